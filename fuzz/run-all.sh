@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a while, each on a copy of
+# its seed corpus (the committed seeds are never changed).
+#   fuzz/run-all.sh <fuzz build folder> <seconds per target>
+# Exits non-zero when a target crashes or is missing; the input that made it
+# crash is kept under <build>/fuzz-crashes/<target>/.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <fuzz build folder> <seconds per target>" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+seconds=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+for source in "$here"/*_fuzz.cpp; do
+  name=$(basename "$source" .cpp)
+  program="$build/fuzz/$name"
+  if [ ! -x "$program" ]; then
+    echo "=== $name: no program at $program" >&2
+    status=1
+    continue
+  fi
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "$here/corpus/$name" ]; then cp -R "$here/corpus/$name/." "$corpus/"; fi
+  crashes="$build/fuzz-crashes/$name"
+  mkdir -p "$crashes"
+  echo "=== $name: ${seconds}s on $(ls "$corpus" | wc -l) seeds"
+  # -close_fd_mask=1: the readers' own printed lines would only slow the run.
+  if "$program" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
+      -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" 2>"$work/$name.log"; then
+    grep -E "^stat::number_of_executed_units|^Done" "$work/$name.log" || true
+  else
+    status=1
+    echo "=== $name: FAILED; input kept in $crashes" >&2
+    tail -n 60 "$work/$name.log" >&2
+  fi
+done
+exit $status

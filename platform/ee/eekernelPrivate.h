@@ -1,0 +1,10 @@
+// Shared between the kernel model's files; not for callers of the kernel.
+#pragma once
+
+namespace eekernel {
+
+// Back to the start-up state (eeKernelResetForTest calls both).
+void resetThreadsAndSemaphores();
+void resetInterruptsAndTimers();
+
+}  // namespace eekernel

@@ -1,0 +1,110 @@
+#include "eememory.h"
+
+#include <mutex>
+
+namespace {
+
+struct Window {
+  uintptr_t host;   // first host byte
+  uint32_t ee;      // console address of that byte
+  uint32_t length;  // bytes covered
+  uint32_t users;
+};
+
+// Windows in ascending console-address order; [0, g_count) are in use.
+Window g_windows[kEeAddressWindows];
+int g_count = 0;
+std::mutex g_lock;
+
+constexpr uint32_t kSegmentMask = 0xF0000000;
+
+// Index of the window whose console range holds [addr, addr + length), or -1.
+int findByAddress(uint32_t addr, uint64_t length) {
+  int lo = 0, hi = g_count;
+  while (lo < hi) {  // first window starting after addr
+    const int mid = (lo + hi) / 2;
+    if (g_windows[mid].ee <= addr) lo = mid + 1; else hi = mid;
+  }
+  if (lo == 0) return -1;
+  const Window& w = g_windows[lo - 1];
+  const uint64_t end = static_cast<uint64_t>(addr) + (length ? length : 1);
+  return end <= static_cast<uint64_t>(w.ee) + w.length ? lo - 1 : -1;
+}
+
+// Resolves either view of an address to the cached one; false for any
+// other segment.
+bool toCached(uint32_t addr, uint32_t* cached) {
+  const uint32_t segment = addr & kSegmentMask;
+  if (segment != 0 && segment != kEeUncachedSegment && segment != kEeUncachedAcceleratedSegment) return false;
+  *cached = addr & ~kSegmentMask;
+  return true;
+}
+
+}  // namespace
+
+uint32_t eeAddress(const void* p, size_t length) {
+  if (!p) return 0;
+  if (length == 0) length = 1;
+  if (length > kEeMainMemoryEnd - kEeMainMemoryBase) return 0;
+  const uintptr_t host = reinterpret_cast<uintptr_t>(p);
+  if (host > UINTPTR_MAX - length) return 0;
+  const uint32_t len = static_cast<uint32_t>(length);
+  const uint32_t low = static_cast<uint32_t>(host & 63u);
+
+  std::lock_guard<std::mutex> guard(g_lock);
+  for (int i = 0; i < g_count; ++i) {
+    Window& w = g_windows[i];
+    if (host >= w.host && len <= w.length && host - w.host <= w.length - len) {
+      ++w.users;
+      return w.ee + static_cast<uint32_t>(host - w.host);
+    }
+  }
+  if (g_count == kEeAddressWindows) return 0;
+
+  // First gap that holds the range at an address with the pointer's low bits.
+  uint64_t candidate = kEeMainMemoryBase;
+  int at = 0;
+  for (;; ++at) {
+    uint64_t start = (candidate & ~uint64_t{63}) + low;
+    if (start < candidate) start += 64;
+    const uint64_t limit = at < g_count ? g_windows[at].ee : kEeMainMemoryEnd;
+    if (start + len <= limit) {
+      candidate = start;
+      break;
+    }
+    if (at == g_count) return 0;
+    candidate = static_cast<uint64_t>(g_windows[at].ee) + g_windows[at].length;
+  }
+  for (int i = g_count; i > at; --i) g_windows[i] = g_windows[i - 1];
+  g_windows[at] = Window{host, static_cast<uint32_t>(candidate), len, 1};
+  ++g_count;
+  return static_cast<uint32_t>(candidate);
+}
+
+void* eeHostPointer(uint32_t addr, size_t length) {
+  uint32_t cached;
+  if (!toCached(addr, &cached)) return nullptr;
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int i = findByAddress(cached, length);
+  if (i < 0) return nullptr;
+  const Window& w = g_windows[i];
+  return reinterpret_cast<void*>(w.host + (cached - w.ee));
+}
+
+bool eeAddressRelease(uint32_t addr) {
+  uint32_t cached;
+  if (!toCached(addr, &cached)) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int i = findByAddress(cached, 0);
+  if (i < 0) return false;
+  if (--g_windows[i].users == 0) {
+    for (int k = i; k + 1 < g_count; ++k) g_windows[k] = g_windows[k + 1];
+    --g_count;
+  }
+  return true;
+}
+
+int eeAddressWindowsInUse() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_count;
+}

@@ -1,0 +1,116 @@
+#include "eesif.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "HostFault.h"
+#include "HostTrace.h"
+#include "iopmemory.h"
+#include "iopserver.h"
+
+namespace {
+
+std::atomic<int> g_nextModuleId{0};
+std::atomic<unsigned int> g_nextDmaId{0};
+
+bool aligned64(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 63u) == 0; }
+
+// The module's file name: what follows the last separator of the device
+// path, without a ";1" version suffix. False when it does not fit.
+bool moduleFileName(const char* path, char* name, size_t room) {
+  const char* base = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '/' || *c == '\\' || *c == ':') base = c + 1;
+  size_t n = std::strlen(base);
+  const char* version = std::strchr(base, ';');
+  if (version) n = static_cast<size_t>(version - base);
+  if (n >= room) return false;
+  std::memcpy(name, base, n);
+  name[n] = 0;
+  return true;
+}
+
+}  // namespace
+
+int sceSifInitRpc(unsigned int mode) {
+  host::traceCall("sceSifInitRpc", "%u", mode);
+  return 0;
+}
+
+int sceSifBindRpc(SifRpcClientData_t* client, unsigned int rpcNumber, unsigned int mode) {
+  host::traceCall("sceSifBindRpc", "0x%x, %u", rpcNumber, mode);
+  if (!client || host::faultShouldFail("sceSifBindRpc")) return -1;
+  client->rpcNumber = rpcNumber;
+  client->mode = mode;
+  client->server = iopFindServer(rpcNumber);
+  return 0;
+}
+
+int sceSifCallRpc(SifRpcClientData_t* client, unsigned int fno, unsigned int mode, void* send, int ssize,
+                  void* receive, int rsize, SifRpcEndFunc_t endFunc, void* endParam) {
+  host::traceCall("sceSifCallRpc", "0x%x, %u, %d, %d", client ? client->rpcNumber : 0u, fno, ssize, rsize);
+  (void)mode;
+  if (!client || !client->server) return -1;
+  if (ssize < 0 || rsize < 0) return -1;
+  if (ssize > 0 && (!send || !aligned64(send))) return -1;
+  if (rsize > 0 && (!receive || !aligned64(receive))) return -1;
+  if (host::faultShouldFail("sceSifCallRpc")) return -1;
+  const int replied = iopCallServer(client->server, fno, static_cast<const uint8_t*>(send), ssize,
+                                    static_cast<uint8_t*>(receive), rsize);
+  if (replied < 0) return -1;
+  if (endFunc) endFunc(endParam);
+  return 0;
+}
+
+int sceSifCheckStatRpc(SifRpcClientData_t* client) {
+  (void)client;
+  return 0;
+}
+
+int sceSifLoadModule(const char* path, int argLength, const char* args) {
+  (void)args;
+  host::traceCall("sceSifLoadModule", "%s, %d", path ? path : "(null)", argLength);
+  if (!path || argLength < 0) return -1;
+  if (host::faultShouldFail("sceSifLoadModule")) return -1;
+  char name[64];
+  if (moduleFileName(path, name, sizeof name)) iopLoadModule(name);
+  return ++g_nextModuleId;
+}
+
+int sceSifInitIopHeap() {
+  host::traceCall("sceSifInitIopHeap");
+  return 0;
+}
+
+uint32_t sceSifAllocIopHeap(unsigned int size) {
+  host::traceCall("sceSifAllocIopHeap", "%u", size);
+  if (host::faultShouldFail("sceSifAllocIopHeap")) return 0;
+  return iopHeapAlloc(size);
+}
+
+int sceSifFreeIopHeap(uint32_t addr) {
+  host::traceCall("sceSifFreeIopHeap", "0x%x", addr);
+  return iopHeapFree(addr) ? 0 : -1;
+}
+
+unsigned int sceSifSetDma(SifDmaTransfer_t* transfers, int count) {
+  host::traceCall("sceSifSetDma", "%d", count);
+  if (!transfers || count <= 0) return 0;
+  for (int i = 0; i < count; ++i) {
+    const SifDmaTransfer_t& t = transfers[i];
+    if (!t.src || t.size <= 0 || !iopMemoryPointer(t.dest, static_cast<uint32_t>(t.size))) return 0;
+  }
+  if (host::faultShouldFail("sceSifSetDma")) return 0;
+  for (int i = 0; i < count; ++i)
+    iopMemoryWrite(transfers[i].dest, transfers[i].src, static_cast<uint32_t>(transfers[i].size));
+  unsigned int id;
+  do {
+    id = ++g_nextDmaId;
+  } while (id == 0);
+  return id;
+}
+
+int sceSifDmaStat(unsigned int id) {
+  (void)id;
+  return -1;
+}

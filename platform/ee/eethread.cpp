@@ -1,0 +1,445 @@
+// Console threads and semaphores over host threads.
+//
+// Every console thread is a host thread (pthread, so that creating one never
+// allocates from the program's heap). The kernel model keeps one table of
+// thread records and one of semaphores under a single lock, with a single
+// condition variable broadcast on every change: the tables are small and the
+// waits are rare, so simplicity wins over finer locking.
+//
+// Blocking points are SleepThread and WaitSema (and a thread's start). A
+// thread in single-step mode stops at every blocking point, even one that
+// would not block, and waits there to be granted a step (eeThreadStep); the
+// step lets it take its wake-up or semaphore and run to its next blocking
+// point while the stepping caller waits. A thread asked to terminate leaves
+// at its next blocking point by unwinding its stack (a private exception
+// caught by the thread's trampoline).
+//
+// Host threads the kernel did not create (the program's main thread, test
+// threads) all count as the main thread, id 1.
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+#include "HostFault.h"
+#include "HostTrace.h"
+#include "eekernel.h"
+#include "eekernelPrivate.h"
+
+namespace {
+
+constexpr int kMaxThreads = 64;     // ids 1 .. kMaxThreads; id 1 is the main thread
+constexpr int kMaxSemaphores = 64;  // ids 1 .. kMaxSemaphores
+constexpr int kMainThread = 1;
+constexpr int kMainPriority = 1;
+constexpr int kLowestPriority = 127;
+constexpr int kTerminateWaitMs = 10000;  // DeleteThread's bound without a wait limit
+
+enum class ThreadState : unsigned char { Free, Dormant, Started, Ended };
+enum class Park : unsigned char { None, Start, Sleep, Sema };
+
+struct ThreadRecord {
+  ThreadState state = ThreadState::Free;
+  void (*entry)(void*) = nullptr;
+  void* arg = nullptr;
+  int initPriority = 0;
+  int priority = 0;
+  int wakeupCount = 0;
+  bool singleStep = false;
+  bool terminate = false;
+  bool waiting = false;      // blocked in SleepThread / WaitSema (free-running thread)
+  bool hostJoinable = false;
+  bool joining = false;
+  pthread_t host{};
+  // Single-step gate.
+  Park park = Park::None;    // where the thread stands parked
+  int parkSema = 0;
+  bool go = false;           // a step was granted
+  bool stepping = false;     // the stepper waits for the thread to park again
+};
+
+struct SemaRecord {
+  bool used = false;
+  int count = 0;
+  int maxCount = 0;
+  unsigned generation = 0;
+};
+
+std::mutex g_lock;
+std::condition_variable g_changed;
+ThreadRecord g_threads[kMaxThreads];
+SemaRecord g_semas[kMaxSemaphores];
+int g_waitLimitMs = 0;
+bool g_mainReady = false;
+
+thread_local int t_threadId = kMainThread;
+
+struct ThreadExit {};
+
+using Lock = std::unique_lock<std::mutex>;
+
+void ensureMain() {
+  if (g_mainReady) return;
+  ThreadRecord& m = g_threads[0];
+  m = ThreadRecord{};
+  m.state = ThreadState::Started;
+  m.initPriority = m.priority = kMainPriority;
+  g_mainReady = true;
+}
+
+ThreadRecord* thread(int id) {
+  ensureMain();
+  if (id < 1 || id > kMaxThreads) return nullptr;
+  ThreadRecord& t = g_threads[id - 1];
+  return t.state == ThreadState::Free ? nullptr : &t;
+}
+
+SemaRecord* sema(int id) {
+  if (id < 1 || id > kMaxSemaphores) return nullptr;
+  SemaRecord& s = g_semas[id - 1];
+  return s.used ? &s : nullptr;
+}
+
+// Waits on the kernel's condition until `ready` holds. False when the limit
+// (milliseconds; 0 none) ran out first, which is reported on standard error.
+template <typename Ready>
+bool waitUntil(Lock& lock, const char* what, int limitMs, Ready ready) {
+  if (limitMs <= 0) {
+    g_changed.wait(lock, ready);
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  if (g_changed.wait_until(lock, deadline, ready)) return true;
+  std::fprintf(stderr, "eekernel: %s of thread %d ran over the wait limit of %d ms\n", what,
+               t_threadId, limitMs);
+  return false;
+}
+
+bool canProceed(const ThreadRecord& t) {
+  if (t.terminate) return true;
+  switch (t.park) {
+    case Park::Start: return true;
+    case Park::Sleep: return t.wakeupCount > 0;
+    case Park::Sema: {
+      const SemaRecord* s = sema(t.parkSema);
+      return !s || s->count > 0;  // a deleted semaphore ends the wait too
+    }
+    case Park::None: return false;
+  }
+  return false;
+}
+
+// A single-stepped thread stops here until a step is granted. Leaves by
+// ThreadExit when the thread is to terminate.
+void parkHere(Lock& lock, ThreadRecord& t, Park where, int semaId) {
+  t.park = where;
+  t.parkSema = semaId;
+  t.stepping = false;
+  g_changed.notify_all();
+  g_changed.wait(lock, [&] { return t.go || t.terminate; });
+  t.go = false;
+  t.park = Park::None;
+  if (t.terminate) throw ThreadExit{};
+}
+
+void* trampoline(void* param) {
+  ThreadRecord& t = *static_cast<ThreadRecord*>(param);
+  t_threadId = static_cast<int>(&t - g_threads) + 1;
+  try {
+    void (*entry)(void*);
+    void* arg;
+    {
+      Lock lock(g_lock);
+      if (t.singleStep) parkHere(lock, t, Park::Start, 0);
+      if (t.terminate) throw ThreadExit{};
+      entry = t.entry;
+      arg = t.arg;
+    }
+    entry(arg);
+  } catch (const ThreadExit&) {
+  }
+  Lock lock(g_lock);
+  t.state = ThreadState::Ended;
+  t.park = Park::None;
+  t.stepping = false;
+  t.waiting = false;
+  g_changed.notify_all();
+  return nullptr;
+}
+
+// Joins the host thread of an ended record (outside the lock).
+void joinEnded(Lock& lock, ThreadRecord& t) {
+  if (!t.hostJoinable || t.joining) return;
+  t.joining = true;
+  const pthread_t host = t.host;
+  lock.unlock();
+  pthread_join(host, nullptr);
+  lock.lock();
+  t.hostJoinable = false;
+  t.joining = false;
+}
+
+}  // namespace
+
+// ---- threads -------------------------------------------------------------
+
+int CreateThread(ThreadParam* param) {
+  host::traceCall("CreateThread", "%d", param ? param->initPriority : -1);
+  if (host::faultShouldFail("CreateThread")) return EE_ERROR;
+  if (!param || !param->entry) return EE_ERROR;
+  if (param->initPriority < 0 || param->initPriority > kLowestPriority) return EE_BAD_PRIORITY;
+  Lock lock(g_lock);
+  ensureMain();
+  for (int i = 1; i < kMaxThreads; ++i) {
+    ThreadRecord& t = g_threads[i];
+    if (t.state != ThreadState::Free) continue;
+    t = ThreadRecord{};
+    t.state = ThreadState::Dormant;
+    t.entry = param->entry;
+    t.initPriority = t.priority = param->initPriority;
+    return i + 1;
+  }
+  return EE_NO_SLOT;
+}
+
+int StartThread(int id, void* arg) {
+  host::traceCall("StartThread", "%d", id);
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == kMainThread) return EE_UNKNOWN_ID;
+  if (t->state == ThreadState::Started) return EE_NOT_DORMANT;
+  joinEnded(lock, *t);  // an ended thread may be started again
+  if (t->state != ThreadState::Dormant && t->state != ThreadState::Ended) return EE_NOT_DORMANT;
+  t->arg = arg;
+  t->terminate = false;
+  t->wakeupCount = 0;
+  t->priority = t->initPriority;
+  t->park = Park::None;
+  t->go = false;
+  t->stepping = false;
+  t->state = ThreadState::Started;
+  if (pthread_create(&t->host, nullptr, trampoline, t) != 0) {
+    t->state = ThreadState::Dormant;
+    return EE_ERROR;
+  }
+  t->hostJoinable = true;
+  return 0;
+}
+
+int DeleteThread(int id) {
+  host::traceCall("DeleteThread", "%d", id);
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == kMainThread || id == t_threadId) return EE_UNKNOWN_ID;
+  if (t->state == ThreadState::Started) {
+    if (!t->terminate) return EE_NOT_DORMANT;
+    const int limit = g_waitLimitMs > 0 ? g_waitLimitMs : kTerminateWaitMs;
+    if (!waitUntil(lock, "DeleteThread", limit, [&] { return t->state == ThreadState::Ended; }))
+      return EE_WAIT_RELEASED;
+  }
+  joinEnded(lock, *t);
+  if (t->state == ThreadState::Free) return EE_UNKNOWN_ID;  // deleted meanwhile
+  *t = ThreadRecord{};
+  return 0;
+}
+
+int TerminateThread(int id) {
+  host::traceCall("TerminateThread", "%d", id);
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == kMainThread || id == t_threadId) return EE_UNKNOWN_ID;
+  if (t->state != ThreadState::Started) return EE_DORMANT;
+  t->terminate = true;
+  g_changed.notify_all();
+  return 0;
+}
+
+int GetThreadId() { return t_threadId; }
+
+int ChangeThreadPriority(int id, int priority) {
+  host::traceCall("ChangeThreadPriority", "%d, %d", id, priority);
+  if (priority < 0 || priority > kLowestPriority) return EE_BAD_PRIORITY;
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id == 0 ? t_threadId : id);
+  if (!t) return EE_UNKNOWN_ID;
+  const int old = t->priority;
+  t->priority = priority;
+  return old;
+}
+
+int ReferThreadPriority(int id) {
+  Lock lock(g_lock);
+  const ThreadRecord* t = thread(id == 0 ? t_threadId : id);
+  return t ? t->priority : EE_UNKNOWN_ID;
+}
+
+int SleepThread() {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(t_threadId);
+  if (!t) return EE_UNKNOWN_ID;
+  for (;;) {
+    if (t->singleStep) parkHere(lock, *t, Park::Sleep, 0);
+    if (t->terminate && t_threadId != kMainThread) throw ThreadExit{};
+    if (t->wakeupCount > 0) {
+      --t->wakeupCount;
+      return t_threadId;
+    }
+    if (t->singleStep) continue;  // the grant was taken back; stop again
+    t->waiting = true;
+    const bool woken = waitUntil(lock, "SleepThread", g_waitLimitMs, [&] {
+      return t->wakeupCount > 0 || (t->terminate && t_threadId != kMainThread);
+    });
+    t->waiting = false;
+    if (!woken) return EE_WAIT_RELEASED;
+  }
+}
+
+int WakeupThread(int id) {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == t_threadId) return EE_UNKNOWN_ID;
+  if (t->state != ThreadState::Started) return EE_DORMANT;
+  ++t->wakeupCount;
+  g_changed.notify_all();
+  return 0;
+}
+
+int iWakeupThread(int id) { return WakeupThread(id); }
+
+void eeThreadSetSingleStep(int id, bool on) {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (t && id != kMainThread && t->state != ThreadState::Started) t->singleStep = on;
+}
+
+bool eeThreadStep(int id) {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == t_threadId || !t->singleStep || t->state != ThreadState::Started) return false;
+  // Wait for the thread to reach its first stop after StartThread.
+  if (!waitUntil(lock, "eeThreadStep", g_waitLimitMs, [&] { return t->park != Park::None || t->state != ThreadState::Started; }))
+    return false;
+  if (t->state != ThreadState::Started || !canProceed(*t)) return false;
+  t->go = true;
+  t->stepping = true;
+  g_changed.notify_all();
+  return waitUntil(lock, "eeThreadStep", g_waitLimitMs, [&] { return !t->stepping; });
+}
+
+bool eeThreadIsWaiting(int id) {
+  Lock lock(g_lock);
+  const ThreadRecord* t = thread(id);
+  if (!t || t->state != ThreadState::Started) return false;
+  if (t->singleStep) return t->park != Park::None && !t->go && !canProceed(*t);
+  return t->waiting;
+}
+
+void eeKernelSetWaitLimit(int milliseconds) {
+  Lock lock(g_lock);
+  g_waitLimitMs = milliseconds > 0 ? milliseconds : 0;
+}
+
+// ---- semaphores ----------------------------------------------------------
+
+int CreateSema(SemaParam* param) {
+  host::traceCall("CreateSema", "%d, %d", param ? param->initCount : -1, param ? param->maxCount : -1);
+  if (host::faultShouldFail("CreateSema")) return EE_ERROR;
+  if (!param || param->maxCount < 1 || param->initCount < 0 || param->initCount > param->maxCount)
+    return EE_ERROR;
+  Lock lock(g_lock);
+  for (int i = 0; i < kMaxSemaphores; ++i) {
+    SemaRecord& s = g_semas[i];
+    if (s.used) continue;
+    s.used = true;
+    s.count = param->initCount;
+    s.maxCount = param->maxCount;
+    ++s.generation;
+    return i + 1;
+  }
+  return EE_NO_SLOT;
+}
+
+int DeleteSema(int id) {
+  host::traceCall("DeleteSema", "%d", id);
+  Lock lock(g_lock);
+  SemaRecord* s = sema(id);
+  if (!s) return EE_UNKNOWN_ID;
+  s->used = false;
+  ++s->generation;
+  g_changed.notify_all();
+  return id;
+}
+
+int WaitSema(int id) {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(t_threadId);
+  SemaRecord* s = sema(id);
+  if (!s || !t) return EE_UNKNOWN_ID;
+  const unsigned generation = s->generation;
+  auto deleted = [&] { return !s->used || s->generation != generation; };
+  for (;;) {
+    if (t->singleStep) parkHere(lock, *t, Park::Sema, id);
+    if (deleted()) return EE_WAIT_DELETED;
+    if (t->terminate && t_threadId != kMainThread) throw ThreadExit{};
+    if (s->count > 0) {
+      --s->count;
+      return id;
+    }
+    if (t->singleStep) continue;
+    t->waiting = true;
+    const bool taken = waitUntil(lock, "WaitSema", g_waitLimitMs, [&] {
+      return s->count > 0 || deleted() || (t->terminate && t_threadId != kMainThread);
+    });
+    t->waiting = false;
+    if (!taken) return EE_WAIT_RELEASED;
+  }
+}
+
+int PollSema(int id) {
+  Lock lock(g_lock);
+  SemaRecord* s = sema(id);
+  if (!s) return EE_UNKNOWN_ID;
+  if (s->count == 0) return EE_SEMA_ZERO;
+  --s->count;
+  return id;
+}
+
+int SignalSema(int id) {
+  Lock lock(g_lock);
+  SemaRecord* s = sema(id);
+  if (!s) return EE_UNKNOWN_ID;
+  if (s->count >= s->maxCount) return EE_SEMA_OVERFLOW;
+  ++s->count;
+  g_changed.notify_all();
+  return id;
+}
+
+int iSignalSema(int id) { return SignalSema(id); }
+
+namespace eekernel {
+
+void resetThreadsAndSemaphores() {
+  Lock lock(g_lock);
+  for (int i = 1; i < kMaxThreads; ++i) {
+    ThreadRecord& t = g_threads[i];
+    if (t.state == ThreadState::Started) {
+      std::fprintf(stderr, "eekernel: reset with thread %d still running; it is left alone\n", i + 1);
+      continue;
+    }
+    joinEnded(lock, t);
+    t = ThreadRecord{};
+  }
+  g_mainReady = false;
+  ensureMain();
+  for (SemaRecord& s : g_semas) {
+    const unsigned generation = s.generation + 1;
+    s = SemaRecord{};
+    s.generation = generation;
+  }
+  g_waitLimitMs = 0;
+  g_changed.notify_all();
+}
+
+}  // namespace eekernel

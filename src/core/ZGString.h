@@ -1,0 +1,3 @@
+// ZGString lives with the other strings in ZString.h.
+#pragma once
+#include "ZString.h"

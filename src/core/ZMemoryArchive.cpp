@@ -1,0 +1,4 @@
+#include "ZMemoryArchive.h"
+
+// Out of line so that the class's virtual table has one home.
+ZMemoryArchiveReader::~ZMemoryArchiveReader() {}

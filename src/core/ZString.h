@@ -1,0 +1,204 @@
+// ZString: the core library's strings.
+//
+// ZString implements every text operation once over a character buffer that
+// a subclass provides; when an operation needs more room it asks the
+// subclass through the virtual resizeArray, and it never frees the buffer.
+//   - ZSizedString<N> keeps the characters in an inline array of N bytes and
+//     never grows past it (names: entities, zones, levels, resources).
+//   - ZGString keeps them in a heap buffer it owns, grown to exactly the
+//     size asked for and given back only when the string is destroyed
+//     (path names and other texts of unknown length).
+//
+// Texts are zero-terminated byte strings. m_numElements counts the text's
+// characters plus the terminating zero, and is 0 for a string that has never
+// been given a text (which still reads as ""). m_maxElements is the buffer's
+// capacity, terminating zero included. Both are 16-bit, so no string holds
+// more than 32766 characters: a longer text is refused like any growth that
+// cannot be met ("ZString::resizeArray failed!", the string unchanged).
+// Comparisons are exact and case-sensitive.
+//
+// Operations never read or write outside the text and its buffer: indices
+// and counts out of range are clamped or change nothing (see each one), and
+// a text taken from the string's own buffer (right() of itself, an append of
+// itself) is moved safely.
+//
+// One thread at a time per string; nothing is locked.
+#pragma once
+#include <cstdint>
+
+#include "ZCore.h"
+#include "ZStdLib.h"
+
+class ZString {
+ public:
+  // Largest capacity the 16-bit fields can describe.
+  static constexpr int kMaxCapacity = 0x7FFF;
+
+  virtual ~ZString();
+
+  // Makes room for newSize bytes (terminating zero included); a text that
+  // no longer fits is cut. The base class cannot grow: it prints its
+  // complaint and refuses.
+  virtual bool resizeArray(int newSize, bool reallocateOnShrink);
+
+  const char* getAsChar() const { return m_pArray; }
+  int getLength() const { return m_numElements > 0 ? m_numElements - 1 : 0; }
+
+  // Assignments and appends. A text that cannot be stored prints
+  // "ZString::resizeArray failed!" and leaves the string as it was.
+  // A null text changes nothing.
+  ZString& operator=(const char* text);
+  ZString& operator=(const ZString& other);
+  ZString& operator+=(const char* text);
+  ZString& operator+=(const ZString& other);
+
+  bool operator==(const char* text) const;
+  bool operator!=(const char* text) const;
+  // An empty string (never set, or set to "") equals exactly the empty ones.
+  bool operator==(const ZString& other) const;
+
+  // Index of the first occurrence of part in the text, or -1.
+  int hasSubString(const char* part) const;
+
+  // Removes up to count characters from index on; the rest moves down.
+  // An index outside 0..length, a negative count or a string never set
+  // changes nothing; a count past the end removes up to the end. Returns 0.
+  int remove(int index, int count);
+
+  // Every from in the text becomes to; a to of zero ends the text at the
+  // first occurrence of from.
+  void replace(char from, char to);
+
+  void makeLowercase();
+
+  // This string becomes the last n characters of source (n clamped to
+  // 0..source's length). source may be this string.
+  void right(int n, const ZString& source);
+
+  // Index 0..m_numElements - 1 (the terminating zero's position included).
+  // Storing a zero ends the text there.
+  void setCharAt(int index, char c) {
+    ZASSERT((index >= 0) && (index < m_numElements));
+    if (index < 0 || index >= m_numElements) return;
+    m_pArray[index] = c;
+    if (c == 0) m_numElements = static_cast<int16_t>(index + 1);
+  }
+
+  char getCharAt(int index) const {
+    ZASSERT((index >= 0) && (index < m_numElements));
+    if (index < 0 || index >= m_numElements) return 0;
+    return m_pArray[index];
+  }
+
+  char operator[](int index) const { return getCharAt(index); }
+
+ protected:
+  // Used by the subclasses only: buffer may be null; its first byte is
+  // cleared when it is not.
+  ZString(char* buffer, int capacity);
+  ZString(const ZString&) = delete;
+
+  // Stores the n bytes at text (text and terminator) as the new text;
+  // asks resizeArray for room. Returns false when the room was refused.
+  bool storeText(const char* text, int n);
+  // Appends the m bytes at text (text and terminator) behind the text.
+  bool appendText(const char* text, int m);
+  // Clears the text of a string that has a buffer.
+  void clearText();
+  // Cuts the text to fit newSize bytes (newSize >= 1).
+  void cutToFit(int newSize);
+
+  char* m_pArray;
+  int16_t m_numElements;
+  int16_t m_maxElements;
+};
+
+// A string with an inline array of N bytes: holds at most N - 1 characters.
+template <int N>
+class ZSizedString : public ZString {
+  static_assert(N >= 1 && N <= ZString::kMaxCapacity, "ZSizedString size out of range");
+
+ public:
+  enum { ARRAY_SIZE = N };
+
+  ZSizedString() : ZString(m_array, N) {}
+
+  ZSizedString(const char* pStr) : ZString(m_array, N) {
+    ZASSERT(pStr, "ZSizedString( NULL POINTER passed as string )");
+    if (!pStr) return;
+    const int n = zstrlen(pStr) + 1;
+    if (m_maxElements >= n || resizeArray(n, false)) {
+      storeText(pStr, n);
+    } else {
+      ZASSERT(m_numElements < m_maxElements);
+    }
+  }
+
+  ZSizedString(const ZString& other) : ZString(m_array, N) { ZString::operator=(other); }
+  ZSizedString(const ZSizedString& other) : ZString(m_array, N) { ZString::operator=(other); }
+
+  ~ZSizedString() override {}
+
+  using ZString::operator=;
+  using ZString::operator+=;
+  ZSizedString& operator=(const ZSizedString& other) {
+    ZString::operator=(other);
+    return *this;
+  }
+
+  // Lowers the capacity (cutting a text that no longer fits) or raises it
+  // up to N; asking for more than N is refused. The flag is ignored.
+  bool resizeArray(int newSize, bool /*reallocateOnShrink*/) override {
+    ZASSERT(newSize > 0);
+    if (newSize <= 0) return false;
+    if (newSize < m_maxElements) {
+      m_maxElements = static_cast<int16_t>(newSize);
+      cutToFit(newSize);
+      return true;
+    }
+    if (newSize > m_maxElements) {
+      if (newSize <= ARRAY_SIZE) {
+        m_maxElements = static_cast<int16_t>(newSize);
+        return true;
+      }
+      ZASSERT(newSize <= ARRAY_SIZE, "ZSizedString can't grow array beyond initial size specication!");
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  char m_array[N];
+};
+
+// A string with a heap buffer it owns, grown to exactly the size asked for.
+// Before its first text it has no buffer and reads as "".
+class ZGString : public ZString {
+ public:
+  ZGString();
+  ZGString(const char* text);
+  ZGString(const ZString& other);
+  ZGString(const ZGString& other);
+  ~ZGString() override;
+
+  using ZString::operator=;
+  using ZString::operator+=;
+  ZGString& operator=(const ZGString& other) {
+    ZString::operator=(other);
+    return *this;
+  }
+
+  // Grows to exactly newSize bytes (reallocating when the buffer is too
+  // small) or lowers the capacity, cutting a text that no longer fits, and
+  // with reallocateOnShrink moves it into a buffer of exactly newSize bytes.
+  // Returns true, except for a size outside 1..32767, which is refused and
+  // changes nothing.
+  bool resizeArray(int newSize, bool reallocateOnShrink) override;
+
+ protected:
+  // Moves the text into a new heap buffer of exactly newSize bytes.
+  void reallocate(int newSize);
+
+  char* m_pCharArray;
+  int32_t m_maxArraySize;
+};

@@ -1,0 +1,153 @@
+// The packed data base reader.
+//
+// The top header is read once by BASE_InitBase and held with the open
+// file's descriptor and the file's size. Every size query and every read
+// fetches the sub-base header again from the file (nothing else is cached),
+// checks what it is about to use against the file's size, then seeks and
+// reads with the console's blocking file calls. Headers are decoded field
+// by field from their little-endian bytes.
+#include "Base.h"
+
+#include <cstdio>
+
+#include "GameTimer.h"
+#include "SRBFilename.h"
+#include "SRBMemory.h"
+#include "eefileio.h"
+
+namespace {
+
+BaseHeader* base = nullptr;   // the top header while the data base is open
+int Base_offset = -1;         // the open file's descriptor
+uint32_t Base_fileSize = 0;   // the file's size, measured when it was opened
+
+uint32_t readLittle32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void decodeHeader(const unsigned char* bytes, BaseHeader& header) {
+  header.Version = readLittle32(bytes + 0);
+  header.FileSize = readLittle32(bytes + 4);
+  header.nfile = readLittle32(bytes + 8);
+  for (int n = 0; n < kBaseEntries; ++n) {
+    header.offset[n] = readLittle32(bytes + 12 + 4 * n);
+    header.size[n] = readLittle32(bytes + 12 + 4 * kBaseEntries + 4 * n);
+  }
+}
+
+// Reads kBaseHeaderSize bytes at the current file position; false when
+// fewer arrive.
+bool readHeader(BaseHeader& header) {
+  unsigned char bytes[kBaseHeaderSize];
+  if (sceRead(Base_offset, bytes, kBaseHeaderSize) != kBaseHeaderSize) return false;
+  decodeHeader(bytes, header);
+  return true;
+}
+
+// True when count bytes from position lie inside the file.
+bool insideFile(uint64_t position, uint64_t count) { return position + count <= Base_fileSize; }
+
+bool seekTo(uint64_t position) {
+  return insideFile(position, 0) &&
+         sceLseek(Base_offset, static_cast<int>(position), SCE_SEEK_SET) == static_cast<int>(position);
+}
+
+bool validNumbers(int subBase, int item) {
+  return subBase >= 0 && subBase < kBaseEntries && item >= 0 && item < kBaseEntries;
+}
+
+// Reads the header of sub-base subBase; false when it does not lie inside
+// the file or cannot be read whole.
+bool readSubBaseHeader(int subBase, BaseHeader& header) {
+  const uint64_t position = base->offset[subBase];
+  return insideFile(position, kBaseHeaderSize) && seekTo(position) && readHeader(header);
+}
+
+void printExpired(uint32_t found) {
+  std::printf("Error opening base: Version is expired: %d != %d\r\n", static_cast<int>(found),
+              static_cast<int>(kBaseVersion));
+}
+
+float timerSeconds() { return g_GameTimer ? g_GameTimer->getCurrentSeconds() : 0.0f; }
+
+// Gives up an opening that failed: the header and the descriptor go.
+void abandonOpening() {
+  delete base;
+  base = nullptr;
+  sceClose(Base_offset);
+  Base_offset = -1;
+}
+
+}  // namespace
+
+int BASE_InitBase() {
+  if (base) return 0;
+  base = SRB_NEW BaseHeader;
+  SRBFilename name("QUIMBLES.BSE");
+  const int fd = sceOpen(name.getAsChar(), SCE_RDONLY);
+  if (fd < 0) {
+    std::printf("Open base failed\r\n");
+    delete base;
+    base = nullptr;
+    return -1;
+  }
+  Base_offset = fd;
+  if (!readHeader(*base)) {
+    abandonOpening();
+    return -2;
+  }
+  if (base->Version != kBaseVersion) {
+    printExpired(base->Version);
+    abandonOpening();
+    return -1;
+  }
+  const int size = sceLseek(fd, 0, SCE_SEEK_END);
+  if (size < kBaseHeaderSize) {  // the file cannot be measured
+    abandonOpening();
+    return -2;
+  }
+  Base_fileSize = static_cast<uint32_t>(size);
+  std::printf("Open base OK:%d\r\n", fd);
+  return 0;
+}
+
+unsigned BASE_GetDataSize(int subBase, int item) {
+  if (!base || !validNumbers(subBase, item)) return 0;
+  BaseHeader header;
+  if (!readSubBaseHeader(subBase, header)) return 0;
+  if (header.Version != kBaseVersion) {
+    printExpired(header.Version);
+    return 0;
+  }
+  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset[item];
+  if (!insideFile(position, header.size[item])) return 0;
+  return header.size[item];
+}
+
+int BASE_ReadData(int subBase, int item, void* dest, unsigned long length) {
+  if (!base) return 0;
+  const float start = timerSeconds();
+  if (!validNumbers(subBase, item)) return -2;
+  BaseHeader header;
+  if (!readSubBaseHeader(subBase, header)) return -2;
+  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset[item];
+  if (!insideFile(position, header.size[item]) || length > header.size[item]) return -2;
+  // length <= the item's size <= the file's size, which fits an int.
+  const int count = static_cast<int>(length);
+  if (!seekTo(position) || sceRead(Base_offset, dest, count) != count) return -2;
+  std::printf("INFO: read data from base OK in %f seconds (%d)\n", static_cast<double>(timerSeconds() - start), 0);
+  return count;
+}
+
+int BASE_ReadDataAsync(int subBase, int item, void* dest, unsigned long length, void (*)(float)) {
+  return BASE_ReadData(subBase, item, dest, length);
+}
+
+void BASE_CloseForTest() {
+  if (Base_offset >= 0) sceClose(Base_offset);
+  delete base;
+  base = nullptr;
+  Base_offset = -1;
+  Base_fileSize = 0;
+}

@@ -1,0 +1,154 @@
+// Device paths onto the data root and the write root.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "HostFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A data root and a write root in a fresh temporary directory.
+class HostFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hostfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_top = pattern;
+    m_data = m_top / "data";
+    m_write = m_top / "out" / "write";  // made on first write
+    spit(m_data / "Levels" / "Town" / "Town.WAD", "wad");
+    spit(m_data / "readme.txt", "data copy");
+    spit(m_data / "Dup.txt", "upper");
+    spit(m_data / "dup.txt", "lower");
+    host::filesSetDataRoot(m_data.c_str());
+    host::filesSetWriteRoot(m_write.c_str());
+  }
+  void TearDown() override {
+    host::filesSetDataRoot(nullptr);
+    host::filesSetWriteRoot(nullptr);
+    fs::remove_all(m_top);
+  }
+
+  std::string resolveRead(const char* name, int* result = nullptr) {
+    char out[host::kFilePathMax] = "";
+    const int r = host::filesResolveRead(name, out, sizeof out);
+    if (result) *result = r;
+    return r == 0 ? out : "";
+  }
+
+  fs::path m_top, m_data, m_write;
+};
+
+TEST_F(HostFiles, RelativePathsOfDevicePaths) {
+  struct Case {
+    const char* in;
+    int result;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"host0:levels/town/town.wad", 0, "levels/town/town.wad"},
+      {"host:textures\\hud.txd", 0, "textures/hud.txd"},
+      {"cdrom0:\\LEVELS\\TOWN\\TOWN.WAD;1", 0, "LEVELS/TOWN/TOWN.WAD"},
+      {"cdrom0:LEVELS/A.WAD", 0, "LEVELS/A.WAD"},
+      {"host0:a/./b//c", 0, "a/b/c"},
+      {"host0:a/x/../b", 0, "a/b"},
+      {"host0:../secret", host::kFileRefused, nullptr},
+      {"host0:a/../../secret", host::kFileRefused, nullptr},
+      {"cdrom0:\\..\\SECRET;1", host::kFileRefused, nullptr},
+      {"host0:/etc/passwd", host::kFileRefused, nullptr},
+      {"host:\\windows\\x", host::kFileRefused, nullptr},
+      {"host0:c:/x", host::kFileRefused, nullptr},
+      {"host0:host0:x", host::kFileRefused, nullptr},
+      {"mc0:save.bin", host::kFileNoDevice, nullptr},
+      {"levels/a.wad", host::kFileNoDevice, nullptr},
+      {"HOST0:a", 0, "a"},
+      {"CDROM0:\\A.WAD;1", 0, "A.WAD"},
+      {"", host::kFileInvalid, nullptr},
+      {"host0:", host::kFileInvalid, nullptr},
+      {"host0:a/..", host::kFileInvalid, nullptr},
+  };
+  for (const Case& c : cases) {
+    char out[host::kFilePathMax] = "";
+    EXPECT_EQ(host::filesRelativePath(c.in, out, sizeof out), c.result) << c.in;
+    if (c.out) {
+      EXPECT_STREQ(out, c.out) << c.in;
+    }
+  }
+  char tiny[8];
+  EXPECT_EQ(host::filesRelativePath("host0:levels/town.wad", tiny, sizeof tiny), host::kFileInvalid);
+  EXPECT_EQ(host::filesRelativePath(nullptr, tiny, sizeof tiny), host::kFileInvalid);
+}
+
+TEST_F(HostFiles, LookUpIgnoresCaseOnEveryComponent) {
+  const std::string wad = (m_data / "Levels" / "Town" / "Town.WAD").string();
+  EXPECT_EQ(resolveRead("host0:levels/town/town.wad"), wad);
+  EXPECT_EQ(resolveRead("cdrom0:\\LEVELS\\TOWN\\TOWN.WAD;1"), wad);
+  EXPECT_EQ(resolveRead("host:Levels/TOWN/town.Wad"), wad);
+  // The exact name wins; otherwise the first match in byte order.
+  EXPECT_EQ(resolveRead("host0:dup.txt"), (m_data / "dup.txt").string());
+  EXPECT_EQ(resolveRead("host0:Dup.txt"), (m_data / "Dup.txt").string());
+  EXPECT_EQ(resolveRead("host0:DUP.TXT"), (m_data / "Dup.txt").string());
+  int r = 0;
+  EXPECT_EQ(resolveRead("host0:levels/town/missing.wad", &r), "");
+  EXPECT_EQ(r, host::kFileNoEntry);
+  EXPECT_EQ(resolveRead("host0:readme.txt/x", &r), "");
+  EXPECT_EQ(r, host::kFileNoEntry);
+  EXPECT_EQ(resolveRead("host0:../data/readme.txt", &r), "");
+  EXPECT_EQ(r, host::kFileRefused);
+}
+
+TEST_F(HostFiles, WritesGoUnderTheWriteRootAndAreReadBackFirst) {
+  char out[host::kFilePathMax];
+  // A new file in a folder the data root spells differently: the write root
+  // copies the data root's spelling.
+  ASSERT_EQ(host::filesResolveWrite("host0:LEVELS/TOWN/new.bin", false, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "Levels" / "Town" / "new.bin").string());
+  EXPECT_TRUE(fs::is_directory(m_write / "Levels" / "Town"));
+  EXPECT_FALSE(fs::exists(out));  // the caller creates the file
+  ASSERT_EQ(host::filesResolveWrite("host0:saves/new/slot.bin", false, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "saves" / "new" / "slot.bin").string());
+
+  // Copy on write: the data root's file is copied, and the copy is read next.
+  ASSERT_EQ(host::filesResolveWrite("host:README.TXT", true, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "readme.txt").string());
+  EXPECT_EQ(slurp(out), "data copy");
+  spit(out, "written back");
+  EXPECT_EQ(slurp(resolveRead("host0:readme.txt")), "written back");
+  EXPECT_EQ(slurp(m_data / "readme.txt"), "data copy");
+  // The existing copy is found again, whatever the case of the name.
+  ASSERT_EQ(host::filesResolveWrite("cdrom0:\\README.TXT;1", true, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "readme.txt").string());
+  EXPECT_EQ(slurp(out), "written back");
+
+  EXPECT_EQ(host::filesResolveWrite("host0:../escape.bin", false, out, sizeof out), host::kFileRefused);
+  EXPECT_FALSE(fs::exists(m_top / "out" / "escape.bin"));
+}
+
+TEST_F(HostFiles, RootsDefaultAndDropTrailingSeparators) {
+  host::filesSetDataRoot((m_data.string() + "//").c_str());
+  EXPECT_EQ(std::string(host::filesDataRoot()), m_data.string());
+  EXPECT_EQ(resolveRead("host0:readme.txt"), (m_data / "readme.txt").string());
+  host::filesSetDataRoot(nullptr);
+  host::filesSetWriteRoot("");
+  EXPECT_TRUE(std::string(host::filesDataRoot()).size() >= 9);
+  EXPECT_EQ(std::string(host::filesDataRoot()).substr(std::string(host::filesDataRoot()).size() - 9),
+            "data/demo");
+  EXPECT_STREQ(host::filesWriteRoot(), "write");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The packed data base reader, over files laid out by the fixture writer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Base.h"
+#include "BaseFixture.h"
+#include "HostFault.h"
+#include "HostFiles.h"
+#include "eefileio.h"
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+namespace {
+
+const std::string kReadOk = "INFO: read data from base OK in 0.000000 seconds (0)\n";
+
+class BaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/base-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    m_top = dir;
+    fs::create_directories(m_top / "data");
+    host::filesSetDataRoot((m_top / "data").c_str());
+    host::filesSetWriteRoot((m_top / "write").c_str());
+    eeFileIoResetForTest();
+    host::faultClear();
+    BASE_CloseForTest();
+  }
+  void TearDown() override {
+    BASE_CloseForTest();
+    host::faultClear();
+    eeFileIoResetForTest();
+    host::filesSetDataRoot(nullptr);
+    host::filesSetWriteRoot(nullptr);
+    fs::remove_all(m_top);
+  }
+
+  void install(const Bytes& bytes) { ASSERT_TRUE(fixture::writeFile((m_top / "data" / "QUIMBLES.BSE").string(), bytes)); }
+
+  // Opens `bytes` as the data base; the printed lines in `printed`.
+  int open(const Bytes& bytes, std::string* printed = nullptr) {
+    install(bytes);
+    testing::internal::CaptureStdout();
+    const int result = BASE_InitBase();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (printed) *printed = out;
+    return result;
+  }
+
+  // Reads `length` bytes of an item into a buffer with guard bytes after
+  // them; checks the guards and returns the result.
+  int read(int b, int i, unsigned long length, Bytes* data = nullptr, std::string* printed = nullptr) {
+    Bytes buffer(length + 16, 0xEE);
+    testing::internal::CaptureStdout();
+    const int result = BASE_ReadData(b, i, buffer.data(), length);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (printed) *printed = out;
+    for (size_t k = length; k < buffer.size(); ++k) EXPECT_EQ(buffer[k], 0xEE) << "written past length at " << k;
+    if (data) data->assign(buffer.begin(), buffer.begin() + static_cast<long>(length));
+    return result;
+  }
+
+  fs::path m_top;
+};
+
+TEST_F(BaseTest, ReadsEveryItemBack) {
+  struct Item {
+    int b, i;
+    Bytes bytes;
+  };
+  const std::string credits = "CREDITS\nQuimbles\n";
+  const Item items[] = {
+      {2, 4, Bytes(credits.begin(), credits.end())},
+      {3, 0, fixture::patternBytes(3000, 30)},
+      {3, 1, fixture::patternBytes(1025, 31)},
+      {3, 2, fixture::patternBytes(700, 32)},
+      {3, 5, Bytes()},
+      {0, 0, fixture::patternBytes(1, 0)},
+      {0, 63, fixture::patternBytes(64, 63)},
+      {63, 0, fixture::patternBytes(9, 630)},
+  };
+  std::string printed;
+  ASSERT_EQ(open(fixture::sampleBase().build(), &printed), 0);
+  EXPECT_EQ(printed, "Open base OK:0\r\n");
+  ASSERT_EQ(open(fixture::sampleBase().build(), &printed), 0);  // already open
+  EXPECT_EQ(printed, "");
+
+  for (const Item& item : items) {
+    EXPECT_EQ(BASE_GetDataSize(item.b, item.i), item.bytes.size()) << item.b << "/" << item.i;
+    Bytes data;
+    EXPECT_EQ(read(item.b, item.i, item.bytes.size(), &data, &printed), static_cast<int>(item.bytes.size()));
+    EXPECT_EQ(data, item.bytes) << item.b << "/" << item.i;
+    EXPECT_EQ(printed, kReadOk);
+  }
+  // A shorter length reads the item's first bytes and nothing more.
+  Bytes data;
+  EXPECT_EQ(read(3, 0, 100, &data), 100);
+  EXPECT_EQ(data, Bytes(items[1].bytes.begin(), items[1].bytes.begin() + 100));
+
+  // The data cannot be read whole (the sub-base header can).
+  host::faultArm("sceRead", 1, 1);
+  std::string failed;
+  EXPECT_EQ(read(3, 0, 3000, nullptr, &failed), -2);
+  EXPECT_EQ(failed, "");
+  host::faultArm("sceRead", 1);  // the sub-base header cannot
+  EXPECT_EQ(read(3, 0, 3000), -2);
+  EXPECT_EQ(BASE_GetDataSize(3, 0), 3000u);
+  host::faultClear();
+}
+
+TEST_F(BaseTest, FailedOpeningLeavesTheBaseClosed) {
+  Bytes version4 = fixture::sampleBase().build();
+  fixture::put32(version4, 0, 4);
+  const Bytes full = fixture::sampleBase().build();
+  struct Case {
+    const char* what;
+    bool present;
+    Bytes bytes;
+    int result;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"missing", false, {}, -1, "Open base failed\r\n"},
+      {"short", true, Bytes(full.begin(), full.begin() + 523), -2, ""},
+      {"empty", true, Bytes(), -2, ""},
+      {"version 4", true, version4, -1, "Error opening base: Version is expired: 4 != 5\r\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(m_top / "data" / "QUIMBLES.BSE");
+    if (c.present) install(c.bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BASE_InitBase(), c.result) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
+    // Closed: sizes answer 0, reads 0, and no descriptor was kept.
+    EXPECT_EQ(BASE_GetDataSize(3, 0), 0u) << c.what;
+    unsigned char byte = 0;
+    EXPECT_EQ(BASE_ReadData(3, 0, &byte, 1), 0) << c.what;
+    const int fd = sceOpen("host0:QUIMBLES.BSE", SCE_RDONLY);
+    if (c.present) {
+      EXPECT_EQ(fd, 0) << c.what;
+      sceClose(fd);
+    }
+  }
+  // A good file opens after the failures.
+  EXPECT_EQ(open(full), 0);
+}
+
+TEST_F(BaseTest, SubBaseVersionIsCheckedBySizeOnly) {
+  fixture::BaseWriter writer = fixture::sampleBase();
+  writer.setSubBaseVersion(3, 6);
+  ASSERT_EQ(open(writer.build()), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BASE_GetDataSize(3, 1), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening base: Version is expired: 6 != 5\r\n");
+  Bytes data;
+  EXPECT_EQ(read(3, 1, 1025, &data), 1025);
+  EXPECT_EQ(data, fixture::patternBytes(1025, 31));
+}
+
+// Numbers, lengths, offsets and sizes are checked against the file before
+// anything is read into the caller's buffer.
+TEST_F(BaseTest, RefusesWhatLiesOutsideTheFile) {
+  const Bytes good = fixture::sampleBase().build();
+  const size_t sub3 = fixture::get32(good, fixture::offsetField(3));
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    int b, i;
+    unsigned long length;
+    unsigned size;  // BASE_GetDataSize
+  };
+  Bytes truncated(good.begin(), good.end() - 5);  // the last item (63/0) loses its end
+  Bytes itemTooLong = good;
+  fixture::put32(itemTooLong, sub3 + fixture::sizeField(2), 0xFFFFFF00u);
+  Bytes itemOffsetHuge = good;
+  fixture::put32(itemOffsetHuge, sub3 + fixture::offsetField(2), 0xFFFFFFF0u);
+  Bytes subBaseOutside = good;
+  fixture::put32(subBaseOutside, fixture::offsetField(3), static_cast<uint32_t>(good.size() - 100));
+  Bytes subBaseHuge = good;
+  fixture::put32(subBaseHuge, fixture::offsetField(3), 0xFFFFFFFFu);
+
+  const Case cases[] = {
+      {"length past the item", good, 3, 2, 701, 700},
+      {"length past the last item, at the file's end", good, 63, 0, 10, 9},
+      {"item cut short by the file's end", truncated, 63, 0, 9, 0},
+      {"item size beyond the file", itemTooLong, 3, 2, 700, 0},
+      {"item offset beyond the file", itemOffsetHuge, 3, 2, 700, 0},
+      {"sub-base header beyond the file", subBaseOutside, 3, 2, 700, 0},
+      {"sub-base offset at 4 GB", subBaseHuge, 3, 2, 700, 0},
+      {"sub-base -1", good, -1, 0, 1, 0},
+      {"sub-base 64", good, 64, 0, 1, 0},
+      {"item -1", good, 3, -1, 1, 0},
+      {"item 64", good, 3, 64, 1, 0},
+  };
+  for (const Case& c : cases) {
+    BASE_CloseForTest();
+    ASSERT_EQ(open(c.file), 0) << c.what;
+    EXPECT_EQ(BASE_GetDataSize(c.b, c.i), c.size) << c.what;
+    std::string printed;
+    EXPECT_EQ(read(c.b, c.i, c.length, nullptr, &printed), -2) << c.what;
+    EXPECT_EQ(printed, "") << c.what;
+  }
+}
+
+TEST_F(BaseTest, AsyncReadNeverCallsProgress) {
+  static int calls;
+  calls = 0;
+  ASSERT_EQ(open(fixture::sampleBase().build()), 0);
+  Bytes buffer(3000);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BASE_ReadDataAsync(3, 0, buffer.data(), buffer.size(), [](float) { ++calls; }), 3000);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kReadOk);
+  EXPECT_EQ(buffer, fixture::patternBytes(3000, 30));
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
