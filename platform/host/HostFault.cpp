@@ -59,8 +59,10 @@ void faultClear() {
   g_armed.store(0);
 }
 
-bool faultShouldFail(const char* call) {
-  if (g_armed.load(std::memory_order_relaxed) == 0) return false;
+namespace {
+// The locked part, kept out of line so the common "nothing armed" check in
+// faultShouldFail stays a load and a branch.
+__attribute__((noinline)) bool shouldFailArmed(const char* call) {
   std::lock_guard<std::mutex> guard(g_lock);
   Entry* e = find(call);
   if (!e || e->count == 0) return false;
@@ -69,6 +71,12 @@ bool faultShouldFail(const char* call) {
   ++e->failed;
   if (e->count == 0) recount();
   return true;
+}
+}  // namespace
+
+bool faultShouldFail(const char* call) {
+  if (g_armed.load(std::memory_order_relaxed) == 0) return false;
+  return shouldFailArmed(call);
 }
 
 int faultFailedCount(const char* call) {

@@ -230,7 +230,8 @@ TEST_F(HeaplistTest, ReleaseWithBlocksOutKeepsThemValid) {
   heap.free(p);
   EXPECT_EQ(heap.blocksInUse(), 0u);
   heap.release();  // nothing out now: everything goes back
-  EXPECT_EQ(systemBytes - ee::sysAllocatedBytes(), 152032u + 13 * sizeof(MemBucket)) << "chunk and bucket records";
+  const size_t records = (13 * sizeof(MemBucket) + 15) & ~size_t{15};  // as the system heap counts the block
+  EXPECT_EQ(systemBytes - ee::sysAllocatedBytes(), 152032u + records) << "chunk and bucket records";
   EXPECT_FALSE(heap.tryFree(p));
   EXPECT_EQ(heap.m_NumBuckets, 0u);
   EXPECT_EQ(heap.m_pMemChunk, nullptr);

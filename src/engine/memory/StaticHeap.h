@@ -43,6 +43,7 @@ struct MemBucket {
   uint32_t maxAllocated;        // highest number of blocks ever in use at once
   uint32_t refusedAllocations;  // requests refused because the bucket was empty
   uint32_t allocated;           // blocks in use now
+  uint32_t firstOffset;         // pFirst as an offset in the chunk; kNoBlock when empty
 };
 
 class StaticHeap {
@@ -165,6 +166,7 @@ inline void* StaticHeap::allocate(unsigned size) {
   if (!block) return refuse(bucket, size);
   uint32_t next;
   std::memcpy(&next, block, sizeof next);
+  bucket->firstOffset = next;
   bucket->pFirst = next == kNoBlock ? nullptr : m_pLoMem + next;
   --bucket->availableChunks;
   const uint32_t allocated = ++bucket->allocated;
@@ -177,8 +179,8 @@ inline void StaticHeap::free(void* p) {
   char* block = static_cast<char*>(p);
   MemBucket* bucket = bucketForAddress(block);
   if (!bucket) return;
-  const uint32_t link = bucket->pFirst ? static_cast<uint32_t>(bucket->pFirst - m_pLoMem) : kNoBlock;
-  std::memcpy(block, &link, sizeof link);
+  std::memcpy(block, &bucket->firstOffset, sizeof bucket->firstOffset);
+  bucket->firstOffset = static_cast<uint32_t>(block - m_pLoMem);
   bucket->pFirst = block;
   ++bucket->availableChunks;
   --bucket->allocated;
