@@ -68,7 +68,33 @@ struct SemaRecord {
 };
 
 std::mutex g_lock;
-std::condition_variable g_changed;
+// The kernel's one condition: every state change notifies it. It counts its
+// waiters (under g_lock) so that a change nobody waits for (the common
+// SignalSema of an uncontended semaphore) costs no wake-up call.
+class KernelCondition {
+ public:
+  template <typename Lock, typename Ready>
+  void wait(Lock& lock, Ready ready) {
+    ++m_waiters;
+    m_cv.wait(lock, ready);
+    --m_waiters;
+  }
+  template <typename Lock, typename Deadline, typename Ready>
+  bool wait_until(Lock& lock, const Deadline& deadline, Ready ready) {
+    ++m_waiters;
+    const bool result = m_cv.wait_until(lock, deadline, ready);
+    --m_waiters;
+    return result;
+  }
+  void notify_all() {
+    if (m_waiters > 0) m_cv.notify_all();
+  }
+
+ private:
+  std::condition_variable m_cv;
+  int m_waiters = 0;
+};
+KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
 SemaRecord g_semas[kMaxSemaphores];
 int g_waitLimitMs = 0;

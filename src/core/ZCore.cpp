@@ -23,9 +23,21 @@ int append(int used, const char* format, ...) {
 }
 }  // namespace
 
+namespace {
+// The platform's forms of the services; null: the console forms.
+const ZCore::Platform* g_platform = nullptr;
+}  // namespace
+
 namespace ZCore {
 
+void setPlatform(const Platform* platform) { g_platform = platform; }
+
 bool failAssert(const char* expression, const char* message, const char* file, int line) {
+  if (g_platform && g_platform->reportAssert) {
+    msgBuff[0] = 0;
+    return g_platform->reportAssert(msgBuff, static_cast<int>(sizeof msgBuff), expression, message,
+                                    file, line);
+  }
   int used = append(0, "Debug Assertion Failed!\n\nZASSERT( %s )\n\nFile: %s\nLine: %d\n\n",
                     expression ? expression : "(null)", file ? file : "(null)", line);
   if (message) used = append(used, "%s", message);
@@ -43,7 +55,16 @@ void dprintf(const char* format, ...) {
   va_start(ap, format);
   std::vsnprintf(buffer, sizeof buffer, format, ap);
   va_end(ap);
-  std::printf("%s", buffer);
+  debugWrite(buffer);
+}
+
+void debugWrite(const char* text) {
+  if (!text) return;
+  if (g_platform && g_platform->debugWrite) {
+    g_platform->debugWrite(text);
+    return;
+  }
+  std::printf("%s", text);
 }
 
 }  // namespace ZCore

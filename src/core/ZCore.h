@@ -11,7 +11,8 @@
 namespace ZCore {
 
 // Composes the assertion report in the static 4096-byte buffer and returns
-// true (always). Prints nothing.
+// true (always). Prints nothing. (A platform's form, see Platform below, may
+// report differently and answer false: the caller then goes on.)
 bool failAssert(const char* expression, const char* message, const char* file, int line);
 
 // The last report composed by failAssert.
@@ -26,6 +27,30 @@ inline const char* assertMessage(const char* message) { return message; }
 
 // Formats into a 4096-byte buffer and prints it as it stands.
 void dprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Hands the text, as it stands, to where dprintf's text goes (the console
+// unless the platform seam below says otherwise). Null writes nothing.
+void debugWrite(const char* text);
+
+// The platform seam. The console forms: a failed assertion composes its
+// report (failAssert above) and traps; debug text goes to the console
+// (standard output). A host program's build of the core library that does
+// these differently (the Windows build, src/core/pc) installs its own forms
+// once, before main; nothing else may call setPlatform. A null member keeps
+// the console form of that step.
+struct Platform {
+  // Composes the report of a failed assertion into report (reportSize bytes,
+  // zero-terminated; what lastAssertReport and the trap show) and answers
+  // whether the caller must trap (true) or go on after the assertion
+  // (false). May end the program.
+  bool (*reportAssert)(char* report, int reportSize, const char* expression, const char* message,
+                       const char* file, int line);
+  // Receives each debug text as it stands.
+  void (*debugWrite)(const char* text);
+};
+// The platform's forms (kept by pointer, not copied); null restores the
+// console forms.
+void setPlatform(const Platform* platform);
 
 }  // namespace ZCore
 

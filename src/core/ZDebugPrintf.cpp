@@ -3,10 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ZCore.h"
+
 char* debug_names[ZDebugChannels::kNumChannels];
 unsigned char debug_channel_enabled[ZDebugChannels::kNumChannels];
 
 ZDebugPrintf* ZDebugPrintf::m_pInstance = nullptr;
+ZDebugPrintf::StartHook ZDebugPrintf::s_startHook = nullptr;
 
 namespace {
 
@@ -29,6 +32,7 @@ ZDebugOutput::~ZDebugOutput() {}
 void ZDebugOutput::flush() {}
 
 ZDebugPrintf::ZDebugPrintf() : m_pConsoleOutput(nullptr), m_pAllChannelOutput(nullptr) {
+  if (s_startHook && !s_startHook(*this)) return;
   m_pInstance = this;
 }
 
@@ -68,7 +72,8 @@ void ZDebugPrintf::channel_printf(int channel, const char* format, ...) {
 
   ZDebugPrintf* router = m_pInstance;
   if (!router) {
-    std::printf("<%s> %s", name, text);
+    ZCore::debugWrite(prefix);
+    ZCore::debugWrite(text);
     return;
   }
 

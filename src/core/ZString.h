@@ -29,6 +29,8 @@
 #include "ZCore.h"
 #include "ZStdLib.h"
 
+class ZArchive;
+
 class ZString {
  public:
   // Largest capacity the 16-bit fields can describe.
@@ -92,11 +94,67 @@ class ZString {
 
   char operator[](int index) const { return getCharAt(index); }
 
+  // ---- Windows build additions (defined in the pc library, zcorepc) ----
+  // A view of other: uses other's buffer, capacity and length without owning
+  // the buffer (asserts "m_pArray" and "other.m_pArray"). other must outlive
+  // the view; the view cannot grow, and a change through it that moves the
+  // terminator is not seen by other's length.
+  ZString(const ZString& other);
+  // Index of the first occurrence of other's text, or -1.
+  int hasSubString(const ZString& other) const;
+  bool operator!=(const ZString& other) const { return !(*this == other); }
+  // Assigns a, then appends b.
+  void concatenate(const ZString& a, const ZString& b);
+  // Finds the first occurrence of the separator. None: false, nothing
+  // changes. Else the left part (when given) receives the text before it
+  // (with the separator when bKeepSplitStr), the right part (when given) the
+  // text after it; true. Asserts "(this != pLeftSide) && (this !=
+  // pRightSide)" ("ZString::split() - String to split (*this) cannot be used
+  // as left/right destination") and, for a null C string, "psplitStr"; an
+  // empty separator is not found.
+  bool split(const char* psplitStr, ZString* pLeftSide, ZString* pRightSide, bool bKeepSplitStr) const;
+  bool split(const ZString& splitStr, ZString* pLeftSide, ZString* pRightSide, bool bKeepSplitStr) const;
+  // Splits at the last '\' or '/': the path receives the text up to and
+  // including it, the file name the text after it; without one, the path is
+  // empty and the file name the whole text. Either may be null. True.
+  // Asserts "(this != pPath) && (this != pFilename)".
+  bool splitPathAndFilename(ZString* pPath, ZString* pFilename) const;
+  // This string becomes the first n characters of source (n clamped to
+  // 0..source's length); when it cannot grow, ZCore::appError("ZString::
+  // left() - resizeArray failed!") and it stays as it was. source may be
+  // this string.
+  void left(int n, const ZString& source);
+  // This string becomes count characters of source from start (start clamped
+  // to 0..source's length, count to 0..the characters left); when it cannot
+  // grow, ZCore::appError("ZString::resizeArray failed!"). source may be
+  // this string.
+  void mid(const ZString& source, int start, int count);
+  // Empties the text; with bRelease also gives the storage back
+  // (resizeArray to 0 where the string allows it).
+  void clear(bool bRelease);
+  // Resizes the storage to exactly the text and its terminator.
+  void compact();
+  void makeUppercase();
+  // Assign other, then convert to upper / lower case.
+  void setUppercase(const ZString& other);
+  void setLowercase(const ZString& other);
+  // ZCore::hash of the text; 0 for an empty string.
+  int hash() const;
+  // Removes every occurrence of c, keeping the order of the rest.
+  void remove(char c);
+
+  // The archive stream form (ZArchiveOperators.h, Windows build).
+  friend ZArchive& operator<<(ZArchive& ar, ZString& value);
+
  protected:
   // Used by the subclasses only: buffer may be null; its first byte is
   // cleared when it is not.
   ZString(char* buffer, int capacity);
-  ZString(const ZString&) = delete;
+  // Windows build: a string over a caller's buffer of capacity 0 that takes
+  // pstr only when resizeArray grows it (asserts "m_pArray", "pstr" with
+  // "ZString( NULL POINTER passed as string )", and "m_numElements <
+  // m_maxElements" when it cannot grow).
+  ZString(char* buffer, const char* pstr);
 
   // Stores the n bytes at text (text and terminator) as the new text;
   // asks resizeArray for room. Returns false when the room was refused.

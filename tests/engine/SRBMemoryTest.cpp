@@ -380,11 +380,14 @@ struct FakeKit {
   static inline int emptied = 0;
   static inline std::vector<unsigned> sizes;
   static inline void* arena = nullptr;
+  // Like the kit, the hooks record their calls in the trace.
   static bool empty() {
+    host::traceCall("RwResourcesEmptyArena");
     ++emptied;
     return true;
   }
   static bool setSize(unsigned size) {
+    host::traceCall("RwResourcesSetArenaSize", "%u", size);
     sizes.push_back(size);
     if (arena) rwfreetrap(arena);
     arena = rwmalloctrap(size);

@@ -76,14 +76,21 @@ long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
   host::fatalScreen(host::FatalScreen::Red, 255, 0, 0);
 }
 
+// The graphics kit's resource-arena calls, through the hooks the RenderWare
+// layer installs (which the kit traces). Before the kit is there, the call it
+// would have received is traced here, so the cycle stays visible.
 void resourcesEmptyArena() {
-  host::traceCall("RwResourcesEmptyArena");
-  if (s_emptyArena) s_emptyArena();
+  if (s_emptyArena)
+    s_emptyArena();
+  else
+    host::traceCall("RwResourcesEmptyArena");
 }
 
 void resourcesSetArenaSize(unsigned size) {
-  host::traceCall("RwResourcesSetArenaSize", "%u", size);
-  if (s_setArenaSize) s_setArenaSize(size);
+  if (s_setArenaSize)
+    s_setArenaSize(size);
+  else
+    host::traceCall("RwResourcesSetArenaSize", "%u", size);
 }
 
 #define SRB_HOT inline __attribute__((always_inline))

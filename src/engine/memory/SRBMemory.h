@@ -77,14 +77,9 @@ void operator delete[](void* p, const char* file, unsigned line) noexcept;
 
 #define SRB_NEW new (__FILE__, __LINE__)
 
-// The graphics kit's memory-function record: its malloc, free, realloc and
-// calloc, in that order.
-struct RwMemoryFunctions {
-  void* (*rwmalloc)(size_t size);
-  void (*rwfree)(void* p);
-  void* (*rwrealloc)(void* p, size_t size);
-  void* (*rwcalloc)(size_t count, size_t size);
-};
+// The graphics kit's memory-function record (its malloc, free, realloc and
+// calloc), which AlternateMemoryFunctions fills.
+#include "rwmemory.h"
 
 class SRBMemory {
  public:

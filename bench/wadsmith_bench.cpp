@@ -1,0 +1,183 @@
+// The level-package builder against a plain copy of the same files.
+//
+// A source tree of 200 MiB of asset files (100 object models of 2 MiB each,
+// with their summary) is made once in a temporary folder (/dev/shm when it
+// is there, so the disk does not set the pace). BM_BuildPackage builds the
+// level's package from it with the builder; BM_CopyFiles reads the same
+// files whole with the C library and writes them one after the other into a
+// single file, the least any package writer must do. The program ends by
+// printing the ratio of the two mean times (goal: at most 1.3).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "RWWrapper.h"
+#include "ZString.h"
+
+namespace {
+
+constexpr int kModels = 100;
+constexpr size_t kModelSize = 2 * 1024 * 1024;
+
+struct Tree {
+  std::string root;
+  std::vector<std::string> files;  // relative paths of the assets, in package order
+};
+
+std::string makeTempRoot() {
+  struct stat info;
+  const char* base = stat("/dev/shm", &info) == 0 && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+  if (!base) base = std::getenv("TMPDIR") && std::getenv("TMPDIR")[0] ? std::getenv("TMPDIR") : "/tmp";
+  std::string pattern = std::string(base) + "/wadsmith-bench-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back(0);
+  if (!mkdtemp(buffer.data())) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return buffer.data();
+}
+
+void writeFile(const std::string& path, const std::vector<unsigned char>& data) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file || std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::fclose(file);
+}
+
+const Tree& tree() {
+  static Tree* made = [] {
+    Tree* t = new Tree;
+    t->root = makeTempRoot();
+    mkdir((t->root + "/levels").c_str(), 0755);
+    mkdir((t->root + "/levels/bench").c_str(), 0755);
+    mkdir((t->root + "/object").c_str(), 0755);
+    std::string summary;
+    std::vector<unsigned char> data(kModelSize);
+    for (int m = 0; m < kModels; ++m) {
+      const std::string name = "model" + std::to_string(m);
+      mkdir((t->root + "/object/" + name).c_str(), 0755);
+      for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 31 + m);
+      const std::string relative = "object/" + name + "/" + name + ".dff";
+      writeFile(t->root + "/" + relative, data);
+      t->files.push_back(relative);
+      summary += "\"object\" \"" + name + "\"\n";
+    }
+    writeFile(t->root + "/levels/bench/bench.sum", std::vector<unsigned char>(summary.begin(), summary.end()));
+    return t;
+  }();
+  return *made;
+}
+
+void removeTree() {
+  const Tree& t = tree();
+  for (const std::string& f : t.files) {
+    unlink((t.root + "/" + f).c_str());
+    rmdir((t.root + "/" + f.substr(0, f.rfind('/'))).c_str());
+  }
+  rmdir((t.root + "/object").c_str());
+  unlink((t.root + "/levels/bench/bench.sum").c_str());
+  unlink((t.root + "/levels/bench/bench.wad").c_str());
+  unlink((t.root + "/copy.bin").c_str());
+  rmdir((t.root + "/levels/bench").c_str());
+  rmdir((t.root + "/levels").c_str());
+  rmdir(t.root.c_str());
+}
+
+// Mean seconds per iteration of each benchmark, for the closing ratio.
+double g_buildSeconds = 0;
+double g_copySeconds = 0;
+
+// Runs body with standard output sent to /dev/null (the builder prints its
+// messages and totals there).
+template <typename Body>
+void quietly(Body body) {
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  close(null);
+  body();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+}
+
+void BM_BuildPackage(benchmark::State& state) {
+  const Tree& t = tree();
+  char previous[4096];
+  if (!getcwd(previous, sizeof previous) || chdir(t.root.c_str()) != 0) {
+    state.SkipWithError("cannot enter the tree");
+    return;
+  }
+  RWWrapper wrapper;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bool built = false;
+    quietly([&] {
+      wrapper.startRenderWare();
+      ZGString level("bench");
+      built = wrapper.buildWad(level);
+      wrapper.stopRenderWare();
+    });
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!built) state.SkipWithError("the build failed");
+  }
+  g_buildSeconds = seconds / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kModels * static_cast<int64_t>(kModelSize));
+  if (chdir(previous) != 0) std::perror("chdir");
+}
+
+void BM_CopyFiles(benchmark::State& state) {
+  const Tree& t = tree();
+  std::vector<unsigned char> buffer(kModelSize);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* out = std::fopen((t.root + "/copy.bin").c_str(), "wb");
+    for (const std::string& f : t.files) {
+      std::FILE* in = std::fopen((t.root + "/" + f).c_str(), "rb");
+      std::fseek(in, 0, SEEK_END);
+      const size_t size = static_cast<size_t>(std::ftell(in));
+      std::fseek(in, 0, SEEK_SET);
+      if (buffer.size() < size) buffer.resize(size);
+      const size_t got = std::fread(buffer.data(), 1, size, in);
+      std::fclose(in);
+      std::fwrite(buffer.data(), 1, got, out);
+    }
+    std::fclose(out);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  g_copySeconds = seconds / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kModels * static_cast<int64_t>(kModelSize));
+}
+
+BENCHMARK(BM_BuildPackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tree();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_buildSeconds > 0 && g_copySeconds > 0) {
+    std::printf("package build / plain copy of %d MiB: %.3f (goal: at most 1.3)\n",
+                static_cast<int>(kModels * kModelSize >> 20), g_buildSeconds / g_copySeconds);
+  }
+  removeTree();
+  return 0;
+}

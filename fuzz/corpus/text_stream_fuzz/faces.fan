@@ -1,0 +1,2 @@
+"blink" "smile", "frown"
+"talk_a"	"talk_o"

@@ -1,0 +1,1349 @@
+// The memory-card library stand-in: cards as folders under the write root.
+//
+// How a card is kept. Port N's card lives in <write root>/memcard/portN/:
+// "card" is a small text file with the card's presence, kind, formatted flag
+// and capacity; "root/" is the card's root directory. Every card entry is a
+// host file or folder named "<position>~<encoded name>": the position is the
+// entry's place in its directory's listing (decimal; the lowest free one is
+// taken when the entry is made), the encoded name keeps ASCII letters,
+// digits, '-', '_' and '.' and writes every other byte as %XX, so any name
+// the card allows (Shift-JIS included) round-trips and no host name is ever
+// special. Names starting with '#' are the stand-in's own (files being
+// written, folders being erased, the metadata being replaced); the card
+// never shows them, and sceMcInit removes those a killed run left behind.
+// Anything else a person drops into the folder is ignored.
+//
+// How a write stays whole. Opening a file for writing creates "#w..." beside
+// it, a copy of the old contents; writes go there; closing flushes it and
+// renames it over the entry (or to the new entry's name), then flushes the
+// directory. A rename replaces a name in one step, so at every moment the
+// entry is the old file or the new one. Metadata is replaced the same way.
+// Formatting renames the whole root aside ("#erase...") before removing it.
+//
+// The library's own state (open handles, current directories, the operation
+// in flight, which cards this run has seen) is in memory only and goes with
+// the process, as on the console. No call allocates from the program's heap
+// (operator new): paths and listings use fixed buffers, so the memory
+// manager's statistics do not move when the game uses the card.
+#include "eemc.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "HostClock.h"
+#include "HostFault.h"
+#include "HostFiles.h"
+#include "HostTrace.h"
+
+namespace {
+
+constexpr int kHostPathMax = 4096;
+constexpr int kHostNameMax = 256;
+constexpr int kSlotLimit = kEeMcDirEntriesMax + kEeMcMaxFiles + 1;
+constexpr int kMaxComponents = kEeMcPathMax / 2 + 1;
+constexpr int kScripts = 16;
+constexpr int kScriptNameMax = 48;
+constexpr long long kCardEpoch = 1072915200;  // 2004-01-01 00:00:00 UTC in seconds since 1970
+
+struct Card {
+  bool loaded = false;
+  char writeRoot[host::kFilePathMax] = {};
+  char folder[kHostPathMax] = {};  // <write root>/memcard/port<N>
+  char root[kHostPathMax] = {};    // folder + "/root"
+  bool present = false;
+  EeMcCardKind kind = kEeMcTypeConsoleCard;
+  bool formatted = true;
+  int capacity = kEeMcDefaultCapacity;
+  bool known = false;              // queried by sceMcGetInfo since it went in
+  char cwd[kEeMcPathMax] = "/";
+  // Where sceMcGetDir's "next" mode goes on.
+  bool listing = false;
+  bool listRoot = false;
+  char listDir[kHostPathMax] = {};
+  char listPattern[kEeMcNameMax + 1] = {};
+  int listLast = -3;               // last position returned: -2 ".", -1 ".."
+};
+
+struct Handle {
+  bool used = false;
+  int port = 0;
+  bool reading = false;
+  bool writing = false;
+  bool failed = false;     // a write failed: the contents are discarded at close
+  bool isNew = false;      // the entry appears at close
+  int hostFd = -1;
+  long long pos = 0;
+  long long size = 0;           // bytes of the handle's contents
+  long long committedSize = 0;  // bytes of the entry when opened (0 when new)
+  int slot = -1;                // position of a new entry
+  char name[kEeMcNameMax + 1] = {};
+  char dir[kHostPathMax] = {};
+  char target[kHostPathMax] = {};
+  char temp[kHostPathMax] = {};
+};
+
+struct Operation {
+  bool active = false;
+  int func = 0;
+  int result = 0;
+  bool slow = false;
+  int pollsLeft = 0;
+  uint64_t due = 0;
+};
+
+struct Script {
+  char name[kScriptNameMax] = {};
+  int result = 0;
+  int count = 0;
+};
+
+struct DirEntry {
+  int slot;
+  char host[kHostNameMax];
+};
+
+// A card path taken apart and found on the disk.
+struct Resolved {
+  char parent[kHostPathMax];    // host folder that holds (or would hold) the entry
+  char path[kHostPathMax];      // host path of the entry; "" when it does not exist
+  char name[kEeMcNameMax + 1];  // the last component; "" for the root
+  char card[kEeMcPathMax];      // the absolute card path
+  bool exists;
+  bool isDir;
+  bool isRoot;
+};
+
+std::mutex g_lock;
+bool g_initialised = false;
+Card g_cards[kEeMcPorts];
+Handle g_handles[kEeMcMaxFiles];
+Operation g_op;
+Script g_scripts[kScripts];
+DirEntry g_entries[kSlotLimit];
+unsigned g_tempCounter = 0;
+
+// ---- small helpers ---------------------------------------------------------
+
+bool validPort(int port) { return port >= 0 && port < kEeMcPorts; }
+
+int unitsFor(long long bytes) {
+  const long long units = (bytes + kEeMcUnitBytes - 1) / kEeMcUnitBytes;
+  return units < 1 ? 1 : static_cast<int>(units);
+}
+
+bool join(char* out, size_t outSize, const char* a, const char* b) {
+  const int n = std::snprintf(out, outSize, "%s/%s", a, b);
+  return n > 0 && static_cast<size_t>(n) < outSize;
+}
+
+bool isDirectory(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+long long fileSize(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+bool makeFolders(const char* path) {
+  char buf[kHostPathMax];
+  if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return false;
+  for (char* p = buf + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = 0;
+    if (::mkdir(buf, 0755) != 0 && errno != EEXIST) return false;
+    *p = '/';
+  }
+  return ::mkdir(buf, 0755) == 0 || (errno == EEXIST && isDirectory(buf));
+}
+
+void syncFolder(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The card's clock: its epoch plus the virtual clock.
+long long cardNow() { return kCardEpoch + static_cast<long long>(host::clockNow() / host::kClockNsPerSecond); }
+
+// Sets the time of a changed entry or folder to the card's clock.
+void touch(const char* path) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(cardNow());
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ::utimensat(AT_FDCWD, path, times, 0);
+}
+
+void fillDate(sceMcStDateTime* out, long long seconds) {
+  long long days = seconds / 86400;
+  long long rest = seconds % 86400;
+  if (rest < 0) { rest += 86400; --days; }
+  // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long doe = days - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  out->reserved = 0;
+  out->second = static_cast<uint8_t>(rest % 60);
+  out->minute = static_cast<uint8_t>(rest / 60 % 60);
+  out->hour = static_cast<uint8_t>(rest / 3600);
+  out->day = static_cast<uint8_t>(day);
+  out->month = static_cast<uint8_t>(month);
+  out->year = static_cast<uint16_t>(year);
+}
+
+// Removes a host file or folder tree. Paths are rebuilt in one buffer.
+void removeTree(char* path, size_t len, size_t cap) {
+  struct stat st;
+  if (::lstat(path, &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlink(path);
+    return;
+  }
+  if (DIR* d = ::opendir(path)) {
+    while (const dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      const size_t n = std::strlen(e->d_name);
+      if (len + 1 + n + 1 > cap) continue;
+      path[len] = '/';
+      std::memcpy(path + len + 1, e->d_name, n + 1);
+      removeTree(path, len + 1 + n, cap);
+      path[len] = 0;
+    }
+    ::closedir(d);
+  }
+  ::rmdir(path);
+}
+
+void removeTreeAt(const char* path) {
+  char buf[kHostPathMax];
+  if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return;
+  removeTree(buf, std::strlen(buf), sizeof buf);
+}
+
+// ---- names -----------------------------------------------------------------
+
+bool keptInHostName(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.';
+}
+
+void encodeName(const char* name, char* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    if (keptInHostName(*p)) {
+      *out++ = static_cast<char>(*p);
+    } else {
+      *out++ = '%';
+      *out++ = kHex[*p >> 4];
+      *out++ = kHex[*p & 15];
+    }
+  }
+  *out = 0;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Takes a host name "<position>~<encoded>" apart. False for the stand-in's
+// own names and anything not made by it.
+bool parseHostName(const char* host, int* slot, char* name) {
+  int value = 0;
+  const char* p = host;
+  if (*p < '0' || *p > '9') return false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return false;
+  }
+  if (*p++ != '~') return false;
+  int n = 0;
+  while (*p) {
+    if (n >= kEeMcNameMax) return false;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '%') {
+      const int hi = hexValue(p[1]);
+      const int lo = hi < 0 ? -1 : hexValue(p[2]);
+      if (lo < 0) return false;
+      c = static_cast<unsigned char>(hi * 16 + lo);
+      p += 3;
+    } else if (keptInHostName(c)) {
+      ++p;
+    } else {
+      return false;
+    }
+    if (c == 0) return false;
+    name[n++] = static_cast<char>(c);
+  }
+  name[n] = 0;
+  if (n == 0) return false;
+  *slot = value;
+  return true;
+}
+
+bool validName(const char* name, size_t len) {
+  if (len == 0 || len > static_cast<size_t>(kEeMcNameMax)) return false;
+  if ((len == 1 && name[0] == '.') || (len == 2 && name[0] == '.' && name[1] == '.')) return false;
+  for (size_t i = 0; i < len; ++i)
+    if (name[i] == '*' || name[i] == '?' || name[i] == '/') return false;
+  return true;
+}
+
+bool globMatch(const char* pattern, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == 0;
+}
+
+// ---- folders ---------------------------------------------------------------
+
+// The card entries of a host folder, in position order. Returns the count
+// (entries beyond the table's size are not seen).
+int listFolder(const char* folder) {
+  int count = 0;
+  DIR* d = ::opendir(folder);
+  if (!d) return 0;
+  char name[kEeMcNameMax + 1];
+  while (const dirent* e = ::readdir(d)) {
+    int slot;
+    if (count >= kSlotLimit || !parseHostName(e->d_name, &slot, name)) continue;
+    if (std::strlen(e->d_name) >= static_cast<size_t>(kHostNameMax)) continue;
+    g_entries[count].slot = slot;
+    std::strcpy(g_entries[count].host, e->d_name);
+    ++count;
+  }
+  ::closedir(d);
+  // Insertion sort: folders are small, and this allocates nothing.
+  for (int i = 1; i < count; ++i) {
+    DirEntry moving = g_entries[i];
+    int j = i - 1;
+    while (j >= 0 && g_entries[j].slot > moving.slot) {
+      g_entries[j + 1] = g_entries[j];
+      --j;
+    }
+    g_entries[j + 1] = moving;
+  }
+  return count;
+}
+
+// Finds the entry of card name `name` in a host folder; its host name goes
+// to hostName.
+bool findEntry(const char* folder, const char* name, char* hostName) {
+  char encoded[kEeMcNameMax * 3 + 1];
+  encodeName(name, encoded);
+  DIR* d = ::opendir(folder);
+  if (!d) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(d)) {
+    const char* p = e->d_name;
+    if (*p < '0' || *p > '9') continue;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '~' && std::strcmp(p + 1, encoded) == 0 && std::strlen(e->d_name) < static_cast<size_t>(kHostNameMax)) {
+      std::strcpy(hostName, e->d_name);
+      found = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+// Card entries in a folder plus the new entries being written into it.
+int entriesIn(const char* folder) {
+  int count = listFolder(folder);
+  for (const Handle& h : g_handles)
+    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0) ++count;
+  return count;
+}
+
+// The lowest position free in a folder (new entries being written count).
+int freeSlot(const char* folder) {
+  static bool taken[kSlotLimit];
+  std::memset(taken, 0, sizeof taken);
+  const int count = listFolder(folder);
+  for (int i = 0; i < count; ++i)
+    if (g_entries[i].slot < kSlotLimit) taken[g_entries[i].slot] = true;
+  for (const Handle& h : g_handles)
+    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0 && h.slot < kSlotLimit) taken[h.slot] = true;
+  for (int i = 0; i < kSlotLimit; ++i)
+    if (!taken[i]) return i;
+  return -1;
+}
+
+// Units taken by the card entries under a host folder (the folder itself not
+// counted). Paths are rebuilt in one buffer.
+long long unitsUnder(char* path, size_t len, size_t cap) {
+  long long units = 0;
+  DIR* d = ::opendir(path);
+  if (!d) return 0;
+  char name[kEeMcNameMax + 1];
+  while (const dirent* e = ::readdir(d)) {
+    int slot;
+    if (!parseHostName(e->d_name, &slot, name)) continue;
+    const size_t n = std::strlen(e->d_name);
+    if (len + 1 + n + 1 > cap) continue;
+    path[len] = '/';
+    std::memcpy(path + len + 1, e->d_name, n + 1);
+    struct stat st;
+    if (::lstat(path, &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        units += 1 + unitsUnder(path, len + 1 + n, cap);
+      else
+        units += unitsFor(st.st_size);
+    }
+    path[len] = 0;
+  }
+  ::closedir(d);
+  return units;
+}
+
+// Removes what a killed run left behind: every '#' name under a folder.
+void purgeLeftovers(char* path, size_t len, size_t cap) {
+  DIR* d = ::opendir(path);
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    const size_t n = std::strlen(e->d_name);
+    if (len + 1 + n + 1 > cap) continue;
+    path[len] = '/';
+    std::memcpy(path + len + 1, e->d_name, n + 1);
+    if (e->d_name[0] == '#')
+      removeTree(path, len + 1 + n, cap);
+    else if (isDirectory(path))
+      purgeLeftovers(path, len + 1 + n, cap);
+    path[len] = 0;
+  }
+  ::closedir(d);
+}
+
+// ---- cards -----------------------------------------------------------------
+
+void dropHandle(Handle& h) {
+  if (h.hostFd >= 0) ::close(h.hostFd);
+  if (h.writing && h.temp[0]) {
+    ::unlink(h.temp);
+    touch(h.dir);
+  }
+  h = Handle{};
+}
+
+void dropHandles(int port) {
+  for (Handle& h : g_handles)
+    if (h.used && h.port == port) dropHandle(h);
+}
+
+void forgetLibraryState(Card& c) {
+  c.known = false;
+  std::strcpy(c.cwd, "/");
+  c.listing = false;
+}
+
+bool writeMeta(const Card& c) {
+  char text[256];
+  const int n = std::snprintf(text, sizeof text,
+                              "# memory card (host stand-in)\npresent %d\nkind %d\nformatted %d\ncapacity %d\n",
+                              c.present ? 1 : 0, static_cast<int>(c.kind), c.formatted ? 1 : 0, c.capacity);
+  char temp[kHostPathMax], meta[kHostPathMax];
+  if (!join(temp, sizeof temp, c.folder, "#card.tmp") || !join(meta, sizeof meta, c.folder, "card")) return false;
+  const int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, text, static_cast<size_t>(n)) == n && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok || ::rename(temp, meta) != 0) {
+    ::unlink(temp);
+    return false;
+  }
+  syncFolder(c.folder);
+  return true;
+}
+
+void readMeta(Card& c, int port) {
+  c.present = port == 0;
+  c.kind = kEeMcTypeConsoleCard;
+  c.formatted = true;
+  c.capacity = kEeMcDefaultCapacity;
+  char meta[kHostPathMax];
+  if (!join(meta, sizeof meta, c.folder, "card")) return;
+  FILE* f = std::fopen(meta, "r");
+  if (!f) {
+    writeMeta(c);
+    return;
+  }
+  char line[128];
+  while (std::fgets(line, sizeof line, f)) {
+    char key[32];
+    int value;
+    if (std::sscanf(line, "%31s %d", key, &value) != 2) continue;
+    if (std::strcmp(key, "present") == 0) c.present = value != 0;
+    if (std::strcmp(key, "kind") == 0 && value >= kEeMcTypeOlderCard && value <= kEeMcTypePocket)
+      c.kind = static_cast<EeMcCardKind>(value);
+    if (std::strcmp(key, "formatted") == 0) c.formatted = value != 0;
+    if (std::strcmp(key, "capacity") == 0 && value >= 1) c.capacity = value;
+  }
+  std::fclose(f);
+}
+
+// Loads the port's card from the disk when this run has not yet, or when
+// the write root changed since. False on a host error.
+bool ensureLoaded(int port) {
+  Card& c = g_cards[port];
+  const char* writeRoot = host::filesWriteRoot();
+  if (c.loaded && std::strcmp(c.writeRoot, writeRoot) == 0) return true;
+  dropHandles(port);
+  c = Card{};
+  if (std::snprintf(c.writeRoot, sizeof c.writeRoot, "%s", writeRoot) >= static_cast<int>(sizeof c.writeRoot))
+    return false;
+  if (std::snprintf(c.folder, sizeof c.folder, "%s/memcard/port%d", writeRoot, port) >= static_cast<int>(sizeof c.folder))
+    return false;
+  if (std::snprintf(c.root, sizeof c.root, "%s/memcard/port%d/root", writeRoot, port) >= static_cast<int>(sizeof c.root))
+    return false;
+  if (!makeFolders(c.root)) return false;
+  readMeta(c, port);
+  c.loaded = true;
+  return true;
+}
+
+// Erases the card's contents: the root is renamed aside in one step, a new
+// empty root made, and the old one removed.
+bool eraseCard(Card& c) {
+  char aside[kHostPathMax];
+  char leaf[64];
+  std::snprintf(leaf, sizeof leaf, "#erase-%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
+  if (!join(aside, sizeof aside, c.folder, leaf)) return false;
+  if (::rename(c.root, aside) != 0 && errno != ENOENT) return false;
+  const bool ok = ::mkdir(c.root, 0755) == 0;
+  syncFolder(c.folder);
+  removeTreeAt(aside);
+  if (ok) touch(c.root);
+  return ok;
+}
+
+long long freeUnits(Card& c, int port) {
+  char path[kHostPathMax];
+  std::snprintf(path, sizeof path, "%s", c.root);
+  long long used = unitsUnder(path, std::strlen(path), sizeof path);
+  for (const Handle& h : g_handles)
+    if (h.used && h.port == port && h.writing)
+      used += unitsFor(h.size) - (h.isNew ? 0 : unitsFor(h.committedSize));
+  const long long free = c.capacity - used;
+  return free < 0 ? 0 : free;
+}
+
+// 0 when the port's card takes file-system calls (stored in *out), else the
+// result to report.
+int usableCard(int port, int slot, Card** out, bool needFormatted = true) {
+  if (!validPort(port) || slot != 0) return kEeMcResultNoCard;
+  if (!ensureLoaded(port)) return kEeMcResultFailed;
+  Card& c = g_cards[port];
+  if (!c.present) return kEeMcResultNoCard;
+  if (c.kind != kEeMcTypeConsoleCard) return kEeMcResultFailed;
+  if (needFormatted && !c.formatted) return kEeMcResultUnformatted;
+  *out = &c;
+  return 0;
+}
+
+// Resolves a card path against the card's current directory.
+int resolve(const Card& c, const char* path, Resolved* r) {
+  if (!path) return kEeMcResultFailed;
+  const size_t pathLen = std::strlen(path);
+  if (pathLen >= static_cast<size_t>(kEeMcPathMax)) return kEeMcResultDenied;
+  static char scratch[2 * kEeMcPathMax + 2];
+  static const char* parts[kMaxComponents];
+  static size_t lengths[kMaxComponents];
+  if (path[0] == '/')
+    std::snprintf(scratch, sizeof scratch, "%s", path);
+  else
+    std::snprintf(scratch, sizeof scratch, "%s/%s", c.cwd, path);
+  int n = 0;
+  for (char* p = scratch; *p;) {
+    while (*p == '/') ++p;
+    if (!*p) break;
+    char* start = p;
+    while (*p && *p != '/') ++p;
+    const size_t len = static_cast<size_t>(p - start);
+    if (*p) *p++ = 0;
+    if (len == 1 && start[0] == '.') continue;
+    if (len == 2 && start[0] == '.' && start[1] == '.') {
+      if (n > 0) --n;
+      continue;
+    }
+    if (!validName(start, len) || n >= kMaxComponents) return kEeMcResultDenied;
+    parts[n] = start;
+    lengths[n] = len;
+    ++n;
+  }
+  // The absolute card path.
+  size_t at = 0;
+  r->card[0] = '/';
+  r->card[1] = 0;
+  for (int i = 0; i < n; ++i) {
+    if (at + 1 + lengths[i] + 1 > sizeof r->card) return kEeMcResultDenied;
+    r->card[at++] = '/';
+    std::memcpy(r->card + at, parts[i], lengths[i]);
+    at += lengths[i];
+    r->card[at] = 0;
+  }
+  if (at == 0) at = 1;
+  // Down the host folders.
+  char host[kHostPathMax];
+  char hostName[kHostNameMax];
+  std::snprintf(host, sizeof host, "%s", c.root);
+  for (int i = 0; i + 1 < n; ++i) {
+    if (!findEntry(host, parts[i], hostName)) return kEeMcResultNoEntry;
+    char next[kHostPathMax];
+    if (!join(next, sizeof next, host, hostName)) return kEeMcResultDenied;
+    if (!isDirectory(next)) return kEeMcResultNoEntry;
+    std::memcpy(host, next, sizeof host);
+  }
+  if (n == 0) {
+    std::snprintf(r->parent, sizeof r->parent, "%s", c.root);
+    std::snprintf(r->path, sizeof r->path, "%s", c.root);
+    r->name[0] = 0;
+    r->exists = r->isDir = r->isRoot = true;
+    return 0;
+  }
+  std::memcpy(r->parent, host, sizeof r->parent);
+  std::memcpy(r->name, parts[n - 1], lengths[n - 1]);
+  r->name[lengths[n - 1]] = 0;
+  r->isRoot = false;
+  r->path[0] = 0;
+  r->exists = findEntry(host, r->name, hostName);
+  if (r->exists && !join(r->path, sizeof r->path, host, hostName)) return kEeMcResultDenied;
+  r->isDir = r->exists && isDirectory(r->path);
+  return 0;
+}
+
+Handle* handleFor(int fd) {
+  if (fd < 0 || fd >= kEeMcMaxFiles || !g_handles[fd].used) return nullptr;
+  return &g_handles[fd];
+}
+
+bool anyHandleOn(const char* path, bool orBelow) {
+  const size_t len = std::strlen(path);
+  for (const Handle& h : g_handles) {
+    if (!h.used) continue;
+    if (std::strcmp(h.target, path) == 0) return true;
+    if (orBelow && std::strncmp(h.dir, path, len) == 0 && (h.dir[len] == 0 || h.dir[len] == '/')) return true;
+  }
+  return false;
+}
+
+// ---- the operation in flight, scripts and faults ---------------------------
+
+bool operationDone() {
+  return !g_op.slow || g_op.pollsLeft <= 0 || host::clockNow() >= g_op.due;
+}
+
+// The immediate answer of a starting call: 0 to go on.
+int beginCall() {
+  if (!g_initialised) return kEeMcCallNotReady;
+  if (g_op.active) {
+    if (!operationDone()) return kEeMcCallBusy;
+    g_op = Operation{};  // ran its time and was never reported: dropped
+  }
+  return kEeMcCallStarted;
+}
+
+void startOperation(int func, int result, bool slow = false) {
+  g_op.active = true;
+  g_op.func = func;
+  g_op.result = result;
+  g_op.slow = slow;
+  g_op.pollsLeft = slow ? kEeMcFormatPolls : 0;
+  g_op.due = slow ? host::clockNow() + kEeMcFormatTime : 0;
+}
+
+bool takeScript(const char* call, int* result) {
+  for (Script& s : g_scripts) {
+    if (s.count <= 0 || std::strcmp(s.name, call) != 0) continue;
+    *result = s.result;
+    --s.count;
+    return true;
+  }
+  return false;
+}
+
+// A scripted answer, an injected "no card" or an injected failure.
+bool overridden(const char* call, int* result) {
+  if (takeScript(call, result)) return true;
+  char noCard[kScriptNameMax + 8];
+  std::snprintf(noCard, sizeof noCard, "%s:nocard", call);
+  if (host::faultShouldFail(noCard)) {
+    *result = kEeMcResultNoCard;
+    return true;
+  }
+  if (host::faultShouldFail(call)) {
+    *result = kEeMcResultFailed;
+    return true;
+  }
+  return false;
+}
+
+// A name for the trace: bytes outside 0x20..0x7E, the backslash, the double
+// quote and both bytes of a Shift-JIS pair as \xNN.
+bool shiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+const char* traceName(const char* name, char* out, size_t outSize) {
+  if (!name) return "(null)";
+  size_t at = 0;
+  bool trail = false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p && at + 5 < outSize; ++p) {
+    if (!trail && *p >= 0x20 && *p <= 0x7E && *p != '\\' && *p != '"')
+      out[at++] = static_cast<char>(*p);
+    else
+      at += static_cast<size_t>(std::snprintf(out + at, outSize - at, "\\x%02X", *p));
+    trail = !trail && shiftJisLead(*p);
+  }
+  out[at] = 0;
+  return out;
+}
+
+void traceNamed(const char* call, int port, int slot, const char* name, const char* extraFormat = nullptr,
+                long long a = 0, long long b = 0) {
+  if (!host::traceEnabled()) return;
+  char shown[kEeMcPathMax * 4 + 8];
+  traceName(name, shown, sizeof shown);
+  const char* quote = name ? "\"" : "";
+  if (!extraFormat) {
+    host::traceCall(call, "%d, %d, %s%s%s", port, slot, quote, shown, quote);
+  } else {
+    char extra[64];
+    std::snprintf(extra, sizeof extra, extraFormat, a, b);
+    host::traceCall(call, "%d, %d, %s%s%s, %s", port, slot, quote, shown, quote, extra);
+  }
+}
+
+// ---- the operations --------------------------------------------------------
+
+int doGetInfo(int port, int slot, int* type, int* free, int* format) {
+  int t = 0, f = 0, fmt = 0, result;
+  if (!validPort(port) || slot != 0) {
+    result = kEeMcResultNoCard;
+  } else if (!ensureLoaded(port)) {
+    result = kEeMcResultFailed;
+  } else {
+    Card& c = g_cards[port];
+    if (!c.present) {
+      result = kEeMcResultNoCard;
+    } else {
+      t = c.kind;
+      fmt = c.formatted ? 1 : 0;
+      f = c.kind == kEeMcTypeConsoleCard && c.formatted ? static_cast<int>(freeUnits(c, port)) : 0;
+      result = c.known ? kEeMcResultOk : c.formatted ? kEeMcResultNewCard : kEeMcResultUnformatted;
+      c.known = true;
+    }
+  }
+  if (result == kEeMcResultFailed) return result;
+  if (type) *type = t;
+  if (free) *free = f;
+  if (format) *format = fmt;
+  return result;
+}
+
+int doFormat(int port, int slot, bool formatted) {
+  Card* c;
+  const int r = usableCard(port, slot, &c, false);
+  if (r) return r;
+  dropHandles(port);
+  c->listing = false;
+  std::strcpy(c->cwd, "/");
+  if (!formatted) {
+    // Unformatted first: a run killed while erasing leaves an unformatted card.
+    c->formatted = false;
+    if (!writeMeta(*c)) {
+      c->formatted = true;
+      return kEeMcResultFailed;
+    }
+    return eraseCard(*c) ? kEeMcResultOk : kEeMcResultFailed;
+  }
+  if (!eraseCard(*c)) return kEeMcResultFailed;
+  c->formatted = true;
+  return writeMeta(*c) ? kEeMcResultOk : kEeMcResultFailed;
+}
+
+int doMkdir(int port, int slot, const char* name) {
+  Card* c;
+  int r = usableCard(port, slot, &c);
+  if (r) return r;
+  Resolved res;
+  if ((r = resolve(*c, name, &res)) != 0) return r;
+  if (res.exists) return kEeMcResultExists;
+  if (entriesIn(res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
+  const int slotAt = freeSlot(res.parent);
+  if (slotAt < 0) return kEeMcResultFull;
+  char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax], path[kHostPathMax];
+  encodeName(res.name, encoded);
+  std::snprintf(leaf, sizeof leaf, "%04d~%s", slotAt, encoded);
+  if (!join(path, sizeof path, res.parent, leaf)) return kEeMcResultDenied;
+  if (::mkdir(path, 0755) != 0) return kEeMcResultFailed;
+  touch(path);
+  touch(res.parent);
+  syncFolder(res.parent);
+  return kEeMcResultOk;
+}
+
+int doChdir(int port, int slot, const char* newDir, char* curDir) {
+  Card* c;
+  int r = usableCard(port, slot, &c);
+  if (r) return r;
+  Resolved res;
+  if ((r = resolve(*c, newDir, &res)) != 0) return r;
+  if (!res.exists) return kEeMcResultNoEntry;
+  if (!res.isDir) return kEeMcResultDenied;
+  if (curDir) std::strcpy(curDir, c->cwd);
+  std::strcpy(c->cwd, res.card);
+  return kEeMcResultOk;
+}
+
+void fillEntry(sceMcTblGetDir* out, const char* hostPath, const char* name) {
+  std::memset(out, 0, sizeof *out);
+  struct stat st;
+  if (::stat(hostPath, &st) != 0) std::memset(&st, 0, sizeof st);
+  const bool dir = S_ISDIR(st.st_mode);
+  fillDate(&out->modified, static_cast<long long>(st.st_mtime));
+  out->created = out->modified;
+  out->fileSize = dir ? 0 : static_cast<uint32_t>(st.st_size);
+  out->attributes = static_cast<uint16_t>(kEeMcAttrRead | kEeMcAttrWrite | kEeMcAttrExecute | kEeMcAttrExists |
+                                          (dir ? kEeMcAttrSubdir : kEeMcAttrFile));
+  std::strncpy(reinterpret_cast<char*>(out->name), name, sizeof out->name - 1);
+}
+
+// Goes on with the port's listing: entries after listLast that match.
+int continueListing(Card& c, int maxent, sceMcTblGetDir* table) {
+  int stored = 0;
+  if (!c.listing || maxent <= 0 || !isDirectory(c.listDir)) return 0;  // gone since the first call
+  if (!c.listRoot) {
+    for (int dot = -2; dot <= -1 && stored < maxent; ++dot) {
+      if (c.listLast >= dot) continue;
+      const char* name = dot == -2 ? "." : "..";
+      c.listLast = dot;
+      if (!globMatch(c.listPattern, name)) continue;
+      char parent[kHostPathMax];
+      std::snprintf(parent, sizeof parent, "%s", c.listDir);
+      if (dot == -1) {
+        if (char* cut = std::strrchr(parent, '/')) *cut = 0;
+      }
+      fillEntry(&table[stored++], parent, name);
+    }
+  }
+  const int count = listFolder(c.listDir);
+  char name[kEeMcNameMax + 1];
+  for (int i = 0; i < count && stored < maxent; ++i) {
+    int slot;
+    if (g_entries[i].slot <= c.listLast || !parseHostName(g_entries[i].host, &slot, name)) continue;
+    c.listLast = slot;
+    if (!globMatch(c.listPattern, name)) continue;
+    char path[kHostPathMax];
+    if (!join(path, sizeof path, c.listDir, g_entries[i].host)) continue;
+    fillEntry(&table[stored++], path, name);
+  }
+  return stored;
+}
+
+int doGetDir(int port, int slot, const char* name, unsigned mode, int maxent, sceMcTblGetDir* table) {
+  Card* c;
+  int r = usableCard(port, slot, &c);
+  if (r) return r;
+  if (maxent > 0 && !table) return kEeMcResultFailed;
+  if (mode != kEeMcGetDirFirst) return continueListing(*c, maxent, table);
+  if (!name) return kEeMcResultFailed;
+  const char* cut = std::strrchr(name, '/');
+  const char* pattern = cut ? cut + 1 : name;
+  const size_t patternLen = std::strlen(pattern);
+  if (patternLen == 0 || patternLen > static_cast<size_t>(kEeMcNameMax)) return kEeMcResultDenied;
+  char dirPart[kEeMcPathMax];
+  if (!cut) {
+    std::strcpy(dirPart, ".");
+  } else if (cut == name) {
+    std::strcpy(dirPart, "/");
+  } else {
+    const size_t len = static_cast<size_t>(cut - name);
+    if (len >= sizeof dirPart) return kEeMcResultDenied;
+    std::memcpy(dirPart, name, len);
+    dirPart[len] = 0;
+  }
+  Resolved res;
+  if ((r = resolve(*c, dirPart, &res)) != 0) return r;
+  if (!res.exists) return kEeMcResultNoEntry;
+  if (!res.isDir) return kEeMcResultDenied;
+  c->listing = true;
+  c->listRoot = res.isRoot;
+  std::memcpy(c->listDir, res.path, sizeof c->listDir);
+  std::memcpy(c->listPattern, pattern, patternLen + 1);
+  c->listLast = -3;
+  return continueListing(*c, maxent, table);
+}
+
+bool copyInto(int toFd, const char* fromPath) {
+  const int from = ::open(fromPath, O_RDONLY | O_CLOEXEC);
+  if (from < 0) return false;
+  char buf[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(toFd, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(from);
+  return ok;
+}
+
+int doOpen(int port, int slot, const char* name, int mode) {
+  Card* c;
+  int r = usableCard(port, slot, &c);
+  if (r) return r;
+  const bool create = (mode & kEeMcOpenCreate) != 0;
+  int access = mode & kEeMcOpenReadWrite;
+  if (access == 0 && create) access = kEeMcOpenWrite;
+  if (access == 0) return kEeMcResultDenied;
+  Resolved res;
+  if ((r = resolve(*c, name, &res)) != 0) return r;
+  if (res.isRoot || (res.exists && res.isDir)) return kEeMcResultDenied;
+  if (!res.exists && !create) return kEeMcResultNoEntry;
+  int fd = 0;
+  while (fd < kEeMcMaxFiles && g_handles[fd].used) ++fd;
+  if (fd == kEeMcMaxFiles) return kEeMcResultTooManyOpen;
+  Handle h;
+  h.port = port;
+  h.reading = (access & kEeMcOpenRead) != 0;
+  h.writing = (access & kEeMcOpenWrite) != 0;
+  std::memcpy(h.dir, res.parent, sizeof h.dir);
+  std::snprintf(h.name, sizeof h.name, "%s", res.name);
+  if (!h.writing) {
+    std::memcpy(h.target, res.path, sizeof h.target);
+    h.hostFd = ::open(res.path, O_RDONLY | O_CLOEXEC);
+    if (h.hostFd < 0) return kEeMcResultFailed;
+    h.size = h.committedSize = fileSize(res.path);
+    h.used = true;
+    g_handles[fd] = h;
+    return fd;
+  }
+  for (const Handle& other : g_handles) {
+    if (!other.used || !other.writing || other.port != port || std::strcmp(other.dir, h.dir) != 0) continue;
+    if (std::strcmp(other.name, h.name) == 0) return kEeMcResultDenied;  // already open for writing
+  }
+  if (res.exists) {
+    std::memcpy(h.target, res.path, sizeof h.target);
+    h.committedSize = fileSize(res.path);
+  } else {
+    if (entriesIn(res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
+    h.slot = freeSlot(res.parent);
+    if (h.slot < 0) return kEeMcResultFull;
+    char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
+    encodeName(res.name, encoded);
+    std::snprintf(leaf, sizeof leaf, "%04d~%s", h.slot, encoded);
+    if (!join(h.target, sizeof h.target, res.parent, leaf)) return kEeMcResultDenied;
+    h.isNew = true;
+  }
+  char leaf[64];
+  std::snprintf(leaf, sizeof leaf, "#w%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
+  if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
+  h.hostFd = ::open(h.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (h.hostFd < 0) return kEeMcResultFailed;
+  if (res.exists && !copyInto(h.hostFd, res.path)) {
+    ::close(h.hostFd);
+    ::unlink(h.temp);
+    return kEeMcResultFailed;
+  }
+  touch(res.parent);
+  h.size = h.committedSize;
+  h.used = true;
+  g_handles[fd] = h;
+  return fd;
+}
+
+// Makes a write handle's contents the entry's, in one rename.
+int commit(Handle& h) {
+  bool ok = ::fsync(h.hostFd) == 0;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(cardNow());
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ::futimens(h.hostFd, times);
+  ok = ::close(h.hostFd) == 0 && ok;
+  h.hostFd = -1;
+  if (!ok || ::rename(h.temp, h.target) != 0) return kEeMcResultFailed;
+  h.temp[0] = 0;  // nothing left to remove
+  touch(h.dir);
+  syncFolder(h.dir);
+  return kEeMcResultOk;
+}
+
+int doClose(int fd, bool keep) {
+  Handle* h = handleFor(fd);
+  if (!h) return kEeMcResultFailed;
+  int result = kEeMcResultOk;
+  if (h->writing) result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
+  dropHandle(*h);
+  return result;
+}
+
+int doRead(int fd, void* buffer, int size) {
+  Handle* h = handleFor(fd);
+  if (!h) return kEeMcResultFailed;
+  if (!h->reading) return kEeMcResultDenied;
+  if (size < 0 || (!buffer && size > 0)) return kEeMcResultFailed;
+  char* out = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(h->hostFd, out + done, static_cast<size_t>(size - done), h->pos + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kEeMcResultFailed;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  h->pos += done;
+  return done;
+}
+
+int doWrite(int fd, const void* buffer, int size) {
+  Handle* h = handleFor(fd);
+  if (!h) return kEeMcResultFailed;
+  if (!h->writing) return kEeMcResultDenied;
+  if (size < 0 || (!buffer && size > 0)) return kEeMcResultFailed;
+  if (size == 0) return 0;
+  const long long end = h->pos + size;
+  if (end > 0x7FFFFFFFll) return kEeMcResultFull;
+  const long long newSize = end > h->size ? end : h->size;
+  const long long more = unitsFor(newSize) - unitsFor(h->size);
+  if (more > 0 && more > freeUnits(g_cards[h->port], h->port)) return kEeMcResultFull;
+  const char* in = static_cast<const char*>(buffer);
+  int done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      h->failed = true;
+      return kEeMcResultFailed;
+    }
+    done += static_cast<int>(n);
+  }
+  h->pos = end;
+  h->size = newSize;
+  return size;
+}
+
+bool holdsCardEntries(const char* folder) { return listFolder(folder) > 0; }
+
+int doDelete(int port, int slot, const char* name) {
+  Card* c;
+  int r = usableCard(port, slot, &c);
+  if (r) return r;
+  Resolved res;
+  if ((r = resolve(*c, name, &res)) != 0) return r;
+  if (!res.exists) return kEeMcResultNoEntry;
+  if (res.isRoot || anyHandleOn(res.path, res.isDir)) return kEeMcResultDenied;
+  if (res.isDir) {
+    if (holdsCardEntries(res.path)) return kEeMcResultNotEmpty;
+    char path[kHostPathMax];
+    std::memcpy(path, res.path, sizeof path);
+    purgeLeftovers(path, std::strlen(path), sizeof path);
+    if (::rmdir(res.path) != 0) return kEeMcResultFailed;
+  } else if (::unlink(res.path) != 0) {
+    return kEeMcResultFailed;
+  }
+  touch(res.parent);
+  syncFolder(res.parent);
+  return kEeMcResultOk;
+}
+
+}  // namespace
+
+// ---- the library's calls -------------------------------------------------
+
+int sceMcInit() {
+  host::traceCall("sceMcInit");
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (host::faultShouldFail("sceMcInit")) return kEeMcInitFailed;
+  for (Handle& h : g_handles)
+    if (h.used) dropHandle(h);
+  g_op = Operation{};
+  for (int port = 0; port < kEeMcPorts; ++port) {
+    g_cards[port].loaded = false;
+    if (!ensureLoaded(port)) continue;
+    Card& c = g_cards[port];
+    forgetLibraryState(c);
+    char path[kHostPathMax];
+    std::snprintf(path, sizeof path, "%s", c.folder);
+    purgeLeftovers(path, std::strlen(path), sizeof path);
+  }
+  g_initialised = true;
+  int scripted;
+  return takeScript("sceMcInit", &scripted) ? scripted : kEeMcInitOk;
+}
+
+int sceMcGetInfo(int port, int slot, int* type, int* free, int* format) {
+  host::traceCall("sceMcGetInfo", "%d, %d", port, slot);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcGetInfo", &result)) result = doGetInfo(port, slot, type, free, format);
+  startOperation(kEeMcFuncGetInfo, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcFormat(int port, int slot) {
+  host::traceCall("sceMcFormat", "%d, %d", port, slot);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcFormat", &result)) result = doFormat(port, slot, true);
+  startOperation(kEeMcFuncFormat, result, true);
+  return kEeMcCallStarted;
+}
+
+int sceMcUnformat(int port, int slot) {
+  host::traceCall("sceMcUnformat", "%d, %d", port, slot);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcUnformat", &result)) result = doFormat(port, slot, false);
+  startOperation(kEeMcFuncUnformat, result, true);
+  return kEeMcCallStarted;
+}
+
+int sceMcMkdir(int port, int slot, const char* name) {
+  traceNamed("sceMcMkdir", port, slot, name);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcMkdir", &result)) result = doMkdir(port, slot, name);
+  startOperation(kEeMcFuncMkdir, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcChdir(int port, int slot, const char* newDir, char* curDir) {
+  traceNamed("sceMcChdir", port, slot, newDir);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcChdir", &result)) result = doChdir(port, slot, newDir, curDir);
+  startOperation(kEeMcFuncChdir, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcGetDir(int port, int slot, const char* name, unsigned mode, int maxent, sceMcTblGetDir* table) {
+  traceNamed("sceMcGetDir", port, slot, name, "%lld, %lld", static_cast<long long>(mode), maxent);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcGetDir", &result)) result = doGetDir(port, slot, name, mode, maxent, table);
+  startOperation(kEeMcFuncGetDir, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcOpen(int port, int slot, const char* name, int mode) {
+  traceNamed("sceMcOpen", port, slot, name, "%lld", mode);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcOpen", &result)) result = doOpen(port, slot, name, mode);
+  startOperation(kEeMcFuncOpen, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcClose(int fd) {
+  host::traceCall("sceMcClose", "%d", fd);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (overridden("sceMcClose", &result))
+    doClose(fd, false);
+  else
+    result = doClose(fd, true);
+  startOperation(kEeMcFuncClose, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcRead(int fd, void* buffer, int size) {
+  host::traceCall("sceMcRead", "%d, %d", fd, size);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcRead", &result)) result = doRead(fd, buffer, size);
+  startOperation(kEeMcFuncRead, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcWrite(int fd, const void* buffer, int size) {
+  host::traceCall("sceMcWrite", "%d, %d", fd, size);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (overridden("sceMcWrite", &result)) {
+    // An injected failure spoils the handle: its contents never reach the card.
+    Handle* h = handleFor(fd);
+    if (h && h->writing && result < 0 && result != kEeMcResultFull) h->failed = true;
+  } else {
+    result = doWrite(fd, buffer, size);
+  }
+  startOperation(kEeMcFuncWrite, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcDelete(int port, int slot, const char* name) {
+  traceNamed("sceMcDelete", port, slot, name);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (!overridden("sceMcDelete", &result)) result = doDelete(port, slot, name);
+  startOperation(kEeMcFuncDelete, result);
+  return kEeMcCallStarted;
+}
+
+int sceMcSync(int mode, int* cmd, int* result) {
+  host::traceCall("sceMcSync", "%d", mode);
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!g_op.active) return kEeMcSyncIdle;
+  if (mode != kEeMcSyncWait && !operationDone()) {
+    --g_op.pollsLeft;
+    return kEeMcSyncRunning;
+  }
+  if (cmd) *cmd = g_op.func;
+  if (result) *result = g_op.result;
+  g_op = Operation{};
+  return kEeMcSyncFinished;
+}
+
+// ---- the cards (tests and the host) ---------------------------------------
+
+EeMcCardState eeMcCardState(int port) {
+  EeMcCardState s{false, kEeMcTypeNone, false, 0, 0, 0};
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!validPort(port) || !ensureLoaded(port)) return s;
+  Card& c = g_cards[port];
+  s.present = c.present;
+  s.kind = c.kind;
+  s.formatted = c.formatted;
+  s.capacity = c.capacity;
+  if (c.formatted && c.kind == kEeMcTypeConsoleCard) {
+    char path[kHostPathMax];
+    std::snprintf(path, sizeof path, "%s", c.root);
+    s.usedUnits = static_cast<int>(unitsUnder(path, std::strlen(path), sizeof path));
+    s.freeUnits = s.usedUnits < c.capacity ? c.capacity - s.usedUnits : 0;
+  }
+  return s;
+}
+
+bool eeMcInsertNewCard(int port, EeMcCardKind kind, bool formatted, int capacity) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!validPort(port) || kind < kEeMcTypeOlderCard || kind > kEeMcTypePocket || capacity < 1) return false;
+  if (!ensureLoaded(port)) return false;
+  Card& c = g_cards[port];
+  dropHandles(port);
+  forgetLibraryState(c);
+  c.present = true;
+  c.kind = kind;
+  c.formatted = formatted;
+  c.capacity = capacity;
+  return eraseCard(c) && writeMeta(c);
+}
+
+bool eeMcSetPresent(int port, bool present) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!validPort(port) || !ensureLoaded(port)) return false;
+  Card& c = g_cards[port];
+  if (!present) dropHandles(port);
+  if (present != c.present) forgetLibraryState(c);
+  c.present = present;
+  return writeMeta(c);
+}
+
+bool eeMcSetCapacity(int port, int capacity) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!validPort(port) || capacity < 1 || !ensureLoaded(port)) return false;
+  g_cards[port].capacity = capacity;
+  return writeMeta(g_cards[port]);
+}
+
+bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!validPort(port) || !out || !ensureLoaded(port)) return false;
+  Resolved res;
+  if (resolve(g_cards[port], cardPath, &res) != 0 || !res.exists) return false;
+  const int n = std::snprintf(out, outSize, "%s", res.path);
+  return n >= 0 && static_cast<size_t>(n) < outSize;
+}
+
+bool eeMcScriptResult(const char* call, int result, int count) {
+  if (!call || std::strlen(call) >= static_cast<size_t>(kScriptNameMax)) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  Script* slot = nullptr;
+  for (Script& s : g_scripts)
+    if (s.count > 0 && std::strcmp(s.name, call) == 0) slot = &s;
+  if (!slot)
+    for (Script& s : g_scripts)
+      if (s.count <= 0) {
+        slot = &s;
+        break;
+      }
+  if (!slot) return count <= 0;
+  std::strcpy(slot->name, call);
+  slot->result = result;
+  slot->count = count < 0 ? 0 : count;
+  return true;
+}
+
+void eeMcResetForTest() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  for (Handle& h : g_handles)
+    if (h.used) dropHandle(h);
+  g_op = Operation{};
+  for (Script& s : g_scripts) s = Script{};
+  for (Card& c : g_cards) c = Card{};
+  g_initialised = false;
+}

@@ -1,0 +1,102 @@
+// Private to the graphics kit stand-in: the objects of the world family
+// (rwworld.h) and the helpers their files share.
+#pragma once
+#include "rwinternal.h"
+
+struct RpWorldSector {
+  rwi::Tag tag;
+  RpWorld* world = nullptr;
+  int index = 0;
+  RwBBox box{};
+  RwV3d* vertices = nullptr;
+  int numVertices = 0;
+  RpTriangle* triangles = nullptr;
+  int numTriangles = 0;
+};
+
+struct RpWorld {
+  rwi::Tag tag;
+  RwBBox box{};
+  RpWorldSector* sectors = nullptr;  // array of numSectors
+  int numSectors = 0;
+  RpWorldSectorCallBackRender sectorRender = nullptr;  // null: RpWorldSectorRender
+  rwi::PtrList<RwCamera> cameras;
+  rwi::PtrList<RpLight> lights;
+  rwi::PtrList<RpClump> clumps;
+  RwUInt8* pvs = nullptr;  // numSectors x numSectors, 1 = visible (row: from)
+  bool pvsHooked = false;
+  int viewSector = -1;     // sector of the PVS view position, -1 none
+};
+
+struct RpLight {
+  rwi::Tag tag;
+  rwi::FrameLink link;
+  RwFrame* frame = nullptr;
+  RwInt32 type = rpNALIGHTTYPE;
+  RwRGBAReal color{1.0f, 1.0f, 1.0f, 1.0f};
+  RwUInt32 flags = 0;
+  RwReal radius = 0.0f;
+  RwReal coneAngle = 0.0f;
+  RpWorld* world = nullptr;
+};
+
+struct RpMorphTarget {
+  RpGeometry* parent = nullptr;
+  RwV3d* vertices = nullptr;
+  RwSphere sphere{};
+};
+
+struct RpMaterial {
+  rwi::Tag tag;
+  RwInt32 refCount = 1;
+  RwTexture* texture = nullptr;
+  RwRGBA color{255, 255, 255, 255};
+};
+
+struct RpGeometry {
+  rwi::Tag tag;
+  RwInt32 refCount = 1;
+  RwUInt32 flags = 0;
+  RwInt32 numVertices = 0;
+  RwInt32 numTriangles = 0;
+  RpMorphTarget morph;
+  RwRGBA* prelit = nullptr;
+  RwTexCoords* texCoords = nullptr;
+  RpTriangle* triangles = nullptr;
+  rwi::PtrList<RpMaterial> materials;
+  bool locked = false;
+};
+
+struct RpAtomic {
+  rwi::Tag tag;
+  rwi::FrameLink link;
+  RwFrame* frame = nullptr;
+  RpGeometry* geometry = nullptr;
+  RwUInt32 flags = rpATOMICRENDER | rpATOMICCOLLISIONTEST;
+  RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
+  RpClump* clump = nullptr;
+  RwSphere worldSphere{};
+};
+
+struct RpClump {
+  rwi::Tag tag;
+  RwFrame* frame = nullptr;
+  rwi::PtrList<RpAtomic> atomics;
+  RpWorld* world = nullptr;
+};
+
+namespace rwi {
+
+// Computes the geometry's bounding sphere from its vertices.
+void geometryBound(RpGeometry* geometry);
+// Sector geometry of a world read from a stream.
+bool sectorSetTriangles(RpWorldSector* sector, const RwV3d* vertices, int numVertices,
+                        const RpTriangle* triangles, int numTriangles);
+// A world of `count` sectors with the given boxes (no triangles).
+RpWorld* worldWithSectors(const RwBBox* boxes, int count);
+// Gives the world PVS data (each sector visible from itself only).
+bool worldMakePVS(RpWorld* world);
+bool worldPluginAttached();
+bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
+
+}  // namespace rwi

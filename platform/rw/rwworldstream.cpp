@@ -1,0 +1,480 @@
+// World and clump chunks: reading and writing the kit's own payloads
+// (docs/rw-formats.md). Readers check every count against the bytes its
+// chunk declares and the stream still holds before they allocate, and
+// release everything they made when a chunk turns out bad.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "rwworldinternal.h"
+
+namespace {
+
+constexpr RwUInt32 kMaxSectors = 4096;
+constexpr RwUInt32 kMaxVertices = 65536;
+constexpr RwUInt32 kMaxTriangles = 1u << 20;
+constexpr RwUInt32 kMaxFrames = 4096;
+constexpr RwUInt32 kMaxObjects = 4096;  // geometries, materials, atomics
+
+using rwi::ChunkReader;
+
+RwBBox readBox(ChunkReader& r) {
+  RwBBox b;
+  b.inf = r.v3d();
+  b.sup = r.v3d();
+  return b;
+}
+
+bool writeU32(RwStream* s, RwUInt32 v) { return rwi::streamWriteU32(s, v); }
+bool writeF32(RwStream* s, RwReal f) {
+  RwUInt32 w;
+  std::memcpy(&w, &f, 4);
+  return writeU32(s, w);
+}
+bool writeV3d(RwStream* s, const RwV3d& v) { return writeF32(s, v.x) && writeF32(s, v.y) && writeF32(s, v.z); }
+bool writeU16(RwStream* s, RwUInt16 v) {
+  const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  return rwi::streamWrite(s, b, 2);
+}
+bool writeHeader(RwStream* s, RwUInt32 type, RwUInt32 size) { return rwi::streamWriteHeader(s, type, size); }
+
+// ---- worlds --------------------------------------------------------------------------------------------------
+bool readSector(ChunkReader& world, RpWorldSector* sector) {
+  ChunkReader sect = world.enter(rwID_ATOMICSECT);
+  ChunkReader r = sect.enter(rwID_STRUCT);
+  const RwBBox box = readBox(r);
+  const RwUInt32 nv = r.u32();
+  const RwUInt32 nt = r.u32();
+  if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, 12) || !r.fits(nt, 8) ||
+      uint64_t{nv} * 12 + uint64_t{nt} * 8 != r.left())
+    return false;
+  sector->box = box;
+  RwV3d* vertices = nv ? static_cast<RwV3d*>(rwi::alloc(sizeof(RwV3d) * nv)) : nullptr;
+  RpTriangle* triangles = nt ? static_cast<RpTriangle*>(rwi::alloc(sizeof(RpTriangle) * nt)) : nullptr;
+  bool ok = (!nv || vertices) && (!nt || triangles);
+  for (RwUInt32 i = 0; ok && i < nv; ++i) vertices[i] = r.v3d();
+  for (RwUInt32 i = 0; ok && i < nt; ++i) {
+    for (RwUInt16& v : triangles[i].vertIndex) v = r.u16();
+    triangles[i].matIndex = r.u16();
+  }
+  ok = ok && r.ok() && sect.skipRest() &&
+       rwi::sectorSetTriangles(sector, vertices, static_cast<int>(nv), triangles, static_cast<int>(nt));
+  rwi::release(vertices);
+  rwi::release(triangles);
+  return ok;
+}
+
+bool readPVS(ChunkReader& world, RpWorld* w) {
+  ChunkReader r = world.enter(rwID_PVSDATA);
+  const RwUInt32 n = r.u32();
+  const RwUInt32 rowBytes = (n + 7) / 8;
+  if (!r.ok() || n != static_cast<RwUInt32>(w->numSectors) || uint64_t{rowBytes} * n != r.left() ||
+      !r.fits(n, rowBytes))
+    return false;
+  if (!rwi::worldMakePVS(w)) return false;
+  uint8_t row[kMaxSectors / 8];
+  for (RwUInt32 from = 0; from < n; ++from) {
+    if (!r.bytes(row, rowBytes)) return false;
+    for (RwUInt32 to = 0; to < n; ++to) w->pvs[from * n + to] = (row[to / 8] >> (to % 8)) & 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+RpWorld* RpWorldStreamRead(RwStream* stream) {
+  RWTRACE("RpWorldStreamRead");
+  if (!stream || rwi::fault("RpWorldStreamRead") || !rwi::worldPluginAttached()) return nullptr;
+  ChunkReader top(stream, 0xffffffffu);
+  ChunkReader head = top.enter(rwID_STRUCT);
+  const RwUInt32 count = head.u32();
+  const RwBBox box = readBox(head);
+  const RwUInt32 hasPVS = head.u32();
+  if (!head.ok() || head.left() != 0 || count < 1 || count > kMaxSectors || hasPVS > 1) return nullptr;
+  // Sector boxes are read with the sectors; start them as the world's box.
+  RwBBox* boxes = static_cast<RwBBox*>(rwi::alloc(sizeof(RwBBox) * count));
+  if (!boxes) return nullptr;
+  for (RwUInt32 i = 0; i < count; ++i) boxes[i] = box;
+  RpWorld* world = rwi::worldWithSectors(boxes, static_cast<int>(count));
+  rwi::release(boxes);
+  if (!world) return nullptr;
+  world->box = box;
+  bool ok = true;
+  for (int i = 0; ok && i < world->numSectors; ++i) ok = readSector(top, &world->sectors[i]);
+  if (ok && hasPVS) ok = readPVS(top, world);
+  if (!ok) {
+    RpWorldDestroy(world);
+    return nullptr;
+  }
+  return world;
+}
+
+const RpWorld* RpWorldStreamWrite(const RpWorld* world, RwStream* stream) {
+  RWTRACE("RpWorldStreamWrite", "%s", rwi::tag(world));
+  if (!world || !stream || world->numSectors > static_cast<int>(kMaxSectors)) return nullptr;
+  const RwUInt32 n = static_cast<RwUInt32>(world->numSectors);
+  const RwUInt32 headSize = 4 + 24 + 4;
+  uint64_t size = 12 + headSize;
+  for (RwUInt32 i = 0; i < n; ++i) {
+    const RpWorldSector& s = world->sectors[i];
+    size += 12 + 12 + 24 + 8 + uint64_t(s.numVertices) * 12 + uint64_t(s.numTriangles) * 8;
+  }
+  const RwUInt32 rowBytes = (n + 7) / 8;
+  if (world->pvs) size += 12 + 4 + uint64_t{rowBytes} * n;
+  if (size > 0xffffffffu) return nullptr;
+  bool ok = writeHeader(stream, rwID_WORLD, static_cast<RwUInt32>(size)) && writeHeader(stream, rwID_STRUCT, headSize) &&
+            writeU32(stream, n) && writeV3d(stream, world->box.inf) && writeV3d(stream, world->box.sup) &&
+            writeU32(stream, world->pvs ? 1 : 0);
+  for (RwUInt32 i = 0; ok && i < n; ++i) {
+    const RpWorldSector& s = world->sectors[i];
+    const RwUInt32 body = 24 + 8 + static_cast<RwUInt32>(s.numVertices) * 12 + static_cast<RwUInt32>(s.numTriangles) * 8;
+    ok = writeHeader(stream, rwID_ATOMICSECT, 12 + body) && writeHeader(stream, rwID_STRUCT, body) &&
+         writeV3d(stream, s.box.inf) && writeV3d(stream, s.box.sup) && writeU32(stream, s.numVertices) &&
+         writeU32(stream, s.numTriangles);
+    for (int v = 0; ok && v < s.numVertices; ++v) ok = writeV3d(stream, s.vertices[v]);
+    for (int t = 0; ok && t < s.numTriangles; ++t)
+      ok = writeU16(stream, s.triangles[t].vertIndex[0]) && writeU16(stream, s.triangles[t].vertIndex[1]) &&
+           writeU16(stream, s.triangles[t].vertIndex[2]) && writeU16(stream, s.triangles[t].matIndex);
+  }
+  if (ok && world->pvs) {
+    ok = writeHeader(stream, rwID_PVSDATA, 4 + rowBytes * n) && writeU32(stream, n);
+    uint8_t row[kMaxSectors / 8 + 1];
+    for (RwUInt32 from = 0; ok && from < n; ++from) {
+      std::memset(row, 0, rowBytes);
+      for (RwUInt32 to = 0; to < n; ++to)
+        if (world->pvs[from * n + to]) row[to / 8] |= static_cast<uint8_t>(1u << (to % 8));
+      ok = rwi::streamWrite(stream, row, rowBytes);
+    }
+  }
+  return ok ? world : nullptr;
+}
+
+// ---- clumps ------------------------------------------------------------------------------------------------------
+namespace {
+
+// A STRING chunk: the text, NUL-terminated, padded to four bytes.
+bool readString(ChunkReader& parent, char* out, size_t size) {
+  ChunkReader r = parent.enter(rwID_STRING);
+  if (!r.ok() || r.left() > 1024) return false;
+  char buffer[1025];
+  const RwUInt32 n = r.left();
+  if (!r.bytes(buffer, n)) return false;
+  buffer[n] = '\0';
+  const size_t length = std::min(std::strlen(buffer), size - 1);
+  std::memcpy(out, buffer, length);
+  out[length] = '\0';
+  return true;
+}
+
+RwUInt32 stringSize(const char* text) { return (static_cast<RwUInt32>(std::strlen(text)) + 4) & ~3u; }
+
+bool writeString(RwStream* s, const char* text) {
+  const RwUInt32 size = stringSize(text);
+  char buffer[rwTEXTUREBASENAMELENGTH + 4] = {};
+  std::snprintf(buffer, sizeof buffer, "%s", text);
+  return writeHeader(s, rwID_STRING, size) && rwi::streamWrite(s, buffer, size);
+}
+
+RpMaterial* readMaterial(ChunkReader& list) {
+  ChunkReader m = list.enter(rwID_MATERIAL);
+  ChunkReader r = m.enter(rwID_STRUCT);
+  RwRGBA color;
+  r.bytes(&color, 4);
+  const RwUInt32 textured = r.u32();
+  if (!r.ok() || r.left() != 0 || textured > 1) return nullptr;
+  char name[rwTEXTUREBASENAMELENGTH] = "", mask[rwTEXTUREBASENAMELENGTH] = "";
+  if (textured) {
+    ChunkReader t = m.enter(rwID_TEXTURE);
+    if (!readString(t, name, sizeof name) || !readString(t, mask, sizeof mask) || !t.skipRest()) return nullptr;
+  }
+  if (!m.skipRest()) return nullptr;
+  RpMaterial* material = RpMaterialCreate();
+  if (!material) return nullptr;
+  material->color = color;
+  if (textured) {
+    if (RwTexture* texture = RwTextureRead(name, mask)) {
+      RpMaterialSetTexture(material, texture);
+      RwTextureDestroy(texture);  // the material holds its own reference
+    }
+  }
+  return material;
+}
+
+RpGeometry* readGeometry(ChunkReader& list) {
+  ChunkReader g = list.enter(rwID_GEOMETRY);
+  ChunkReader r = g.enter(rwID_STRUCT);
+  const RwUInt32 format = r.u32();
+  const RwUInt32 nv = r.u32();
+  const RwUInt32 nt = r.u32();
+  const RwUInt32 perVertex = 12 + ((format & rpGEOMETRYPRELIT) ? 4 : 0) + ((format & rpGEOMETRYTEXTURED) ? 8 : 0);
+  if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, perVertex) || !r.fits(nt, 8) ||
+      uint64_t{nv} * perVertex + uint64_t{nt} * 8 != r.left())
+    return nullptr;
+  RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(nv), static_cast<RwInt32>(nt), format);
+  if (!geometry) return nullptr;
+  for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.vertices[i] = r.v3d();
+  if (geometry->prelit)
+    for (RwUInt32 i = 0; i < nv; ++i) r.bytes(&geometry->prelit[i], 4);
+  if (geometry->texCoords)
+    for (RwUInt32 i = 0; i < nv; ++i) {
+      geometry->texCoords[i].u = r.f32();
+      geometry->texCoords[i].v = r.f32();
+    }
+  for (RwUInt32 i = 0; i < nt; ++i) {
+    for (RwUInt16& v : geometry->triangles[i].vertIndex) v = r.u16();
+    geometry->triangles[i].matIndex = r.u16();
+  }
+  bool ok = r.ok();
+  for (RwUInt32 i = 0; ok && i < nt; ++i)
+    for (RwUInt16 v : geometry->triangles[i].vertIndex) ok = ok && v < nv;
+  ChunkReader matList = g.enter(rwID_MATLIST);
+  ChunkReader mh = matList.enter(rwID_STRUCT);
+  const RwUInt32 numMaterials = mh.u32();
+  ok = ok && mh.ok() && mh.left() == 0 && numMaterials <= kMaxObjects && matList.fits(numMaterials, 12);
+  for (RwUInt32 i = 0; ok && i < numMaterials; ++i) {
+    RpMaterial* material = readMaterial(matList);
+    ok = material && RpGeometryAddMaterial(geometry, material) >= 0;
+    if (material) RpMaterialDestroy(material);  // the geometry holds its own reference
+  }
+  for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
+  ok = ok && matList.skipRest() && g.skipRest();
+  if (!ok) {
+    RpGeometryDestroy(geometry);
+    return nullptr;
+  }
+  rwi::geometryBound(geometry);
+  return geometry;
+}
+
+// Frames of a clump in the order they are written: depth first, parents
+// before children.
+int clumpFrames(RwFrame* f, RwFrame** out, int capacity, int n) {
+  if (n < capacity) out[n] = f;
+  ++n;
+  for (RwFrame* c = f->child; c; c = c->next) n = clumpFrames(c, out, capacity, n);
+  return n;
+}
+
+}  // namespace
+
+RpClump* RpClumpStreamRead(RwStream* stream) {
+  RWTRACE("RpClumpStreamRead");
+  if (!stream || rwi::fault("RpClumpStreamRead")) return nullptr;
+  ChunkReader top(stream, 0xffffffffu);
+  ChunkReader head = top.enter(rwID_STRUCT);
+  const RwUInt32 numAtomics = head.u32();
+  const RwUInt32 numLights = head.u32();
+  const RwUInt32 numCameras = head.u32();
+  if (!head.ok() || head.left() != 0 || numAtomics > kMaxObjects || numLights != 0 || numCameras != 0) return nullptr;
+
+  // A clump without atomics is the struct alone: one root frame.
+  if (numAtomics == 0) {
+    RpClump* empty = RpClumpCreate();
+    RwFrame* root = empty ? RwFrameCreate() : nullptr;
+    if (!root) {
+      RpClumpDestroy(empty);
+      return nullptr;
+    }
+    RpClumpSetFrame(empty, root);
+    return empty;
+  }
+
+  RpClump* clump = RpClumpCreate();
+  if (!clump) return nullptr;
+  RwFrame** frames = nullptr;
+  RpGeometry** geometries = nullptr;
+  RwUInt32 numFrames = 0, numGeometries = 0;
+  bool ok = true;
+
+  // Frames.
+  ChunkReader frameList = top.enter(rwID_FRAMELIST);
+  ChunkReader fr = frameList.enter(rwID_STRUCT);
+  numFrames = fr.u32();
+  ok = fr.ok() && numFrames >= 1 && numFrames <= kMaxFrames && fr.fits(numFrames, 52) && fr.left() == numFrames * 52;
+  if (ok) {
+    frames = static_cast<RwFrame**>(rwi::allocZero(sizeof(RwFrame*) * numFrames));
+    ok = frames != nullptr;
+  }
+  for (RwUInt32 i = 0; ok && i < numFrames; ++i) {
+    RwMatrix m;
+    RwMatrixSetIdentity(&m);
+    m.right = fr.v3d();
+    m.up = fr.v3d();
+    m.at = fr.v3d();
+    m.pos = fr.v3d();
+    const RwInt32 parent = fr.i32();
+    ok = fr.ok() && (i == 0 ? parent == -1 : parent >= 0 && static_cast<RwUInt32>(parent) < i);
+    if (ok) frames[i] = RwFrameCreate();
+    ok = ok && frames[i];
+    if (ok) {
+      RwMatrixUpdate(&m);
+      frames[i]->modelling = m;
+      if (i == 0)
+        RpClumpSetFrame(clump, frames[0]);
+      else
+        RwFrameAddChild(frames[parent], frames[i]);
+    }
+  }
+  ok = ok && frameList.skipRest();
+
+  // Geometries.
+  if (ok) {
+    ChunkReader geometryList = top.enter(rwID_GEOMETRYLIST);
+    ChunkReader gh = geometryList.enter(rwID_STRUCT);
+    numGeometries = gh.u32();
+    ok = gh.ok() && gh.left() == 0 && numGeometries <= kMaxObjects && geometryList.fits(numGeometries, 12);
+    if (ok && numGeometries) {
+      geometries = static_cast<RpGeometry**>(rwi::allocZero(sizeof(RpGeometry*) * numGeometries));
+      ok = geometries != nullptr;
+    }
+    for (RwUInt32 i = 0; ok && i < numGeometries; ++i) ok = (geometries[i] = readGeometry(geometryList)) != nullptr;
+    ok = ok && geometryList.skipRest();
+  }
+
+  // Atomics.
+  for (RwUInt32 i = 0; ok && i < numAtomics; ++i) {
+    ChunkReader atomicChunk = top.enter(rwID_ATOMIC);
+    ChunkReader ar = atomicChunk.enter(rwID_STRUCT);
+    const RwUInt32 frameIndex = ar.u32();
+    const RwUInt32 geometryIndex = ar.u32();
+    const RwUInt32 flags = ar.u32();
+    ok = ar.ok() && ar.left() == 0 && frameIndex < numFrames && geometryIndex < numGeometries && atomicChunk.skipRest();
+    RpAtomic* atomic = ok ? RpAtomicCreate() : nullptr;
+    ok = ok && atomic;
+    if (ok) {
+      RpClumpAddAtomic(clump, atomic);
+      RpAtomicSetFrame(atomic, frames[frameIndex]);
+      RpAtomicSetGeometry(atomic, geometries[geometryIndex], 0);
+      RpAtomicSetFlags(atomic, flags);
+    }
+  }
+
+  // The atomics hold their own references; frames not yet in the hierarchy
+  // (after a failure) are destroyed here.
+  for (RwUInt32 i = 0; i < numGeometries && geometries; ++i)
+    if (geometries[i]) RpGeometryDestroy(geometries[i]);
+  if (!ok) {
+    for (RwUInt32 i = 1; frames && i < numFrames; ++i)
+      if (frames[i] && !frames[i]->parent) RwFrameDestroy(frames[i]);
+    RpClumpDestroy(clump);
+    clump = nullptr;
+  }
+  rwi::release(frames);
+  rwi::release(geometries);
+  return clump;
+}
+
+RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
+  RWTRACE("RpClumpStreamWrite", "%s", rwi::tag(clump));
+  if (!clump || !stream || !clump->frame) return nullptr;
+  const int numFrames = clumpFrames(clump->frame, nullptr, 0, 0);
+  const int numAtomics = clump->atomics.size();
+  RwFrame** frames = static_cast<RwFrame**>(rwi::alloc(sizeof(RwFrame*) * static_cast<size_t>(numFrames)));
+  RpGeometry** geometries =
+      static_cast<RpGeometry**>(rwi::alloc(sizeof(RpGeometry*) * static_cast<size_t>(numAtomics ? numAtomics : 1)));
+  if (!frames || !geometries) {
+    rwi::release(frames);
+    rwi::release(geometries);
+    return nullptr;
+  }
+  clumpFrames(clump->frame, frames, numFrames, 0);
+  int numGeometries = 0;
+  for (int i = 0; i < numAtomics; ++i) {
+    RpGeometry* g = clump->atomics[i]->geometry;
+    if (!g) continue;
+    bool seen = false;
+    for (int j = 0; j < numGeometries; ++j) seen = seen || geometries[j] == g;
+    if (!seen) geometries[numGeometries++] = g;
+  }
+  auto indexOfFrame = [&](const RwFrame* f) {
+    for (int i = 0; i < numFrames; ++i)
+      if (frames[i] == f) return i;
+    return 0;
+  };
+  auto indexOfGeometry = [&](const RpGeometry* g) {
+    for (int i = 0; i < numGeometries; ++i)
+      if (geometries[i] == g) return i;
+    return -1;
+  };
+  auto materialSize = [](const RpMaterial* m) {
+    uint64_t size = 12 + 8;  // struct
+    if (m->texture) size += 12 + 12 + stringSize(m->texture->name) + 12 + stringSize(m->texture->mask);
+    return size;
+  };
+  auto geometryBody = [](const RpGeometry* g) {
+    const uint64_t perVertex = 12 + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
+    return uint64_t{12} + uint64_t(g->numVertices) * perVertex + uint64_t(g->numTriangles) * 8;
+  };
+  auto matListSize = [&](const RpGeometry* g) {
+    uint64_t size = 12 + 4;
+    for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
+    return size;
+  };
+  uint64_t geometryListSize = 12 + 4;
+  for (int i = 0; i < numGeometries; ++i)
+    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]);
+  int writtenAtomics = 0;
+  for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
+  if (writtenAtomics == 0) {
+    rwi::release(frames);
+    rwi::release(geometries);
+    const bool written = writeHeader(stream, rwID_CLUMP, 12 + 12) && writeHeader(stream, rwID_STRUCT, 12) &&
+                         writeU32(stream, 0) && writeU32(stream, 0) && writeU32(stream, 0);
+    return written ? clump : nullptr;
+  }
+  const uint64_t frameListSize = 12 + 4 + uint64_t(numFrames) * 52;
+  const uint64_t total = 12 + 12 + 12 + frameListSize + 12 + geometryListSize + uint64_t(writtenAtomics) * (12 + 12 + 12);
+  bool ok = total <= 0xffffffffu;
+
+  ok = ok && writeHeader(stream, rwID_CLUMP, static_cast<RwUInt32>(total)) && writeHeader(stream, rwID_STRUCT, 12) &&
+       writeU32(stream, static_cast<RwUInt32>(writtenAtomics)) && writeU32(stream, 0) && writeU32(stream, 0);
+  ok = ok && writeHeader(stream, rwID_FRAMELIST, static_cast<RwUInt32>(frameListSize)) &&
+       writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(4 + numFrames * 52)) &&
+       writeU32(stream, static_cast<RwUInt32>(numFrames));
+  for (int i = 0; ok && i < numFrames; ++i) {
+    const RwMatrix& m = frames[i]->modelling;
+    ok = writeV3d(stream, m.right) && writeV3d(stream, m.up) && writeV3d(stream, m.at) && writeV3d(stream, m.pos) &&
+         writeU32(stream, static_cast<RwUInt32>(i == 0 ? -1 : indexOfFrame(frames[i]->parent)));
+  }
+  ok = ok && writeHeader(stream, rwID_GEOMETRYLIST, static_cast<RwUInt32>(geometryListSize)) &&
+       writeHeader(stream, rwID_STRUCT, 4) && writeU32(stream, static_cast<RwUInt32>(numGeometries));
+  for (int i = 0; ok && i < numGeometries; ++i) {
+    const RpGeometry* g = geometries[i];
+    const uint64_t body = geometryBody(g);
+    ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
+         writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
+         writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED)) | (g->prelit ? rpGEOMETRYPRELIT : 0) |
+                              (g->texCoords ? rpGEOMETRYTEXTURED : 0)) &&
+         writeU32(stream, static_cast<RwUInt32>(g->numVertices)) && writeU32(stream, static_cast<RwUInt32>(g->numTriangles));
+    for (int v = 0; ok && v < g->numVertices; ++v) ok = writeV3d(stream, g->morph.vertices[v]);
+    for (int v = 0; ok && g->prelit && v < g->numVertices; ++v) ok = rwi::streamWrite(stream, &g->prelit[v], 4);
+    for (int v = 0; ok && g->texCoords && v < g->numVertices; ++v)
+      ok = writeF32(stream, g->texCoords[v].u) && writeF32(stream, g->texCoords[v].v);
+    for (int t = 0; ok && t < g->numTriangles; ++t)
+      ok = writeU16(stream, g->triangles[t].vertIndex[0]) && writeU16(stream, g->triangles[t].vertIndex[1]) &&
+           writeU16(stream, g->triangles[t].vertIndex[2]) && writeU16(stream, g->triangles[t].matIndex);
+    ok = ok && writeHeader(stream, rwID_MATLIST, static_cast<RwUInt32>(matListSize(g))) &&
+         writeHeader(stream, rwID_STRUCT, 4) && writeU32(stream, static_cast<RwUInt32>(g->materials.size()));
+    for (int m = 0; ok && m < g->materials.size(); ++m) {
+      const RpMaterial* material = g->materials[m];
+      ok = writeHeader(stream, rwID_MATERIAL, static_cast<RwUInt32>(materialSize(material))) &&
+           writeHeader(stream, rwID_STRUCT, 8) && rwi::streamWrite(stream, &material->color, 4) &&
+           writeU32(stream, material->texture ? 1 : 0);
+      if (ok && material->texture) {
+        const RwTexture* t = material->texture;
+        ok = writeHeader(stream, rwID_TEXTURE, 12 + stringSize(t->name) + 12 + stringSize(t->mask)) &&
+             writeString(stream, t->name) && writeString(stream, t->mask);
+      }
+    }
+  }
+  for (int i = 0; ok && i < numAtomics; ++i) {
+    const RpAtomic* a = clump->atomics[i];
+    if (!a->geometry) continue;
+    ok = writeHeader(stream, rwID_ATOMIC, 24) && writeHeader(stream, rwID_STRUCT, 12) &&
+         writeU32(stream, static_cast<RwUInt32>(a->frame ? indexOfFrame(a->frame) : 0)) &&
+         writeU32(stream, static_cast<RwUInt32>(indexOfGeometry(a->geometry))) && writeU32(stream, a->flags);
+  }
+  rwi::release(frames);
+  rwi::release(geometries);
+  return ok ? clump : nullptr;
+}

@@ -1,0 +1,81 @@
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "WinHost.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The first entry of folder (in byte order) whose name equals name ignoring
+// case; "" when there is none or the folder cannot be read.
+std::string findIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::string();
+  std::string best;
+  while (dirent* entry = ::readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+}  // namespace
+
+namespace win {
+
+bool toHostPath(const char* windowsPath, char* out, size_t outSize) {
+  if (!out || outSize == 0) return false;
+  out[0] = 0;
+  if (!windowsPath) return false;
+
+  std::string text(windowsPath);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  while (text.size() >= 2 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
+
+  // Walks the components; once one is found in neither form, the rest are
+  // kept as written.
+  std::string result;
+  size_t pos = 0;
+  if (!text.empty() && text[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool searching = true;
+  while (pos <= text.size()) {
+    const size_t slash = text.find('/', pos);
+    const size_t end = slash == std::string::npos ? text.size() : slash;
+    std::string component = text.substr(pos, end - pos);
+    if (searching && !component.empty() && component != "." && component != "..") {
+      const std::string folder = result.empty() ? std::string() : result;
+      if (!exists(folder + component)) {
+        const std::string found = findIgnoringCase(folder.empty() ? "." : folder, component);
+        if (found.empty())
+          searching = false;
+        else
+          component = found;
+      }
+    }
+    result += component;
+    if (slash == std::string::npos) break;
+    result += '/';
+    pos = slash + 1;
+  }
+
+  if (result.size() + 1 > outSize) return false;
+  std::memcpy(out, result.c_str(), result.size() + 1);
+  return true;
+}
+
+}  // namespace win

@@ -1,0 +1,45 @@
+// QuimblesFontBase: the game's font set.
+//
+// The single font set owns the debug system font, the small 2D font (read
+// from "t12") and the big 2D font (read from "fbigtxt3"). The RenderWare
+// layer creates it once its 2D drawing is set up (instance()); it lives
+// until the end of the run. A 2D font whose file cannot be read stays empty
+// and draws nothing.
+//
+// Main thread only.
+#pragma once
+
+class Quimbles2dFont;
+class QuimblesSystemFont;
+
+class QuimblesFontBase {
+ public:
+  // The font set, built with the tracked new on the first call.
+  static QuimblesFontBase* instance();
+
+  // The system font, then the small 2D font, then the big one.
+  QuimblesFontBase();
+  // Deletes the 3D font (if any), the small font, the big font and the
+  // system font, in this order.
+  virtual ~QuimblesFontBase();
+  QuimblesFontBase(const QuimblesFontBase&) = delete;
+  QuimblesFontBase& operator=(const QuimblesFontBase&) = delete;
+
+  // Test support only; the game never destroys the font set. Deletes it
+  // (the graphics kit must still be up) so that the next instance() builds
+  // it anew.
+  static void destroyInstanceForTest();
+
+  Quimbles2dFont* get_N2dSSFont() const { return m_N2dSSFont; }
+  Quimbles2dFont* get_N2dFBFont() const { return m_N2dFBFont; }
+  QuimblesSystemFont* get_systemFont() const { return m_systemFont; }
+
+ private:
+  static QuimblesFontBase* m_pInstance;
+
+  // No 3D font is made; the slot stays null.
+  void* m_N3dTNRFont;
+  Quimbles2dFont* m_N2dSSFont;
+  QuimblesSystemFont* m_systemFont;
+  Quimbles2dFont* m_N2dFBFont;
+};

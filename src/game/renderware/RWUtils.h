@@ -1,0 +1,47 @@
+// Small RenderWare utilities of the game: camera creation, destruction and
+// sizing, view windows, and loading a BSP world or a model from a file.
+//
+// Main thread only.
+#pragma once
+
+struct RwCamera;
+struct RwRect;
+struct RpWorld;
+struct RpClump;
+
+// A camera with a new frame and a camera raster of width x height (depth
+// 0: the video mode's), plus a z raster of the same size when asked for.
+// Null when any of them cannot be made (what was made is destroyed).
+RwCamera* CameraCreate(int width, int height, bool zBuffer);
+
+// Detaches and destroys the camera's frame, raster and z raster, then the
+// camera. Nothing for null.
+void CameraDestroy(RwCamera* camera);
+// The same without destroying the camera itself (for an owner whose own
+// release destroys the camera).
+void CameraDestroyAttachments(RwCamera* camera);
+
+// Gives the camera rasters of the rectangle's size and sets its view window.
+// In an exclusive (full-screen) video mode the rectangle becomes the mode's
+// (0, 0, width, height). A null rectangle means the camera raster's own
+// size. When new rasters cannot be made, the rectangle falls back to the
+// size remembered from the first call and rasters of that size are set.
+void CameraSize(RwCamera* camera, RwRect* rect, float viewWindow, float aspectRatio);
+
+// Test support only: forgets the remembered fallback size.
+void CameraSizeResetForTest();
+
+// In an exclusive video mode: (viewWindow, viewWindow / aspectRatio);
+// otherwise the view window fits the wider of width and height.
+void CameraSetViewWindow(RwCamera* camera, float width, float height, float viewWindow, float aspectRatio);
+
+// Reads the BSP world of a file: the whole file into a temporary buffer
+// (large-block hint 5), the world from a memory stream over it (hint 1).
+// Null when the file, the buffer, the stream or the world chunk fails.
+RpWorld* BspLoad(char* name);
+RpWorld* BspLoadWrapper(char* name);
+
+// Reads the clump of a model file through the kit's file functions (and so
+// through the console file-system hook). Null when the file or the clump
+// chunk is missing.
+RpClump* DffLoad(char* name);

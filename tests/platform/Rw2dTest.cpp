@@ -1,0 +1,178 @@
+// The graphics kit's 2D toolkit, bitmap fonts and character sets.
+#include <string>
+#include <vector>
+
+#include "HostFiles.h"
+#include "RwFontFixture.h"
+#include "RwKitFixture.h"
+
+namespace {
+
+class Rw2d : public RwKit {
+ protected:
+  void SetUp() override {
+    RwKit::SetUp();
+    camera = makeCamera();
+    const RwV2d window{1.0f, 0.875f};
+    RwCameraSetViewWindow(camera, &window);
+    RwCameraSetNearClipPlane(camera, 1.0f);
+    RwCameraSetFarClipPlane(camera, 30.0f);
+    ASSERT_TRUE(Rt2dOpen(camera));
+    brush = Rt2dBrushCreate();
+    // The demo data's fonts, found through the host's data root.
+    ASSERT_TRUE(Rt2dFontSetPath("host0:fonts/2D/"));
+  }
+  void TearDown() override {
+    Rt2dBrushDestroy(brush);
+    Rt2dClose();
+    destroyCamera(camera);
+    RwKit::TearDown();
+  }
+  RwCamera* camera = nullptr;
+  Rt2dBrush* brush = nullptr;
+};
+
+TEST_F(Rw2d, TheClipPathIsTheVisibleAreaInSquareUnits) {
+  ASSERT_TRUE(Rt2dDeviceSetFlat(0.5f));
+  EXPECT_EQ(rwhost::rt2dFlatness(), 0.5f);
+  EXPECT_FALSE(Rt2dDeviceSetFlat(0.0f));
+  Rt2dPath* path = Rt2dPathCreate();
+  ASSERT_TRUE(Rt2dDeviceGetClippath(path));
+  Rt2dBBox box;
+  Rt2dPathGetBBox(path, &box);
+  EXPECT_EQ(box.x, 0.0f);
+  EXPECT_EQ(box.y, 0.0f);
+  EXPECT_EQ(box.w, 1.0f);
+  EXPECT_EQ(box.h, 0.875f);
+
+  // A curve stays within the box of its control points and is flattened
+  // into pieces.
+  Rt2dPathEmpty(path);
+  Rt2dPathMoveto(path, 0.0f, 0.0f);
+  Rt2dDeviceSetFlat(0.001f);
+  Rt2dPathCurveto(path, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+  Rt2dPathGetBBox(path, &box);
+  EXPECT_NEAR(box.h, 0.75f, 0.01f);  // the curve's top, not its control points
+  EXPECT_EQ(box.w, 1.0f);
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  Rt2dPathStroke(path, brush);
+  RwCameraEndUpdate(camera);
+  ASSERT_EQ(rwhost::recorder().current().paths.size(), 1u);
+  EXPECT_GT(rwhost::recorder().current().paths[0].numPoints, 8u);
+  Rt2dPathDestroy(path);
+}
+
+TEST_F(Rw2d, FontsMeasureAndShowTextThroughTheTransformation) {
+  Rt2dFont* font = Rt2dFontRead("t12");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(Rt2dFontGetHeight(font), 0.02f);
+  // Six pixels of advance per glyph in 12-pixel cells.
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, "Hello", 0.04f), 30 * (0.04f / 12));
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, "H\xffi", 0.12f), 12 * 0.01f);  // unknown characters take no space
+  // The glyphs are the built-in font's: 'T' has its top row lit across.
+  rwhost::FontGlyph glyph;
+  ASSERT_TRUE(rwhost::rt2dFontGlyph(font, 'T', &glyph));
+  EXPECT_EQ(glyph.advance, 6u);
+  EXPECT_EQ(glyph.bitmap[2], 0xf8);  // row 2 (below two empty rows), five pixels
+  EXPECT_EQ(glyph.bitmap[3], 0x20);
+  EXPECT_FALSE(rwhost::rt2dFontGlyph(font, 200, &glyph));
+
+  const RwRGBA a{10, 20, 30, 255}, b{255, 255, 0, 255};
+  Rt2dBrushSetRGBA(brush, &a, &b, &b, &a);
+  Rt2dDeviceSetLayerDepth(1.5f);
+  Rt2dPoint anchor{0.0f, 0.0f};
+  EXPECT_EQ(Rt2dFontShow(font, "Hi", 0.12f, &anchor, brush), nullptr);  // no camera in update
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  Rt2dCTMPush();
+  Rt2dCTMSetIdentity();
+  Rt2dCTMTranslate(0.25f, 0.5f);
+  Rt2dCTMScale(2.0f, 1.0f);
+  ASSERT_EQ(Rt2dFontShow(font, "Hi", 0.12f, &anchor, brush), font);
+  EXPECT_FLOAT_EQ(anchor.x, 0.12f);  // moved to the end of the text
+  Rt2dFontShow(font, "!", 0.12f, &anchor, brush);
+  Rt2dCTMPop();
+  EXPECT_EQ(rwhost::rt2dCTMDepth(), 1);
+  RwCameraEndUpdate(camera);
+
+  const auto& f = rwhost::recorder().current();
+  ASSERT_EQ(f.texts.size(), 2u);
+  EXPECT_EQ(f.text(f.texts[0]), "Hi");
+  EXPECT_EQ(f.text(f.texts[1]), "!");
+  EXPECT_FLOAT_EQ(f.texts[0].position().x, 0.25f);
+  EXPECT_FLOAT_EQ(f.texts[1].position().x, 0.25f + 2.0f * 0.12f);  // the scale applies first
+  EXPECT_FLOAT_EQ(f.texts[1].position().y, 0.5f);
+  EXPECT_EQ(f.texts[0].layerDepth, 1.5f);
+  EXPECT_EQ(f.texts[0].colors[1].red, 255);
+  EXPECT_EQ(f.texts[0].colors[3].red, 10);
+  Rt2dFontDestroy(font);
+}
+
+TEST_F(Rw2d, FlowedTextWrapsAtWordsFromTheTopOfTheBox) {
+  Rt2dFont* font = Rt2dFontRead("fbigtxt3");
+  ASSERT_NE(font, nullptr);
+  // 18-pixel advances in 32-pixel cells at height 0.32: 0.18 per glyph.
+  const Rt2dBBox box{0.1f, 0.0f, 0.95f, 1.0f};
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  ASSERT_TRUE(Rt2dFontFlow(font, "ab cd efgh ijklmn x", 0.32f, &box, rt2dJUSTIFYRIGHT, brush));
+  RwCameraEndUpdate(camera);
+  const auto& f = rwhost::recorder().current();
+  std::vector<std::string> lines;
+  for (const auto& t : f.texts) lines.emplace_back(f.text(t));
+  // Three lines fit the box's height; the over-wide word stands alone.
+  EXPECT_EQ(lines, (std::vector<std::string>{"ab cd", "efgh", "ijklmn"}));
+  ASSERT_EQ(f.texts.size(), 3u);
+  EXPECT_FLOAT_EQ(f.texts[0].anchor.y, 0.68f);
+  EXPECT_FLOAT_EQ(f.texts[1].anchor.y, 0.36f);
+  EXPECT_FLOAT_EQ(f.texts[0].anchor.x, 1.05f - 5 * 0.18f);
+  Rt2dFontDestroy(font);
+}
+
+TEST_F(Rw2d, MissingOrDamagedFontsAreNotRead) {
+  EXPECT_EQ(Rt2dFontRead("nosuchfont"), nullptr);
+  std::vector<uint8_t> bytes = rwfixture::fontFile(rwfixture::t12Spec());
+  const std::string root = testing::TempDir() + "rwfonts";
+  host::filesSetWriteRoot(root.c_str());
+  for (size_t at : {size_t{35}, size_t{44}, bytes.size() - 1}) {
+    std::vector<uint8_t> bad = bytes;
+    if (at == bytes.size() - 1)
+      bad.pop_back();  // short
+    else
+      bad[at] = 0xff;  // pixel height or glyph count out of range
+    ASSERT_TRUE(rwfixture::writeFile(root + "/fonts/2D/bad.met", bad));
+    EXPECT_EQ(Rt2dFontRead("bad"), nullptr) << at;
+  }
+  host::filesSetWriteRoot(nullptr);
+}
+
+TEST_F(Rw2d, CharacterSetsDrawTheBuiltInFontInTwoColours) {
+  const RwRGBA fg{100, 255, 255, 255}, bg{0, 0, 0, 200};
+  RtCharset* charset = RtCharsetCreate(&fg, &bg);
+  ASSERT_NE(charset, nullptr);
+  RtCharsetDesc desc;
+  RtCharsetGetDesc(charset, &desc);
+  EXPECT_EQ(desc.width, 8);
+  EXPECT_EQ(desc.height, 12);
+  EXPECT_EQ(desc.count, 96);
+  EXPECT_EQ(desc.tilewidth * desc.width, RwRasterGetWidth(charset));
+  // 'A' (index 33: tile 1 of row 2) has its top row's middle pixels lit.
+  const RwUInt8* pixels = RwRasterLock(charset, 0, rwRASTERLOCKREAD);
+  const int stride = RwRasterGetStride(charset);
+  auto pixel = [&](int x, int y) { return pixels + y * stride + x * 4; };
+  const int cellX = 1 * 8 + 1, cellY = 2 * 12 + 2;
+  EXPECT_EQ(pixel(cellX + 1, cellY)[1], 255);  // foreground green
+  EXPECT_EQ(pixel(cellX, cellY)[3], 200);      // background alpha
+  RwRasterUnlock(charset);
+
+  EXPECT_EQ(RtCharsetPrint(charset, "x", 0, 0), nullptr);
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  RtCharsetPrint(charset, "MAIN MENU", 50, 16);
+  RwCameraEndUpdate(camera);
+  const auto& f = rwhost::recorder().current();
+  ASSERT_EQ(f.charsets.size(), 1u);
+  EXPECT_EQ(f.text(f.charsets[0]), "MAIN MENU");
+  EXPECT_EQ(f.charsets[0].x, 50);
+  EXPECT_EQ(f.charsets[0].charset, charset);
+  RtCharsetDestroy(charset);
+}
+
+}  // namespace

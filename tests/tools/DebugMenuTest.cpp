@@ -1,0 +1,509 @@
+// The debug menu: the start-up tree, lines registered by several owners,
+// stepping with the first pad (R1 + R2 held, the repeat filter), cursor
+// rules, look-ups, deleting lines and pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DebugMenu.h"
+#include "DebugMenuItem.h"
+#include "DebugMenuMenu.h"
+#include "ZController.h"
+#include "ZInputManager.h"
+#include "eekernel.h"
+#include "eepad.h"
+
+namespace {
+
+constexpr uint16_t kR1R2 = EE_PAD_R1 | EE_PAD_R2;
+
+// Releases every button, plugs a pad of `kind` into port 0 and lets the
+// controller settle on it.
+void plugFirstPad(EePadKind kind) {
+  eePadSetButtons(0, 0);
+  for (int i = 0; i < 2; ++i) {
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+  }
+  eePadPlug(0, kind);
+  for (int i = 0; i < 10; ++i) {
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+  }
+}
+
+// A fresh menu per test (not the singleton), with the shared values as at
+// start and a DualShock in port 0.
+class DebugMenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DebugMenuMenu::m_hideMenu = true;
+    DebugMenuMenu::m_toReset = true;
+    DebugMenuItem::set_maxLen(150);
+    DebugMenu_UseSystemFont = true;
+    DebugMenu_LineSpacing = 1.0f;
+    plugFirstPad(EePadKind::DualShock);
+    ASSERT_EQ(pad()->getType(), TYPE_PS2_DUALSHOCK);
+    menu = new DebugMenu();
+    root = menu->get_pMenu();
+  }
+  void TearDown() override {
+    delete menu;
+    eePadSetButtons(0, 0);
+    DebugMenu_UseSystemFont = true;
+    DebugMenu_LineSpacing = 1.0f;
+  }
+
+  // One frame: the pad holds `buttons`, the input is read, the root steps.
+  void frame(uint16_t buttons) {
+    eePadSetButtons(0, buttons);
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+    root->Step();
+  }
+  // Presses the buttons (with R1 + R2) for one frame, then releases.
+  void press(uint16_t buttons) {
+    frame(kR1R2 | buttons);
+    frame(0);
+  }
+  void show() {
+    frame(0);  // the first step resets: hidden, root active
+    press(EE_PAD_SELECT);
+    ASSERT_FALSE(DebugMenuMenu::m_hideMenu);
+  }
+  ZController* pad() { return ZInputManager::instance()->getController(0); }
+
+  DebugMenu* menu = nullptr;
+  DebugMenuMenu* root = nullptr;
+};
+
+TEST_F(DebugMenuTest, StartUpTreeAndLookUps) {
+  EXPECT_STREQ(root->get_MenuTitle(), "MAIN MENU");
+  EXPECT_TRUE(root->get_IsActive());
+  EXPECT_TRUE(root->get_IsRoot());
+  ASSERT_EQ(root->get_NumItems(), 2);
+  EXPECT_STREQ(root->get_Item(0)->get_pDescription(), "CAMERA SETTINGS");
+  EXPECT_STREQ(root->get_Item(1)->get_pDescription(), "OPTIONS");
+  EXPECT_TRUE(root->get_Item(0)->get_Selected());
+
+  DebugMenuMenu* camera = root->findMenu("CAMERA SETTINGS");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->get_NumItems(), 0);
+  EXPECT_FALSE(camera->get_IsActive());
+  DebugMenuMenu* options = root->findMenu("OPTIONS");
+  ASSERT_NE(options, nullptr);
+  ASSERT_EQ(options->get_NumItems(), 2);
+
+  auto* useSystem = dynamic_cast<DebugMenuItemBool*>(options->get_Item(0));
+  ASSERT_NE(useSystem, nullptr);
+  EXPECT_STREQ(useSystem->get_pDescription(), "Use system font");
+  EXPECT_EQ(useSystem->get_pRefVar(), &DebugMenu_UseSystemFont);
+  auto* spacing = dynamic_cast<DebugMenuItemReal*>(options->get_Item(1));
+  ASSERT_NE(spacing, nullptr);
+  EXPECT_STREQ(spacing->get_pDescription(), "DM Line Spacing");
+  EXPECT_EQ(spacing->get_pRefVar(), &DebugMenu_LineSpacing);
+  EXPECT_EQ(spacing->get_minVal(), 0.1f);
+  EXPECT_EQ(spacing->get_maxVal(), 4.0f);
+  EXPECT_EQ(spacing->get_step(), 0.05f);
+
+  // findMenu answers pages only; findItem answers lines, never titles.
+  EXPECT_EQ(root->findMenu("MAIN MENU"), root);
+  EXPECT_EQ(options->findMenu("OPTIONS"), options);
+  EXPECT_EQ(root->findMenu("Use system font"), nullptr);
+  EXPECT_EQ(root->findMenu("NOWHERE"), nullptr);
+  EXPECT_EQ(menu->findItem("DM Line Spacing"), spacing);
+  EXPECT_EQ(menu->findItem("OPTIONS"), root->get_Item(1));  // the line before its page's contents
+  EXPECT_EQ(menu->findItem("MAIN MENU"), nullptr);
+  EXPECT_EQ(menu->findItem("Dm line spacing"), nullptr);  // exact compare
+  EXPECT_EQ(root->findItem(nullptr), nullptr);
+  EXPECT_EQ(root->findMenu(nullptr), nullptr);
+}
+
+TEST_F(DebugMenuTest, SingletonIsMadeOnceWithTheStartUpTree) {
+  DebugMenu* first = DebugMenu::instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(DebugMenu::instance(), first);
+  EXPECT_NE(first->get_pMenu()->findMenu("OPTIONS"), nullptr);
+}
+
+// Several owners register on the pages they find; the lines read and write
+// the owners' variables in place.
+TEST_F(DebugMenuTest, OwnersRegisterLinesBoundToTheirVariables) {
+  int cameraMode = 3;
+  float cameraDistance = 5.0f;
+  bool soundOn = true;
+  int voices = 4;
+
+  DebugMenuMenu* camera = root->findMenu("CAMERA SETTINGS");
+  camera->addItem("Camera mode", &cameraMode, 0, 5, 1);
+  camera->addItem("Camera distance", &cameraDistance, 1.0f, 20.0f, 0.5f);
+
+  DebugMenuMenu* sound = new DebugMenuMenu();
+  sound->set_MenuTitle("SOUND");
+  root->addItem("SOUND", sound);
+  root->findMenu("SOUND")->addItem("Sound on", &soundOn);
+  root->findMenu("SOUND")->addItem("Voices", &voices, 1, 8, 1);
+
+  ASSERT_EQ(root->get_NumItems(), 3);
+  EXPECT_STREQ(root->get_Item(2)->get_pDescription(), "SOUND");
+  EXPECT_EQ(root->get_Item(2)->get_pParent(), root);
+  EXPECT_EQ(root->findMenu("SOUND"), sound);
+  EXPECT_EQ(menu->findItem("Voices")->get_pParent(), sound);
+  EXPECT_TRUE(camera->get_Item(0)->get_Selected());  // the first line of a page gets the cursor
+  EXPECT_FALSE(camera->get_Item(1)->get_Selected());
+
+  show();
+  // Open CAMERA SETTINGS (the cursor is on it), step the distance.
+  press(EE_PAD_X);
+  EXPECT_FALSE(root->get_IsActive());
+  EXPECT_TRUE(camera->get_IsActive());
+  press(EE_PAD_DOWN);
+  press(EE_PAD_RIGHT);
+  EXPECT_EQ(cameraDistance, 5.5f);
+  EXPECT_EQ(cameraMode, 3);
+  // Back to the root, down to SOUND, open it, toggle the flag.
+  press(EE_PAD_TRIANGLE);
+  EXPECT_TRUE(root->get_IsActive());
+  EXPECT_FALSE(camera->get_IsActive());
+  press(EE_PAD_UP);  // from the first line: wraps to the last, SOUND
+  EXPECT_TRUE(root->get_Item(2)->get_Selected());
+  press(EE_PAD_X);
+  EXPECT_TRUE(sound->get_IsActive());
+  press(EE_PAD_LEFT);
+  EXPECT_FALSE(soundOn);
+  press(EE_PAD_RIGHT);
+  EXPECT_TRUE(soundOn);
+  press(EE_PAD_DOWN);
+  press(EE_PAD_LEFT);
+  EXPECT_EQ(voices, 3);
+}
+
+// The filtered word of a held button: its first frame, then after a pause
+// every fourth frame (hold counts 32, 36, 40, ...).
+TEST_F(DebugMenuTest, HeldButtonsRepeatOnCount32AndEveryFourthFrame) {
+  DebugMenuMenu page;
+  std::vector<int> acted;
+  for (int count = 1; count <= 49; ++count) {
+    eePadSetButtons(0, kR1R2 | EE_PAD_DOWN);
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+    const int word = page.DoRepeate();
+    if (word) {
+      EXPECT_EQ(word, 0x01) << count;
+      acted.push_back(count);
+    }
+  }
+  EXPECT_EQ(acted, (std::vector<int>{1, 32, 36, 40, 44, 48}));
+
+  // Released: the counter starts again, and the next press acts at once.
+  eePadSetButtons(0, 0);
+  sceGsSyncV(0);
+  ZInputManager::instance()->update();
+  EXPECT_EQ(page.DoRepeate(), 0);
+  eePadSetButtons(0, kR1R2 | EE_PAD_SELECT | EE_PAD_X);
+  sceGsSyncV(0);
+  ZInputManager::instance()->update();
+  EXPECT_EQ(page.DoRepeate(), 0x50);
+
+  // Without R1 and R2 together the word is empty and nothing is consumed.
+  for (uint16_t held : {uint16_t(EE_PAD_R1 | EE_PAD_DOWN), uint16_t(EE_PAD_R2 | EE_PAD_DOWN)}) {
+    eePadSetButtons(0, 0);
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+    page.DoRepeate();
+    eePadSetButtons(0, held);
+    sceGsSyncV(0);
+    ZInputManager::instance()->update();
+    EXPECT_EQ(page.DoRepeate(), 0);
+    EXPECT_EQ(pad()->getButton(BUTTON_DOWN), 1u);
+  }
+}
+
+// Holding R1 + R2 + RIGHT on a whole-number line at 9 (maximum 10): 10 at
+// once, and 10 again (clamped) on count 32 and every fourth frame after.
+TEST_F(DebugMenuTest, HoldingRightClampsAtTheMaximum) {
+  int value = 9;
+  DebugMenuMenu* options = root->findMenu("OPTIONS");
+  options->addItem("Level", &value, 0, 10, 1);
+  show();
+  press(EE_PAD_DOWN);  // the cursor: OPTIONS
+  press(EE_PAD_X);
+  press(EE_PAD_DOWN);
+  press(EE_PAD_DOWN);
+  ASSERT_TRUE(options->findItem("Level")->get_Selected());
+  frame(kR1R2 | EE_PAD_RIGHT);
+  EXPECT_EQ(value, 10);
+  // Held on: the frames that act raise 10 to 10 (clamped). To see which
+  // frames act, the value is put back to 9 before each.
+  std::vector<int> acted;
+  for (int count = 2; count <= 41; ++count) {
+    value = 9;
+    frame(kR1R2 | EE_PAD_RIGHT);
+    if (value == 10) acted.push_back(count);
+  }
+  EXPECT_EQ(acted, (std::vector<int>{32, 36, 40}));
+  value = 10;
+  for (int count = 42; count <= 44; ++count) frame(kR1R2 | EE_PAD_RIGHT);  // 44 acts
+  EXPECT_EQ(value, 10);
+}
+
+TEST_F(DebugMenuTest, StepsClampAndLeftComesBeforeRight) {
+  int whole = 0;
+  float real = 0.05f;
+  DebugMenuMenu page;
+  page.set_IsActive(true);
+  page.set_IsRoot(true);
+  DebugMenuMenu::m_hideMenu = false;
+  DebugMenuItem* wholeLine = page.addItem("whole", &whole, 0, 10, 1);
+  DebugMenuItem* realLine = page.addItem("real", &real, 0.0f, 1.0f, 0.1f);
+
+  int word = 0x08 | 0x04;  // LEFT and RIGHT in the same frame
+  EXPECT_EQ(page.Step(word), 0);
+  EXPECT_EQ(whole, 1);  // 0 - 1 clamps to 0, then + 1
+  whole = 10;
+  page.Step(word);
+  EXPECT_EQ(whole, 10);  // 9, then 10
+  word = 0x04;
+  page.Step(word);
+  EXPECT_EQ(whole, 10);  // clamped at the maximum
+
+  wholeLine->set_Selected(false);
+  realLine->set_Selected(true);
+  word = 0x08;
+  page.Step(word);
+  EXPECT_EQ(real, 0.0f);  // not -0.05
+  word = 0x04;
+  for (int i = 0; i < 12; ++i) page.Step(word);
+  EXPECT_EQ(real, 1.0f);
+  DebugMenuMenu::m_hideMenu = true;
+  real = 0.5f;
+  page.Step(word);
+  EXPECT_EQ(real, 0.5f);  // hidden: no line reacts
+}
+
+// The cursor skips passive lines (a whole-number or real line without a
+// variable or with a step of 0) in both directions and wraps around.
+TEST_F(DebugMenuTest, CursorSkipsPassiveLinesAndWraps) {
+  int a = 0;
+  int b = 0;
+  float r = 0.0f;
+  DebugMenuMenu page;
+  DebugMenuItem* noVar = page.addItem("no variable", static_cast<int*>(nullptr), 0, 10, 1);
+  DebugMenuItem* lineA = page.addItem("a", &a, 0, 10, 1);
+  DebugMenuItem* zeroStep = page.addItem("zero step", &b, 0, 10, 0);
+  DebugMenuItem* zeroReal = page.addItem("zero real", &r, 0.0f, 1.0f, 0.0f);
+  DebugMenuItem* lineB = page.addItem("b", &b, 0, 10, 1);
+  EXPECT_TRUE(noVar->get_isPassive());
+  EXPECT_TRUE(zeroStep->get_isPassive());
+  EXPECT_TRUE(zeroReal->get_isPassive());
+  EXPECT_FALSE(lineA->get_isPassive());
+
+  ASSERT_TRUE(noVar->get_Selected());  // the first line added gets the cursor, passive or not
+  int word = 0x04;
+  page.set_IsActive(true);
+  DebugMenuMenu::m_hideMenu = false;
+  EXPECT_EQ(page.Step(word), 0);  // a passive line without a variable does nothing
+
+  struct Move {
+    bool next;
+    DebugMenuItem* expected;
+  };
+  const Move moves[] = {{true, lineA}, {true, lineB}, {true, lineA}, {false, lineB}, {false, lineA}};
+  for (const Move& m : moves) {
+    m.next ? page.SelectNext() : page.SelectPrev();
+    EXPECT_EQ(page.get_SelectedItem(), m.expected) << m.expected->get_pDescription();
+    int selected = 0;
+    for (int i = 0; i < page.get_NumItems(); ++i) selected += page.get_Item(i)->get_Selected();
+    EXPECT_EQ(selected, 1);
+  }
+
+  // A line made active again takes part; setting a step of 0 makes it passive.
+  auto* zero = static_cast<DebugMenuItemInt*>(zeroStep);
+  zero->set_step(2);
+  EXPECT_FALSE(zero->get_isPassive());
+  page.SelectNext();
+  EXPECT_EQ(page.get_SelectedItem(), zeroStep);
+  zero->set_pRefVar(nullptr);
+  EXPECT_TRUE(zero->get_isPassive());
+
+  // Only passive lines: the cursor stays.
+  DebugMenuMenu passive;
+  DebugMenuItem* only = passive.addItem("only", static_cast<float*>(nullptr), 0.0f, 1.0f, 0.1f);
+  passive.addItem("other", static_cast<int*>(nullptr), 0, 1, 1);
+  passive.SelectNext();
+  EXPECT_EQ(passive.get_SelectedItem(), only);
+  passive.SelectPrev();
+  EXPECT_EQ(passive.get_SelectedItem(), only);
+
+  // No cursor at all: nothing moves.
+  lineA->set_Selected(false);
+  lineB->set_Selected(false);
+  noVar->set_Selected(false);
+  zeroStep->set_Selected(false);
+  page.SelectNext();
+  page.SelectPrev();
+  EXPECT_EQ(page.get_SelectedItem(), nullptr);
+}
+
+TEST_F(DebugMenuTest, TriangleClosesSubPagesButNeverTheRoot) {
+  show();
+  press(EE_PAD_TRIANGLE);
+  EXPECT_TRUE(root->get_IsActive());
+  press(EE_PAD_DOWN);
+  press(EE_PAD_X);
+  DebugMenuMenu* options = root->findMenu("OPTIONS");
+  EXPECT_TRUE(options->get_IsActive());
+  EXPECT_FALSE(root->get_IsActive());
+  // The page opens in one frame and takes input from the next: the X that
+  // opened it did not reach its lines.
+  EXPECT_TRUE(DebugMenu_UseSystemFont);
+
+  // Closing hands the input back in the same frame; the frame's other bits
+  // do not reach the parent's lines.
+  frame(kR1R2 | EE_PAD_TRIANGLE | EE_PAD_DOWN);
+  EXPECT_FALSE(options->get_IsActive());
+  EXPECT_TRUE(root->get_IsActive());
+  EXPECT_TRUE(root->get_Item(1)->get_Selected());
+  EXPECT_TRUE(options->get_Item(1)->get_Selected());  // DOWN went to the closing page first
+  frame(0);
+
+  press(EE_PAD_X);
+  press(EE_PAD_UP);
+  press(EE_PAD_LEFT);  // toggles "Use system font" off
+  EXPECT_FALSE(DebugMenu_UseSystemFont);
+  press(EE_PAD_RIGHT);
+  EXPECT_TRUE(DebugMenu_UseSystemFont);
+}
+
+// While R1 and R2 are held, the menu's buttons read as up for the rest of
+// the frame, shown or hidden; hidden, no line reacts to them.
+TEST_F(DebugMenuTest, ConsumesTheMenuButtonsWhetherShownOrHidden) {
+  int value = 5;
+  root->findMenu("CAMERA SETTINGS")->addItem("v", &value, 0, 10, 1);
+  frame(0);
+  ASSERT_TRUE(DebugMenuMenu::m_hideMenu);
+  for (bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    frame(0);
+    frame(kR1R2 | EE_PAD_UP | EE_PAD_DOWN | EE_PAD_LEFT | EE_PAD_RIGHT | EE_PAD_X | EE_PAD_TRIANGLE | EE_PAD_START);
+    for (e_button b : {BUTTON_PS2_R1, BUTTON_PS2_R2, BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_PS2_X,
+                       BUTTON_PS2_TRIANGLE, BUTTON_SELECT})
+      EXPECT_EQ(pad()->getButton(b), 0u) << b;
+    EXPECT_EQ(pad()->getButton(BUTTON_START), 1u);  // not a menu button
+    if (!hidden) {
+      EXPECT_TRUE(root->findMenu("CAMERA SETTINGS")->get_IsActive());  // X opened it
+    }
+    if (hidden) {
+      EXPECT_TRUE(root->get_IsActive());
+      EXPECT_TRUE(root->get_Item(0)->get_Selected());
+      EXPECT_EQ(value, 5);
+      frame(0);
+      press(EE_PAD_SELECT);
+    }
+  }
+  // Hiding keeps the active page, the cursor and the values.
+  frame(0);
+  press(EE_PAD_RIGHT);
+  EXPECT_EQ(value, 6);
+  press(EE_PAD_SELECT);
+  EXPECT_TRUE(DebugMenuMenu::m_hideMenu);
+  press(EE_PAD_SELECT);
+  EXPECT_FALSE(DebugMenuMenu::m_hideMenu);
+  EXPECT_TRUE(root->findMenu("CAMERA SETTINGS")->get_IsActive());
+  press(EE_PAD_RIGHT);
+  EXPECT_EQ(value, 7);
+}
+
+// Only a digital or DualShock pad as the first controller works the menu.
+TEST_F(DebugMenuTest, OnlyDigitalAndDualShockPadsWorkTheMenu) {
+  struct Case {
+    EePadKind kind;
+    bool works;
+  };
+  const Case cases[] = {
+      {EePadKind::Other, false},
+      {EePadKind::None, false},
+      {EePadKind::DigitalOnly, true},
+      {EePadKind::Digital, true},
+      {EePadKind::DualShock, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    plugFirstPad(c.kind);
+    DebugMenuMenu::m_hideMenu = true;
+    frame(kR1R2 | EE_PAD_SELECT);
+    EXPECT_EQ(DebugMenuMenu::m_hideMenu, !c.works);
+    frame(0);
+  }
+}
+
+TEST_F(DebugMenuTest, DeletingLinesAndPages) {
+  int a = 0;
+  int b = 0;
+  int c = 0;
+  DebugMenuMenu* camera = root->findMenu("CAMERA SETTINGS");
+  camera->addItem("a", &a, 0, 10, 1);
+  camera->addItem("b", &b, 0, 10, 1);
+  camera->addItem("c", &c, 0, 10, 1);
+  camera->SelectNext();
+  camera->SelectNext();
+  ASSERT_TRUE(menu->findItem("c")->get_Selected());
+
+  // A per-level line found by its text and deleted: out of its page, the
+  // cursor to the first line.
+  delete menu->findItem("c");
+  EXPECT_EQ(menu->findItem("c"), nullptr);
+  ASSERT_EQ(camera->get_NumItems(), 2);
+  EXPECT_EQ(camera->get_SelectedItem(), menu->findItem("a"));
+  delete menu->findItem("a");
+  EXPECT_EQ(camera->get_SelectedItem(), menu->findItem("b"));
+
+  // DeleteItem unhooks without deleting; a line not on the page is left alone.
+  DebugMenuItem* line = menu->findItem("b");
+  camera->DeleteItem(line);
+  EXPECT_EQ(line->get_pParent(), nullptr);
+  EXPECT_FALSE(line->get_Selected());
+  EXPECT_EQ(camera->get_NumItems(), 0);
+  camera->DeleteItem(line);
+  root->addItem(line);
+  EXPECT_EQ(line->get_pParent(), root);
+  EXPECT_EQ(root->get_NumItems(), 3);
+  // Moving a line to another page takes it off the first.
+  camera->addItem(line);
+  EXPECT_EQ(root->get_NumItems(), 2);
+  EXPECT_EQ(camera->get_NumItems(), 1);
+  EXPECT_TRUE(line->get_Selected());
+}
+
+// Deleting the active page: the next root step hides the menu and makes the
+// root page active again.
+TEST_F(DebugMenuTest, DeletingTheActivePageResetsTheMenu) {
+  DebugMenuMenu* level = new DebugMenuMenu();
+  level->set_MenuTitle("LEVEL");
+  DebugMenuMenu* inner = new DebugMenuMenu();
+  inner->set_MenuTitle("INNER");
+  level->addItem("INNER", inner);
+  root->addItem("LEVEL", level);
+  show();
+  press(EE_PAD_UP);
+  press(EE_PAD_X);
+  press(EE_PAD_X);
+  ASSERT_TRUE(inner->get_IsActive());
+  ASSERT_FALSE(root->get_IsActive());
+
+  delete menu->findItem("LEVEL");  // deletes LEVEL and, with it, INNER
+  EXPECT_EQ(root->findMenu("LEVEL"), nullptr);
+  EXPECT_EQ(root->findMenu("INNER"), nullptr);
+  EXPECT_TRUE(DebugMenuMenu::m_toReset);
+  EXPECT_TRUE(root->get_Item(0)->get_Selected());  // the cursor went back to the first line
+  frame(0);
+  EXPECT_TRUE(root->get_IsActive());
+  EXPECT_TRUE(DebugMenuMenu::m_hideMenu);
+  EXPECT_FALSE(DebugMenuMenu::m_toReset);
+  press(EE_PAD_SELECT);
+  press(EE_PAD_X);
+  EXPECT_TRUE(root->findMenu("CAMERA SETTINGS")->get_IsActive());
+}
+
+}  // namespace

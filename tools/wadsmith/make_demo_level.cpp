@@ -1,0 +1,76 @@
+// Writes the sources of the bundled demo level "dreskflr" (summaries, tables,
+// a character with animations and a facial animation, objects, entity and
+// zone collision files) under a data folder:
+//
+//   make_demo_level <data folder>      (the committed ones: data/demo)
+//
+// The model and facial-animation files use the graphics kit's chunk framing
+// (docs/rw-chunks.md); skeletal animations and collision files are in the
+// game's own binary forms. Run it again after changing what the demo holds.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "WadFixture.h"
+
+namespace {
+
+bool writeFile(const std::string& root, const std::string& relative, const wadfix::Bytes& data) {
+  for (size_t at = 0; at < relative.size(); ++at) {
+    if (relative[at] == '/') mkdir((root + "/" + relative.substr(0, at)).c_str(), 0755);
+  }
+  std::FILE* file = std::fopen((root + "/" + relative).c_str(), "wb");
+  if (!file) return false;
+  const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+bool writeText(const std::string& root, const std::string& relative, const std::string& text) {
+  return writeFile(root, relative, wadfix::textBytes(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  bool ok = true;
+  ok &= writeText(root, "tables/mipmaptable.txt", "quimble_body -2.0\ncrate_wood -1.5\nEndOfFileDoNotDelete\n");
+  ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
+  ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
+
+  ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
+                  "// The demo level: entries without entity collision.\n"
+                  "\"object\" \"lamp\"\n"
+                  "\"collision_l\" \"dreskflr_z1\"\n");
+  ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
+                  "// Entries whose entity collision files go into the package.\n"
+                  "\"character\" \"quimble\"\n"
+                  "\"object\" \"crate\"\n");
+  ok &= writeFile(root, "levels/dreskflr/coll/dreskflr_z1.crb", wadfix::zoneCollisionBytes(50.0f));
+
+  ok &= writeFile(root, "char/quimble/quimble.dff", wadfix::clumpBytes(0, 0));
+  ok &= writeFile(root, "char/quimble/quimble.ceb", wadfix::entityCollisionBytes(1.0f));
+  ok &= writeText(root, "char/quimble/anims/quimble.anm",
+                  "\"idle\"\n"
+                  "\"walk\"\n"
+                  "\"swim\" +sewers\n");
+  ok &= writeFile(root, "char/quimble/anims/idle.ska", wadfix::skaBytes(2));
+  ok &= writeFile(root, "char/quimble/anims/walk.ska", wadfix::skaBytes(4));
+  ok &= writeFile(root, "char/quimble/anims/swim.ska", wadfix::skaBytes(3));
+  ok &= writeText(root, "char/quimble/faceanim/quimble.fan", "\"blink\"\n");
+  ok &= writeFile(root, "char/quimble/faceanim/blink.dma", wadfix::facialBytes(0, 0));
+
+  ok &= writeFile(root, "object/crate/crate.dff", wadfix::clumpBytes(0, 0));
+  ok &= writeFile(root, "object/crate/crate.ceb", wadfix::entityCollisionBytes(0.5f));
+  ok &= writeFile(root, "object/lamp/lamp.dff", wadfix::clumpBytes(0, 0));
+  if (!ok) {
+    std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}
