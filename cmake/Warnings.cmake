@@ -6,6 +6,8 @@ add_library(quimbles_options INTERFACE)
 target_compile_options(quimbles_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  # Records keep every field of their layout, used or not.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-private-field>
   -ffp-contract=off
   $<$<CXX_COMPILER_ID:GNU>:-Wno-class-memaccess>
 )

@@ -18,16 +18,10 @@
 
 #include "ZArchiveOperators.h"
 #include "ZString.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                     \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 // Reads the bytes it was given, then nothing.
 class BoundedReader : public ZArchive {

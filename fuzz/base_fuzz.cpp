@@ -23,16 +23,10 @@
 
 #include "Base.h"
 #include "HostFiles.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                  \
-  do {                                                                    \
-    if (!(cond)) {                                                        \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                       \
-    }                                                                     \
-  } while (0)
 
 constexpr unsigned kMaxItem = 1u << 20;
 

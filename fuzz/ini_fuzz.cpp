@@ -13,16 +13,10 @@
 #include <string>
 
 #include "IniFile.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                     \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 // A name or value of letters and digits (never empty).
 std::string word(FuzzedDataProvider& in) {

@@ -17,16 +17,10 @@
 #include <vector>
 
 #include "ZMemoryArchive.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                  \
-  do {                                                                    \
-    if (!(cond)) {                                                        \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                       \
-    }                                                                     \
-  } while (0)
 
 constexpr size_t kMaxBuffer = 16384;
 constexpr int kMaxSteps = 512;

@@ -35,16 +35,10 @@
 #include "SRBMemcard.h"
 #include "SavedGameData.h"
 #include "eemc.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                     \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 constexpr const char* kPrefix = "BASCUS-95286";
 constexpr const char* kTitle = "\x82\x70\x82\x95\x82\x89\x82\x8D\x82\x82\x82\x8C\x82\x85\x82\x94\x82\x8F\x82\x8E";

@@ -21,16 +21,10 @@
 
 #include "StreamReaderAscii.h"
 #include "ZMemoryArchive.h"
+#include "FuzzCheck.h"
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                  \
-  do {                                                                    \
-    if (!(cond)) {                                                        \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                       \
-    }                                                                     \
-  } while (0)
 
 constexpr size_t kMaxInput = 65536;
 

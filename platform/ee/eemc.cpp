@@ -905,33 +905,6 @@ int doGetDir(int port, int slot, const char* name, unsigned mode, int maxent, sc
   return continueListing(*c, maxent, table);
 }
 
-bool copyInto(int toFd, const char* fromPath) {
-  const int from = ::open(fromPath, O_RDONLY | O_CLOEXEC);
-  if (from < 0) return false;
-  char buf[16384];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(from, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(toFd, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  ::close(from);
-  return ok;
-}
-
 int doOpen(int port, int slot, const char* name, int mode) {
   Card* c;
   int r = usableCard(port, slot, &c);
@@ -984,7 +957,7 @@ int doOpen(int port, int slot, const char* name, int mode) {
   if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
   h.hostFd = ::open(h.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (h.hostFd < 0) return kEeMcResultFailed;
-  if (res.exists && !copyInto(h.hostFd, res.path)) {
+  if (res.exists && !host::filesCopyInto(h.hostFd, res.path)) {
     ::close(h.hostFd);
     ::unlink(h.temp);
     return kEeMcResultFailed;

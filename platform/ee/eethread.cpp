@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 
 #include "HostFault.h"
@@ -60,9 +61,13 @@ struct ThreadRecord {
   bool stepping = false;     // the stepper waits for the thread to park again
 };
 
+// A semaphore's count is atomic: a thread that is not single-stepped takes
+// or gives a unit without the kernel lock (the worker and the polling main
+// thread meet on one semaphore per request step); only a wait that must
+// block, and the notification of blocked waiters, take the lock.
 struct SemaRecord {
-  bool used = false;
-  int count = 0;
+  std::atomic<bool> used{false};
+  std::atomic<int> count{0};
   int maxCount = 0;
   unsigned generation = 0;
 };
@@ -87,12 +92,21 @@ class KernelCondition {
     return result;
   }
   void notify_all() {
-    if (m_waiters > 0) m_cv.notify_all();
+    if (m_waiters.load() > 0) m_cv.notify_all();
+  }
+  // For a change made without the kernel lock (a semaphore count): the
+  // waiters are counted before they test their condition, so a waiter that
+  // missed the change is seen here and woken under the lock.
+  template <typename Mutex>
+  void notify_all_unlocked(Mutex& mutex) {
+    if (m_waiters.load() == 0) return;
+    std::lock_guard<Mutex> guard(mutex);
+    m_cv.notify_all();
   }
 
  private:
   std::condition_variable m_cv;
-  int m_waiters = 0;
+  std::atomic<int> m_waiters{0};
 };
 KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
@@ -101,6 +115,7 @@ int g_waitLimitMs = 0;
 bool g_mainReady = false;
 
 thread_local int t_threadId = kMainThread;
+thread_local bool t_singleStep = false;  // copied from the record when the thread starts
 
 struct ThreadExit {};
 
@@ -125,7 +140,17 @@ ThreadRecord* thread(int id) {
 SemaRecord* sema(int id) {
   if (id < 1 || id > kMaxSemaphores) return nullptr;
   SemaRecord& s = g_semas[id - 1];
-  return s.used ? &s : nullptr;
+  return s.used.load() ? &s : nullptr;
+}
+
+constexpr int kSemaSpins = 256;
+
+// Takes one unit of the count when there is one.
+bool takeUnit(SemaRecord& s) {
+  int count = s.count.load();
+  while (count > 0)
+    if (s.count.compare_exchange_weak(count, count - 1)) return true;
+  return false;
 }
 
 // Waits on the kernel's condition until `ready` holds. False when the limit
@@ -178,6 +203,7 @@ void* trampoline(void* param) {
     void* arg;
     {
       Lock lock(g_lock);
+      t_singleStep = t.singleStep;
       if (t.singleStep) parkHere(lock, t, Park::Start, 0);
       if (t.terminate) throw ThreadExit{};
       entry = t.entry;
@@ -378,9 +404,9 @@ int CreateSema(SemaParam* param) {
   for (int i = 0; i < kMaxSemaphores; ++i) {
     SemaRecord& s = g_semas[i];
     if (s.used) continue;
-    s.used = true;
     s.count = param->initCount;
     s.maxCount = param->maxCount;
+    s.used = true;  // published last: the lock-free paths look at it first
     ++s.generation;
     return i + 1;
   }
@@ -399,6 +425,15 @@ int DeleteSema(int id) {
 }
 
 int WaitSema(int id) {
+  if (!t_singleStep) {
+    // A guard semaphore is held for a few instructions at a time: spin
+    // briefly before going to sleep on the kernel condition.
+    SemaRecord* s = sema(id);
+    for (int spin = 0; s && spin < kSemaSpins; ++spin) {
+      if (takeUnit(*s)) return id;
+      __builtin_ia32_pause();
+    }
+  }
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
   SemaRecord* s = sema(id);
@@ -409,10 +444,7 @@ int WaitSema(int id) {
     if (t->singleStep) parkHere(lock, *t, Park::Sema, id);
     if (deleted()) return EE_WAIT_DELETED;
     if (t->terminate && t_threadId != kMainThread) throw ThreadExit{};
-    if (s->count > 0) {
-      --s->count;
-      return id;
-    }
+    if (takeUnit(*s)) return id;
     if (t->singleStep) continue;
     t->waiting = true;
     const bool taken = waitUntil(lock, "WaitSema", g_waitLimitMs, [&] {
@@ -424,21 +456,19 @@ int WaitSema(int id) {
 }
 
 int PollSema(int id) {
-  Lock lock(g_lock);
   SemaRecord* s = sema(id);
   if (!s) return EE_UNKNOWN_ID;
-  if (s->count == 0) return EE_SEMA_ZERO;
-  --s->count;
-  return id;
+  return takeUnit(*s) ? id : EE_SEMA_ZERO;
 }
 
 int SignalSema(int id) {
-  Lock lock(g_lock);
   SemaRecord* s = sema(id);
   if (!s) return EE_UNKNOWN_ID;
-  if (s->count >= s->maxCount) return EE_SEMA_OVERFLOW;
-  ++s->count;
-  g_changed.notify_all();
+  int count = s->count.load();
+  do {
+    if (count >= s->maxCount) return EE_SEMA_OVERFLOW;
+  } while (!s->count.compare_exchange_weak(count, count + 1));
+  g_changed.notify_all_unlocked(g_lock);
   return id;
 }
 
@@ -460,9 +490,10 @@ void resetThreadsAndSemaphores() {
   g_mainReady = false;
   ensureMain();
   for (SemaRecord& s : g_semas) {
-    const unsigned generation = s.generation + 1;
-    s = SemaRecord{};
-    s.generation = generation;
+    s.used = false;
+    s.count = 0;
+    s.maxCount = 0;
+    ++s.generation;
   }
   g_waitLimitMs = 0;
   g_changed.notify_all();

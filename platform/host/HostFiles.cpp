@@ -130,25 +130,29 @@ bool makeDirectories(const char* path) {
 }
 
 bool copyFile(const char* from, const char* to) {
-  const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
   const int outFd = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (outFd < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
+  if (outFd < 0) return false;
+  bool ok = filesCopyInto(outFd, from);
+  if (::close(outFd) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+bool filesCopyInto(int toFd, const char* fromPath) {
+  const int in = ::open(fromPath, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
   char buffer[16384];
+  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
       break;
     }
     for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(outFd, buffer + done, static_cast<size_t>(n - done));
+      const ssize_t w = ::write(toFd, buffer + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         ok = false;
@@ -159,11 +163,8 @@ bool copyFile(const char* from, const char* to) {
     if (!ok) break;
   }
   ::close(in);
-  if (::close(outFd) != 0) ok = false;
   return ok;
 }
-
-}  // namespace
 
 void filesSetDataRoot(const char* path) { setRoot(g_dataRoot, path, QUIMBLES_DEFAULT_DATA_ROOT); }
 void filesSetWriteRoot(const char* path) { setRoot(g_writeRoot, path, kDefaultWriteRoot); }

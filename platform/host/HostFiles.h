@@ -60,4 +60,8 @@ int filesResolveRead(const char* devicePath, char* out, size_t outSize);
 // Returns 0 or a negative error.
 int filesResolveWrite(const char* devicePath, bool copyExisting, char* out, size_t outSize);
 
+// Copies the whole host file `fromPath` into the open descriptor `toFd` (at
+// its position); false when the file cannot be read or a write fails.
+bool filesCopyInto(int toFd, const char* fromPath);
+
 }  // namespace host

@@ -138,13 +138,21 @@ TEST_F(HeaplistTest, FreedBlocksAreReusedLastInFirstOut) {
   void* a = heap.allocate(16);
   void* b = heap.allocate(16);
   EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 16);
+  void* c = heap.allocate(16);
   heap.free(a);
+  heap.free(b);
+  heap.free(c);
+  EXPECT_EQ(heap.allocate(16), c);
+  EXPECT_EQ(heap.allocate(16), b);
   heap.free(b);
   EXPECT_EQ(heap.allocate(16), b);
   EXPECT_EQ(heap.allocate(16), a);
-  EXPECT_EQ(bucketWithSize(16).maxAllocated, 2u);
+  EXPECT_EQ(bucketWithSize(16).maxAllocated, 3u);
+  EXPECT_EQ(bucketWithSize(16).availableChunks, 197u);
   heap.free(a);
   heap.free(b);
+  heap.free(c);
+  EXPECT_EQ(bucketWithSize(16).availableChunks, 200u);
 }
 
 // Every block of every bucket, handed out once, filled to its last byte,

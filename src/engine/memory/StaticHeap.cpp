@@ -60,6 +60,7 @@ bool StaticHeap::initialize(const unsigned* table) {
     bucket.pLoMem = at;
     bucket.pFirst = bucket.numChunks ? at : nullptr;
     bucket.firstOffset = bucket.numChunks ? static_cast<uint32_t>(at - m_pLoMem) : kNoBlock;
+    bucket.pRecent = nullptr;
     for (uint32_t k = 0; k < bucket.numChunks; ++k) {
       const uint32_t link = k + 1 < bucket.numChunks ? static_cast<uint32_t>(at + bucket.size - m_pLoMem) : kNoBlock;
       std::memcpy(at, &link, sizeof link);

@@ -44,6 +44,7 @@ struct MemBucket {
   uint32_t refusedAllocations;  // requests refused because the bucket was empty
   uint32_t allocated;           // blocks in use now
   uint32_t firstOffset;         // pFirst as an offset in the chunk; kNoBlock when empty
+  char* pRecent;                // the block freed last, held out of the list; null when none
 };
 
 class StaticHeap {
@@ -159,15 +160,23 @@ inline MemBucket* StaticHeap::bucketForAddress(const char* p) const {
   return bucket;
 }
 
+// The block freed last waits in pRecent rather than on the list, so an
+// allocation that follows a release of the same size takes it back without
+// touching the list: blocks are still reused last in, first out.
 inline void* StaticHeap::allocate(unsigned size) {
   MemBucket* bucket = bucketForSize(size);
   if (!bucket) return nullptr;
-  char* block = bucket->pFirst;
-  if (!block) return refuse(bucket, size);
-  uint32_t next;
-  std::memcpy(&next, block, sizeof next);
-  bucket->firstOffset = next;
-  bucket->pFirst = next == kNoBlock ? nullptr : m_pLoMem + next;
+  char* block = bucket->pRecent;
+  if (block) {
+    bucket->pRecent = nullptr;
+  } else {
+    block = bucket->pFirst;
+    if (!block) return refuse(bucket, size);
+    uint32_t next;
+    std::memcpy(&next, block, sizeof next);
+    bucket->firstOffset = next;
+    bucket->pFirst = next == kNoBlock ? nullptr : m_pLoMem + next;
+  }
   --bucket->availableChunks;
   const uint32_t allocated = ++bucket->allocated;
   if (allocated > bucket->maxAllocated) bucket->maxAllocated = allocated;
@@ -179,9 +188,12 @@ inline void StaticHeap::free(void* p) {
   char* block = static_cast<char*>(p);
   MemBucket* bucket = bucketForAddress(block);
   if (!bucket) return;
-  std::memcpy(block, &bucket->firstOffset, sizeof bucket->firstOffset);
-  bucket->firstOffset = static_cast<uint32_t>(block - m_pLoMem);
-  bucket->pFirst = block;
+  if (char* recent = bucket->pRecent) {  // the previous one joins the list
+    std::memcpy(recent, &bucket->firstOffset, sizeof bucket->firstOffset);
+    bucket->firstOffset = static_cast<uint32_t>(recent - m_pLoMem);
+    bucket->pFirst = recent;
+  }
+  bucket->pRecent = block;
   ++bucket->availableChunks;
   --bucket->allocated;
 }
