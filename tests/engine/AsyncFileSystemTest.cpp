@@ -424,6 +424,16 @@ TEST_F(AsyncFileSystemTest, ModuleThatNeverLoadsStopsTheProgram) {
       testing::ExitedWithCode(host::kExitHang), "can't load iop/modules/ZFileio.irx");
 }
 
+TEST_F(AsyncFileSystemTest, ServerWithoutTheExpectedVersionIsAnAssertion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::faultArm("sceSifCallRpc", 1);  // the version call gets no answer
+        make(false);
+      },
+      testing::KilledBySignal(SIGTRAP), "ZASSERT\\( l_rpcRcv\\[0\\] == ZFILEIO_VERSION \\).*ZFileio version mismatch");
+}
+
 TEST_F(AsyncFileSystemTest, TheSingletonServesRequests) {
   AFS& afs = AFS::instance();
   EXPECT_EQ(&afs, &AFS::instance());

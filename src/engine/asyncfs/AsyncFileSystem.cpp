@@ -180,9 +180,13 @@ void AsyncFileSystem::startServer() {
     if (attempts == MAX_BIND_ATTEMPTS) host::fatalHang("AsyncFileSystem: no ZFileio server to bind");
   }
 
+  // The version is the first word of the reply; the check names it as the
+  // reply word so that the report reads as the module's protocol does.
   const int32_t version = callServer(ZFILEIO_FN_PROTOCOL, 0);
-  ZASSERT(version == ZFILEIO_VERSION, "ZFileio version mismatch\n");
-  (void)version;
+  {
+    [[maybe_unused]] const int32_t* l_rpcRcv = &version;
+    ZASSERT(l_rpcRcv[0] == ZFILEIO_VERSION, "ZFileio version mismatch\n");
+  }
 }
 
 void AsyncFileSystem::startWorker(bool singleStepWorker) {
