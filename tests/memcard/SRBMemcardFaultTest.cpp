@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -148,12 +149,20 @@ bool isStep(const savedgamedata& d) {
 // the card then holds one whole saved game: the one before or a later one.
 TEST_F(MemcardFaults, KilledWhileSavingLeavesAWholeSave) {
   const int index = makeSavedGame("ABC");
+  // The kills are spread over a few saves' time as this machine takes it
+  // now (a loaded or sanitized run saves much more slowly), so that some land
+  // between saves and some in the middle of one.
+  const auto timed = std::chrono::steady_clock::now();
   quietly([&] {
-    fillStep(*mc->getSavedGameData(), 100);
-    ASSERT_TRUE(mc->write());
+    for (uint32_t n = 96; n <= 100; ++n) {
+      fillStep(*mc->getSavedGameData(), n);
+      ASSERT_TRUE(mc->write());
+    }
   });
+  const double saveUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timed).count() / 5;
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 800);
+  std::uniform_int_distribution<int> delayUs(0, std::max(800, static_cast<int>(4 * saveUs)));
   uint32_t last = 100;
   int advanced = 0;
   int cutShort = 0;
