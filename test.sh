@@ -16,6 +16,6 @@ if [ -d fuzz ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "=== fuzz: build and short runs"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
-  ./fuzz/run-all.sh build/fuzz 20
+  ./fuzz/run-all.sh build/fuzz 30
 fi
 echo "All builds and tests passed."

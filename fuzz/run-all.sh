@@ -15,7 +15,19 @@ seconds=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The targets run side by side, each with a fixed seed (FUZZ_SEED, default
+# 1) so that a CI run is reproducible; FUZZ_SEED=0 lets libFuzzer pick one.
+seed=${FUZZ_SEED:-1}
+run_one() {
+  local name=$1 program=$2 corpus=$3 crashes=$4
+  # -close_fd_mask=1: the readers' own printed lines would only slow the run.
+  "$program" -seed="$seed" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
+    -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"$work/$name.log" 2>&1
+}
+
 status=0
+names=()
+pids=()
 for source in "$here"/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
   program="$build/fuzz/$name"
@@ -30,13 +42,18 @@ for source in "$here"/*_fuzz.cpp; do
   crashes="$build/fuzz-crashes/$name"
   mkdir -p "$crashes"
   echo "=== $name: ${seconds}s on $(ls "$corpus" | wc -l) seeds"
-  # -close_fd_mask=1: the readers' own printed lines would only slow the run.
-  if "$program" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" 2>"$work/$name.log"; then
+  run_one "$name" "$program" "$corpus" "$crashes" &
+  names+=("$name")
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    echo "=== $name:"
     grep -E "^stat::number_of_executed_units|^Done" "$work/$name.log" || true
   else
     status=1
-    echo "=== $name: FAILED; input kept in $crashes" >&2
+    echo "=== $name: FAILED; input kept in $build/fuzz-crashes/$name" >&2
     tail -n 60 "$work/$name.log" >&2
   fi
 done
