@@ -1063,6 +1063,29 @@ int doDelete(int port, int slot, const char* name) {
   return kEeMcResultOk;
 }
 
+// Starts one of the library's asynchronous calls: the busy checks, then the
+// call's result (a scripted or injected one, or what `work` answers), filed
+// for sceMcSync. `onOverridden` sees a scripted or injected result instead
+// of `work` running.
+template <typename Work, typename Overridden>
+int startCall(const char* call, int func, Work work, Overridden onOverridden, bool slow = false) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int r = beginCall();
+  if (r) return r;
+  int result;
+  if (overridden(call, &result))
+    onOverridden(result);
+  else
+    result = work();
+  startOperation(func, result, slow);
+  return kEeMcCallStarted;
+}
+
+template <typename Work>
+int startCall(const char* call, int func, Work work, bool slow = false) {
+  return startCall(call, func, work, [](int) {}, slow);
+}
+
 }  // namespace
 
 // ---- the library's calls -------------------------------------------------
@@ -1090,132 +1113,64 @@ int sceMcInit() {
 
 int sceMcGetInfo(int port, int slot, int* type, int* free, int* format) {
   host::traceCall("sceMcGetInfo", "%d, %d", port, slot);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcGetInfo", &result)) result = doGetInfo(port, slot, type, free, format);
-  startOperation(kEeMcFuncGetInfo, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcGetInfo", kEeMcFuncGetInfo, [&] { return doGetInfo(port, slot, type, free, format); });
 }
 
 int sceMcFormat(int port, int slot) {
   host::traceCall("sceMcFormat", "%d, %d", port, slot);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcFormat", &result)) result = doFormat(port, slot, true);
-  startOperation(kEeMcFuncFormat, result, true);
-  return kEeMcCallStarted;
+  return startCall("sceMcFormat", kEeMcFuncFormat, [&] { return doFormat(port, slot, true); }, true);
 }
 
 int sceMcUnformat(int port, int slot) {
   host::traceCall("sceMcUnformat", "%d, %d", port, slot);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcUnformat", &result)) result = doFormat(port, slot, false);
-  startOperation(kEeMcFuncUnformat, result, true);
-  return kEeMcCallStarted;
+  return startCall("sceMcUnformat", kEeMcFuncUnformat, [&] { return doFormat(port, slot, false); }, true);
 }
 
 int sceMcMkdir(int port, int slot, const char* name) {
   traceNamed("sceMcMkdir", port, slot, name);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcMkdir", &result)) result = doMkdir(port, slot, name);
-  startOperation(kEeMcFuncMkdir, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcMkdir", kEeMcFuncMkdir, [&] { return doMkdir(port, slot, name); });
 }
 
 int sceMcChdir(int port, int slot, const char* newDir, char* curDir) {
   traceNamed("sceMcChdir", port, slot, newDir);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcChdir", &result)) result = doChdir(port, slot, newDir, curDir);
-  startOperation(kEeMcFuncChdir, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcChdir", kEeMcFuncChdir, [&] { return doChdir(port, slot, newDir, curDir); });
 }
 
 int sceMcGetDir(int port, int slot, const char* name, unsigned mode, int maxent, sceMcTblGetDir* table) {
   traceNamed("sceMcGetDir", port, slot, name, "%lld, %lld", static_cast<long long>(mode), maxent);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcGetDir", &result)) result = doGetDir(port, slot, name, mode, maxent, table);
-  startOperation(kEeMcFuncGetDir, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcGetDir", kEeMcFuncGetDir, [&] { return doGetDir(port, slot, name, mode, maxent, table); });
 }
 
 int sceMcOpen(int port, int slot, const char* name, int mode) {
   traceNamed("sceMcOpen", port, slot, name, "%lld", mode);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcOpen", &result)) result = doOpen(port, slot, name, mode);
-  startOperation(kEeMcFuncOpen, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcOpen", kEeMcFuncOpen, [&] { return doOpen(port, slot, name, mode); });
 }
 
 int sceMcClose(int fd) {
   host::traceCall("sceMcClose", "%d", fd);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (overridden("sceMcClose", &result))
-    doClose(fd, false);
-  else
-    result = doClose(fd, true);
-  startOperation(kEeMcFuncClose, result);
-  return kEeMcCallStarted;
+  return startCall(
+      "sceMcClose", kEeMcFuncClose, [&] { return doClose(fd, true); }, [&](int) { doClose(fd, false); });
 }
 
 int sceMcRead(int fd, void* buffer, int size) {
   host::traceCall("sceMcRead", "%d, %d", fd, size);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcRead", &result)) result = doRead(fd, buffer, size);
-  startOperation(kEeMcFuncRead, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcRead", kEeMcFuncRead, [&] { return doRead(fd, buffer, size); });
 }
 
 int sceMcWrite(int fd, const void* buffer, int size) {
   host::traceCall("sceMcWrite", "%d, %d", fd, size);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (overridden("sceMcWrite", &result)) {
-    // An injected failure spoils the handle: its contents never reach the card.
-    Handle* h = handleFor(fd);
-    if (h && h->writing && result < 0 && result != kEeMcResultFull) h->failed = true;
-  } else {
-    result = doWrite(fd, buffer, size);
-  }
-  startOperation(kEeMcFuncWrite, result);
-  return kEeMcCallStarted;
+  return startCall(
+      "sceMcWrite", kEeMcFuncWrite, [&] { return doWrite(fd, buffer, size); },
+      [&](int result) {
+        // An injected failure spoils the handle: its contents never reach the card.
+        Handle* h = handleFor(fd);
+        if (h && h->writing && result < 0 && result != kEeMcResultFull) h->failed = true;
+      });
 }
 
 int sceMcDelete(int port, int slot, const char* name) {
   traceNamed("sceMcDelete", port, slot, name);
-  std::lock_guard<std::mutex> guard(g_lock);
-  const int r = beginCall();
-  if (r) return r;
-  int result;
-  if (!overridden("sceMcDelete", &result)) result = doDelete(port, slot, name);
-  startOperation(kEeMcFuncDelete, result);
-  return kEeMcCallStarted;
+  return startCall("sceMcDelete", kEeMcFuncDelete, [&] { return doDelete(port, slot, name); });
 }
 
 int sceMcSync(int mode, int* cmd, int* result) {

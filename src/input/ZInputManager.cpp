@@ -1,9 +1,6 @@
 #include "ZInputManager.h"
 
-#include <cstdio>
 
-#include "HostFatal.h"
-#include "SRBFilename.h"
 #include "SRBMemory.h"
 #include "ZController.h"
 #include "ZControllerPS2.h"
@@ -31,14 +28,7 @@ ZInputManager::ZInputManager()
       m_NumControllers(0) {
   sceSifInitRpc(0);
 
-  SRBFilename module("iop/modules/padman.irx");
-  for (int tries = 1; sceSifLoadModule(module.getAsChar(), 0, nullptr) < 0; ++tries) {
-    std::printf("Can't load module padman\n");
-    // The console would keep trying for ever; a module that has not loaded
-    // after ten seconds of vertical blanks never will.
-    if (tries >= kModuleLoadTries) host::fatalHang("the pad module padman could not be loaded");
-    sceGsSyncV(0);
-  }
+  loadIopModule("iop/modules/padman.irx", "padman");
 
   scePadInit(0);
 

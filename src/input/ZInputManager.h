@@ -8,6 +8,7 @@
 //
 // Main thread only.
 #pragma once
+#include "IopModule.h"
 
 #include "ZArray.h"
 
@@ -31,7 +32,7 @@ class ZInputManager {
   ZInputManager(const ZInputManager&) = delete;
   ZInputManager& operator=(const ZInputManager&) = delete;
 
-  static constexpr int kModuleLoadTries = 600;
+  static constexpr int kModuleLoadTries = kIopModuleLoadTries;
 
   static unsigned numMaxControllers() { return 2; }
   // The controller of port i (0 or 1).

@@ -1,5 +1,7 @@
 #include "AsyncFileSystem.h"
 
+#include "IopModule.h"
+
 #include <climits>
 
 #include "HostFatal.h"
@@ -41,7 +43,6 @@ constexpr int BIND_PAUSE_ITERATIONS = 10000;
 // Bounds of the start-up retries: about 10 s of vertical blanks for the
 // module load, then the same number of binds. Past them the program stops
 // as the console would, in an endless idle loop.
-constexpr int MAX_MODULE_LOAD_ATTEMPTS = 600;
 constexpr int MAX_BIND_ATTEMPTS = 600;
 
 unsigned char* alignUp(unsigned char* p) {
@@ -163,14 +164,9 @@ AsyncFileSystem::AsyncFileSystem(bool singleStepWorker)
 }
 
 void AsyncFileSystem::startServer() {
-  SRBFilename module("iop/modules/ZFileio.irx");
-  int attempts = 0;
-  while (sceSifLoadModule(module.getAsChar(), 0, nullptr) < 0) {
-    if (++attempts == MAX_MODULE_LOAD_ATTEMPTS) host::fatalHang("AsyncFileSystem: can't load iop/modules/ZFileio.irx");
-    sceGsSyncV(0);
-  }
+  loadIopModule("iop/modules/ZFileio.irx", nullptr);
 
-  for (attempts = 1;; ++attempts) {
+  for (int attempts = 1;; ++attempts) {
     if (sceSifBindRpc(&l_Cd, kZFileioServer, 0) < 0) {
       ZASSERT(0, "error: sceSifBindRpc on ZFileIO\n");
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "HostFatal.h"
+#include "IopModule.h"
 #include "SRBFilename.h"
 #include "SRBMemory.h"
 #include "ZArchive.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr int kSlot = 0;
-// Module loads are retried once per vertical blank; a module that has not
-// loaded after ten seconds of them never will.
-constexpr int kModuleLoadTries = 600;
 constexpr int kFuncFormat = 16;
 constexpr int kFuncUnformat = 17;
 constexpr int kOpenRead = 1;
@@ -47,14 +45,6 @@ int mcWait(int started) {
 
 bool cardMissing(int result) { return result <= -10; }
 
-void loadModule(const char* path, const char* name) {
-  SRBFilename module(path);
-  for (int tries = 1; sceSifLoadModule(module.getAsChar(), 0, nullptr) < 0; ++tries) {
-    std::printf("Can't load module %s\n", name);
-    if (tries >= kModuleLoadTries) host::fatalHang("a memory-card module could not be loaded");
-    sceGsSyncV(0);
-  }
-}
 
 // Bounded copy; the result is always terminated.
 void copyText(char* to, int toSize, const char* from) {
@@ -113,8 +103,8 @@ SRBMemcard::SRBMemcard()
   m_JISName[0] = 0;
   m_SelectionName[0] = 0;
   sceSifInitRpc(0);
-  loadModule("iop/modules/mcman.irx", "mcman");
-  loadModule("iop/modules/mcserv.irx", "mcserv");
+  loadIopModule("iop/modules/mcman.irx", "mcman");
+  loadIopModule("iop/modules/mcserv.irx", "mcserv");
   switch (sceMcInit()) {
     case 0:
       std::printf("SRBMemcard : Initialized Memory Card environment OKAY\n");
