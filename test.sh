@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the normal and the sanitizer builds and
-# runs every test in both. Exits non-zero on any failure.
+# Installs what is missing, builds the normal, the sanitizer and the release
+# builds and runs every test in each. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./cmake/scripts/install-deps.sh
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan release; do
   echo "=== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

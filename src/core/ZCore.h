@@ -5,7 +5,7 @@
 // source file base name and line) in its static buffer and the macro stops
 // the program in a breakpoint trap. Code after an assertion is written as if
 // the condition held. Builds with ZRELEASE defined compile every assertion
-// out, expression included.
+// out, expression included: it is never evaluated.
 #pragma once
 
 namespace ZCore {
@@ -55,7 +55,10 @@ void setPlatform(const Platform* platform);
 }  // namespace ZCore
 
 #if defined(ZRELEASE)
-#define ZASSERT(...) ((void)0)
+// The expression stays an operand of sizeof only: it is never evaluated and
+// generates no code, but the names it uses still count as used, so a value
+// kept only for its assertion builds without warnings in both forms.
+#define ZASSERT(expression, ...) ((void)sizeof(!(expression)))
 #else
 // The expression is turned into text before any macro in it is expanded, so
 // the report shows it as written.

@@ -211,6 +211,8 @@ TEST_F(ZArrayTest, ElementsLiveFromAddToRemoval) {
   EXPECT_EQ(Tracked::live, 0);
 }
 
+#if !defined(ZRELEASE)
+// Without assertions these misuses are the caller's fault and unchecked.
 using ZArrayDeathTest = ZArrayTest;
 
 TEST_F(ZArrayDeathTest, ChecksAssert) {
@@ -223,5 +225,7 @@ TEST_F(ZArrayDeathTest, ChecksAssert) {
   array.popItem();
   EXPECT_EXIT(array.popItem(), testing::KilledBySignal(SIGTRAP), "ZASSERT\\( m_currentSize > 0 \\)");
 }
+
+#endif
 
 }  // namespace

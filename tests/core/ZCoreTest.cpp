@@ -49,6 +49,7 @@ TEST(ZCoreFailAssert, LongMessageIsCutAtTheBuffer) {
   EXPECT_EQ(0u, report.find("Debug Assertion Failed!"));
 }
 
+#if !defined(ZRELEASE)
 TEST(ZCoreAssertDeathTest, FailedAssertionPrintsReportAndTraps) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -67,11 +68,24 @@ TEST(ZCoreAssertDeathTest, ReportShowsTheExpressionAsWritten) {
   EXPECT_EXIT(ZASSERT(p != NULL), testing::KilledBySignal(SIGTRAP),
               "ZASSERT\\( p != NULL \\)\n\nFile: ZCoreTest.cpp\nLine: [0-9]+\n\n\n\n\\(Press Retry");
 }
+#else
+TEST(ZCoreAssert, FalseExpressionIsCompiledOut) {
+  const std::string before = ZCore::lastAssertReport();
+  int value = 1;
+  ZASSERT(value == 2, "value mismatch");  // no report, no trap
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(before, ZCore::lastAssertReport());
+}
+#endif
 
 TEST(ZCoreAssert, TrueExpressionDoesNothing) {
   int evaluated = 0;
   ZASSERT(++evaluated == 1);
+#if defined(ZRELEASE)
+  EXPECT_EQ(0, evaluated);  // compiled out: the expression never runs
+#else
   EXPECT_EQ(1, evaluated);
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -52,6 +52,7 @@ TEST(ZDList, EmptyListAndDoneIterator) {
   EXPECT_EQ(out, 5);
 }
 
+#if !defined(ZRELEASE)
 TEST(ZDListDeathTest, RemovingFromAnEmptyListAsserts) {
   ZDList<int> list;
   EXPECT_EXIT(list.removeFromHead(nullptr), testing::KilledBySignal(SIGTRAP),
@@ -59,6 +60,19 @@ TEST(ZDListDeathTest, RemovingFromAnEmptyListAsserts) {
   EXPECT_EXIT(list.removeFromTail(nullptr), testing::KilledBySignal(SIGTRAP),
               "ZASSERT\\( m_phead \\).*File: ZDList.h.*remove an item from the tail of the list when it is empty!");
 }
+#else
+// Without assertions, removing from an empty list answers false and leaves
+// the list and the caller's item alone.
+TEST(ZDList, RemovingFromAnEmptyListAnswersFalse) {
+  ZDList<int> list;
+  int out = 9;
+  EXPECT_FALSE(list.removeFromHead(&out));
+  EXPECT_FALSE(list.removeFromTail(&out));
+  EXPECT_EQ(out, 9);
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(list.getNumItems(), 0);
+}
+#endif
 
 // Nodes come from the untracked operator new, booked to the owner "Unknown".
 TEST(ZDList, NodesComeFromTheUntrackedNew) {

@@ -213,6 +213,7 @@ TEST(ZMatrix4Test, RowAccessAndTranspose) {
   EXPECT_TRUE(sameBits(fromSelf, t));
 }
 
+#if !defined(ZRELEASE)
 TEST(ZMatrix4DeathTest, PointTransformsOntoTheirInputAssert) {
   ZMatrix4 m;
   m.setToIdentity();
@@ -220,5 +221,6 @@ TEST(ZMatrix4DeathTest, PointTransformsOntoTheirInputAssert) {
   EXPECT_EXIT(m.rotatePoint(v, v), testing::KilledBySignal(SIGTRAP),
               "ZASSERT\\( &in != &out \\)\n\nFile: ZMatrix4\\.h\n");
 }
+#endif
 
 }  // namespace

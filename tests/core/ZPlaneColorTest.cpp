@@ -73,10 +73,23 @@ TEST(ZColorTest, BytesAndFloats) {
   EXPECT_EQ(round.m_rgba.asU32, ZColor(255, 0, 51, 128).m_rgba.asU32);
 }
 
+#if !defined(ZRELEASE)
 TEST(ZColorDeathTest, ComponentOutOfRangeAsserts) {
   ZColor c(1, 2, 3, 4);
   EXPECT_EXIT(c[static_cast<ZColor::Component_e>(4)] = 0, testing::KilledBySignal(SIGTRAP),
               "ZASSERT\\( \\(eColorComponent >= 0 \\) && \\(eColorComponent <= 3\\) \\)\n\nFile: ZColor\\.h\n");
 }
+#else
+// Without assertions a component number wraps into 0..3: component 4 is
+// component 0, and nothing beyond the colour is written.
+TEST(ZColorTest, ComponentOutOfRangeWraps) {
+  ZColor c(1, 2, 3, 4);
+  ZColor expected(1, 2, 3, 4);
+  c[static_cast<ZColor::Component_e>(4)] = 50;
+  expected[static_cast<ZColor::Component_e>(0)] = 50;
+  EXPECT_EQ(c.m_rgba.asU32, expected.m_rgba.asU32);
+  EXPECT_NE(c.m_rgba.asU32, ZColor(1, 2, 3, 4).m_rgba.asU32);
+}
+#endif
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(ZSList, EmptyListAndDoneIterator) {
   EXPECT_TRUE(list.isEmpty());
 }
 
+#if !defined(ZRELEASE)
 TEST(ZSListDeathTest, RemoveFromHeadOfEmptyListAsserts) {
   ZSList<int> list;
   const char* report =
@@ -57,6 +58,20 @@ TEST(ZSListDeathTest, RemoveFromHeadOfEmptyListAsserts) {
   ZSListIterator<int> it(list);
   EXPECT_EXIT(it.removeFromHead(nullptr), testing::KilledBySignal(SIGTRAP), report);
 }
+#else
+// Without assertions, removing from an empty list answers false and leaves
+// the list and the caller's item alone.
+TEST(ZSList, RemoveFromHeadOfEmptyListAnswersFalse) {
+  ZSList<int> list;
+  int out = 9;
+  EXPECT_FALSE(list.removeFromHead(&out));
+  ZSListIterator<int> it(list);
+  EXPECT_FALSE(it.removeFromHead(&out));
+  EXPECT_EQ(out, 9);
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(list.getNumItems(), 0);
+}
+#endif
 
 // Nodes come from the untracked operator new, booked to the owner "Unknown".
 TEST(ZSList, NodesComeFromTheUntrackedNew) {

@@ -65,6 +65,9 @@ TEST(ZStack, TopIsWrittenInPlace) {
   EXPECT_EQ(stack.getItem(), 2);
 }
 
+#if !defined(ZRELEASE)
+// Without assertions overflow and underflow are the caller's fault and
+// unchecked.
 TEST(ZStackDeathTest, OverflowAndUnderflowAssert) {
   EXPECT_EXIT(
       {
@@ -80,6 +83,7 @@ TEST(ZStackDeathTest, OverflowAndUnderflowAssert) {
       testing::KilledBySignal(SIGTRAP), "ZASSERT\\( m_stackSpaceFree > 0 \\)");
   EXPECT_EXIT(ZStack<int> stack(0), testing::KilledBySignal(SIGTRAP), "ZASSERT\\( stackSize > 0 \\)");
 }
+#endif
 
 struct CallBackData {
   int value;

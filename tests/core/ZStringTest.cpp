@@ -249,6 +249,7 @@ TEST(ZSizedString, HoldsAtMostNMinusOneCharacters) {
   EXPECT_STREQ("level_03", other.getAsChar());
 }
 
+#if !defined(ZRELEASE)
 TEST(ZSizedStringDeathTest, AssertionsReportInZStringH) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -275,6 +276,23 @@ TEST(ZSizedStringDeathTest, AssertionsReportInZStringH) {
       "ZASSERT\\( pStr \\)\n\nFile: ZString.h\nLine: [0-9]+\n\n"
       "ZSizedString\\( NULL POINTER passed as string \\)");
 }
+#else
+// Without assertions: a text too long for the inline array is refused and
+// the string keeps its text, an index past the text reads as 0, and a null
+// text gives an empty string.
+TEST(ZSizedString, MisuseWithoutAssertionsChangesNothing) {
+  Sized16 s("abc");
+  EXPECT_EQ("ZString::resizeArray failed!", captured([&] { s = "sixteen chars..!"; }));
+  EXPECT_STREQ("abc", s.getAsChar());
+  EXPECT_EQ(4, s.count());
+  EXPECT_EQ(0, s.getCharAt(5));
+  EXPECT_EQ(0, s.getCharAt(-1));
+  const char* none = nullptr;
+  Sized16 empty(none);
+  EXPECT_STREQ("", empty.getAsChar());
+  EXPECT_EQ(0, empty.count());
+}
+#endif
 
 // Growth refused without an assertion: the string stays as it was.
 TEST(ZString, RefusedGrowthLeavesStringUnchanged) {

@@ -143,12 +143,27 @@ TEST(ZVec3Test, Subscript) {
   EXPECT_EQ(v[2], 3.0f);
 }
 
+#if !defined(ZRELEASE)
 TEST(ZVec3DeathTest, SubscriptOutOfBoundsAsserts) {
   ZVec3 v(1.0f, 2.0f, 3.0f);
   EXPECT_EXIT(v[3] = 0.0f, testing::KilledBySignal(SIGTRAP),
               "ZASSERT\\( \\(\\(i>=0\\) && \\(i<=2\\)\\) \\)\n\nFile: ZVec3\\.h\nLine: [0-9]+\n\n"
               "ZVec3::operator\\[\\] - OUT OF BOUNDS ACCESS!");
 }
+#else
+// Without assertions an index outside 0..2 gives z, never a float beyond
+// the vector.
+TEST(ZVec3Test, SubscriptOutOfBoundsGivesZ) {
+  ZVec3 v(1.0f, 2.0f, 3.0f);
+  const ZVec3& cv = v;
+  EXPECT_EQ(cv[3], 3.0f);
+  EXPECT_EQ(cv[-1], 3.0f);
+  v[7] = 9.0f;
+  EXPECT_EQ(v.x, 1.0f);
+  EXPECT_EQ(v.y, 2.0f);
+  EXPECT_EQ(v.z, 9.0f);
+}
+#endif
 
 TEST(ZVec2Vec4Test, SetAndGet) {
   ZVec2 p(1.0f, 2.0f);

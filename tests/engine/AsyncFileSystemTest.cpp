@@ -388,6 +388,7 @@ TEST_F(AsyncFileSystemTest, NamesTooLongForTheRequestAreRefusedAtOnce) {
   EXPECT_EQ(serverCalls(), std::vector<std::string>{"open(\"" + longest + "\")"});
 }
 
+#if !defined(ZRELEASE)
 TEST_F(AsyncFileSystemTest, ReleasingAnUnfinishedOperationIsAnAssertion) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -397,6 +398,19 @@ TEST_F(AsyncFileSystemTest, ReleasingAnUnfinishedOperationIsAnAssertion) {
       },
       testing::KilledBySignal(SIGTRAP), "Failed to find release item in finished list");
 }
+#else
+// Without assertions, releasing an operation that has not finished moves
+// nothing: it still completes and is released afterwards.
+TEST_F(AsyncFileSystemTest, ReleasingAnUnfinishedOperationMovesNothing) {
+  AFS& afs = make(true);
+  const int fd = openFile();
+  ASSERT_GE(fd, 0);
+  const int op = afs.getSize(fd, 0);
+  afs.releaseFileOp(op);
+  EXPECT_EQ(afs.getStatus(op), AFS::FILEOP_STATUS_BUSY);
+  EXPECT_EQ(finish(op), kFileSize);
+}
+#endif
 
 // ---- start-up ------------------------------------------------------------------
 
@@ -406,9 +420,13 @@ TEST_F(AsyncFileSystemTest, ModuleLoadIsRetriedAfterAVerticalBlank) {
   AFS& afs = make(false);
   EXPECT_EQ(host::faultFailedCount("sceSifLoadModule"), 3);
   EXPECT_EQ(host::clockVBlankCount(), blanks + 3);
+#if defined(ZRELEASE)
+  const std::string load = "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\ZFILEIO.IRX;1, 0)";
+#else
+  const std::string load = "sceSifLoadModule(host0:iop/modules/ZFileio.irx, 0)";
+#endif
   int loads = 0;
-  for (const std::string& line : host::traceLines())
-    loads += line == "sceSifLoadModule(host0:iop/modules/ZFileio.irx, 0)";
+  for (const std::string& line : host::traceLines()) loads += line == load;
   EXPECT_EQ(loads, 4);
   EXPECT_GE(openFile(), 0);
   (void)afs;
@@ -424,6 +442,7 @@ TEST_F(AsyncFileSystemTest, ModuleThatNeverLoadsStopsTheProgram) {
       testing::ExitedWithCode(host::kExitHang), "can't load iop/modules/ZFileio.irx");
 }
 
+#if !defined(ZRELEASE)
 TEST_F(AsyncFileSystemTest, ServerWithoutTheExpectedVersionIsAnAssertion) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -433,6 +452,7 @@ TEST_F(AsyncFileSystemTest, ServerWithoutTheExpectedVersionIsAnAssertion) {
       },
       testing::KilledBySignal(SIGTRAP), "ZASSERT\\( l_rpcRcv\\[0\\] == ZFILEIO_VERSION \\).*ZFileio version mismatch");
 }
+#endif
 
 TEST_F(AsyncFileSystemTest, TheSingletonServesRequests) {
   AFS& afs = AFS::instance();
@@ -482,9 +502,14 @@ TEST(AsyncFileSystemList, InsertsAndRemovesAtEitherEnd) {
   EXPECT_TRUE(list.isEmpty());
   EXPECT_EQ(list.pHead, nullptr);
 
+#if !defined(ZRELEASE)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(list.removeFromHead(), testing::KilledBySignal(SIGTRAP),
               "Trying to remove an item from the head of the list when it is empty!");
+#else
+  EXPECT_EQ(list.removeFromHead(), nullptr);  // without assertions: nothing to remove
+  EXPECT_TRUE(list.isEmpty());
+#endif
 }
 
 }  // namespace

@@ -242,7 +242,12 @@ TEST_F(RWUtils, DffLoad) {
   EXPECT_EQ(RpClumpGetNumAtomics(loaded), 1);
   RpClumpDestroy(loaded);
   // The kit opened it through the console file-system hook.
-  EXPECT_EQ(countPrefix(takeTrace(), "sceOpen(\"host0:models/sign.dff\", 1)"), 1);
+#if defined(ZRELEASE)
+  const char* opened = "sceOpen(\"host0:models\\sign.dff\", 1)";  // the disc form's separators
+#else
+  const char* opened = "sceOpen(\"host0:models/sign.dff\", 1)";
+#endif
+  EXPECT_EQ(countPrefix(takeTrace(), opened), 1);
 
   char missing[] = "host0:models/none.dff";
   EXPECT_EQ(DffLoad(missing), nullptr);

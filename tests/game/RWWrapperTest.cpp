@@ -2,6 +2,7 @@
 // screens it draws.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "DebugMenu.h"
 #include "DebugMenuItem.h"
@@ -255,12 +256,25 @@ TEST_F(RWStartUp, FailuresThatStopTheProgram) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
+#if !defined(ZRELEASE)
     EXPECT_EXIT(
         {
           host::faultArm(c.call, 1, c.skip);
           start();
         },
         testing::KilledBySignal(SIGTRAP), c.message);
+#else
+    // Without assertions start-up goes on past the failed step and the
+    // layer still stands, its three scenes made.
+    EXPECT_EXIT(
+        {
+          host::faultArm(c.call, 1, c.skip);
+          RWWrapper* rw = start();
+          std::fprintf(stderr, "started %d\n", rw && scene(2) != nullptr);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "started 1\n");
+#endif
   }
   // An engine that cannot open or start leaves nothing to draw with.
   for (const char* call : {"RwEngineOpen", "RwEngineStart"}) {
@@ -323,9 +337,20 @@ TEST_F(RWStartUp, DebugMessagesAndVerticalBlanks) {
 
 TEST_F(RWWorlds, SceneNumbersAreChecked) {
   start();
+#if !defined(ZRELEASE)
   EXPECT_DEATH(RWWrapper::instance()->getRWScene(3), "scene number out of range");
   EXPECT_DEATH(RWWrapper::instance()->getRWScene(-1), "scene number out of range");
   EXPECT_DEATH(RWWrapper::instance()->CreateWorld(3, nullptr), "scene number out of range");
+#else
+  // Without assertions a scene number out of range finds no scene and
+  // changes nothing.
+  EXPECT_EQ(RWWrapper::instance()->getRWScene(3), nullptr);
+  EXPECT_EQ(RWWrapper::instance()->getRWScene(-1), nullptr);
+  host::traceEnable(true);
+  RWWrapper::instance()->CreateWorld(3, nullptr);
+  RWWrapper::instance()->DestroyWorld(-1, true);
+  EXPECT_TRUE(takeTrace().empty());
+#endif
 }
 
 TEST_F(RWWorlds, EmptyWorldOverAWorldChangesNothing) {

@@ -484,6 +484,20 @@ TEST_F(MemcardTest, WithoutTitleInformationNothingCounts) {
   EXPECT_EQ(cardSnapshot(0), before);
 }
 
+#if defined(ZRELEASE)  // the modules come from the disc
+#define CARD_MODULE_LOADS \
+  "sceSifLoadModule\\(cdrom0:\\\\IOP\\\\MODULES\\\\MCMAN.IRX;1, 0\\)\n" \
+  "sceSifLoadModule\\(cdrom0:\\\\IOP\\\\MODULES\\\\MCMAN.IRX;1, 0\\)\n" \
+  "sceSifLoadModule\\(cdrom0:\\\\IOP\\\\MODULES\\\\MCMAN.IRX;1, 0\\)\n" \
+  "sceSifLoadModule\\(cdrom0:\\\\IOP\\\\MODULES\\\\MCSERV.IRX;1, 0\\)\n"
+#else
+#define CARD_MODULE_LOADS \
+  "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n" \
+  "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n" \
+  "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n" \
+  "sceSifLoadModule\\(host0:iop/modules/mcserv.irx, 0\\)\n"
+#endif
+
 TEST(SRBMemcardStart, LoadsTheCardModulesThenStartsTheLibrary) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the service starts there
   EXPECT_EXIT(
@@ -502,10 +516,7 @@ TEST(SRBMemcardStart, LoadsTheCardModulesThenStartsTheLibrary) {
         std::exit(0);
       },
       testing::ExitedWithCode(0),
-      "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n"
-      "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n"
-      "sceSifLoadModule\\(host0:iop/modules/mcman.irx, 0\\)\n"
-      "sceSifLoadModule\\(host0:iop/modules/mcserv.irx, 0\\)\n"
+      CARD_MODULE_LOADS
       "sceMcInit\\(\\)\n"
       "Can't load module mcman\nCan't load module mcman\n"
       "SRBMemcard : Initialized Memory Card environment OKAY\n"
