@@ -2,11 +2,14 @@
 // the host's file devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,78 @@ TEST_F(ZFileManagerPS2Test, PreCacheMidCacheRefillsFromThePosition) {
   EXPECT_TRUE(matchesFile(out, 10, 150));
   EXPECT_EQ(reader->getPos(), 160);
   EXPECT_TRUE(reader->close());
+}
+
+// A pre-cache of any length, zero and negative included, leaves the file and
+// the cache agreeing: the next read, cached or straight from the file,
+// delivers the bytes at the position.
+TEST_F(ZFileManagerPS2Test, PreCacheOfNoBytesKeepsTheFileInStep) {
+  for (const int length : {0, -1, -5000, INT_MIN}) {
+    std::unique_ptr<ZArchive> reader = open();
+    ASSERT_NE(reader, nullptr);
+    std::vector<unsigned char> out(1500);
+    reader->serialize(out.data(), 10);
+    reader->preCache(length);
+    reader->serialize(out.data(), 1500);  // straight from the file
+    EXPECT_TRUE(matchesFile(out.data(), 10, 1500)) << length;
+    EXPECT_EQ(reader->getPos(), 1510) << length;
+    EXPECT_TRUE(reader->close()) << length;
+  }
+}
+
+// A random walk of reads, seeks and pre-caches of every length over the
+// file, each read compared with the file's bytes and each position with a
+// model of where the reader stands. Reads stay within the file, so no step
+// may set the error flag.
+TEST_F(ZFileManagerPS2Test, RandomWalkReadsTheFileBytes) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::unique_ptr<ZArchive> reader = open();
+    ASSERT_NE(reader, nullptr);
+    std::vector<unsigned char> out(kFileSize + 1);  // a whole file and a byte that must stay
+    int pos = 0;
+    for (int step = 0; step < 400; ++step) {
+      switch (pick(0, 3)) {
+        case 0: {  // a read no longer than what is left: small, cache-sized or large
+          const int left = kFileSize - pos;
+          const int lengths[] = {pick(0, 16), pick(0, 1100), pick(1000, 2100), left, pick(0, left)};
+          const int length = std::min(left, lengths[pick(0, 4)]);
+          std::fill(out.begin(), out.end(), 0xEE);
+          reader->serialize(out.data(), length);
+          ASSERT_TRUE(matchesFile(out.data(), pos, length)) << "step " << step << ": read " << length << " at " << pos;
+          ASSERT_EQ(out[static_cast<size_t>(length)], 0xEE) << "step " << step;
+          pos += length;
+          break;
+        }
+        case 1: {  // a pre-cache of any length, the fill length and none included
+          const int lengths[] = {0, -1, pick(-3000, -1), pick(1, 1100), 0x7ffffff, INT_MIN};
+          reader->preCache(lengths[pick(0, 5)]);
+          break;
+        }
+        case 2:  // anywhere in the file, its end included
+          pos = pick(0, kFileSize);
+          reader->seek(pos);
+          break;
+        default: {  // next to a cache boundary
+          pos = std::clamp(1024 * pick(0, 2) + pick(-3, 3), 0, kFileSize);
+          reader->seek(pos);
+          break;
+        }
+      }
+      ASSERT_EQ(reader->getPos(), pos) << "step " << step;
+      ASSERT_FALSE(reader->hasError()) << "step " << step;
+    }
+    // Past the end: the bytes that are left arrive, then the read fails.
+    std::fill(out.begin(), out.end(), 0xEE);
+    const int left = kFileSize - pos;
+    reader->serialize(out.data(), left + 1);
+    EXPECT_TRUE(matchesFile(out.data(), pos, left));
+    EXPECT_EQ(out[static_cast<size_t>(left)], 0xEE);
+    EXPECT_EQ(reader->getPos(), kFileSize);
+    EXPECT_FALSE(reader->close());
+  }
 }
 
 TEST_F(ZFileManagerPS2Test, SeekIsClampedToTheFile) {

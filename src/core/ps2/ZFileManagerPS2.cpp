@@ -147,18 +147,23 @@ void ZArchiveFileReaderPS2::preCache(int length) {
   const int filePos = m_bufferBase + m_bufferCount;
   m_bufferBase = m_pos;
   m_bufferCount = 0;
+  // After an error nothing more is read from the file, so where it stands no
+  // longer matters.
   if (m_hasError) return;
-  int count = kCacheSize - m_pos % kCacheSize;
-  if (length < count) count = length;
-  if (m_size - m_pos < count) count = m_size - m_pos;
-  if (count <= 0) return;
-  // Called while bytes are cached at the position, the file stands at the
-  // end of the old fill: bring it back to the position first.
+  // The cache now starts empty at the position, so the file must stand
+  // there too, whatever the fill below reads (nothing, for a length of 0 or
+  // less, or at the end of the file): called while bytes are cached at the
+  // position, the file stands at the end of the old fill. Without this seek
+  // the next read straight from the file would start at the old fill's end.
   if (filePos != m_pos && !seekRetried(m_fh, m_pos)) {
     m_hasError = true;
     ZCore::dprintf("File read failed\n");
     return;
   }
+  int count = kCacheSize - m_pos % kCacheSize;
+  if (length < count) count = length;
+  if (m_size - m_pos < count) count = m_size - m_pos;
+  if (count <= 0) return;
   const int got = readRetried(m_fh, m_buffer, count, "PRECACHE READ");
   m_bufferCount = got;  // only the bytes that arrived are valid
   if (got < count) {
