@@ -48,8 +48,11 @@ class ZArchiveFileReaderPS2 : public ZArchive {
   // cached are delivered).
   void serialize(void* data, int length) override;
   // Fills the cache at the position with at most length bytes, up to the
-  // next multiple of 1024 and the end of the file. A fill that is given up
-  // sets the error flag and prints "File read failed\n".
+  // next multiple of 1024 and the end of the file. Any length, 0 or negative
+  // included, leaves the cache starting at the position and the file
+  // standing just after it, so that the next read continues from the
+  // position. A fill that is given up sets the error flag and prints "File
+  // read failed\n".
   void preCache(int length) override;
   // Moves to position, clamped to 0..size (a negative position also sets
   // the error flag); a seek that is given up sets the error flag and prints
