@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +321,53 @@ TEST_F(SkyFileSystem, FailedSeeksLeaveTheRecordUsable) {
   ASSERT_EQ(skyFread(got, 1, 4, f), 4u);
   EXPECT_EQ(std::string(got, 4), m_big.substr(4, 4));
   skyFclose(f);
+}
+
+// Seeks to every kind of target, extreme offsets included, from a record
+// whose buffer holds data. A target outside the positions a console file
+// can have (0 to 0x7fffffff) fails with -1 and leaves the record as it was:
+// the next read delivers the bytes after the old position. Any other target
+// becomes the position.
+TEST_F(SkyFileSystem, SeeksToExtremeTargets) {
+  constexpr long kSize = 30000;
+  constexpr long kIntMax = 0x7fffffffL;
+  const struct {
+    long offset;
+    int origin;
+    long target;  // -1: refused
+  } cases[] = {
+      {LONG_MAX, SEEK_CUR, -1},           {LONG_MIN, SEEK_CUR, -1},
+      {-5, SEEK_CUR, -1},                 {kIntMax - 3, SEEK_CUR, -1},
+      {kIntMax - 4, SEEK_CUR, kIntMax},   {-4, SEEK_CUR, 0},
+      {kSize - 4, SEEK_CUR, kSize},       {kIntMax + 1, SEEK_SET, -1},
+      {-1, SEEK_SET, -1},                 {LONG_MAX, SEEK_SET, -1},
+      {LONG_MIN, SEEK_SET, -1},           {kIntMax, SEEK_SET, kIntMax},
+      {LONG_MAX, SEEK_END, -1},           {LONG_MIN, SEEK_END, -1},
+      {-kSize - 1, SEEK_END, -1},         {kIntMax, SEEK_END, -1},
+      {kIntMax - kSize + 1, SEEK_END, -1}, {kIntMax - kSize, SEEK_END, kIntMax},
+      {-kSize, SEEK_END, 0},              {0, SEEK_END, kSize},
+      {-10, SEEK_END, kSize - 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " origin " << c.origin);
+    skyFile* f = open("levels/big.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    char got[4];
+    ASSERT_EQ(skyFread(got, 1, 4, f), 4u);
+    EXPECT_EQ(skyFseek(f, c.offset, c.origin), c.target < 0 ? -1 : 0);
+    const long at = c.target < 0 ? 4 : c.target;
+    EXPECT_EQ(f->POS, at);
+    // The next read, longer than what the buffer holds, comes from the
+    // position: the buffer's bytes, then the kernel's from where it stands.
+    constexpr long kRead = 12000;
+    const long expected = std::min(kRead, std::max(0L, kSize - at));
+    std::string next(kRead, '-');
+    ASSERT_EQ(skyFread(&next[0], 1, kRead, f), static_cast<size_t>(expected));
+    EXPECT_TRUE(next.substr(0, static_cast<size_t>(expected)) ==
+                m_big.substr(static_cast<size_t>(std::min(at, kSize)), static_cast<size_t>(expected)));
+    EXPECT_EQ(f->SOF, kSize);
+    skyFclose(f);
+  }
 }
 
 TEST_F(SkyFileSystem, GetsSplitsLines) {

@@ -10,8 +10,12 @@
 // bytes of a buffer that holds data only moves bufferPos: the chunk reader
 // steps back over a header it peeked at without a kernel call. Any other
 // seek empties the buffer and moves the kernel to the logical target, so
-// the kernel and POS agree again. A failed kernel seek leaves the record as
-// it was.
+// the kernel and POS agree again. The target is worked out first, without
+// overflow for any offset: one outside the positions a console file can
+// have (0 to 0x7fffffff) fails with -1 before the kernel is asked, and a
+// failed kernel seek likewise leaves the record as it was. Seeking past the
+// end of the file is allowed, as in C: reads there deliver nothing and a
+// write there grows the file.
 //
 // Writes. A write after buffered reads first moves the kernel back to POS
 // (the kernel stands after the last buffer fill) and empties the buffer, so
@@ -385,43 +389,63 @@ int skyFflush(void* fptr) { return 0; }
 
 // ---- seeking -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The largest position a console file can have (positions are 32-bit).
+constexpr long long kSkyLastPosition = 0x7fffffffll;
+
+// base + offset when it lies in 0..kSkyLastPosition; false otherwise. base
+// is a position (0..kSkyLastPosition), so the sum is formed only once the
+// offset is known to keep it in range: no offset, however extreme, can
+// overflow it.
+bool seekTarget(long long base, long offset, long long* target) {
+  if (offset < -base || offset > kSkyLastPosition - base) return false;
+  *target = base + offset;
+  return true;
+}
+
+}  // namespace
+
 int skyFseek(void* fptr, long offset, int origin) {
   ZASSERT(fptr);
   if (!fptr) return -1;
   skyFile* file = static_cast<skyFile*>(fptr);
 
-  const unsigned oldBufferPos = file->bufferPos;
-  const int oldBufferValid = file->bufferValid;
-  const bool held = bufferHoldsData(file);
-  const long long bufferStart = static_cast<long long>(file->POS) - file->bufferPos;
-
-  long long result;
+  // The target, worked out before anything moves: one outside the
+  // positions a file can have fails here and leaves the record and the
+  // kernel as they were. A target from the end is reckoned from SOF, which
+  // writes keep up to date; the kernel, asked with the same origin, then
+  // gives the position that counts.
+  long long target;
   switch (origin) {
-    case SCE_SEEK_CUR: {
-      const long long target = static_cast<long long>(file->POS) + offset;
-      if (held && target >= bufferStart && target < bufferStart + file->bufferValid) {
-        file->bufferPos = static_cast<unsigned>(target - bufferStart);
-        file->POS = static_cast<int>(target);
-        return 0;
-      }
-      if (target < 0 || target > 0x7fffffffll) return -1;
-      result = sceLseek(file->gdfs, static_cast<int>(target), SCE_SEEK_SET);
+    case SCE_SEEK_CUR:
+      if (!seekTarget(file->POS, offset, &target)) return -1;
       break;
-    }
     case SCE_SEEK_SET:
+      if (!seekTarget(0, offset, &target)) return -1;
+      break;
     case SCE_SEEK_END:
-      if (offset < -0x80000000l || offset > 0x7fffffffl) return -1;
-      result = sceLseek(file->gdfs, static_cast<int>(offset), origin);
+      if (!seekTarget(file->SOF, offset, &target)) return -1;
       break;
     default:
       return -1;
   }
-  if (result < 0) {
-    // The kernel did not move: the record stays as it was.
-    file->bufferPos = oldBufferPos;
-    file->bufferValid = oldBufferValid;
-    return -1;
+
+  long long result;
+  if (origin == SCE_SEEK_CUR) {
+    // Within the valid bytes of a buffer that holds data: no kernel call.
+    const long long bufferStart = static_cast<long long>(file->POS) - file->bufferPos;
+    if (bufferHoldsData(file) && target >= bufferStart && target < bufferStart + file->bufferValid) {
+      file->bufferPos = static_cast<unsigned>(target - bufferStart);
+      file->POS = static_cast<int>(target);
+      return 0;
+    }
+    result = sceLseek(file->gdfs, static_cast<int>(target), SCE_SEEK_SET);
+  } else {
+    result = sceLseek(file->gdfs, static_cast<int>(offset), origin);
   }
+  // The kernel did not move: the record stays as it was.
+  if (result < 0) return -1;
   emptyBuffer(file);
   file->POS = static_cast<int>(result);
   return 0;

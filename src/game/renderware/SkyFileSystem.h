@@ -89,6 +89,8 @@ size_t skyFwrite(const void* addr, size_t size, size_t count, void* fptr);
 RwChar* skyFgets(RwChar* buffer, int maxLen, void* fptr);
 int skyFputs(const RwChar* buffer, void* fptr);
 int skyFeof(void* fptr);
+// 0, or -1 for an unknown origin, a target outside 0..0x7fffffff or a
+// failed kernel seek; after -1 the record is as it was.
 int skyFseek(void* fptr, long offset, int origin);
 int skyFflush(void* fptr);
 
