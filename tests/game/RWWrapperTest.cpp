@@ -19,10 +19,13 @@
 
 namespace {
 
-// The start-up sequence of the layer on the stand-in, as the trace records
-// it. The font set's own calls (between the 2D brush and the clip path) are
-// left out: they are the font set's business.
-const char* const kStartUpTrace[] = {
+// The plug-in data of the file-system hook: 12 pointers.
+const std::string kSkyPluginDataSize = std::to_string(12 * sizeof(void*));
+
+// The start-up sequence of the layer on the stand-in. The font set's own
+// calls (between the 2D brush and the clip path) are left out: they are the
+// font set's business.
+const std::vector<std::string> kStartUpTrace = {
 #include "RWStartUpTrace.inc"
 };
 
@@ -69,10 +72,7 @@ TEST_F(RWStartUp, CallSequence) {
   const std::string out = testing::internal::GetCapturedStdout();
   std::vector<std::string> got = withoutFontSet(takeTrace());
   for (std::string& line : got) line = withoutLineNumber(line);
-  const std::vector<std::string> want(std::begin(kStartUpTrace), std::end(kStartUpTrace));
-  EXPECT_EQ(got, want);
-  if (got != want)
-    for (const std::string& line : got) std::printf("\"%s\",\n", std::regex_replace(line, std::regex("\""), "\\\"").c_str());
+  EXPECT_EQ(got, kStartUpTrace);
   EXPECT_NE(out.find("INFO: interlace videomode shosen: 3\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Debugging Initialized"), std::string::npos) << out;
 }

@@ -44,6 +44,9 @@ struct SkyFSPluginData {
   RwFileFunctions saved;
   RwFreeList* freeList;
 };
+// 48 bytes on the console: the table's 11 function pointers and the free
+// list, nothing else (a host pointer takes 8 bytes, so 96 here).
+static_assert(sizeof(SkyFSPluginData) == 12 * sizeof(void*), "the plug-in data is 12 pointers");
 
 SkyFSPluginData* pluginData(void* instance) {
   return reinterpret_cast<SkyFSPluginData*>(static_cast<char*>(instance) + gdfsModuleInfo.globalsOffset);
