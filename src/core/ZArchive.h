@@ -9,8 +9,9 @@
 //   - ZArchiveFileReaderPS2 (ZFileManagerPS2.h) over a console file.
 //
 // Errors are sticky: once an operation fails, m_hasError stays set until the
-// archive is destroyed, and close() answers false. Callers learn of a failed
-// read from close().
+// archive is destroyed, and close() answers false (the memory reader's
+// close() answers true all the same; see ZMemoryArchive.h). Callers of a
+// file reader learn of a failed read from close().
 //
 // One thread at a time per archive.
 #pragma once

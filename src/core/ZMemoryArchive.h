@@ -14,10 +14,17 @@
 // A reader created without a size (-1) has no bound to check a read
 // against, so it reads nothing: every read of one or more bytes fails its
 // assertion "m_size >= 0", or, without assertions, sets the error flag and
-// copies nothing. Such a reader still seeks and reports its position;
-// asking it for its total size fails the assertion "0" and answers -1.
+// copies nothing. This is deliberate and stays so: a reader that trusted an
+// unknown size could read past the caller's buffer, and every caller (the
+// level package reader's collision records among them) knows and passes
+// the buffer's real size. Such a reader still
+// seeks and reports its position; asking it for its total size fails the
+// assertion "0" and answers -1.
 //
-// close() answers true unless a read or seek was refused.
+// close() releases nothing and always answers true, even after a refused
+// read or seek: no caller of a memory reader acts on close()'s answer (the
+// text stream reader and the collision loader ignore it). A refused
+// operation stays visible through hasError().
 #pragma once
 #include "ZArchive.h"
 #include "ZCore.h"
@@ -80,9 +87,8 @@ class ZMemoryArchiveReader : public ZArchive {
     return -1;
   }
 
-  // True unless a read or seek was refused (which, with assertions, stops
-  // the program before it gets here).
-  bool close() override { return !m_hasError; }
+  // Always true; a refused read or seek shows in hasError().
+  bool close() override { return true; }
   void preCache(int) override {}
 
  private:

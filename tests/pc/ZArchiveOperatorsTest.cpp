@@ -143,7 +143,8 @@ TEST_F(ArchiveOperators, ShortReadLeavesZerosAndTheErrorFlag) {
   // The memory reader's bound assertion, answered Ignore.
   EXPECT_EQ(1, boxesDuring([&] { reader << value; }));
   EXPECT_EQ(0x0000BBAAu, value);
-  EXPECT_FALSE(reader.close());
+  EXPECT_TRUE(reader.hasError());
+  EXPECT_TRUE(reader.close());  // a memory reader's close answers true all the same
 }
 
 TEST_F(ArchiveOperators, StringsHaveTheirCountAndTerminator) {
