@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 

@@ -42,7 +42,14 @@ std::vector<std::string> withoutFontSet(const std::vector<std::string>& lines) {
 
 // The source line of the debug message changes with the source.
 std::string withoutLineNumber(const std::string& line) {
-  return std::regex_replace(line, std::regex("RWWrapper\\.cpp\\(\\d+\\)"), "RWWrapper.cpp(N)");
+  const std::string file = "RWWrapper.cpp(";
+  const size_t at = line.find(file);
+  if (at == std::string::npos) return line;
+  const size_t digits = at + file.size();
+  size_t end = digits;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == digits || end >= line.size() || line[end] != ')') return line;
+  return line.substr(0, digits) + "N" + line.substr(end);
 }
 
 void expectVec(const RwV2d* v, float x, float y) {
