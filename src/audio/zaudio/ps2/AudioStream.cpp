@@ -18,7 +18,7 @@ int AudioStream::purgeAll(int handle) {
       first = false;
       ZAudioRecord rec(8, ZAUDIO_CMD_STREAM_PURGE);
       rec.put32(4, static_cast<uint32_t>(handle));
-      if (!appendRecord(this, rec, "pcd")) return SNDLIB_OperationFailed;
+      if (!appendRecord(SndInterface::instance(), rec, "pcd")) return SNDLIB_OperationFailed;
     }
   }
   return first ? SNDLIB_InvalidHandle : SNDLIB_ErrOK;
@@ -34,7 +34,7 @@ int AudioStream::destroy(int handle) {
       first = false;
       ZAudioRecord rec(8, ZAUDIO_CMD_STREAM_DESTROY);
       rec.put32(4, static_cast<uint32_t>(handle));
-      if (!appendRecord(this, rec, "pcd")) return SNDLIB_OperationFailed;
+      if (!appendRecord(SndInterface::instance(), rec, "pcd")) return SNDLIB_OperationFailed;
     }
     it.removeCurrent();
   }

@@ -37,13 +37,13 @@ int MIDI_Manager::playSequence(uint8_t* data, _PlayOptions* po) {
   // The sequence's IOP address rides in the pointer.
   rec.put32(8, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
   if (po) writePlayOptions(rec.bytes + 12, *po);
-  return appendRecord(this, rec, "pcd") ? handle : 0;
+  return appendRecord(SndInterface::instance(), rec, "pcd") ? handle : 0;
 }
 
 int MIDI_Manager::sendHandleRecord(uint32_t code, int handle) {
   ZAudioRecord rec(8, code);
   rec.put32(4, static_cast<uint32_t>(handle));
-  return appendRecord(this, rec, "t_stopCmdData") ? SNDLIB_ErrOK : SNDLIB_OperationFailed;
+  return appendRecord(SndInterface::instance(), rec, "t_stopCmdData") ? SNDLIB_ErrOK : SNDLIB_OperationFailed;
 }
 
 int MIDI_Manager::stopSeq(int handle) { return sendHandleRecord(ZAUDIO_CMD_MIDI_STOP, handle); }
@@ -52,13 +52,13 @@ int MIDI_Manager::resumeSeq(int handle) { return sendHandleRecord(ZAUDIO_CMD_MID
 
 int MIDI_Manager::setSeqVolume(int handle, unsigned char vol) {
   if (vol > SNDLIB_MAX_VOL) {
-    ZAUDIO_REPORT(this, "vol >= 0 && vol <= SNDLIB_MAX_VOL", nullptr);
+    ZAUDIO_REPORT(SndInterface::instance(), "vol >= 0 && vol <= SNDLIB_MAX_VOL", nullptr);
     vol = SNDLIB_MAX_VOL;
   }
   ZAudioRecord rec(12, ZAUDIO_CMD_MIDI_VOLUME);
   rec.put32(4, static_cast<uint32_t>(handle));
   rec.put32(8, vol);
-  return appendRecord(this, rec, "t_controllerCmdData") ? SNDLIB_ErrOK : SNDLIB_OperationFailed;
+  return appendRecord(SndInterface::instance(), rec, "t_controllerCmdData") ? SNDLIB_ErrOK : SNDLIB_OperationFailed;
 }
 
 }  // namespace ZAudio
