@@ -101,10 +101,12 @@ void XFade::deInit() {
 int XFade::loadParms(uint8_t* data) {
   m_parmsData = data;
   m_parms = readXFadeParms(data);
-  if (m_parms.version != SNDLIB_XFADE_VERSION) ZAUDIO_REPORT(this, "parms->version == SNDLIB_XFADE_VERSION", nullptr);
+  if (m_parms.version != SNDLIB_XFADE_VERSION) ZAUDIO_REPORT(reporter(), "parms->version == SNDLIB_XFADE_VERSION", nullptr);
   m_tables = data + kXFadeParmsBytes;
   return 0;
 }
+
+ZAudio_Base* XFade::reporter() { return m_si ? static_cast<ZAudio_Base*>(m_si) : this; }
 
 int XFade::spread(s32 skew) {
   if (skew == 0) return 0;
@@ -301,7 +303,7 @@ int XFade::updateEventModifier(int k) {
 
 void XFade::setVolume(u8 vol) {
   if (vol > SNDLIB_MAX_VOL) {
-    ZAUDIO_REPORT(this, "vol <= SNDLIB_MAX_VOL", nullptr);
+    ZAUDIO_REPORT(reporter(), "vol <= SNDLIB_MAX_VOL", nullptr);
     return;
   }
   m_options.m_vol = static_cast<s8>(vol);
@@ -316,7 +318,7 @@ void XFade::setPan(s8 pan) {
 
 void XFade::setAzimuth(s16 azimuth) {
   if (azimuth < 0 || azimuth >= 360) {
-    ZAUDIO_REPORT(this, "azimuth >= 0 && azimuth < 360", nullptr);
+    ZAUDIO_REPORT(reporter(), "azimuth >= 0 && azimuth < 360", nullptr);
     return;
   }
   if (static_cast<u16>(azimuth) == m_options.m_azimuth) return;

@@ -94,6 +94,8 @@ class XFade : public ZAudio_Base {
   int m_debugValues;
 
  private:
+  // Checks report through the interface.
+  ZAudio_Base* reporter();
   int spread(s32 skew);
   void setStep();
   u8 tableValue(s32 table, int x) const;
