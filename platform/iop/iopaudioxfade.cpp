@@ -18,6 +18,10 @@ namespace zaudio_iop {
 namespace {
 
 constexpr uint32_t kUpdateRate = 100;
+
+// 32-bit arithmetic that wraps as the hardware would (the description's
+// values are outside data).
+int32_t wrapAdd(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 constexpr uint32_t kUpdateRateMs = 1000 / kUpdateRate;
 enum { IDLE = 0, ATTACK_PHASE = 1, SUSTAIN_PHASE = 2, DECAY_PHASE = 3 };
 
@@ -55,10 +59,10 @@ XFadeDesc readDesc(const uint8_t* in) {
   return d;
 }
 
-int spread(int32_t skew) {
+int64_t spread(int32_t skew) {
   if (skew == 0) return 0;
   const uint32_t mod = static_cast<uint32_t>(2 * static_cast<int64_t>(skew));
-  return mod ? static_cast<int>(moduleRand() % mod) - skew : 0;
+  return mod ? static_cast<int64_t>(moduleRand() % mod) - skew : 0;
 }
 
 // The table value at x of curve t, or -1 when the curve leaves the block.
@@ -76,8 +80,8 @@ void setStep(XFader& x) {
   const int32_t dts = x.forward ? d.highDeltaTimeSkew : d.lowDeltaTimeSkew;
   const int32_t range = x.forward ? d.hiRandomRange : d.lowRandomRange;
   const int32_t rs = x.forward ? d.hiRandomRangeSkew : d.lowRandomRangeSkew;
-  const uint32_t n = static_cast<uint32_t>((uint64_t{kUpdateRate} * static_cast<uint32_t>(dt + spread(dts))) >> 16);
-  x.destination = static_cast<int32_t>(static_cast<uint32_t>(range + spread(rs)) << 16);
+  const uint32_t n = static_cast<uint32_t>((uint64_t{kUpdateRate} * static_cast<uint32_t>(static_cast<int64_t>(dt) + spread(dts))) >> 16);
+  x.destination = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(range) + spread(rs)) << 16);
   x.step = n ? static_cast<int32_t>((static_cast<int64_t>(x.destination) - x.lastRandom) / static_cast<int64_t>(n)) : 0;
 }
 
@@ -102,6 +106,7 @@ int calcPitch(const XFader& x, int i, int pos) {
 int32_t combined(const XFader& x, int64_t events) {
   int64_t v = static_cast<int64_t>(x.d.inputRatio) * (x.controlPoint >> 16) + events +
               static_cast<int64_t>(x.lastRandom >> 16) * x.d.randomRatio;
+  // (each product fits 62 bits; their sum stays within 64)
   if ((v >> 16) >= 512) v = int64_t{511} << 16;
   if (v < 0) v = 0;
   return static_cast<int32_t>(v);
@@ -124,7 +129,7 @@ void stopLayer(XFader& x, int i) {
 }
 
 int32_t eventPush(const XFader& x, int k) {
-  const int64_t start = static_cast<int64_t>(x.d.eventStart[k]) << 16;
+  const int64_t start = static_cast<int64_t>(x.d.eventStart[k]) * 65536;
   if ((x.controlPoint >> 16) < x.d.eventStart[k]) return static_cast<int32_t>((start - x.controlPoint) / 2);
   return static_cast<int32_t>((x.controlPoint - start) / 10);
 }
@@ -133,9 +138,9 @@ int32_t eventModifier(XFader& x, int k) {
   const int32_t now = static_cast<int32_t>(module().ms);
   switch (x.eventPhase[k]) {
     case ATTACK_PHASE:
-      x.eventTimer[k] += x.stepRate[k];
+      x.eventTimer[k] = wrapAdd(x.eventTimer[k], x.stepRate[k]);
       if (x.eventTimer[k] >= x.eventTarget[k]) {
-        x.eventTimer[k] = now + x.d.eventSustain[k];
+        x.eventTimer[k] = wrapAdd(now, x.d.eventSustain[k]);
         x.eventPhase[k] = SUSTAIN_PHASE;
         return x.eventTarget[k];
       }
@@ -145,7 +150,7 @@ int32_t eventModifier(XFader& x, int k) {
         x.eventTarget[k] = eventPush(x, k);
         const uint32_t n = static_cast<uint32_t>(x.d.eventDecay[k]) / kUpdateRateMs;
         x.stepRate[k] = n ? static_cast<int32_t>(static_cast<uint32_t>(x.eventTarget[k]) / n) : 0;
-        x.eventTimer[k] = now + x.d.eventDecay[k];
+        x.eventTimer[k] = wrapAdd(now, x.d.eventDecay[k]);
         x.eventPhase[k] = DECAY_PHASE;
       }
       return x.eventTarget[k];
@@ -154,7 +159,7 @@ int32_t eventModifier(XFader& x, int k) {
         x.eventTarget[k] = 0;
         x.eventPhase[k] = IDLE;
       } else {
-        x.eventTarget[k] -= x.stepRate[k];
+        x.eventTarget[k] = wrapAdd(x.eventTarget[k], -static_cast<int64_t>(x.stepRate[k]));
         if (x.eventTarget[k] <= 0) {
           x.eventTarget[k] = 0;
           x.eventPhase[k] = IDLE;
@@ -176,14 +181,14 @@ void update(XFader& x) {
   if (x.step != 0) {
     if (x.forward) {
       if (x.lastRandom < x.destination) {
-        x.lastRandom += x.step;
+        x.lastRandom = wrapAdd(x.lastRandom, x.step);
       } else {
         x.forward = false;
         setStep(x);
       }
     } else {
       if (x.lastRandom > x.destination) {
-        x.lastRandom += x.step;
+        x.lastRandom = wrapAdd(x.lastRandom, x.step);
       } else {
         x.forward = true;
         setStep(x);

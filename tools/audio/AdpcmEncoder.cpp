@@ -23,10 +23,10 @@ Trial tryBlock(const int16_t* x, int f, int s, AdpcmState state) {
   for (int i = 0; i < kAdpcmBlockSamples; ++i) {
     const int32_t pred = (h1 * k0 + h2 * k1 + 32) >> 6;
     const int64_t want = static_cast<int64_t>(x[i]) - pred;
-    int64_t n = ((want << s) + 2048) >> 12;
+    int64_t n = (want * (int64_t{1} << s) + 2048) >> 12;
     if (n > 7) n = 7;
     if (n < -8) n = -8;
-    const int32_t value = static_cast<int16_t>(static_cast<uint16_t>(n << 12));
+    const int32_t value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) << 12));
     int32_t d = (value >> s) + pred;
     if (d > 32767) d = 32767;
     if (d < -32768) d = -32768;

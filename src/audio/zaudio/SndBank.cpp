@@ -377,6 +377,12 @@ int SndInterface_Base::resolveBankData(_AsyncLoadParms* p) {
       return -1;
     }
   }
+  // Bytes after the sample data belong to nothing: only the chunk's size is
+  // read into its memory.
+  if (p->sampleBytesRemainingToXfer > static_cast<int64_t>(dataSize)) {
+    ZAUDIO_REPORT(this, "sample bytes in the file <= pSampleChunk->size", nullptr);
+    p->sampleBytesRemainingToXfer = static_cast<int>(dataSize);
+  }
   p->pSampleStart = p->pSampleDest = bank->m_sampleDataStart = allocateSampleMemory(dataSize);
   for (int i = 0; i < h.numSamples; ++i) {
     const u32 offset = get32(samp + kSampleChunkHeaderBytes + 4 * i);

@@ -122,8 +122,8 @@ void XFade::setStep() {
   const s32 range = up ? m_parms.hiRandomRange : m_parms.lowRandomRange;
   const s32 rangeSkew = up ? m_parms.hiRandomRangeSkew : m_parms.lowRandomRangeSkew;
   const u32 n = static_cast<u32>((static_cast<uint64_t>(m_updateRate) *
-                                  static_cast<u32>(deltaTime + spread(deltaSkew))) >> 16);
-  m_destination = static_cast<int>(static_cast<u32>(range + spread(rangeSkew)) << 16);
+                                  static_cast<u32>(static_cast<int64_t>(deltaTime) + spread(deltaSkew))) >> 16);
+  m_destination = static_cast<int>(static_cast<u32>(static_cast<int64_t>(range) + spread(rangeSkew)) << 16);
   m_step = n ? static_cast<int>((static_cast<int64_t>(m_destination) - m_lastRandom) / static_cast<int64_t>(n)) : 0;
 }
 
@@ -246,7 +246,7 @@ void XFade::update() {
 }
 
 int XFade::eventPush(int k) const {
-  const int64_t start = static_cast<int64_t>(m_parms.eventStart[k]) << 16;
+  const int64_t start = static_cast<int64_t>(m_parms.eventStart[k]) * 65536;
   if ((m_controlPoint >> 16) < m_parms.eventStart[k]) return static_cast<int>((start - m_controlPoint) / 2);
   return static_cast<int>((m_controlPoint - start) / 10);
 }

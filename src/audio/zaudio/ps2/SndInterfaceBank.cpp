@@ -108,6 +108,13 @@ int SndInterface::resolveBankData(_AsyncLoadParms* p) {
         return -1;
       }
       uint8_t* source = p->pBank->m_bankDataPtr;
+      // The module takes the sample chunk's size and no more: bytes after it
+      // in the file are not sent.
+      const uint8_t* samp = source + p->shdr.sampleOffset;
+      const u32 chunkSize = static_cast<u32>(samp[4]) | static_cast<u32>(samp[5]) << 8 |
+                            static_cast<u32>(samp[6]) << 16 | static_cast<u32>(samp[7]) << 24;
+      if (p->sampleBytesRemainingToXfer > 0 && static_cast<u32>(p->sampleBytesRemainingToXfer) > chunkSize)
+        p->sampleBytesRemainingToXfer = static_cast<int>(chunkSize);
       if (reinterpret_cast<uintptr_t>(source) & 63) {
         std::memcpy(p->pBuffer, source, size);
         source = p->pBuffer;
