@@ -5,7 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -146,9 +148,13 @@ class AudioFixture : public testing::Test {
     ASSERT_EQ(si->setOptions(&o), ZAudio::SNDLIB_ErrOK);
     ASSERT_EQ(si->initialize(), ZAudio::SNDLIB_ErrOK);
   }
-  // One frame: the sound step, then the vertical blank.
+  // One frame: the sound step, then the vertical blank. While the bank
+  // loader waits for a file operation the frame also lasts a millisecond of
+  // real time, as a game frame would, so that the file system's worker
+  // thread (which runs in real time) gets its turn.
   void frame() {
     si->update();
+    if (ZAudio::SndInterface_Base::asyncParms().state & 0x8000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sceGsSyncV(0);
   }
   void frames(int n) {
