@@ -578,7 +578,8 @@ int handler(unsigned int fno, const uint8_t* request, int requestSize, uint8_t* 
     host::traceCall("ZAudio.batch", "%d", requestSize);
     if (!request || requestSize < 16 || requestSize > kMaxBatchBytes || requestSize % 16 != 0) return -1;
     if (!reply || replySize < kZAudioStatusBytes) return -1;
-    m.flags = 0;
+    // Flags raised while mixing since the last reply (a sequence that broke)
+    // go out with this one.
     serveRecords(request, requestSize);
     buildStatus(reply);
     m.flags = 0;
