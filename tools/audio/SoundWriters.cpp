@@ -19,7 +19,9 @@ void put16(Bytes& b, size_t at, uint16_t v) {
 void put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
-void append(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void append(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
+}
 void grow(Bytes& b, size_t n) { b.resize(b.size() + n, 0); }
 
 void writeAdsr(Bytes& b, size_t at, uint32_t a, uint32_t d, uint32_t s, uint32_t r) {

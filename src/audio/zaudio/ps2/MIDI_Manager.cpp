@@ -31,7 +31,7 @@ int MIDI_Manager::playSequence(int bankHandle, uint8_t* data) {
 
 int MIDI_Manager::playSequence(uint8_t* data, _PlayOptions* po) {
   const int handle = m_nextID;
-  m_nextID = (m_nextID + 1) & 0x7FFFFFFF;
+  m_nextID = static_cast<int>((static_cast<uint32_t>(m_nextID) + 1u) & 0x7FFFFFFFu);
   ZAudioRecord rec(32, ZAUDIO_CMD_MIDI_START);
   rec.put32(4, static_cast<uint32_t>(handle));
   // The sequence's IOP address rides in the pointer.

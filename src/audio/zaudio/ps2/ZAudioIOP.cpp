@@ -33,7 +33,7 @@ void put32(uint8_t* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-ZAudio_Base* reporter() { return SndInterface::instance(); }
+[[maybe_unused]] ZAudio_Base* reporter() { return SndInterface::instance(); }
 
 }  // namespace
 
