@@ -4,6 +4,8 @@
 #include "AudioFixture.h"
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "MIDI_Manager.h"
 
 namespace {
@@ -43,6 +45,7 @@ TEST_F(ZAudioSound, FrontEndBankLoadsOverFramesWithTheModulesFlag) {
   int handle = 0;
   ASSERT_EQ(si->loadSndBank(&handle, 20480, "frontend/FrontEnd.bnk", 0, 0, 0, nullptr), SNDLIB_ErrOK);
   EXPECT_EQ(handle, 1);
+  EXPECT_EQ(si->bankStatus(handle), SNDLIB_ErrorLoadInProgress);
   std::vector<uint32_t> codes;
   std::vector<uint32_t> sizes;
   int frames = 0;
@@ -74,6 +77,14 @@ TEST_F(ZAudioSound, FrontEndBankLoadsOverFramesWithTheModulesFlag) {
 TEST_F(ZAudioSound, TestSinePlaysAt441HzAndStopsSilent) {
   const int bank = loadBank("frontend/FrontEnd.bnk");
   ASSERT_EQ(bank, 1);
+  // The WAV writer gets what the mixer makes from here on.
+  char wavPath[] = "/tmp/zaudio-sine-XXXXXX";
+  const int wavFd = mkstemp(wavPath);
+  ASSERT_GE(wavFd, 0);
+  close(wavFd);
+  IopAudioWavWriter wav;
+  ASSERT_TRUE(wav.open(wavPath));
+  iopAudioAddSink(&wav);
   const size_t t0 = now();
   const int handle = play(bank, kPatchTestSine);
   EXPECT_GT(handle, 0);
@@ -98,6 +109,21 @@ TEST_F(ZAudioSound, TestSinePlaysAt441HzAndStopsSilent) {
   EXPECT_FALSE(si->isPlaying(handle));
   EXPECT_EQ(si->getNumVoicesUsed(), 0);
   EXPECT_EQ(rms(sink, stopped, now(), 0), 0.0);
+  // The WAV holds the same frames, and its 441 Hz is measured from the file.
+  iopAudioRemoveSink(&wav);
+  wav.close();
+  std::FILE* f = std::fopen(wavPath, "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> file;
+  for (int c; (c = std::fgetc(f)) != EOF;) file.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  std::remove(wavPath);
+  ASSERT_EQ(file.size(), 44 + 4 * (now() - t0));
+  CaptureSink fromFile;
+  for (size_t at = 44; at + 1 < file.size(); at += 2)
+    fromFile.samples.push_back(static_cast<int16_t>(file[at] | file[at + 1] << 8));
+  EXPECT_TRUE(std::equal(fromFile.samples.begin(), fromFile.samples.end(), sink.samples.begin() + static_cast<long>(2 * t0)));
+  EXPECT_NEAR(frequency(fromFile, 200 * 48, 390 * 48, 0), 441.0, 0.5);
 }
 
 TEST_F(ZAudioSound, KeysPlayInTheRatiosOfTheirRates) {
