@@ -16,6 +16,7 @@
 #include "HostFiles.h"
 #include "SndLibFileAFS.h"
 #include "SndLibFileStdio.h"
+#include "ZCore.h"
 #include "eekernel.h"
 #include "iopmemory.h"
 
@@ -24,6 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using ZAudio::SndLibFile;
+
+// Debug text the files print (the core's debug output, captured).
+std::string g_debugText;
+void captureDebug(const char* text) { g_debugText += text ? text : ""; }
+const ZCore::Platform kCapture = {nullptr, captureDebug};
 
 constexpr int kFileSize = 5000;
 uint8_t pattern(int i) { return static_cast<uint8_t>(i * 13 + (i >> 8)); }
@@ -263,7 +269,11 @@ TEST_F(SndLibFiles, DestroyedWithAnOperationPendingWaitsThenReleases) {
   f->read(buffer, 64, SndLibFile::SNDLIB_FILE_BUFFER_TYPE_NORMAL);
   // The worker finishes the read on its own while the destructor waits; the
   // record then goes back, and the handle is closed in the background.
+  g_debugText.clear();
+  ZCore::setPlatform(&kCapture);
   withWorkerStepping([&] { f.reset(); });
+  ZCore::setPlatform(nullptr);
+  EXPECT_NE(g_debugText.find("Warning: destroying fop while in use\n"), std::string::npos) << g_debugText;
   runWorker();
   for (int i = 0; i < 8; ++i) {
     // Every operation record is free again: eight opens can be queued.
