@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "HostFault.h"
 #include "HostTrace.h"
@@ -30,6 +31,47 @@ bool moduleFileName(const char* path, char* name, size_t room) {
   return true;
 }
 
+// A no-wait call that its server holds: everything needed to serve it later.
+struct HeldCall {
+  SifRpcClientData_t* client;  // null: the entry is free
+  SifRpcServerData_t* server;
+  unsigned int fno;
+  void* send;
+  int ssize;
+  void* receive;
+  int rsize;
+  SifRpcEndFunc_t endFunc;
+  void* endParam;
+  int pollsLeft;  // kSifHoldUntilReleased: until released; 0: served at the next poll
+};
+
+struct HoldSetting {
+  unsigned int serverId;
+  int polls;  // 0: the entry is free
+};
+
+std::mutex g_heldLock;
+HeldCall g_held[kSifMaxHeldCalls];
+HoldSetting g_holds[kSifMaxHeldCalls];
+
+HeldCall* heldOf(const SifRpcClientData_t* client) {
+  for (HeldCall& h : g_held)
+    if (h.client && h.client == client) return &h;
+  return nullptr;
+}
+
+int holdFor(unsigned int serverId) {
+  for (const HoldSetting& s : g_holds)
+    if (s.polls != 0 && s.serverId == serverId) return s.polls;
+  return 0;
+}
+
+void serve(const HeldCall& call) {
+  const int replied = iopCallServer(call.server, call.fno, static_cast<const uint8_t*>(call.send), call.ssize,
+                                    static_cast<uint8_t*>(call.receive), call.rsize);
+  if (replied >= 0 && call.endFunc) call.endFunc(call.endParam);
+}
+
 }  // namespace
 
 int sceSifInitRpc(unsigned int mode) {
@@ -49,12 +91,25 @@ int sceSifBindRpc(SifRpcClientData_t* client, unsigned int rpcNumber, unsigned i
 int sceSifCallRpc(SifRpcClientData_t* client, unsigned int fno, unsigned int mode, void* send, int ssize,
                   void* receive, int rsize, SifRpcEndFunc_t endFunc, void* endParam) {
   host::traceCall("sceSifCallRpc", "0x%x, %u, %d, %d", client ? client->rpcNumber : 0u, fno, ssize, rsize);
-  (void)mode;
   if (!client || !client->server) return -1;
   if (ssize < 0 || rsize < 0) return -1;
   if (ssize > 0 && (!send || !aligned64(send))) return -1;
   if (rsize > 0 && (!receive || !aligned64(receive))) return -1;
   if (host::faultShouldFail("sceSifCallRpc")) return -1;
+  {
+    std::lock_guard<std::mutex> guard(g_heldLock);
+    if (heldOf(client)) return -1;  // one call in flight per client
+    const int polls = (mode & SIF_RPC_M_NOWAIT) ? holdFor(client->rpcNumber) : 0;
+    if (polls != 0) {
+      for (HeldCall& h : g_held) {
+        if (h.client) continue;
+        h = HeldCall{client, client->server, fno, send, ssize, receive, rsize, endFunc, endParam,
+                     polls == kSifHoldUntilReleased ? kSifHoldUntilReleased : polls - 1};
+        return 0;
+      }
+      return -1;  // no room to hold it
+    }
+  }
   const int replied = iopCallServer(client->server, fno, static_cast<const uint8_t*>(send), ssize,
                                     static_cast<uint8_t*>(receive), rsize);
   if (replied < 0) return -1;
@@ -63,8 +118,59 @@ int sceSifCallRpc(SifRpcClientData_t* client, unsigned int fno, unsigned int mod
 }
 
 int sceSifCheckStatRpc(SifRpcClientData_t* client) {
-  (void)client;
+  HeldCall call;
+  {
+    std::lock_guard<std::mutex> guard(g_heldLock);
+    HeldCall* h = heldOf(client);
+    if (!h) return 0;
+    if (h->pollsLeft == kSifHoldUntilReleased) return 1;
+    if (h->pollsLeft > 0) {
+      --h->pollsLeft;
+      return 1;
+    }
+    call = *h;
+    h->client = nullptr;
+  }
+  serve(call);
   return 0;
+}
+
+void eeSifHoldCalls(unsigned int serverId, int polls) {
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  HoldSetting* free = nullptr;
+  for (HoldSetting& s : g_holds) {
+    if (s.polls != 0 && s.serverId == serverId) {
+      s.polls = polls;
+      return;
+    }
+    if (s.polls == 0 && !free) free = &s;
+  }
+  if (free && polls != 0) *free = HoldSetting{serverId, polls};
+}
+
+int eeSifReleaseHeld(unsigned int serverId) {
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  int n = 0;
+  for (HeldCall& h : g_held) {
+    if (!h.client || h.client->rpcNumber != serverId) continue;
+    h.pollsLeft = 0;
+    ++n;
+  }
+  return n;
+}
+
+int eeSifHeldCount() {
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  int n = 0;
+  for (const HeldCall& h : g_held)
+    if (h.client) ++n;
+  return n;
+}
+
+void eeSifResetHeldForTest() {
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  for (HeldCall& h : g_held) h.client = nullptr;
+  for (HoldSetting& s : g_holds) s.polls = 0;
 }
 
 int sceSifLoadModule(const char* path, int argLength, const char* args) {

@@ -3,9 +3,13 @@
 //
 // The IOP side runs in-process (platform/iop): a server is a handler that
 // speaks its module's protocol over request and reply bytes, and a call runs
-// it synchronously on the calling thread, so every call has completed when
-// sceSifCallRpc returns (the no-wait mode included; its end function is
-// called before the return). Loading a module records its path in the call
+// it synchronously on the calling thread, so a call has completed when
+// sceSifCallRpc returns (its end function called before the return) unless
+// the server holds its no-wait calls (eeSifHoldCalls below). A held call
+// stays in progress until the client's sceSifCheckStatRpc completes it: only
+// then is the request read and the reply written, as the IOP would read and
+// write them at some later moment, so a client that reuses a buffer while its
+// call is in flight sends or receives the wrong bytes, visibly. Loading a module records its path in the call
 // trace and starts the module's server when platform/iop knows the module;
 // no file is read or executed, so a module loads by name whether or not the
 // data carries it. IOP memory is a simulated 2 MB with 32-bit addresses.
@@ -49,8 +53,27 @@ int sceSifBindRpc(SifRpcClientData_t* client, unsigned int rpcNumber, unsigned i
 int sceSifCallRpc(SifRpcClientData_t* client, unsigned int fno, unsigned int mode, void* send, int ssize,
                   void* receive, int rsize, SifRpcEndFunc_t endFunc, void* endParam);
 
-// 1 while a call of client is in progress, else 0 (calls complete at once).
+// 1 while a call of client is in progress, else 0. A held call counts this
+// poll; the poll that ends its hold serves it (request read, reply written,
+// end function called) and answers 0.
 int sceSifCheckStatRpc(SifRpcClientData_t* client);
+
+// ---- held no-wait calls (tests and servers that answer later) -------------
+// From now on, each no-wait call to server `serverId` stays in progress for
+// `polls` calls of sceSifCheckStatRpc by its client (it is served by the last
+// of them); kSifHoldUntilReleased holds it until eeSifReleaseHeld. 0 (the
+// default) serves every call at once. One call per client may be in flight:
+// another call (either mode) on that client fails with a negative result.
+constexpr int kSifHoldUntilReleased = -1;
+constexpr int kSifMaxHeldCalls = 16;
+void eeSifHoldCalls(unsigned int serverId, int polls);
+// Lets the held calls of serverId finish: each is served at its client's next
+// sceSifCheckStatRpc. Returns how many were held.
+int eeSifReleaseHeld(unsigned int serverId);
+// Number of calls in progress (all servers).
+int eeSifHeldCount();
+// Tests: forgets every held call (unserved) and every hold setting.
+void eeSifResetHeldForTest();
 
 // Loads the module at path (a device path such as
 // "host0:iop/modules/ZFileio.irx"; the name after the last separator picks

@@ -71,6 +71,17 @@ bool iopHeapFree(uint32_t addr) {
   return false;
 }
 
+bool iopHeapBlockOf(uint32_t addr, uint32_t* start, uint32_t* size) {
+  std::lock_guard<std::mutex> guard(g_heapLock);
+  for (int i = 0; i < g_blocks; ++i) {
+    if (addr < g_table[i].addr || addr - g_table[i].addr >= g_table[i].size) continue;
+    if (start) *start = g_table[i].addr;
+    if (size) *size = g_table[i].size;
+    return true;
+  }
+  return false;
+}
+
 uint32_t iopHeapLargestFree() {
   std::lock_guard<std::mutex> guard(g_heapLock);
   if (g_blocks == kIopHeapMaxBlocks) return 0;

@@ -28,6 +28,9 @@ bool iopMemoryRead(uint32_t addr, void* dst, uint32_t length);
 uint32_t iopHeapAlloc(uint32_t size);
 // Frees the block starting at addr; false when no block starts there.
 bool iopHeapFree(uint32_t addr);
+// The allocated block that holds addr: true with its start and size (the
+// rounded size it was given), false when addr lies in no allocated block.
+bool iopHeapBlockOf(uint32_t addr, uint32_t* start, uint32_t* size);
 // Largest block iopHeapAlloc could hand out now.
 uint32_t iopHeapLargestFree();
 // Frees every block.

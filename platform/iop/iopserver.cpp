@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "iopaudio.h"
 #include "iopfileserver.h"
 #include "iopmemory.h"
 
@@ -18,6 +19,7 @@ struct Module {
 };
 const Module kModules[] = {
     {"ZFileio.irx", iopStartFileServer},
+    {"ZAudio.irx", iopStartAudioModule},
 };
 
 SifRpcServerData_t* find(uint32_t id) {

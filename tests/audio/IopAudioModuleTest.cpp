@@ -1,0 +1,137 @@
+// The audio module's own checks, through raw remote calls: every record is
+// checked before it does anything, and a rejected one sets IOP_ASSERT_FAILED
+// in that reply only.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "HostClock.h"
+#include "SoundTools.h"
+#include "eesif.h"
+#include "iopaudio.h"
+#include "iopmemory.h"
+
+namespace {
+
+constexpr uint32_t kBatchComplete = 2, kAssertFailed = 4, kBankDma = 1;
+
+class IopAudioModule : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::clockResetForTest();
+    iopAudioResetForTest();
+    ASSERT_GT(sceSifLoadModule("host0:iop/modules/ZAudio.irx", 0, nullptr), 0);
+    ASSERT_EQ(sceSifBindRpc(&client, kZAudioServerId, 0), 0);
+  }
+  void init(uint16_t maxBanks = 4) {
+    alignas(64) uint8_t req[16] = {12, 0, 0, 0, static_cast<uint8_t>(maxBanks), 0, 2, 8, 0x01, 0x11, 0x01, 0x00};
+    ASSERT_EQ(sceSifCallRpc(&client, 12, 0, req, 16, nullptr, 0, nullptr, nullptr), 0);
+  }
+  // Sends the words (the marker added unless asked not to); returns the flags.
+  uint32_t batch(std::vector<uint32_t> words, bool marker = true) {
+    if (marker) words.push_back(51);
+    alignas(64) uint8_t req[2048] = {};
+    std::memcpy(req, words.data(), 4 * words.size());
+    const int size = static_cast<int>((4 * words.size() + 15) & ~size_t{15});
+    alignas(64) uint8_t reply[384] = {};
+    if (sceSifCallRpc(&client, 50, 0, req, size, reply, 352, nullptr, nullptr) < 0) return 0xFFFFFFFF;
+    std::memcpy(status, reply, sizeof status);
+    return status[49];
+  }
+  static uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
+
+  SifRpcClientData_t client{};
+  uint32_t status[88] = {};
+};
+
+TEST_F(IopAudioModule, RecordsBeforeInitialisationAreRefused) {
+  EXPECT_EQ(batch({2, 5}), kBatchComplete | kAssertFailed);
+  init();
+  EXPECT_EQ(batch({2, 5}), kBatchComplete);
+  EXPECT_EQ(batch({}), kBatchComplete);
+}
+
+TEST_F(IopAudioModule, EachBadRecordSetsTheFlagInItsReplyOnly) {
+  init();
+  const uint32_t heap = sceSifAllocIopHeap(64);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    bool marker;
+  } cases[] = {
+      {"unknown code", {13, 1, 1}, true},
+      {"play of handle 0", {1, 1, 0, 0x7F7F0040, 0x0000007F, 0, 0}, true},
+      {"play on no bank", {1, 1, 0, 0x7F7F0040, 0x0000007F, 0, 5}, true},
+      {"stop of handle 0", {2, 0}, true},
+      {"stop of handle -2", {2, u(-2)}, true},
+      {"volume 200", {5, 1, 200}, true},
+      {"bend 9000", {4, 1, 9000}, true},
+      {"azimuth 360", {7, 1, 360}, true},
+      {"bank data outside IOP memory", {8, 1, 100, 0x300000}, true},
+      {"bank data of a wrong bank", {8, 1, 64, heap}, true},
+      {"samples for no loading bank", {9, 1, 16, heap}, true},
+      {"attach of no bank", {10, 1, 0, 0}, true},
+      {"remove of no bank", {11, 3, 0, 0}, true},
+      {"cross-fader on no bank", {14, 1, 1, heap}, true},
+      {"sequence on no bank", {24, 1, heap, 1, 0, 0x7F7F0040, 0x7F, 0}, true},
+      {"effect index 9", {34, 5, 0x00000040, 9}, true},
+      {"effect type 38", {34, 38, 0x40, 0}, true},
+      {"modify of a free effect", {36, 5, 0x40, 0}, true},
+      {"stream record", {47, u(-1)}, true},
+      {"init inside a batch", {12, 0x0200000C, 0x00011101}, true},
+      {"record past the end", {2}, false},
+      {"no marker", {2, 5}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(batch(c.words, c.marker), kBatchComplete | kAssertFailed) << c.what;
+    EXPECT_EQ(batch({}), kBatchComplete) << c.what;
+  }
+  sceSifFreeIopHeap(heap);
+  // A malformed call (size not a multiple of 16) is not answered at all.
+  alignas(64) uint8_t req[32] = {51};
+  alignas(64) uint8_t reply[384];
+  EXPECT_LT(sceSifCallRpc(&client, 50, 0, req, 20, reply, 352, nullptr, nullptr), 0);
+  EXPECT_LT(sceSifCallRpc(&client, 50, 0, req, 16, reply, 64, nullptr, nullptr), 0);
+}
+
+TEST_F(IopAudioModule, BankLoadsByDataSamplesAndAttachAndPlays) {
+  init();
+  const soundtools::Bank bank = soundtools::frontEndBank();
+  const soundtools::Bytes image = soundtools::writeBank(bank);
+  const uint32_t block = soundtools::bankDataBlockSize(bank);
+  const uint32_t buffer = sceSifAllocIopHeap(32768);
+  ASSERT_TRUE(iopMemoryWrite(buffer, image.data(), block));
+  EXPECT_EQ(batch({8, 7, block, buffer}), kBatchComplete | kBankDma);
+  EXPECT_EQ(batch({}), kBatchComplete);  // the flag is one reply's
+  uint32_t sent = 0;
+  const uint32_t total = static_cast<uint32_t>(image.size()) - block;
+  while (sent < total) {
+    const uint32_t n = total - sent < 20480 ? total - sent : 20480;
+    ASSERT_TRUE(iopMemoryWrite(buffer, image.data() + block + sent, n));
+    EXPECT_EQ(batch({9, 7, n, buffer}), kBatchComplete | kBankDma);
+    sent += n;
+  }
+  EXPECT_EQ(batch({9, 7, 16, buffer}), kBatchComplete | kAssertFailed);  // more than the bank holds
+  EXPECT_EQ(batch({1, 7, 11, 0x017F003C, 0x0000007F, 0, 1}), kBatchComplete | kAssertFailed);  // not attached
+  EXPECT_EQ(batch({10, 7, 0, 0}), kBatchComplete);
+  EXPECT_EQ(batch({1, 7, 11, 0x017F003C, 0x0000007F, 0, 1}), kBatchComplete);
+  EXPECT_EQ(status[0], 1u);
+  EXPECT_EQ(status[48], 1u);
+  EXPECT_EQ(batch({1, 7, 99, 0x017F003C, 0x0000007F, 0, 2}), kBatchComplete | kAssertFailed);  // patch 99
+  EXPECT_EQ(batch({2, u(-1)}), kBatchComplete);
+  EXPECT_EQ(status[48], 0u);
+  EXPECT_EQ(batch({11, 7, 0, 0}), kBatchComplete);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), 0u);
+  sceSifFreeIopHeap(buffer);
+}
+
+TEST_F(IopAudioModule, StatusCarriesTheVirtualMilliseconds) {
+  init();
+  host::clockAdvance(1234 * 1000000ull);
+  batch({});
+  EXPECT_EQ(status[54], 1234u);
+  EXPECT_EQ(status[71] & 0xFF, 0xFFu);  // no stream plays
+}
+
+}  // namespace
