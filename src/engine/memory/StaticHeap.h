@@ -53,11 +53,14 @@
 #include <cstring>
 
 // One bucket's record: the counters the report and the memory manager
-// read, and the bucket's free blocks. `allocated` keeps its 8-byte word to
-// itself: with a second field updated on the hot paths in the same word,
-// the allocate/free pair ran two to three times slower on the machines
-// measured (the loads of one field stop taking their value straight from
-// the pending store to the other).
+// read, and the bucket's free blocks. `allocated` is the only counter that
+// both allocate and free update; the free blocks are derived from it.
+// Keeping both as counters, each updated by both calls, made the
+// allocate/free pair two to three times slower on the machines measured
+// (two read-modify-writes in one 8-byte word per call, whose loads stop
+// taking their value straight from the pending stores). The record's 56
+// bytes are measured too: padded to 64, a pattern of mixed sizes ran up to
+// a third slower.
 struct MemBucket {
   char* pFirst;                 // first free block of the list; null when the list is empty
   char* pLoMem;                 // first block of the bucket
@@ -66,9 +69,9 @@ struct MemBucket {
   uint32_t numChunks;           // number of blocks
   uint32_t maxAllocated;        // highest number of blocks ever in use at once
   uint32_t refusedAllocations;  // requests refused because the bucket was empty
-  alignas(8) uint32_t allocated;  // blocks in use now
-  char* pRecent;                // the block freed last, held out of the list; null when none
+  uint32_t allocated;           // blocks in use now
   uint32_t firstOffset;         // pFirst as an offset in the chunk; kNoBlock when empty
+  char* pRecent;                // the block freed last, held out of the list; null when none
 
   // Free blocks now: the list and the held-out block.
   uint32_t availableChunks() const { return numChunks - allocated; }
