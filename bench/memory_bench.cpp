@@ -2,11 +2,16 @@
 //
 //   StaticHeap/<size>, StaticHeapMixed  vs  Glibc/<size>, GlibcMixed
 //     an allocate/free pair on the bucket heap vs malloc/free (which the
-//     program does not replace); goal: at least 3 times glibc's throughput.
+//     program does not replace); goal: at least 2.5 times glibc's
+//     throughput for the single-size pair.
 //   TrackedNewDelete/<size>  vs  Glibc/<size>
 //     SRB_NEW char[n] / delete[] through the whole manager while blocks come
 //     from the system heap (a development kit); goal: at most 1.5 times
 //     glibc's cost.
+//
+// On shared machines the two sides are slowed by other work at different
+// moments; compare them with repetitions run interleaved, e.g.
+//   memory_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -302,21 +302,122 @@ TEST_F(SRBMemoryTest, FreeReportsTheSizeReleasedAndTheGraphicsHooksCountIt) {
   const unsigned afterFree = rwalloctotal;
   void* c = rwcalloctrap(4, 25);
   const allocation_type callocType = SRBMemory::m_Type;
+  const unsigned afterCalloc = rwalloctotal;
   c = rwrealloctrap(c, 1000);
   const allocation_type reallocType = SRBMemory::m_Type;
-  const unsigned afterOthers = rwalloctotal;
+  const unsigned afterRealloc = rwalloctotal;
   rwfreetrap(b);
-  SRBMemory::free(c);
+  rwfreetrap(c);
   EXPECT_EQ(who, ALLOCATOR_RENDERWARE);
   EXPECT_EQ(type, ALLOCATION_MALLOC);
   EXPECT_EQ(owner, nullptr);
   EXPECT_EQ(afterFree, 200u);
   EXPECT_EQ(callocType, ALLOCATION_CALLOC);
   EXPECT_EQ(reallocType, ALLOCATION_REALLOC);
-  EXPECT_EQ(afterOthers, 200u) << "calloc and realloc leave the counters alone";
-  EXPECT_EQ(rwalloctotalmax, 500u);
+  EXPECT_EQ(afterCalloc, 300u) << "a calloc block counts as its bytes";
+  EXPECT_EQ(afterRealloc, 1200u) << "realloc counts the new block and releases the old";
+  EXPECT_EQ(rwalloctotal, 0u);
+  EXPECT_EQ(rwalloctotalmax, 1300u) << "old and new block are both held inside realloc";
   rwalloctotal = total;
   rwalloctotalmax = totalMax;
+}
+
+// Every block the graphics kit's hooks hand out is counted as its release
+// through rwfreetrap will count it, so the byte counter comes back to where
+// it started once the kit has freed everything, and it never drops below
+// zero (nor wraps round to a huge figure) on the way.
+TEST_F(SRBMemoryTest, TheGraphicsKitByteCounterFollowsEveryHook) {
+  const RwMemoryFunctions& kit = AlternateMemoryFunctions;
+  struct Step {
+    enum Op { Malloc, Calloc, Realloc, Free, FreeForeign } op;
+    size_t a, b;  // size, or count and size; Realloc: size (of block 0)
+    unsigned total;  // rwalloctotal afterwards, worked by hand
+  };
+  struct Case {
+    const char* name;
+    bool consumerArena;  // a consumer console with the resource-arena hint armed
+    std::vector<Step> steps;
+    unsigned max;
+  };
+  const Case cases[] = {
+      {"calloc then free", false, {{Step::Calloc, 10, 10, 100}, {Step::Free, 0, 0, 0}}, 100},
+      {"malloc, grow, free",
+       false,
+       {{Step::Malloc, 100, 0, 100}, {Step::Realloc, 5000, 0, 5000}, {Step::Free, 0, 0, 0}},
+       5100},
+      {"realloc of null, shrink, free",
+       false,
+       {{Step::Realloc, 300, 0, 300}, {Step::Realloc, 20, 0, 20}, {Step::Free, 0, 0, 0}},
+       320},
+      {"calloc, grow, free",
+       false,
+       {{Step::Calloc, 3, 16, 48}, {Step::Realloc, 64, 0, 64}, {Step::Free, 0, 0, 0}},
+       112},
+      {"zero-sized blocks", false, {{Step::Calloc, 0, 8, 0}, {Step::Realloc, 0, 0, 0}, {Step::Free, 0, 0, 0}}, 0},
+      // A block the hooks never counted cannot take the counter below zero.
+      {"a foreign block freed through the hook", false, {{Step::FreeForeign, 100, 0, 0}}, 0},
+      {"a foreign block among counted ones",
+       false,
+       {{Step::Malloc, 40, 0, 40}, {Step::FreeForeign, 100, 0, 0}, {Step::Free, 0, 0, 0}},
+       40},
+      // The large-block store releases nothing, so its areas count nothing.
+      {"the resource arena in the large-block store",
+       true,
+       {{Step::Malloc, 4194304, 0, 0}, {Step::Free, 0, 0, 0}},
+       0},
+  };
+  const unsigned savedTotal = rwalloctotal, savedMax = rwalloctotalmax;
+  for (const Case& c : cases) {
+    rwalloctotal = 0;
+    rwalloctotalmax = 0;
+    void* block = nullptr;
+    std::vector<unsigned> totals;
+    printed([&] {
+      for (const Step& s : c.steps) {
+        SRBMemory::consumer = c.consumerArena;
+        if (c.consumerArena) SRBMemory::hintXLMA(2);
+        switch (s.op) {
+          case Step::Malloc: block = kit.rwmalloc(s.a); break;
+          case Step::Calloc: block = kit.rwcalloc(s.a, s.b); break;
+          case Step::Realloc: block = kit.rwrealloc(block, s.a); break;
+          case Step::Free: kit.rwfree(block); block = nullptr; break;
+          case Step::FreeForeign: kit.rwfree(SRBMemory::malloc(static_cast<unsigned>(s.a))); break;
+        }
+        SRBMemory::consumer = false;
+        SRBMemory::xlma = 0;
+        totals.push_back(rwalloctotal);
+      }
+    });
+    const unsigned max = rwalloctotalmax;
+    const std::string statistics = printed([] { SRBMemory::dumpStatistics(); });
+    std::vector<unsigned> expected;
+    for (const Step& s : c.steps) expected.push_back(s.total);
+    EXPECT_EQ(totals, expected) << c.name;
+    EXPECT_EQ(max, c.max) << c.name;
+    EXPECT_THAT(statistics, testing::HasSubstr("\nRenderWare : 0\nRenderWare (max): " + std::to_string(c.max) + "\n"))
+        << c.name;
+  }
+  rwalloctotal = savedTotal;
+  rwalloctotalmax = savedMax;
+}
+
+// The counter saturates instead of wrapping, and the statistics print it
+// as the unsigned byte count it is.
+TEST_F(SRBMemoryTest, TheGraphicsKitByteCounterNeverWraps) {
+  const unsigned savedTotal = rwalloctotal, savedMax = rwalloctotalmax;
+  rwalloctotal = 0xFFFFFF00u;
+  rwalloctotalmax = 0xFFFFFF00u;
+  void* p = rwmalloctrap(1000);
+  const unsigned total = rwalloctotal, max = rwalloctotalmax;
+  const std::string statistics = printed([] { SRBMemory::dumpStatistics(); });
+  rwfreetrap(p);
+  const unsigned afterFree = rwalloctotal;
+  rwalloctotal = savedTotal;
+  rwalloctotalmax = savedMax;
+  EXPECT_EQ(total, 0xFFFFFFFFu);
+  EXPECT_EQ(max, 0xFFFFFFFFu);
+  EXPECT_THAT(statistics, testing::HasSubstr("\nRenderWare : 4294967295\nRenderWare (max): 4294967295\n"));
+  EXPECT_EQ(afterFree, 0xFFFFFFFFu - 1000u);
 }
 
 TEST_F(SRBMemoryTest, LargeBlockHintsServeOneRequestFromTheirArea) {
@@ -648,17 +749,41 @@ TEST_F(SRBMemoryTest, FatalStatesEndTheRun) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        SRBMemory::calloc(0x10000, 0x10001);  // the product needs more than 32 bits
-      },
-      testing::ExitedWithCode(host::kExitRedScreen), red);
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
         ee::sysSetMainMemory(0x00800000);  // the program alone fills 8 MB
         SRBMemory::initialize();
       },
       testing::ExitedWithCode(host::kExitHang), "fixHeap\\(\\): error: malloc failed for fixing the heap!");
   EXPECT_EXIT(blueScreen(), testing::ExitedWithCode(host::kExitBlueScreen), "");
+}
+
+// The red screen's line names the request that could not be met: for a
+// calloc whose bytes pass 32 bits, the count and the size asked for.
+TEST_F(SRBMemoryTest, RedScreenNamesTheRequest) {
+  struct Case {
+    const char* name;
+    void (*request)();
+    const char* requested;
+  };
+  const Case cases[] = {
+      {"calloc", [] { SRBMemory::calloc(0x10000, 0x10001); }, "65536 x 65537"},
+      {"calloc of exactly 4 GB", [] { SRBMemory::calloc(0x10000, 0x10000); }, "65536 x 65536"},
+      {"kit calloc", [] { rwcalloctrap(0x20000, 0x20000); }, "131072 x 131072"},
+      {"kit calloc, count beyond 32 bits", [] { rwcalloctrap(size_t{1} << 32, 1); }, "4294967296 x 1"},
+      {"kit calloc, product beyond 64 bits", [] { rwcalloctrap(size_t{1} << 40, size_t{1} << 40); },
+       "1099511627776 x 1099511627776"},
+      {"kit malloc beyond 32 bits", [] { rwmalloctrap(size_t{5} << 30); }, "5368709120"},
+      {"a system block above 2 GB", [] { SRBMemory::malloc(3000000000u); }, "3000000000"},
+  };
+  const std::string red = "REDSCREEN allocated blocks :-?[0-9]+   allocated memory: [0-9]+  size requested: ";
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          c.request();
+        },
+        testing::ExitedWithCode(host::kExitRedScreen), red + c.requested + "\n")
+        << c.name;
+  }
 }
 
 // Host threads other than the program's main thread go to the system heap

@@ -78,7 +78,7 @@ TEST_F(HeaplistTest, BuildsTheThirteenBucketsBackToBack) {
     SCOPED_TRACE(i);
     EXPECT_EQ(b.size, table[i].size);
     EXPECT_EQ(b.numChunks, table[i].blocks);
-    EXPECT_EQ(b.availableChunks, table[i].blocks);
+    EXPECT_EQ(b.availableChunks(), table[i].blocks);
     EXPECT_EQ(b.pLoMem - heap.m_pLoMem, static_cast<ptrdiff_t>(table[i].offset));
     EXPECT_EQ(b.pHiMem - b.pLoMem, static_cast<ptrdiff_t>(table[i].size * table[i].blocks));
     EXPECT_EQ(b.pFirst, b.pLoMem);
@@ -124,12 +124,12 @@ TEST_F(HeaplistTest, AnEmptyBucketRefusesEvenWhenALargerOneHasRoom) {
   EXPECT_EQ(out, "StaticHeap : refused an allocation of 20/32\n");
   const MemBucket& b32 = bucketWithSize(32);
   EXPECT_EQ(b32.refusedAllocations, 1u);
-  EXPECT_EQ(b32.availableChunks, 0u);
+  EXPECT_EQ(b32.availableChunks(), 0u);
   EXPECT_EQ(b32.pFirst, nullptr);
-  EXPECT_EQ(bucketWithSize(40).availableChunks, 100u);
+  EXPECT_EQ(bucketWithSize(40).availableChunks(), 100u);
   for (void* p : held) heap.free(p);
   EXPECT_EQ(b32.allocated, 0u);
-  EXPECT_EQ(b32.availableChunks, 50u);
+  EXPECT_EQ(b32.availableChunks(), 50u);
   EXPECT_EQ(b32.maxAllocated, 50u) << "the high-water mark stays";
   EXPECT_EQ(b32.refusedAllocations, 1u);
 }
@@ -148,11 +148,11 @@ TEST_F(HeaplistTest, FreedBlocksAreReusedLastInFirstOut) {
   EXPECT_EQ(heap.allocate(16), b);
   EXPECT_EQ(heap.allocate(16), a);
   EXPECT_EQ(bucketWithSize(16).maxAllocated, 3u);
-  EXPECT_EQ(bucketWithSize(16).availableChunks, 197u);
+  EXPECT_EQ(bucketWithSize(16).availableChunks(), 197u);
   heap.free(a);
   heap.free(b);
   heap.free(c);
-  EXPECT_EQ(bucketWithSize(16).availableChunks, 200u);
+  EXPECT_EQ(bucketWithSize(16).availableChunks(), 200u);
 }
 
 // Every block of every bucket, handed out once, filled to its last byte,
@@ -184,6 +184,81 @@ TEST_F(HeaplistTest, EveryBlockIsHandedOutOnceAndComesBack) {
     for (uint32_t k = 0; k < heap.m_pBuckets[i].numChunks; ++k) again.insert(heap.allocate(heap.m_pBuckets[i].size));
   EXPECT_EQ(again, seen);
   for (void* p : again) heap.free(p);
+}
+
+// A random walk of allocations and releases over a small table whose
+// buckets run empty often, against a model of the rules: each bucket a
+// stack of free blocks (first the blocks in address order, then last freed,
+// first reused), a request served only by the first bucket large enough,
+// and the bucket's counters. Every block handed out and every counter is
+// compared after each step.
+TEST(StaticHeapTest, FollowsTheModelThroughARandomWalk) {
+  const unsigned table[] = {4, 3, 8, 2, 32, 5, 100, 1, StaticHeap::kTableEnd, 0};
+  struct Bucket {
+    unsigned size;
+    std::vector<char*> free;  // top of the stack at the back
+    unsigned allocated = 0, maxAllocated = 0, refused = 0;
+  };
+  StaticHeap heap;
+  printed([&] { ASSERT_TRUE(heap.initialize(table)); });
+  std::vector<Bucket> model;
+  char* at = heap.m_pLoMem;
+  for (unsigned i = 0; table[2 * i] != StaticHeap::kTableEnd; ++i) {
+    Bucket b{table[2 * i], {}};
+    for (unsigned k = table[2 * i + 1]; k-- > 0;) b.free.push_back(at + k * b.size);
+    at += b.size * table[2 * i + 1];
+    model.push_back(b);
+  }
+  std::vector<std::pair<char*, unsigned>> held;  // block, bucket index
+  std::mt19937 random(11);
+  char outside[8];
+  unsigned refusals = 0;
+  const std::string out = printed([&] {
+    for (int step = 0; step < 20000; ++step) {
+      const unsigned op = random() % 100;
+      if (op < 45 || held.empty()) {
+        const unsigned size = random() % 110;
+        unsigned index = 0;
+        while (index < model.size() && model[index].size < size) ++index;
+        char* expected = nullptr;
+        if (index < model.size()) {
+          Bucket& b = model[index];
+          if (b.free.empty()) {
+            ++b.refused;
+            ++refusals;
+          } else {
+            expected = b.free.back();
+            b.free.pop_back();
+            b.maxAllocated = std::max(b.maxAllocated, ++b.allocated);
+          }
+        }
+        char* got = static_cast<char*>(heap.allocate(size));
+        ASSERT_EQ(got, expected) << "step " << step << ", size " << size;
+        if (got) held.emplace_back(got, index);
+      } else if (op < 95) {
+        // Mostly the block handed out last, else any.
+        const size_t k = op < 65 ? held.size() - 1 : random() % held.size();
+        const auto [block, index] = held[k];
+        held.erase(held.begin() + static_cast<long>(k));
+        model[index].free.push_back(block);
+        --model[index].allocated;
+        heap.free(block);
+      } else {
+        heap.free(op < 98 ? outside : nullptr);  // ignored
+      }
+      for (unsigned i = 0; i < model.size(); ++i) {
+        const MemBucket& b = heap.m_pBuckets[i];
+        ASSERT_EQ(b.allocated, model[i].allocated) << "step " << step << ", bucket " << i;
+        ASSERT_EQ(b.availableChunks(), model[i].free.size()) << "step " << step << ", bucket " << i;
+        ASSERT_EQ(b.maxAllocated, model[i].maxAllocated) << "step " << step << ", bucket " << i;
+        ASSERT_EQ(b.refusedAllocations, model[i].refused) << "step " << step << ", bucket " << i;
+      }
+    }
+  });
+  EXPECT_GT(refusals, 100u);
+  EXPECT_EQ(static_cast<unsigned>(std::count(out.begin(), out.end(), '\n')), refusals);
+  for (const auto& h : held) heap.free(h.first);
+  EXPECT_EQ(heap.blocksInUse(), 0u);
 }
 
 TEST_F(HeaplistTest, BlocksAreAlignedForTheirSize) {
@@ -238,7 +313,9 @@ TEST_F(HeaplistTest, ReleaseWithBlocksOutKeepsThemValid) {
   heap.free(p);
   EXPECT_EQ(heap.blocksInUse(), 0u);
   heap.release();  // nothing out now: everything goes back
-  const size_t records = (13 * sizeof(MemBucket) + 15) & ~size_t{15};  // as the system heap counts the block
+  // The 13 bucket records and the one that stands for no bucket, as the
+  // system heap counts the block.
+  const size_t records = (14 * sizeof(MemBucket) + 15) & ~size_t{15};
   EXPECT_EQ(systemBytes - ee::sysAllocatedBytes(), 152032u + records) << "chunk and bucket records";
   EXPECT_FALSE(heap.tryFree(p));
   EXPECT_EQ(heap.m_NumBuckets, 0u);

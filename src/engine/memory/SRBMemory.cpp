@@ -69,10 +69,19 @@ unsigned s_bufferOut = 0;
 // "%ld" of a 32-bit value, as the console prints it.
 long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
 
+// The red screen for a request nothing can meet. The line names the
+// request in full: the bytes asked for, or for a calloc whose bytes pass 32
+// bits the count and the size asked for.
 [[noreturn]] __attribute__((noinline, cold)) void redScreen(unsigned long long size) {
-  std::printf("REDSCREEN allocated blocks :%d   allocated memory: %d  size requested: %d\n",
-              static_cast<int>(SRBMemory::m_NumberOfAllocations), static_cast<int>(ee::sysAllocatedBytes()),
-              static_cast<int>(size));
+  std::printf("REDSCREEN allocated blocks :%d   allocated memory: %d  size requested: %llu\n",
+              static_cast<int>(SRBMemory::m_NumberOfAllocations), static_cast<int>(ee::sysAllocatedBytes()), size);
+  host::fatalScreen(host::FatalScreen::Red, 255, 0, 0);
+}
+
+[[noreturn]] __attribute__((noinline, cold)) void redScreen(unsigned long long count, unsigned long long size) {
+  std::printf("REDSCREEN allocated blocks :%d   allocated memory: %d  size requested: %llu x %llu\n",
+              static_cast<int>(SRBMemory::m_NumberOfAllocations), static_cast<int>(ee::sysAllocatedBytes()), count,
+              size);
   host::fatalScreen(host::FatalScreen::Red, 255, 0, 0);
 }
 
@@ -208,6 +217,21 @@ unsigned checkedSize(unsigned long long size) {
   return static_cast<unsigned>(size);
 }
 
+// The bytes of a calloc of count x size; a product beyond 32 bits cannot be
+// met.
+unsigned callocBytes(unsigned long long count, unsigned long long size) {
+  unsigned long long bytes;
+  if (__builtin_mul_overflow(count, size, &bytes) || bytes > 0xFFFFFFFFull) redScreen(count, size);
+  return static_cast<unsigned>(bytes);
+}
+
+// What free(p) will report as released for a live block p (see free).
+unsigned releasedSize(const void* p) {
+  if (!p || inLargeBlockStore(p)) return 0;
+  if (SRBMemory::m_Static.tryFree(p)) return SRBMemory::m_Static.blockSizeOf(p);
+  return static_cast<unsigned>(ee::sysBlockSize(p));
+}
+
 // The central allocation and release, inlined into the global operators:
 // they are the path of nearly every block of the program.
 SRB_HOT void* mallocImpl(unsigned size) {
@@ -273,7 +297,7 @@ unsigned SRBMemory::free(void* p) { return freeImpl(p); }
 
 void* SRBMemory::calloc(unsigned count, unsigned size) {
   setType(ALLOCATION_CALLOC);
-  const unsigned bytes = checkedSize(static_cast<unsigned long long>(count) * size);
+  const unsigned bytes = callocBytes(count, size);
   void* p = malloc(bytes);
   std::memset(p, 0, bytes);
   return p;
@@ -315,8 +339,9 @@ void SRBMemory::dumpStatistics() {
   std::printf("Scope = %ld\n", static_cast<long>(m_Scope));
   std::printf("Largest Single Allocation: %ld\n", asLong(m_LargestAllocation));
   std::printf("Number of Allocations : %ld\n", asLong(m_NumberOfAllocations));
-  std::printf("RenderWare : %ld\n", asLong(rwalloctotal));
-  std::printf("RenderWare (max): %ld\n", asLong(rwalloctotalmax));
+  // The graphics kit's counters are unsigned byte counts.
+  std::printf("RenderWare : %ld\n", static_cast<long>(rwalloctotal));
+  std::printf("RenderWare (max): %ld\n", static_cast<long>(rwalloctotalmax));
   std::printf("----------------------\n\n");
 }
 
@@ -371,27 +396,53 @@ void blueScreen() { host::fatalScreen(host::FatalScreen::Blue, 0, 0, 255); }
 // ---------------------------------------------------------------------------
 // The graphics kit's memory hooks.
 
-void* rwmalloctrap(size_t size) {
-  rwalloctotal += static_cast<unsigned>(size);
+// Each block the hooks hand out is counted as free() will report it when the
+// kit releases it through rwfreetrap: its requested size for a system-heap
+// block, nothing for an area of the large-block store (nothing is released
+// there). So the counter is back where it started once the kit has freed
+// all it took. It saturates instead of wrapping, and a release of a block
+// the hooks never counted cannot take it below zero.
+namespace {
+void rwCount(unsigned bytes) {
+  rwalloctotal = bytes > 0xFFFFFFFFu - rwalloctotal ? 0xFFFFFFFFu : rwalloctotal + bytes;
   if (rwalloctotal > rwalloctotalmax) rwalloctotalmax = rwalloctotal;
-  SRBMemory::setOwner(nullptr, 0, nullptr);
-  SRBMemory::setWho(ALLOCATOR_RENDERWARE);
-  SRBMemory::setType(ALLOCATION_MALLOC);
-  return SRBMemory::malloc(checkedSize(size));
 }
 
-void rwfreetrap(void* p) { rwalloctotal -= SRBMemory::free(p); }
+void rwUncount(unsigned bytes) { rwalloctotal -= bytes < rwalloctotal ? bytes : rwalloctotal; }
 
-void* rwrealloctrap(void* p, size_t size) {
+void rwOwner() {
   SRBMemory::setOwner(nullptr, 0, nullptr);
   SRBMemory::setWho(ALLOCATOR_RENDERWARE);
-  return SRBMemory::realloc(p, checkedSize(size));
+}
+}  // namespace
+
+void* rwmalloctrap(size_t size) {
+  rwOwner();
+  SRBMemory::setType(ALLOCATION_MALLOC);
+  void* p = SRBMemory::malloc(checkedSize(size));
+  rwCount(releasedSize(p));
+  return p;
+}
+
+void rwfreetrap(void* p) { rwUncount(SRBMemory::free(p)); }
+
+// The new block is taken before the old one is released, so both count at
+// the peak.
+void* rwrealloctrap(void* p, size_t size) {
+  rwOwner();
+  const unsigned held = releasedSize(p);
+  void* q = SRBMemory::realloc(p, checkedSize(size));
+  rwCount(releasedSize(q));
+  rwUncount(held);
+  return q;
 }
 
 void* rwcalloctrap(size_t count, size_t size) {
-  SRBMemory::setOwner(nullptr, 0, nullptr);
-  SRBMemory::setWho(ALLOCATOR_RENDERWARE);
-  return SRBMemory::calloc(checkedSize(count), checkedSize(size));
+  rwOwner();
+  callocBytes(count, size);
+  void* p = SRBMemory::calloc(static_cast<unsigned>(count), static_cast<unsigned>(size));
+  rwCount(releasedSize(p));
+  return p;
 }
 
 // ---------------------------------------------------------------------------

@@ -92,7 +92,7 @@ class SRBMemory {
   // The central release; returns the size released (see above).
   static unsigned free(void* p);
   // count x size bytes, all zero. A product beyond 32 bits cannot be met:
-  // red screen.
+  // red screen, naming the count and the size.
   static void* calloc(unsigned count, unsigned size);
   // A new block of `size` bytes holding the old block's contents (as many
   // bytes as the old block holds, at most `size`); the old block is
@@ -180,11 +180,15 @@ extern bool show_total_allocated_memory;                // refresh m_TotalAlloca
 extern const unsigned heaplist[];                       // the static heap's bucket table
 extern RwMemoryFunctions AlternateMemoryFunctions;      // handed to RwEngineInit
 
-// The graphics kit's memory hooks.
-void* rwmalloctrap(size_t size);              // adds size to rwalloctotal
-void rwfreetrap(void* p);                     // subtracts what free released
-void* rwrealloctrap(void* p, size_t size);    // counters untouched
-void* rwcalloctrap(size_t count, size_t size);  // counters untouched
+// The graphics kit's memory hooks. Each block they hand out adds to
+// rwalloctotal what free() will report when rwfreetrap releases it (its
+// requested size; nothing for the large-block store), and rwalloctotalmax
+// follows the total's peak; realloc counts the new block and releases the
+// old. The total saturates at 4 GB - 1 and never drops below zero.
+void* rwmalloctrap(size_t size);
+void rwfreetrap(void* p);                       // subtracts what free released
+void* rwrealloctrap(void* p, size_t size);
+void* rwcalloctrap(size_t count, size_t size);  // count x size beyond 32 bits: red screen
 
 // Sizes the system heap for a 128 MB development kit or, when that fails,
 // a 32 MB consumer console (setting SRBMemory::consumer); stops for ever

@@ -11,6 +11,8 @@ long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
 unsigned long asAddress(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 }  // namespace
 
+MemBucket StaticHeap::s_NoBucket = {};
+
 StaticHeap::~StaticHeap() { release(); }
 
 bool StaticHeap::initialize(const unsigned* table) {
@@ -41,19 +43,23 @@ bool StaticHeap::initialize(const unsigned* table) {
   m_pLoMem = static_cast<char*>(m_pMemChunk);
   m_pHiMem = m_pLoMem + m_HeapSize;
 
-  m_pBuckets = SRB_NEW MemBucket[m_NumBuckets];
-  if (!m_pBuckets) {
+  // The records, after the one that stands for no bucket.
+  MemBucket* records = SRB_NEW MemBucket[m_NumBuckets + 1];
+  if (!records) {
     ee::sysFree(m_pMemChunk);
     reset();
     return false;
   }
+  records[0] = MemBucket{};
+  records[0].firstOffset = kNoBlock;
+  m_pNoBucket = records;
+  m_pBuckets = records + 1;
 
   char* at = m_pLoMem;
   for (uint32_t i = 0; i < m_NumBuckets; ++i) {
     MemBucket& bucket = m_pBuckets[i];
     bucket.size = table[2 * i];
     bucket.numChunks = table[2 * i + 1];
-    bucket.availableChunks = bucket.numChunks;
     bucket.maxAllocated = 0;
     bucket.refusedAllocations = 0;
     bucket.allocated = 0;
@@ -109,6 +115,23 @@ MemBucket* StaticHeap::walkForAddress(const char* p) const {
   return nullptr;
 }
 
+// The bucket has no free block: either it is the record for no bucket
+// (the size is beyond the size map, no bucket is large enough, or the heap
+// is not mapped), or it is empty.
+void* StaticHeap::allocateUnmapped(MemBucket* bucket, unsigned size) {
+  if (bucket != m_pNoBucket) return refuse(bucket, size);
+  bucket = walkForSize(size);
+  if (!bucket) return nullptr;
+  if (char* block = bucket->pRecent) {
+    bucket->pRecent = nullptr;
+    m_pLastBucket = bucket;
+    ++bucket->allocated;
+    return block;
+  }
+  if (!bucket->pFirst) return refuse(bucket, size);
+  return allocateFrom(bucket, size);
+}
+
 void* StaticHeap::refuse(MemBucket* bucket, unsigned size) {
   ++bucket->refusedAllocations;
   std::printf("StaticHeap : refused an allocation of %ld/%ld\n", asLong(size), asLong(bucket->size));
@@ -155,7 +178,7 @@ void StaticHeap::release() {
     std::memset(m_SizeMap, 0, sizeof m_SizeMap);
     return;
   }
-  delete[] m_pBuckets;
+  if (m_pBuckets) delete[] m_pNoBucket;
   if (m_pMemChunk) ee::sysFree(m_pMemChunk);
   reset();
 }
@@ -169,6 +192,8 @@ void StaticHeap::reset() {
   m_HeapSize = 0;
   m_pBuckets = nullptr;
   m_pMemChunk = nullptr;
+  m_pNoBucket = &s_NoBucket;
+  m_pLastBucket = &s_NoBucket;
   std::memset(m_SizeMap, 0, sizeof m_SizeMap);
   std::memset(m_AddressMap, 0, sizeof m_AddressMap);
   m_GranuleShift = 0;

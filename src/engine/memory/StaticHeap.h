@@ -21,6 +21,25 @@
 // with more than 255 buckets or block sizes beyond 4,096 bytes fall back to
 // walking the bucket records for the requests the maps do not cover.
 //
+// The pair "allocate, then free the block" is the hot path, and its cost is
+// set less by the number of instructions than by chains of values passed
+// through memory from one call to the next:
+//   - free(p) first tries the bucket of the last allocation, whose address
+//     it reads from the heap, not from p. Found through the address map,
+//     the bucket's address would wait for p, which itself comes from the
+//     previous call's store, and every update of the bucket would wait
+//     with it; so a block freed right after its allocation costs no map
+//     look-up and nothing in free waits for p but the stores of p itself;
+//   - the block freed last waits in pRecent, so the next allocation of its
+//     size takes it without touching the list;
+//   - `allocated` is the only counter both calls update, and the free
+//     blocks are derived from it (MemBucket::availableChunks). A block taken
+//     back from pRecent cannot raise the high-water mark, so only the list
+//     path compares with it;
+//   - the size map points every size without a bucket at a record that
+//     holds nothing, so allocate tests for "no bucket" only on its slow
+//     path.
+//
 // The chunk is 16-byte aligned; a block is aligned as far as the chunk, its
 // bucket's offset and its block size give. With the memory manager's table
 // every bucket starts on a 16-byte boundary, so every block whose size is a
@@ -33,18 +52,34 @@
 #include <cstdint>
 #include <cstring>
 
+// One bucket's record: the counters the report and the memory manager
+// read, and the bucket's free blocks. `allocated` is the only counter that
+// both allocate and free update; the free blocks are derived from it.
+// Keeping both as counters, each updated by both calls, made the
+// allocate/free pair two to three times slower on the machines measured
+// (two read-modify-writes in one 8-byte word per call, whose loads stop
+// taking their value straight from the pending stores). The record's 56
+// bytes are measured too: padded to 64, a pattern of mixed sizes ran up to
+// a third slower.
 struct MemBucket {
-  char* pFirst;                 // first free block; null when the bucket is empty
+  char* pFirst;                 // first free block of the list; null when the list is empty
   char* pLoMem;                 // first block of the bucket
   char* pHiMem;                 // first byte after the bucket's last block
   uint32_t size;                // block size in bytes
   uint32_t numChunks;           // number of blocks
-  uint32_t availableChunks;     // free blocks now
   uint32_t maxAllocated;        // highest number of blocks ever in use at once
   uint32_t refusedAllocations;  // requests refused because the bucket was empty
   uint32_t allocated;           // blocks in use now
   uint32_t firstOffset;         // pFirst as an offset in the chunk; kNoBlock when empty
   char* pRecent;                // the block freed last, held out of the list; null when none
+
+  // Free blocks now: the list and the held-out block.
+  uint32_t availableChunks() const { return numChunks - allocated; }
+  // True when p lies in this bucket's blocks.
+  bool holds(const char* p) const {
+    return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(pLoMem) <
+           static_cast<uintptr_t>(pHiMem - pLoMem);
+  }
 };
 
 class StaticHeap {
@@ -128,26 +163,39 @@ class StaticHeap {
   MemBucket* bucketForAddress(const char* p) const;
   MemBucket* walkForSize(unsigned size) const;
   MemBucket* walkForAddress(const char* p) const;
+  void* allocateFrom(MemBucket* bucket, unsigned size);
+  void* allocateUnmapped(MemBucket* bucket, unsigned size);
   void* refuse(MemBucket* bucket, unsigned size);
   void reset();
 
-  // Bucket index + 1 for each request size (0: no bucket); all 0 while the
-  // heap hands out nothing.
+  // Bucket index + 1 for each request size, 0 for none; all 0 while the
+  // heap hands out nothing. m_pNoBucket + entry is the bucket's record.
   unsigned char m_SizeMap[kSizeMapEntries] = {};
   // For each granule of the chunk, the index of the bucket holding its
   // first byte; kNotMapped when the maps are not in use.
   unsigned char m_AddressMap[kAddressMapEntries] = {};
   unsigned m_GranuleShift = 0;
+  // The record that stands for "no bucket": it holds no block and no free
+  // block, so the hot paths need no test for it and meet it only on their
+  // slow paths. It comes right before m_pBuckets[0] (s_NoBucket until the
+  // records exist).
+  MemBucket* m_pNoBucket = &s_NoBucket;
+  // The bucket of the last allocation (or of a release that missed it): a
+  // release most often returns a block of the size just handed out, and
+  // then finds its bucket without the address map, whose load would
+  // otherwise stand between the block's address and the bucket's update.
+  MemBucket* m_pLastBucket = &s_NoBucket;
+  static MemBucket s_NoBucket;
   bool m_Mapped = false;    // the maps describe the buckets
   bool m_Closed = false;    // release() ran with blocks out: allocate hands out nothing
 };
 
 inline MemBucket* StaticHeap::bucketForSize(unsigned size) const {
-  if (size < kSizeMapEntries && m_Mapped) {
+  if (size < kSizeMapEntries) {
     const unsigned index = m_SizeMap[size];
-    return index ? m_pBuckets + (index - 1) : nullptr;
+    if (index) return m_pNoBucket + index;
   }
-  return walkForSize(size);
+  return walkForSize(size);  // no map, or no bucket large enough
 }
 
 inline MemBucket* StaticHeap::bucketForAddress(const char* p) const {
@@ -164,36 +212,47 @@ inline MemBucket* StaticHeap::bucketForAddress(const char* p) const {
 // allocation that follows a release of the same size takes it back without
 // touching the list: blocks are still reused last in, first out.
 inline void* StaticHeap::allocate(unsigned size) {
-  MemBucket* bucket = bucketForSize(size);
-  if (!bucket) return nullptr;
+  MemBucket* bucket = m_pNoBucket + (size < kSizeMapEntries ? m_SizeMap[size] : 0);
   char* block = bucket->pRecent;
-  if (block) {
+  if (__builtin_expect(block != nullptr, 1)) {
+    // A release came after this bucket's last allocation, so the count
+    // stays below the high-water mark that allocation left.
+    m_pLastBucket = bucket;
     bucket->pRecent = nullptr;
-  } else {
-    block = bucket->pFirst;
-    if (!block) return refuse(bucket, size);
-    uint32_t next;
-    std::memcpy(&next, block, sizeof next);
-    bucket->firstOffset = next;
-    bucket->pFirst = next == kNoBlock ? nullptr : m_pLoMem + next;
+    ++bucket->allocated;
+    return block;
   }
-  --bucket->availableChunks;
-  const uint32_t allocated = ++bucket->allocated;
-  if (allocated > bucket->maxAllocated) bucket->maxAllocated = allocated;
+  return allocateFrom(bucket, size);
+}
+
+// A block from the bucket's list, or the refusal.
+inline void* StaticHeap::allocateFrom(MemBucket* bucket, unsigned size) {
+  char* block = bucket->pFirst;
+  if (__builtin_expect(!block, 0)) return allocateUnmapped(bucket, size);
+  uint32_t next;
+  std::memcpy(&next, block, sizeof next);
+  bucket->firstOffset = next;
+  bucket->pFirst = next == kNoBlock ? nullptr : m_pLoMem + next;
+  m_pLastBucket = bucket;
+  const uint32_t inUse = ++bucket->allocated;
+  if (inUse > bucket->maxAllocated) bucket->maxAllocated = inUse;
   return block;
 }
 
 inline void StaticHeap::free(void* p) {
-  if (!tryFree(p)) return;
   char* block = static_cast<char*>(p);
-  MemBucket* bucket = bucketForAddress(block);
-  if (!bucket) return;
+  MemBucket* bucket = m_pLastBucket;
+  if (__builtin_expect(!bucket->holds(block), 0)) {
+    if (!tryFree(block)) return;
+    bucket = bucketForAddress(block);
+    if (!bucket) return;
+    m_pLastBucket = bucket;
+  }
   if (char* recent = bucket->pRecent) {  // the previous one joins the list
     std::memcpy(recent, &bucket->firstOffset, sizeof bucket->firstOffset);
     bucket->firstOffset = static_cast<uint32_t>(recent - m_pLoMem);
     bucket->pFirst = recent;
   }
   bucket->pRecent = block;
-  ++bucket->availableChunks;
   --bucket->allocated;
 }
