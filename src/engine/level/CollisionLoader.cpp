@@ -111,12 +111,17 @@ bool CollisionLoader::readVector(StreamReader& reader, ZVec3& value) {
   return true;
 }
 
+void CollisionLoader::atTopLevel() {
+  if (!m_bAscii) static_cast<StreamReaderBinary*>(m_pStreamReader)->forgetSections();
+}
+
 // ---- the two loads ---------------------------------------------------------------------------
 
 bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
                                         CollisionOctree& octree) {
   m_pResourceName = octree.getResourceReference().getAsChar();
   m_pStreamReader->setStream(archive);
+  atTopLevel();
   for (;;) {
     const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
     if (id == eCollFileEnd) break;
@@ -167,6 +172,7 @@ bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComp
         break;
     }
     if (m_bStopped) return false;
+    atTopLevel();
   }
   std::printf("End Depth: %i\n", depth);
   return true;
@@ -176,6 +182,7 @@ bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComp
                                         CollisionContainer& container) {
   m_pResourceName = container.getResourceReference().getAsChar();
   m_pStreamReader->setStream(archive);
+  atTopLevel();
   for (;;) {
     const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
     if (id == eCollFileEnd) break;
@@ -225,6 +232,7 @@ bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComp
         break;
     }
     if (m_bStopped) return false;
+    atTopLevel();
   }
   std::printf("End Depth: %i\n", depth);
   return true;

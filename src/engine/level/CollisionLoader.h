@@ -120,6 +120,9 @@ class CollisionLoader {
   int getDepth() const { return depth; }
 
  private:
+  // Back at the top level after an item: sections a failed item left open
+  // in the binary form are forgotten (the reader stays where it failed).
+  void atTopLevel();
   // Prints the fault line and stops the load.
   void stop(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // A list count checked against the data left (minimum item size).

@@ -101,3 +101,7 @@ bool StreamReaderBinary::dumpSection() {
   m_SectionStack.pop();
   return true;
 }
+
+void StreamReaderBinary::forgetSections() {
+  while (m_SectionStack.getNumItemsOnStack() > 0) m_SectionStack.pop();
+}

@@ -58,6 +58,9 @@ class StreamReaderBinary : public StreamReader {
   bool getEndSection() override;
 
   int getNumOpenSections() const { return m_SectionStack.getNumItemsOnStack(); }
+  // Forgets every open section without moving (a reader back at the top
+  // level of its data, after an item that failed inside its sections).
+  void forgetSections();
 
  private:
   // Bytes left between the archive's position and its end (0 without one).
