@@ -51,7 +51,11 @@
 // "can't have primitives in same node as children nodes" (the child is
 // still read).
 //
-// A loader serves one load; make one per file. Main thread only.
+// Archive: a load reads from the archive's position and leaves the archive
+// open, just behind what it read (the binary reader is brought back to its
+// own position). A loader is made per file; one that serves several loads
+// in turn reads each archive afresh (its "End Depth" count goes on).
+// Main thread only.
 #pragma once
 #include "CollisionIdReader.h"
 #include "ZArray.h"
