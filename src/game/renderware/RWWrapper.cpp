@@ -458,6 +458,17 @@ bool RWWrapper::initialize2dGraphics() {
   return true;
 }
 
+// ---- level package ----------------------------------------------------------------------------------
+
+// The level package is not read yet (m_pWad stays null): no record of
+// either kind exists, so there is nothing to hand out or to free.
+unsigned char* RWWrapper::getLevelCollision(const ZString&, unsigned int* length) {
+  if (length) *length = 0;
+  return nullptr;
+}
+
+bool RWWrapper::nukeLevelCollision(const ZString&) { return false; }
+
 // ---- test support ----------------------------------------------------------------------------------
 
 RWWrapper* RWWrapper::existingInstance() { return s_pInstance; }

@@ -37,6 +37,7 @@
 #include "rwtypes.h"
 
 class RWWad;
+class ZString;
 class ZVec3;
 class ZMatrix4;
 class ZColor;
@@ -167,6 +168,14 @@ class RWWrapper {
   bool getFogOverrideOn() const { return m_fogOverrideOn != 0; }
   int getFogFade() const { return m_fogFade; }
   RWWad* getWad() const { return m_pWad; }
+
+  // ---- level package ----
+  // The raw bytes of the zone collision file of that name held in the
+  // level package, with their length; null (length 0) when the package
+  // holds none of that name. No package is read yet, so there is none.
+  unsigned char* getLevelCollision(const ZString& name, unsigned int* length);
+  // Frees those raw bytes; true when there were such bytes to free.
+  bool nukeLevelCollision(const ZString& name);
 
   // Test support only; the game never destroys the layer. Takes the layer
   // down (scenes, 2D toolkit, vertical-blank handler, fatal-screen drawer,
