@@ -72,6 +72,7 @@ const BoxSphereCase kBoxSpheres[] = {
     {"inside, nearest +y", ZVec3(0.1f, 0.8f, 0.0f), 0.5f, true, true, 0.7f, ZVec3(0, 1, 0), ZVec3(0.1f, 1.0f, 0)},
     {"centre on a face", ZVec3(1.0f, 0.2f, 0.0f), 0.5f, true, true, 0.5f, ZVec3(0, 0, 0), ZVec3(1.0f, 0.2f, 0)},
     {"centre at the centre: z", ZVec3(0.0f, 0.0f, 0.0f), 0.5f, true, true, 1.5f, ZVec3(0, 0, -1), ZVec3(0, 0, -1)},
+    {"x and y faces tie: z", ZVec3(0.5f, 0.5f, 0.0f), 0.5f, true, true, 1.5f, ZVec3(0, 0, -1), ZVec3(0.5f, 0.5f, -1)},
     {"far", ZVec3(5.0f, 0.0f, 0.0f), 1.0f, false, false, 0, {}, {}},
 };
 

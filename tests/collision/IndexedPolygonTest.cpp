@@ -192,6 +192,7 @@ TEST_F(FloorPolygons, EdgeContactsKeepTheBestRankAndTheShallowest) {
       {10.2f, 0.0f, true, 2, 0.8f},   // past the end: a vertex contact
       {10.1f, 0.0f, false, 2, 0.8f},  // deeper, same rank: kept out
       {10.3f, 0.0f, true, 2, 0.7f},   // shallower, same rank: replaces
+      {10.3f, 0.0f, true, 2, 0.7f},   // as deep, same rank: replaces
       {5.0f, 0.5f, true, 1, 0.5f},    // an edge contact beats a vertex
       {10.5f, 0.0f, false, 1, 0.5f},  // a vertex never replaces an edge
   };

@@ -120,6 +120,16 @@ class CollisionLoader {
   int getDepth() const { return depth; }
 
  private:
+  // Attaches the stream reader to the archive at its position; detaches it
+  // at the end, leaving the archive just behind what was read (not closed).
+  void beginLoad(ZArchive* archive);
+  bool endLoad(bool loaded);
+  // The top-level loops of the two kinds.
+  bool loadZone(const LevelLoaderComponentFactory& factory, CollisionOctree& octree);
+  bool loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container);
+  // Back at the top level after an item: sections a failed item left open
+  // in the binary form are forgotten (the reader stays where it failed).
+  void atTopLevel();
   // Prints the fault line and stops the load.
   void stop(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // A list count checked against the data left (minimum item size).
