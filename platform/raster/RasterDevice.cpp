@@ -746,6 +746,7 @@ void RasterDevice::clear(const rwhost::CameraView& view, RwRGBA colour, RwInt32 
 void RasterDevice::drawIm3D(const rwhost::CameraView& view, const rwhost::Im3DDraw& draw) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().drawIm3D(view, draw);
   Impl& d = *m_impl;
+  d.setView(view);  // the camera's planes and fog may change inside an update
   if (!d.drawable() || !d.viewOk || !draw.vertices || draw.numVertices <= 0) return;
   const rwhost::RenderStates* rs = draw.states;
   // Texture coordinates only with rwIM3D_VERTEXUV: without it the
@@ -794,6 +795,7 @@ void RasterDevice::drawIm3D(const rwhost::CameraView& view, const rwhost::Im3DDr
 void RasterDevice::drawIm2D(const rwhost::CameraView& view, const rwhost::Im2DDraw& draw) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().drawIm2D(view, draw);
   Impl& d = *m_impl;
+  d.setView(view);  // the camera's planes and fog may change inside an update
   if (!d.drawable() || !draw.vertices || draw.numVertices <= 0) return;
   const rwhost::RenderStates* rs = draw.states;
   int texture = -1;
@@ -838,6 +840,7 @@ void RasterDevice::drawIm2D(const rwhost::CameraView& view, const rwhost::Im2DDr
 void RasterDevice::drawMesh(const rwhost::CameraView& view, const rwhost::MeshDraw& draw) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().drawMesh(view, draw);
   Impl& d = *m_impl;
+  d.setView(view);  // the camera's planes and fog may change inside an update
   if (!d.drawable() || !d.viewOk || !draw.positions || draw.numVertices <= 0 || !draw.triangles ||
       draw.numTriangles <= 0)
     return;
@@ -948,6 +951,7 @@ void RasterDevice::drawMesh(const rwhost::CameraView& view, const rwhost::MeshDr
 void RasterDevice::drawText2D(const rwhost::CameraView& view, const rwhost::Text2DDraw& draw) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().drawText2D(view, draw);
   Impl& d = *m_impl;
+  d.setView(view);  // the camera's planes and fog may change inside an update
   if (!d.drawable() || !draw.font || !draw.text || draw.length <= 0) return;
   if (!(draw.metric.w > 0.0f) || !(draw.metric.h > 0.0f) || !std::isfinite(draw.height)) return;
   rwhost::FontGlyph probe{};
@@ -1010,6 +1014,7 @@ void RasterDevice::drawText2D(const rwhost::CameraView& view, const rwhost::Text
 void RasterDevice::drawPath2D(const rwhost::CameraView& view, const rwhost::Path2DDraw& draw) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().drawPath2D(view, draw);
   Impl& d = *m_impl;
+  d.setView(view);  // the camera's planes and fog may change inside an update
   if (!d.drawable() || !draw.points || draw.numPoints <= 0 || !draw.subPathLengths || draw.numSubPaths <= 0) return;
   if (!(draw.metric.w > 0.0f) || !(draw.metric.h > 0.0f)) return;
   const rwhost::RenderStates* rs = draw.states;

@@ -167,6 +167,11 @@ class RasterKit : public testing::Test {
   static RwRaster* makeTexture(int width, int height, int format,
                                const std::function<RwRGBA(int, int, int)>& texel);
 
+  // A cube of six faces with their normals (lit by the world's lights),
+  // edge 2 * half, centred at the origin, one material; with `prelit`, its
+  // vertices carry that colour too.
+  static RpGeometry* makeCube(float half, RwRGBA materialColour, const RwRGBA* prelit);
+
   // The pixel (x, y) of a frame.
   static RwRGBA pixel(const rastertest::Image& image, int x, int y) {
     const uint8_t* p = image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4;

@@ -325,39 +325,6 @@ Scene im2dRhw() {
 }
 
 // ---- atomics ----
-// A cube of six faces with their normals, edge 2 * half, centred at the
-// origin.
-RpGeometry* litCube(RwRGBA materialColour, float half) {
-  RpGeometry* g = RpGeometryCreate(24, 12, rpGEOMETRYNORMALS | rpGEOMETRYLIGHT);
-  RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0));
-  RwV3d* n = RpMorphTargetGetVertexNormals(RpGeometryGetMorphTarget(g, 0));
-  RpTriangle* t = RpGeometryGetTriangles(g);
-  const RwV3d normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (int f = 0; f < 6; ++f) {
-    const RwV3d nn = normals[f];
-    // Two axes across the face: a, and b = n x a.
-    const RwV3d a = nn.x != 0 ? RwV3d{0, 1, 0} : RwV3d{1, 0, 0};
-    RwV3d b;
-    RwV3dCrossProduct(&b, &nn, &a);
-    const float s[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int c = 0; c < 4; ++c) {
-      v[f * 4 + c] = RwV3d{(nn.x + a.x * s[c][0] + b.x * s[c][1]) * half, (nn.y + a.y * s[c][0] + b.y * s[c][1]) * half,
-                           (nn.z + a.z * s[c][0] + b.z * s[c][1]) * half};
-      n[f * 4 + c] = nn;
-    }
-    const RwUInt16 o = static_cast<RwUInt16>(f * 4);
-    // Counter-clockwise seen from outside: a x b is the normal.
-    t[f * 2] = RpTriangle{{o, static_cast<RwUInt16>(o + 1), static_cast<RwUInt16>(o + 2)}, 0};
-    t[f * 2 + 1] = RpTriangle{{o, static_cast<RwUInt16>(o + 2), static_cast<RwUInt16>(o + 3)}, 0};
-  }
-  RpMaterial* m = RpMaterialCreate();
-  RpMaterialSetColor(m, &materialColour);
-  RpGeometryAddMaterial(g, m);
-  RpMaterialDestroy(m);
-  RpGeometryUnlock(g);
-  return g;
-}
-
 Scene atomicsScene() {
   return Scene{"atomics", [](RasterKit& k) {
                  RwCamera* camera = k.makeCamera(128, 128);
@@ -383,7 +350,7 @@ Scene atomicsScene() {
 
                  // Left: a lit cube in a material colour, turned; right: a
                  // prelit, textured quad in a half-tone material.
-                 RpGeometry* cube = litCube(RwRGBA{255, 200, 120, 255}, 2.0f);
+                 RpGeometry* cube = RasterKit::makeCube(2.0f, RwRGBA{255, 200, 120, 255}, nullptr);
                  RpAtomic* cubeAtomic = RpAtomicCreate();
                  RwFrame* cubeFrame = RwFrameCreate();
                  RwFrameRotate(cubeFrame, &yAxis, 35.0f, rwCOMBINEREPLACE);
