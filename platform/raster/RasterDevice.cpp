@@ -621,8 +621,12 @@ struct Map2D {
   }
 };
 
+float unitClamp(float f) { return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f; }  // NaN: 0
+
 RwRGBA bilerpColor(const RwRGBA c[4], float fx, float fy) {
   // Corners: 0 bottom left, 1 bottom right, 2 top right, 3 top left.
+  fx = unitClamp(fx);
+  fy = unitClamp(fy);
   auto mix = [&](int ch) {
     const auto get = [&](int i) -> float {
       const RwUInt8* p = &c[i].red;

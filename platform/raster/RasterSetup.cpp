@@ -24,9 +24,20 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 int32_t fixed(float v) {
   double d = std::floor(static_cast<double>(v) * 16.0 + 0.5);
-  if (d < -1048576.0) d = -1048576.0;
+  if (!(d > -1048576.0)) d = -1048576.0;
   if (d > 1048576.0) d = 1048576.0;
   return static_cast<int32_t>(d);
+}
+
+// Set-up takes finite vertices only: a cut far outside the picture can
+// overflow to infinity, and such a primitive is dropped.
+bool finiteVertex(const ScreenVertex& v) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.s) ||
+      !std::isfinite(v.t) || !std::isfinite(v.q))
+    return false;
+  for (float c : v.c)
+    if (!std::isfinite(c)) return false;
+  return true;
 }
 
 int64_t depthValue(double z) {
@@ -36,7 +47,10 @@ int64_t depthValue(double z) {
   return static_cast<int64_t>(d);
 }
 
-int32_t channelValue(float c) { return static_cast<int32_t>(std::floor(static_cast<double>(c) + 0.5)); }
+int32_t channelValue(float c) {
+  const double v = std::floor(static_cast<double>(c) + 0.5);
+  return v > 0.0 ? (v < 255.0 ? static_cast<int32_t>(v) : 255) : 0;
+}
 
 // Rounded n / d for d > 0, saturated where a step of 16 units could not be
 // held in 64 bits (only slivers a fraction of a pixel wide get there).
@@ -102,6 +116,7 @@ bool DrawState::operator==(const DrawState& o) const {
 
 void setupTriangle(Batch& batch, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                    const float* flat, uint32_t cull, uint32_t state) {
+  if (!finiteVertex(a) || !finiteVertex(b) || !finiteVertex(c)) return;
   Fixed p[3] = {toFixed(a, flat), toFixed(b, flat), toFixed(c, flat)};
   int64_t dx1 = p[1].x - p[0].x, dy1 = p[1].y - p[0].y, dx2 = p[2].x - p[0].x, dy2 = p[2].y - p[0].y;
   int64_t d = dx1 * dy2 - dx2 * dy1;
@@ -155,6 +170,7 @@ void setupTriangle(Batch& batch, const ScreenVertex& a, const ScreenVertex& b, c
 }
 
 void setupLine(Batch& batch, const ScreenVertex& a, const ScreenVertex& b, const float* flat, uint32_t state) {
+  if (!finiteVertex(a) || !finiteVertex(b)) return;
   const Fixed p0 = toFixed(a, flat), p1 = toFixed(b, flat);
   if (p0.x == p1.x && p0.y == p1.y) return;
   Line line;
@@ -184,6 +200,7 @@ void setupLine(Batch& batch, const ScreenVertex& a, const ScreenVertex& b, const
 }
 
 void setupPoint(Batch& batch, const ScreenVertex& a, uint32_t state) {
+  if (!finiteVertex(a)) return;
   const Fixed p = toFixed(a, nullptr);
   Point point;
   point.x = static_cast<int32_t>(floorDiv(p.x, 16));

@@ -16,7 +16,7 @@ namespace {
 using namespace rwraster;
 
 struct BlendCase {
-  RwBlendFunction src, dest;
+  uint32_t src, dest;  // RwBlendFunction values, or others
   int cs, cd, kitAlpha, destAlpha128, want;
 };
 
@@ -51,7 +51,7 @@ TEST(RasterRules, BlendPairsWorkedByHand) {
       {rwBLENDDESTALPHA, rwBLENDINVDESTALPHA, 200, 100, 255, 128, 200},   // over by Ad
       {rwBLENDDESTALPHA, rwBLENDINVDESTALPHA, 200, 100, 255, 0, 100},
       {rwBLENDONE, rwBLENDINVSRCALPHA, 200, 100, 128, 0, 150},            // drawn as alpha over
-      {static_cast<RwBlendFunction>(0), static_cast<RwBlendFunction>(99), 200, 100, 128, 0, 150},  // defaults
+      {0, 99, 200, 100, 128, 0, 150},  // unknown values: the defaults
   };
   for (const BlendCase& c : cases) {
     const BlendForm f = blendForm(c.src, c.dest);
