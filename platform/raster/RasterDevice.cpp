@@ -257,6 +257,8 @@ struct RasterDevice::Impl {
   // Scratch of one draw.
   HostVector<ClipVertex> verts;
   HostVector<uint8_t> vertOk;
+  HostVector<RwRGBA> colors;
+  HostVector<int64_t> materialStates;
 
   // ---- work ----
   void wait() {
@@ -864,7 +866,8 @@ void RasterDevice::drawMesh(const rwhost::CameraView& view, const rwhost::MeshDr
   const int nv = draw.numVertices;
   d.verts.resize(static_cast<size_t>(nv));
   d.vertOk.resize(static_cast<size_t>(nv));
-  HostVector<RwRGBA> colors(static_cast<size_t>(nv));
+  HostVector<RwRGBA>& colors = d.colors;
+  colors.resize(static_cast<size_t>(nv));
   const bool lit = (draw.geometryFlags & rpGEOMETRYLIGHT) != 0;
   bool vertexAlpha = false;
   for (int i = 0; i < nv; ++i) {
@@ -916,7 +919,8 @@ void RasterDevice::drawMesh(const rwhost::CameraView& view, const rwhost::MeshDr
 
   // One state per material, made when a triangle first needs it.
   const int nm = draw.materials ? draw.numMaterials : 0;
-  HostVector<int64_t> materialState(static_cast<size_t>(nm) + 1, -1);
+  HostVector<int64_t>& materialState = d.materialStates;
+  materialState.assign(static_cast<size_t>(nm) + 1, -1);
   auto stateOf = [&](int m, bool* textured, RwRGBA* color) {
     const rwhost::MeshMaterial* mat = m < nm ? &draw.materials[m] : nullptr;
     *color = mat ? mat->color : RwRGBA{255, 255, 255, 255};

@@ -35,6 +35,8 @@ RwRaster* RasterKit::makeTexture(int width, int height, int format,
           const int v = (c.red >> 3) | ((c.green >> 3) << 5) | ((c.blue >> 3) << 10) | (c.alpha >= 128 ? 0x8000 : 0);
           row[x * 2] = static_cast<RwUInt8>(v);
           row[x * 2 + 1] = static_cast<RwUInt8>(v >> 8);
+        } else if (pixelFormat == rwRASTERFORMATLUM8) {
+          row[x] = c.red;
         } else if (pixelFormat == rwRASTERFORMAT888) {
           row[x * 3] = c.red;
           row[x * 3 + 1] = c.green;

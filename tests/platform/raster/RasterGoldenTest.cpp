@@ -522,6 +522,78 @@ Scene textScene() {
                }};
 }
 
+// ---- paths ----
+Scene pathsScene() {
+  return Scene{"paths", [](RasterKit& k) {
+                 RwCamera* camera = k.makeCamera(128, 128);
+                 RwCameraSetNearClipPlane(camera, 1.0f);
+                 RwCameraSetFarClipPlane(camera, 30.0f);
+                 Rt2dOpen(camera);
+                 Rt2dDeviceSetFlat(0.002f);
+                 Rt2dBrush* brush = Rt2dBrushCreate();
+                 Rt2dPath* path = Rt2dPathCreate();
+                 RwTexture* texture = RwTextureCreate(checker(8, RwRGBA{255, 255, 255, 255}, RwRGBA{60, 60, 60, 255}));
+                 rastertest::Image image = k.render(camera, RwRGBA{20, 30, 40, 255}, [&] {
+                   RasterKit::state(rwRENDERSTATEZTESTENABLE, FALSE);
+                   // A filled rectangle, top left, its corners red (bottom
+                   // left), green, blue and white.
+                   const RwRGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+                   Rt2dBrushSetRGBA(brush, &red, &green, &blue, &white);
+                   Rt2dPathRect(path, 0.05f, 0.55f, 0.4f, 0.4f);
+                   Rt2dPathFill(path, brush);
+                   // A filled circle of four curves, top right, half transparent.
+                   const RwRGBA orange{255, 160, 0, 160}, purple{160, 0, 255, 160};
+                   Rt2dBrushSetRGBA(brush, &orange, &orange, &purple, &purple);
+                   Rt2dPathEmpty(path);
+                   const float cx = 0.72f, cy = 0.72f, r = 0.22f, c = 0.5523f * 0.22f;
+                   Rt2dPathMoveto(path, cx + r, cy);
+                   Rt2dPathCurveto(path, cx + r, cy + c, cx + c, cy + r, cx, cy + r);
+                   Rt2dPathCurveto(path, cx - c, cy + r, cx - r, cy + c, cx - r, cy);
+                   Rt2dPathCurveto(path, cx - r, cy - c, cx - c, cy - r, cx, cy - r);
+                   Rt2dPathCurveto(path, cx + c, cy - r, cx + r, cy - c, cx + r, cy);
+                   Rt2dPathClose(path);
+                   Rt2dPathFill(path, brush);
+                   // A wide zigzag stroke, yellow to red across.
+                   const RwRGBA yellow{255, 255, 0, 255};
+                   Rt2dBrushSetRGBA(brush, &yellow, &red, &red, &yellow);
+                   Rt2dBrushSetWidth(brush, 0.03f);
+                   Rt2dPathEmpty(path);
+                   Rt2dPathMoveto(path, 0.05f, 0.1f);
+                   Rt2dPathLineto(path, 0.15f, 0.4f);
+                   Rt2dPathLineto(path, 0.25f, 0.1f);
+                   Rt2dPathLineto(path, 0.35f, 0.4f);
+                   Rt2dPathStroke(path, brush);
+                   // A thin closed triangle: one-pixel lines.
+                   Rt2dBrushSetRGBA(brush, &white, &white, &white, &white);
+                   Rt2dBrushSetWidth(brush, 0.001f);
+                   Rt2dPathEmpty(path);
+                   Rt2dPathMoveto(path, 0.42f, 0.05f);
+                   Rt2dPathLineto(path, 0.6f, 0.45f);
+                   Rt2dPathLineto(path, 0.5f, 0.05f);
+                   Rt2dPathClose(path);
+                   Rt2dPathStroke(path, brush);
+                   // A textured square turned by the CTM, bottom right.
+                   Rt2dBrushSetTexture(brush, texture);
+                   Rt2dBrushSetRGBA(brush, &white, &white, &white, &white);
+                   RasterKit::state(rwRENDERSTATETEXTUREFILTER, rwFILTERNEAREST);
+                   Rt2dCTMPush();
+                   Rt2dCTMTranslate(0.78f, 0.24f);
+                   Rt2dCTMRotate(30.0f);
+                   Rt2dPathEmpty(path);
+                   Rt2dPathRect(path, -0.15f, -0.15f, 0.3f, 0.3f);
+                   Rt2dPathFill(path, brush);
+                   Rt2dCTMPop();
+                   Rt2dBrushSetTexture(brush, nullptr);
+                 });
+                 Rt2dPathDestroy(path);
+                 Rt2dBrushDestroy(brush);
+                 RwTextureDestroy(texture);
+                 Rt2dClose();
+                 k.destroyCamera(camera);
+                 return image;
+               }};
+}
+
 std::vector<Scene> scenes() {
   std::vector<Scene> s = {
       blendScene("srcalpha_invsrcalpha", rwBLENDSRCALPHA, rwBLENDINVSRCALPHA),
@@ -555,6 +627,7 @@ std::vector<Scene> scenes() {
       atomicsScene(),
       placeholderCube(),
       textScene(),
+      pathsScene(),
   };
   return s;
 }
