@@ -4,8 +4,10 @@
 // with the debug menu in the system font, the last two through sub-rasters
 // of scene 0's rasters. The same bytes with 1, 2 and 15 threads; a raster
 // lock of scene 0's raster afterwards gives the 1555 pixels the frame shows.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "DebugMenu.h"
 #include "DebugMenuItem.h"
@@ -134,6 +136,7 @@ TEST_F(RWFrame, ALevelFrameThroughEveryPhase) {
   RwRaster* raster = RwCameraGetRaster(scene(0)->getCamera());
   ASSERT_EQ(RwRasterGetWidth(raster), 512);
   ASSERT_EQ(RwRasterGetHeight(raster), 448);
+  std::vector<uint8_t> first;  // the first frame: every later one must equal it
   // The first frame twice: nothing may carry over from one frame to the next.
   for (int threads : {1, 1, 2, 15}) {
     useDevice(threads);
@@ -142,8 +145,13 @@ TEST_F(RWFrame, ALevelFrameThroughEveryPhase) {
     ASSERT_NE(frame.rgba, nullptr);
     ASSERT_EQ(frame.width, 512);
     ASSERT_EQ(frame.height, 448);
+#ifndef ZRELEASE
+    // The release build has no debug menu: its frame differs from the golden.
     EXPECT_TRUE(rastertest::matchesGolden("rwwrapper_frame", frame.rgba, frame.width, frame.height))
         << "with " << threads << " threads";
+#endif
+    if (first.empty()) first.assign(frame.rgba, frame.rgba + 512 * 448 * 4);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), frame.rgba)) << "with " << threads << " threads";
 
     // The raster holds the 1555 pixels the frame shows: each five-bit
     // channel c shown as c * 8 + c / 4.
