@@ -269,26 +269,29 @@ inline int pickColor(uint8_t sel, int cs, int cd) { return sel == kBlendCs ? cs 
 
 // Bilinear filtering of an 8888 texture wrapped in both directions with
 // power-of-two sides: sampleLevel's arithmetic with the addressing reduced
-// to masks.
-inline Texel bilinear8888Wrap(const TextureLevel& l, float u, float v) {
+// to masks, and two channels to a 32-bit word (red and blue, green and the
+// console alpha): the weights sum to 256, so no channel's sum leaves its
+// 16 bits and the result is exactly the per-channel one.
+inline uint32_t consoleAlpha8888(uint32_t p) { return (p & 0x00ffffffu) | ((((p >> 24) + 1) >> 1) << 24); }
+
+__attribute__((always_inline)) inline Texel bilinear8888Wrap(const TextureLevel& l, float u, float v) {
   const int fu = fixedCoord(u * static_cast<float>(l.width * 16) - 8.0f);
   const int fv = fixedCoord(v * static_cast<float>(l.height * 16) - 8.0f);
   const int x0 = (fu >> 4) & l.widthMask, x1 = ((fu >> 4) + 1) & l.widthMask;
   const int y0 = (fv >> 4) & l.heightMask, y1 = ((fv >> 4) + 1) & l.heightMask;
-  const int wx = fu & 15, wy = fv & 15;
+  const uint32_t wx = static_cast<uint32_t>(fu & 15), wy = static_cast<uint32_t>(fv & 15);
   const uint8_t* r0 = l.pixels + static_cast<intptr_t>(y0) * l.stride;
   const uint8_t* r1 = l.pixels + static_cast<intptr_t>(y1) * l.stride;
-  const uint8_t* t00 = r0 + x0 * 4;
-  const uint8_t* t10 = r0 + x1 * 4;
-  const uint8_t* t01 = r1 + x0 * 4;
-  const uint8_t* t11 = r1 + x1 * 4;
-  const int w00 = (16 - wx) * (16 - wy), w10 = wx * (16 - wy), w01 = (16 - wx) * wy, w11 = wx * wy;
-  return Texel{static_cast<uint8_t>((t00[0] * w00 + t10[0] * w10 + t01[0] * w01 + t11[0] * w11) >> 8),
-               static_cast<uint8_t>((t00[1] * w00 + t10[1] * w10 + t01[1] * w01 + t11[1] * w11) >> 8),
-               static_cast<uint8_t>((t00[2] * w00 + t10[2] * w10 + t01[2] * w01 + t11[2] * w11) >> 8),
-               static_cast<uint8_t>((toConsole(t00[3]) * w00 + toConsole(t10[3]) * w10 + toConsole(t01[3]) * w01 +
-                                     toConsole(t11[3]) * w11) >>
-                                    8)};
+  const uint32_t t00 = consoleAlpha8888(load32(r0 + x0 * 4)), t10 = consoleAlpha8888(load32(r0 + x1 * 4));
+  const uint32_t t01 = consoleAlpha8888(load32(r1 + x0 * 4)), t11 = consoleAlpha8888(load32(r1 + x1 * 4));
+  const uint32_t w00 = (16 - wx) * (16 - wy), w10 = wx * (16 - wy), w01 = (16 - wx) * wy, w11 = wx * wy;
+  constexpr uint32_t kLanes = 0x00ff00ffu;
+  const uint32_t rb = ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
+  const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 + ((t01 >> 8) & kLanes) * w01 +
+                       ((t11 >> 8) & kLanes) * w11) >>
+                      8;
+  return Texel{static_cast<uint8_t>(rb), static_cast<uint8_t>(ga), static_cast<uint8_t>(rb >> 16),
+               static_cast<uint8_t>(ga >> 16)};
 }
 
 template <FastTex Tex, bool Blend, bool Fog>
