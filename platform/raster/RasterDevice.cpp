@@ -273,16 +273,15 @@ struct RasterDevice::Impl {
     pending = true;
     if (!async) wait();
   }
-  // Draws what is recorded so far and empties the primitive lists, keeping
-  // the target and states (an update may go on).
+  // Draws what is recorded so far and empties the batch but for its target
+  // (the update goes on). Textures are looked at afresh by later draws: the
+  // kit may be about to change their pixels or palettes.
   void flushRecorded() {
     run(false);
-    batch.triangles.clear();
-    batch.lines.clear();
-    batch.points.clear();
-    batch.clears.clear();
-    batch.blits.clear();
-    batch.order.clear();
+    const Target target = batch.target;
+    batch.reset();
+    batch.target = target;
+    textureKeys.clear();
   }
   void finish() {
     wait();

@@ -83,6 +83,41 @@ TEST_F(RasterKit, ALockAfterAnUpdateSeesTheFinishedPixels) {
   destroyCamera(camera);
 }
 
+// A texture locked and written in the middle of an update: what was drawn
+// before the lock saw it unwritten, what is drawn after sees it written.
+TEST_F(RasterKit, ALockInsideAnUpdateSplitsTheDrawingAroundIt) {
+  useDevice(2);
+  RwCamera* camera = makeCamera(4, 1, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
+  RwRaster* texture = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+  const RwRGBA white{255, 255, 255, 255};
+  rastertest::Image image = render(camera, RwRGBA{0, 0, 90, 255}, [&] {
+    state(rwRENDERSTATETEXTURERASTER, reinterpret_cast<uintptr_t>(texture));
+    // Never written: transparent black texels, blended away.
+    im2d({v2(0, 0, white, 0.5f, 1, 0, 0), v2(2, 0, white, 0.5f, 1, 1, 0), v2(2, 1, white, 0.5f, 1, 1, 1),
+          v2(0, 1, white, 0.5f, 1, 0, 1)},
+         rwPRIMTYPETRIFAN);
+    RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      p[i * 4] = 250;
+      p[i * 4 + 1] = 10;
+      p[i * 4 + 2] = 10;
+      p[i * 4 + 3] = 255;
+    }
+    RwRasterUnlock(texture);
+    im2d({v2(2, 0, white, 0.5f, 1, 0, 0), v2(4, 0, white, 0.5f, 1, 1, 0), v2(4, 1, white, 0.5f, 1, 1, 1),
+          v2(2, 1, white, 0.5f, 1, 0, 1)},
+         rwPRIMTYPETRIFAN);
+  });
+  EXPECT_EQ(pixel(image, 0, 0), (RwRGBA{0, 0, 90, 255}));
+  EXPECT_EQ(pixel(image, 1, 0), (RwRGBA{0, 0, 90, 255}));
+  EXPECT_EQ(pixel(image, 2, 0), (RwRGBA{250, 10, 10, 255}));
+  EXPECT_EQ(pixel(image, 3, 0), (RwRGBA{250, 10, 10, 255}));
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+  RwRasterDestroy(texture);
+  destroyCamera(camera);
+}
+
 // A camera-texture raster is drawn into, then sampled by another camera as
 // the shadow draws (clamped, bilinear, zero / inverse source alpha).
 TEST_F(RasterKit, ACameraTextureIsDrawnThenSampled) {
