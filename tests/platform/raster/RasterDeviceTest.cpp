@@ -83,6 +83,30 @@ TEST_F(RasterKit, ALockAfterAnUpdateSeesTheFinishedPixels) {
   destroyCamera(camera);
 }
 
+// Triangles that share edges draw every pixel of their union exactly once
+// (top-left rule): a fan whose edges all run through pixel centres, drawn
+// additively, fills its square with one layer. Its left and top sides are
+// drawn, its right and bottom sides not.
+TEST_F(RasterKit, SharedEdgesDrawEachPixelOnce) {
+  RwCamera* camera = makeCamera(32, 32, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
+  const RwRGBA c{40, 40, 40, 255};
+  const float lo = 2.5f, mid = 16.5f, hi = 29.5f;  // pixel centres
+  rastertest::Image image = render(camera, RwRGBA{0, 0, 0, 255}, [&] {
+    state(rwRENDERSTATEVERTEXALPHAENABLE, TRUE);
+    state(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
+    state(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+    im2d({v2(mid, mid, c), v2(lo, lo, c), v2(mid, lo, c), v2(hi, lo, c), v2(hi, mid, c), v2(hi, hi, c),
+          v2(mid, hi, c), v2(lo, hi, c), v2(lo, mid, c), v2(lo, lo, c)},
+         rwPRIMTYPETRIFAN);
+  });
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool inside = x >= 2 && x <= 28 && y >= 2 && y <= 28;
+      EXPECT_EQ(pixel(image, x, y).red, inside ? 40 : 0) << x << ", " << y;
+    }
+  destroyCamera(camera);
+}
+
 // A texture locked and written in the middle of an update: what was drawn
 // before the lock saw it unwritten, what is drawn after sees it written.
 TEST_F(RasterKit, ALockInsideAnUpdateSplitsTheDrawingAroundIt) {
