@@ -160,6 +160,15 @@ struct RwRaster {
   RwInt32 lockedLevel = 0;
   bool texCacheLocked = false;
   RwInt32 numLevels = 1;
+  // Palettised rasters (PAL4, PAL8): 16 or 256 entries in the palette
+  // format (see RwRasterLockPalette), kit memory, made at the first palette
+  // lock; null until then.
+  RwUInt8* palette = nullptr;
+  bool paletteLocked = false;
+  // The mipmap K of the textures on this raster (RpSkyTextureSetMipmapK);
+  // the driver's default K while none was set.
+  RwReal mipmapK = 0.0f;
+  bool hasMipmapK = false;
 };
 
 struct RwCamera {
