@@ -2,6 +2,11 @@
 
 #include "QuimblesLevel.h"
 #include "QuimblesLevelBuilder.h"
+#include "QuimblesPlayerCharacterActorEntity.h"
+#include "RWCharacterActorEntity.h"
+#include "RWObjectEntity.h"
+#include "RWPathSplineEntity.h"
+#include "RwLightEntity.h"
 #include "SRBMemory.h"
 
 QuimblesLevelLoaderComponentFactory::QuimblesLevelLoaderComponentFactory() {}
@@ -9,3 +14,12 @@ QuimblesLevelLoaderComponentFactory::~QuimblesLevelLoaderComponentFactory() {}
 
 LevelBuilder* QuimblesLevelLoaderComponentFactory::newLevelBuilder() const { return SRB_NEW QuimblesLevelBuilder(); }
 Level* QuimblesLevelLoaderComponentFactory::newLevel(unsigned int) const { return SRB_NEW QuimblesLevel(); }
+CharacterActorEntity* QuimblesLevelLoaderComponentFactory::newCharacterEntity() const {
+  return SRB_NEW RWCharacterActorEntity();
+}
+PathEntity* QuimblesLevelLoaderComponentFactory::newPathEntity() const { return SRB_NEW RWPathSplineEntity(); }
+ObjectEntity* QuimblesLevelLoaderComponentFactory::newObjectEntity() const { return SRB_NEW RWObjectEntity(); }
+CharacterActorEntity* QuimblesLevelLoaderComponentFactory::newPlayerCharacterEntity() const {
+  return SRB_NEW QuimblesPlayerCharacterActorEntity();
+}
+LightEntity* QuimblesLevelLoaderComponentFactory::newLightEntity() const { return SRB_NEW RwLightEntity(); }
