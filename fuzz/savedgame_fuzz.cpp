@@ -31,18 +31,18 @@
 // file rather than a directory, bit 1 this game's prefix in front), a length
 // byte (mod 24) and the name bytes ('/' taken as '_', cut at a NUL).
 #include <algorithm>
+#include <fcntl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "SRBMemcard.h"
 #include "SavedGameData.h"
 #include "eemc.h"
@@ -52,28 +52,26 @@ namespace {
 
 
 constexpr const char* kPrefix = "BASCUS-95286";
+// Root entries an input may add (the listing of 99 entries holds them all).
+constexpr int kMaxEntries = 90;
 constexpr const char* kTitle = "\x82\x70\x82\x95\x82\x89\x82\x8D\x82\x82\x82\x8C\x82\x85\x82\x94\x82\x8F\x82\x8E";
 
-std::string g_top;
-
-void removeFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_top, ignored);
-}
-
+// The cards and the icons live in memory: nothing reaches the disk, so an
+// input costs what the service and the card's own bookkeeping cost.
 bool setUp() {
-  char dir[] = "/tmp/savedgame-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) return false;
-  g_top = dir;
-  std::atexit(removeFolder);
-  const std::string icons = g_top + "/data/memcard";
-  std::filesystem::create_directories(icons);
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/savedgame-fuzz/data");
+  host::filesSetWriteRoot("/savedgame-fuzz/write");
   for (const char* icon : {"main.ico", "copy.ico", "delete.ico"}) {
-    std::ofstream out(icons + "/" + icon, std::ios::binary);
-    out << "icon " << icon;
+    const std::string path = std::string("memcard/") + icon;
+    if (host::fsMkdirs(host::filesDataRoot(), "memcard") != 0) return false;
+    const int fd = host::fsOpen(host::filesDataRoot(), path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    const std::string bytes = std::string("icon ") + icon;
+    const bool wrote = host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
+    if (host::fsClose(fd) != 0 || !wrote) return false;
   }
-  host::filesSetDataRoot((g_top + "/data").c_str());
-  host::filesSetWriteRoot((g_top + "/write").c_str());
+  eeMcResetForTest();
   SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
   return true;
 }
@@ -136,11 +134,10 @@ std::string jisOf(const std::string& name) {
 }
 
 std::vector<sceMcTblGetDir> listing(const std::string& pattern) {
-  std::vector<sceMcTblGetDir> table(SRBMemcard::kMaxDirEntries);
-  const int n = mcWait(sceMcGetDir(0, 0, pattern.c_str(), 0, SRBMemcard::kMaxDirEntries, table.data()));
-  FUZZ_CHECK(n >= 0);
-  table.resize(static_cast<size_t>(n));
-  return table;
+  static sceMcTblGetDir table[SRBMemcard::kMaxDirEntries];
+  const int n = mcWait(sceMcGetDir(0, 0, pattern.c_str(), 0, SRBMemcard::kMaxDirEntries, table));
+  FUZZ_CHECK(n >= 0 && n <= SRBMemcard::kMaxDirEntries);
+  return std::vector<sceMcTblGetDir>(table, table + n);
 }
 
 std::string nameOf(const sceMcTblGetDir& e) { return reinterpret_cast<const char*>(e.name); }
@@ -168,12 +165,18 @@ void snapshotDir(const std::string& dir, Snapshot& out) {
       snapshotDir(path, out);
       continue;
     }
+    // The bytes straight from the card's store beneath the write root (the
+    // listing above went through the card library).
     std::vector<uint8_t>& bytes = out[path];
-    const int fd = mcWait(sceMcOpen(0, 0, path.c_str(), kEeMcOpenRead));
+    char host[4096];
+    FUZZ_CHECK(eeMcHostPath(0, path.c_str(), host, sizeof host));
+    const size_t rootLength = std::strlen(host::filesWriteRoot());
+    FUZZ_CHECK(std::strncmp(host, host::filesWriteRoot(), rootLength) == 0 && host[rootLength] == '/');
+    const int fd = host::fsOpen(host::filesWriteRoot(), host + rootLength + 1, O_RDONLY);
     FUZZ_CHECK(fd >= 0);
     bytes.resize(e.fileSize);
-    FUZZ_CHECK(mcWait(sceMcRead(fd, bytes.data(), static_cast<int>(e.fileSize))) == static_cast<int>(e.fileSize));
-    FUZZ_CHECK(mcWait(sceMcClose(fd)) == 0);
+    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == static_cast<long long>(e.fileSize));
+    FUZZ_CHECK(host::fsClose(fd) == 0);
   }
 }
 Snapshot snapshot() {
@@ -221,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
   }
   int entries = 0;
-  while (at + 2 <= size && entries < 90) {
+  while (at + 2 <= size && entries < kMaxEntries) {
     const uint8_t flags = data[at];
     const size_t n = std::min<size_t>(data[at + 1] % 24, size - at - 2);
     std::string name(reinterpret_cast<const char*>(data + at + 2), n);
@@ -248,7 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = mc->getNumSavedGames(0);
   FUZZ_CHECK(count == static_cast<int>(dirs.size()));
   FUZZ_CHECK(!abcMade || dirs.back() == abc);
-  for (int i = 0; i < count; ++i) {
+  // Every saved game of a small card; on a larger one the first, the last
+  // and a few the input picks (each look-up lists the whole card again).
+  std::vector<int> checked;
+  for (int i = 0; i < count; ++i)
+    if (count <= 8 || i == 0 || i == count - 1 || (i * 7 + picker) % count < 4) checked.push_back(i);
+  for (int i : checked) {
     const char* listed = mc->getSavedGameName(0, i);
     FUZZ_CHECK(listed != nullptr);
     const std::string name = listed;
@@ -263,18 +271,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(mc->getSavedGameName(0, count) == nullptr);
 
-  // Read "ABC", the last saved game of the listing, and write it back.
+  // Read "ABC", the last saved game of the listing, and write it back. The
+  // card as it stands after each step is the next step's "before".
+  Snapshot card = snapshot();
   if (abcMade) {
     FUZZ_CHECK(mc->setSelection(0, count - 1));
     const bool read = mc->read();
     FUZZ_CHECK(read == soundFile(file, fileSize));
     if (read) {
-      FUZZ_CHECK(std::memcmp(recordOf(mc).data(), file, kSavedGameDataSize) == 0);
-      FUZZ_CHECK(!mc->isDataDirty());
       const std::vector<uint8_t> loaded = recordOf(mc);
-      const Snapshot card = snapshot();
+      FUZZ_CHECK(std::memcmp(loaded.data(), file, kSavedGameDataSize) == 0);
+      FUZZ_CHECK(!mc->isDataDirty());
       FUZZ_CHECK(mc->write());
-      FUZZ_CHECK(onlyFilesOfDirChanged(card, snapshot(), abc));
+      Snapshot written = snapshot();
+      FUZZ_CHECK(onlyFilesOfDirChanged(card, written, abc));
+      card.swap(written);
       mc->reset();
       FUZZ_CHECK(mc->read());
       FUZZ_CHECK(recordOf(mc) == loaded);
@@ -284,7 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // A saved game for the player's name from the input, selected and written.
-  const Snapshot card = snapshot();
   const int made = mc->createSavedGame(0, player.c_str());
   bool acceptable = !player.empty() && player.size() <= 8;
   for (char c : player) acceptable = acceptable && SRBMemcard::isCardNameCharacter(c);
@@ -300,7 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(mc->setSelection(0, made));
     mc->getSavedGameData()->level[9].coins = 999;
     FUZZ_CHECK(mc->write());
-    FUZZ_CHECK(onlyFilesOfDirChanged(created, snapshot(), dir));
+    card = snapshot();
+    FUZZ_CHECK(onlyFilesOfDirChanged(created, card, dir));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
     FUZZ_CHECK(snapshot() == card);
@@ -309,11 +320,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Delete one: its directory goes, nothing else.
   const std::vector<std::string> now = savedGames();
   if (!now.empty()) {
-    const Snapshot full = snapshot();
     const size_t victim = picker % now.size();
     FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
     FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
-    FUZZ_CHECK(snapshot() == without(full, now[victim]));
+    FUZZ_CHECK(snapshot() == without(card, now[victim]));
   }
+  // Back to an empty card, as the input found it: what the input made is
+  // released within it, so the fuzzer's leak check has nothing to chase.
+  FUZZ_CHECK(eeMcInsertNewCard(0));
   return 0;
 }
