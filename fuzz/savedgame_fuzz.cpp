@@ -153,48 +153,57 @@ std::vector<std::string> savedGames() {
   return dirs;
 }
 
-// Every entry of the card: directories as "<path>/", files with their bytes.
+// Every entry of the card as its store holds it beneath the write root (see
+// docs/host-memcard.md: one host entry per card entry under the card's root
+// folder; their names are opaque here): folders as "<host path>/", files with
+// their bytes. Read straight from the store, so a check costs no card calls.
 using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+constexpr const char* kCardRoot = "memcard/port0/root";
+
 void snapshotDir(const std::string& dir, Snapshot& out) {
-  for (const sceMcTblGetDir& e : listing(dir + "/*")) {
-    const std::string name = nameOf(e);
-    if (name == "." || name == "..") continue;
+  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), dir.c_str());
+  FUZZ_CHECK(d != nullptr);
+  host::FsStat st;
+  while (const char* name = host::fsReadDir(d, &st)) {
     const std::string path = dir + "/" + name;
-    if (e.attributes & kEeMcAttrSubdir) {
+    if (st.isDir) {
       out[path + "/"];
       snapshotDir(path, out);
       continue;
     }
-    // The bytes straight from the card's store beneath the write root (the
-    // listing above went through the card library).
     std::vector<uint8_t>& bytes = out[path];
-    char host[4096];
-    FUZZ_CHECK(eeMcHostPath(0, path.c_str(), host, sizeof host));
-    const size_t rootLength = std::strlen(host::filesWriteRoot());
-    FUZZ_CHECK(std::strncmp(host, host::filesWriteRoot(), rootLength) == 0 && host[rootLength] == '/');
-    const int fd = host::fsOpen(host::filesWriteRoot(), host + rootLength + 1, O_RDONLY);
+    bytes.resize(static_cast<size_t>(st.size));
+    const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
-    bytes.resize(e.fileSize);
-    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == static_cast<long long>(e.fileSize));
+    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == st.size);
     FUZZ_CHECK(host::fsClose(fd) == 0);
   }
+  host::fsCloseDir(d);
 }
 Snapshot snapshot() {
   Snapshot s;
-  snapshotDir("", s);
+  snapshotDir(kCardRoot, s);
   return s;
 }
-// The snapshot without one root directory and what it holds.
-Snapshot without(const Snapshot& s, const std::string& dir) {
+// The host path of a root directory of the card.
+std::string storeOf(const std::string& dir) {
+  char path[4096];
+  FUZZ_CHECK(eeMcHostPath(0, ("/" + dir).c_str(), path, sizeof path));
+  const std::string prefix = std::string(host::filesWriteRoot()) + "/";
+  FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
+  return path + prefix.size();
+}
+// The snapshot without one root directory (its host path) and what it holds.
+Snapshot without(const Snapshot& s, const std::string& store) {
   Snapshot out;
-  const std::string key = "/" + dir + "/";
+  const std::string key = store + "/";
   for (const auto& e : s)
     if (e.first.compare(0, key.size(), key) != 0) out.insert(e);
   return out;
 }
-// Only the files of `dir` (none added or removed) may differ between the two.
-bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& dir) {
-  if (without(before, dir) != without(after, dir) || before.size() != after.size()) return false;
+// Only the files of `store` (none added or removed) may differ between the two.
+bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
+  if (without(before, store) != without(after, store) || before.size() != after.size()) return false;
   for (const auto& e : before)
     if (!after.count(e.first)) return false;
   return true;
@@ -284,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(!mc->isDataDirty());
       FUZZ_CHECK(mc->write());
       Snapshot written = snapshot();
-      FUZZ_CHECK(onlyFilesOfDirChanged(card, written, abc));
+      FUZZ_CHECK(onlyFilesOfDirChanged(card, written, storeOf(abc)));
       card.swap(written);
       mc->reset();
       FUZZ_CHECK(mc->read());
@@ -306,12 +315,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(made < static_cast<int>(now.size()) && now[static_cast<size_t>(made)] == dir);
     FUZZ_CHECK(player == mc->getSavedGameName(0, made));
     const Snapshot created = snapshot();
-    FUZZ_CHECK(without(created, dir) == card);
+    const std::string store = storeOf(dir);
+    FUZZ_CHECK(without(created, store) == card);
     FUZZ_CHECK(mc->setSelection(0, made));
     mc->getSavedGameData()->level[9].coins = 999;
     FUZZ_CHECK(mc->write());
     card = snapshot();
-    FUZZ_CHECK(onlyFilesOfDirChanged(created, card, dir));
+    FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
     FUZZ_CHECK(snapshot() == card);
@@ -321,9 +331,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> now = savedGames();
   if (!now.empty()) {
     const size_t victim = picker % now.size();
+    const std::string store = storeOf(now[victim]);
     FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
     FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
-    FUZZ_CHECK(snapshot() == without(card, now[victim]));
+    FUZZ_CHECK(snapshot() == without(card, store));
   }
   // Back to an empty card, as the input found it: what the input made is
   // released within it, so the fuzzer's leak check has nothing to chase.
