@@ -349,19 +349,21 @@ int listFolder(const char* root, const char* folder) {
 }
 
 // Finds the entry of card name `name` in a host folder; its host name goes
-// to hostName.
-bool findEntry(const char* root, const char* folder, const char* name, char* hostName) {
+// to hostName, and whether it is a folder (a link never is) to *isDir.
+bool findEntry(const char* root, const char* folder, const char* name, char* hostName, bool* isDir) {
   char encoded[kEeMcNameMax * 3 + 1];
   encodeName(name, encoded);
   host::FsDir* d = host::fsOpenDir(root, folder);
   if (!d) return false;
   bool found = false;
-  while (const char* entry = host::fsReadDir(d)) {
+  host::FsStat st;
+  while (const char* entry = host::fsReadDir(d, &st)) {
     const char* p = entry;
     if (*p < '0' || *p > '9') continue;
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '~' && std::strcmp(p + 1, encoded) == 0 && std::strlen(entry) < static_cast<size_t>(kHostNameMax)) {
       std::strcpy(hostName, entry);
+      *isDir = st.isDir;
       found = true;
       break;
     }
@@ -370,23 +372,21 @@ bool findEntry(const char* root, const char* folder, const char* name, char* hos
   return found;
 }
 
-// Card entries in a folder plus the new entries being written into it.
-int entriesIn(const char* root, const char* folder) {
-  int count = listFolder(root, folder);
-  for (const Handle& h : g_handles)
-    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0) ++count;
-  return count;
-}
-
-// The lowest position free in a folder (new entries being written count).
-int freeSlot(const char* root, const char* folder) {
+// The place of a new entry in a folder: the lowest position free (new
+// entries being written count), or -1 when the folder is full (it holds
+// kEeMcDirEntriesMax entries, those being written included).
+int placeFor(const char* root, const char* folder) {
   static bool taken[kSlotLimit];
   std::memset(taken, 0, sizeof taken);
-  const int count = listFolder(root, folder);
+  int count = listFolder(root, folder);
   for (int i = 0; i < count; ++i)
     if (g_entries[i].slot < kSlotLimit) taken[g_entries[i].slot] = true;
-  for (const Handle& h : g_handles)
-    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0 && h.slot < kSlotLimit) taken[h.slot] = true;
+  for (const Handle& h : g_handles) {
+    if (!h.used || !h.isNew || std::strcmp(h.dir, folder) != 0) continue;
+    ++count;
+    if (h.slot < kSlotLimit) taken[h.slot] = true;
+  }
+  if (count >= kEeMcDirEntriesMax) return -1;
   for (int i = 0; i < kSlotLimit; ++i)
     if (!taken[i]) return i;
   return -1;
@@ -617,11 +617,11 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   char hostName[kHostNameMax];
   std::snprintf(host, sizeof host, "%s", c.root);
   for (int i = 0; i + 1 < n; ++i) {
-    if (!findEntry(c.writeRoot, host, parts[i], hostName)) return kEeMcResultNoEntry;
+    bool isDir = false;
+    if (!findEntry(c.writeRoot, host, parts[i], hostName, &isDir) || !isDir) return kEeMcResultNoEntry;
     char next[kHostPathMax];
     if (!join(next, sizeof next, host, hostName)) return kEeMcResultDenied;
-    if (!isDirectory(c.writeRoot, next)) return kEeMcResultNoEntry;
-    std::memcpy(host, next, sizeof host);
+    std::strcpy(host, next);
   }
   if (n == 0) {
     std::snprintf(r->parent, sizeof r->parent, "%s", c.root);
@@ -630,14 +630,15 @@ int resolve(const Card& c, const char* path, Resolved* r) {
     r->exists = r->isDir = r->isRoot = true;
     return 0;
   }
-  std::memcpy(r->parent, host, sizeof r->parent);
+  std::strcpy(r->parent, host);
   std::memcpy(r->name, parts[n - 1], lengths[n - 1]);
   r->name[lengths[n - 1]] = 0;
   r->isRoot = false;
   r->path[0] = 0;
-  r->exists = findEntry(c.writeRoot, host, r->name, hostName);
+  bool isDir = false;
+  r->exists = findEntry(c.writeRoot, host, r->name, hostName, &isDir);
   if (r->exists && !join(r->path, sizeof r->path, host, hostName)) return kEeMcResultDenied;
-  r->isDir = r->exists && isDirectory(c.writeRoot, r->path);
+  r->isDir = r->exists && isDir;
   return 0;
 }
 
@@ -799,9 +800,8 @@ int doMkdir(int port, int slot, const char* name) {
   Resolved res;
   if ((r = resolve(*c, name, &res)) != 0) return r;
   if (res.exists) return kEeMcResultExists;
-  if (entriesIn(c->writeRoot, res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
-  const int slotAt = freeSlot(c->writeRoot, res.parent);
-  if (slotAt < 0) return kEeMcResultFull;
+  const int slotAt = placeFor(c->writeRoot, res.parent);
+  if (slotAt < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
   char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax], path[kHostPathMax];
   encodeName(res.name, encoded);
   std::snprintf(leaf, sizeof leaf, "%04d~%s", slotAt, encoded);
@@ -941,9 +941,8 @@ int doOpen(int port, int slot, const char* name, int mode) {
     std::memcpy(h.target, res.path, sizeof h.target);
     h.committedSize = fileSize(c->writeRoot, res.path);
   } else {
-    if (entriesIn(c->writeRoot, res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
-    h.slot = freeSlot(c->writeRoot, res.parent);
-    if (h.slot < 0) return kEeMcResultFull;
+    h.slot = placeFor(c->writeRoot, res.parent);
+    if (h.slot < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
     char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
     encodeName(res.name, encoded);
     std::snprintf(leaf, sizeof leaf, "%04d~%s", h.slot, encoded);
