@@ -10,8 +10,10 @@
 // inside the root still works. The real-path check opens the folder of the
 // last component through the links, compares its real path (read back from
 // /proc/self/fd) with the root's, and then takes the last component itself
-// without following it; a last component that is a link is opened without
-// O_CREAT, O_EXCL and O_TRUNC, checked the same way, and only then truncated.
+// without following it; a last component that is a link is opened as a path
+// only (O_PATH: nothing is read, written or created, a pipe or device is not
+// touched), checked the same way, and only then opened for real through
+// that descriptor and, if asked, truncated.
 // Calls that act on an entry rather than open it (mkdir, rmdir, unlink,
 // rename, times, permissions, lstat) work on the last component inside a
 // folder opened the same contained way, never following a link there.
@@ -234,16 +236,22 @@ int openChecked(int rootFd, const char* path, int flags, int mode) {
   }
   struct stat st;
   if (::fstatat(parent, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-    const int fd = ::openat(parent, leaf, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT && (flags & O_CREAT) ? -EXDEV : -errno;  // never create through a link
-    if (!fdBeneath(fd, rootFd)) {
-      ::close(fd);
-      return -EXDEV;
+    // The link's target is taken as a path only (O_PATH opens nothing for
+    // reading or writing, so a device or pipe outside is never touched),
+    // checked, and only then opened for real through that descriptor.
+    const int target = ::openat(parent, leaf, O_PATH | O_CLOEXEC);
+    if (target < 0) return errno == ENOENT && (flags & O_CREAT) ? -EXDEV : -errno;  // never create through a link
+    FdCloser closeTarget{target};
+    if (!fdBeneath(target, rootFd)) return -EXDEV;
+    if ((flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
+    if (flags & O_PATH) {
+      closeTarget.fd = -1;
+      return target;
     }
-    if ((flags & O_CREAT) && (flags & O_EXCL)) {
-      ::close(fd);
-      return -EEXIST;
-    }
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", target);
+    const int fd = ::open(self, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC);
+    if (fd < 0) return -errno;
     if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd, 0) != 0) {
       const int e = errno;
       ::close(fd);

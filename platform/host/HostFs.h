@@ -29,10 +29,11 @@
 // refuses it, as some sandboxes do), and for absolute links that may still
 // point inside, the real path of what was opened is checked instead: the
 // folder holding the last component is opened and its real path compared
-// with the root's, and a last component that is itself a link is opened
-// without creating or truncating anything and checked the same way before it
-// is used. So a write never creates, truncates or changes a file outside its
-// root, and a read never returns one.
+// with the root's, and a last component that is itself a link is opened as
+// a path only (O_PATH), checked the same way, and only then opened for real.
+// So a write never creates, truncates or changes a file outside its root, a
+// read never returns one, and nothing outside is ever opened for reading or
+// writing.
 //
 // Threads: any thread may call these; the memory backend serialises its calls
 // with one lock. Selecting a backend is for start-up and tests, with nothing

@@ -3,6 +3,7 @@
 // outside the roots is ever read, made or changed, whichever way the host
 // checks (openat2, or the real-path check of hosts without it).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,8 @@ std::map<std::string, std::string> tree(const fs::path& top) {
     const std::string rel = fs::relative(e.path(), top).string();
     if (e.is_symlink()) out[rel] = "-> " + fs::read_symlink(e.path()).string();
     else if (e.is_directory()) out[rel + "/"] = "";
-    else out[rel] = slurp(e.path());
+    else if (e.is_regular_file()) out[rel] = slurp(e.path());
+    else out[rel] = "<special>";
   }
   return out;
 }
@@ -65,6 +67,7 @@ class HostLinks : public testing::TestWithParam<bool> {
     spit(m_outside / "secret.txt", "secret");
     spit(m_outside / "target.txt", "keep");
     spit(m_outside / "dir" / "inner.txt", "inner");
+    ASSERT_EQ(mkfifo((m_outside / "pipe").c_str(), 0644), 0);  // opening it to read would wait for a writer
     spit(m_data / "readme.txt", "data copy");
     spit(m_data / "Levels" / "Town" / "Town.WAD", "wad");
     fs::create_directories(m_write / "sub");
@@ -81,6 +84,7 @@ class HostLinks : public testing::TestWithParam<bool> {
     fs::create_symlink("../../../outside/secret.txt", m_data / "Levels" / "Town" / "out-up");
     fs::create_directory_symlink(m_outside, m_write / "w-out");
     fs::create_symlink(m_outside / "target.txt", m_write / "w-file-out");
+    fs::create_symlink(m_outside / "pipe", m_data / "out-pipe");
     host::filesSetDataRoot(m_data.c_str());
     host::filesSetWriteRoot(m_write.c_str());
     host::fsForceRealPathCheckForTest(GetParam());
@@ -120,6 +124,7 @@ TEST_P(HostLinks, ReadsFollowLinksOnlyWhileTheyStayInside) {
       {"host0:levels/town/out-up", "<error -13>"},
       {"host0:w-out/secret.txt", "<error -13>"},  // the write root is read first
       {"host0:w-file-out", "<error -13>"},
+      {"host0:out-pipe", "<error -13>"},  // refused without being opened
   };
   for (const Case& c : cases) EXPECT_EQ(readThroughConsole(c.name), c.expected) << c.name;
 }
