@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "rwinternal.h"
 
 struct RwStream {
@@ -32,34 +33,25 @@ struct RwStream {
 // ---- the kit's own file functions ---------------------------------------------------------------------------
 namespace {
 
-bool writingMode(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
-
-// A name with a console device is resolved onto the host's roots; any other
-// name is a plain host path (relative to the working directory).
-bool hostPath(const char* name, const char* mode, char* out, size_t size) {
-  if (std::strchr(name, ':')) {
-    const int result = writingMode(mode)
-                           ? host::filesResolveWrite(name, std::strpbrk(mode, "a+") != nullptr, out, size)
-                           : host::filesResolveRead(name, out, size);
-    return result == 0;
-  }
-  std::snprintf(out, size, "%s", name);
-  return true;
+// A name with a console device is opened through the host's roots (beneath
+// them, see HostFiles.h); any other name is a plain host path (relative to
+// the working directory).
+std::FILE* openHostStream(const char* name, const char* mode) {
+  if (std::strchr(name, ':')) return host::filesOpenStream(name, mode);
+  return host::fsOpenStream(nullptr, name, mode);
 }
 
 RwBool kitFexist(const RwChar* name) {
-  char path[host::kFilePathMax];
-  if (!name || !hostPath(name, "rb", path, sizeof path)) return FALSE;
-  std::FILE* f = std::fopen(path, "rb");
+  if (!name) return FALSE;
+  std::FILE* f = openHostStream(name, "rb");
   if (!f) return FALSE;
   std::fclose(f);
   return TRUE;
 }
 
 void* kitFopen(const RwChar* name, const RwChar* mode) {
-  char path[host::kFilePathMax];
-  if (!name || !mode || !hostPath(name, mode, path, sizeof path)) return nullptr;
-  return std::fopen(path, mode);
+  if (!name || !mode) return nullptr;
+  return openHostStream(name, mode);
 }
 
 int kitFclose(void* f) { return f ? std::fclose(static_cast<std::FILE*>(f)) : -1; }
