@@ -48,6 +48,8 @@ RwInt32 levelsFor(RwInt32 w, RwInt32 h, RwInt32 format) {
     h = h > 1 ? h / 2 : 1;
     ++levels;
   }
+  const RwUInt32 most = rwi::skyMaxMipLevels();
+  if (most >= 1 && static_cast<RwUInt32>(levels) > most) levels = static_cast<RwInt32>(most);
   return levels;
 }
 
@@ -62,6 +64,8 @@ size_t pixelBytes(const RwRaster* r) {
 }
 
 void freePixels(RwRaster* r) {
+  rwi::release(r->palette);
+  r->palette = nullptr;
   if (!r->pixels) return;
   if (r->hostPixels)
     std::free(r->pixels);
@@ -107,10 +111,26 @@ RwUInt8* rasterPixels(RwRaster* r) {
   if (r->pixels) return r->pixels;
   if (r->width <= 0 || r->height <= 0 || r->depth <= 0) return nullptr;
   const size_t bytes = pixelBytes(r);
+  if (const int entries = rasterPaletteSize(r->format)) {
+    if (!r->palette) r->palette = static_cast<RwRGBA*>(allocZero(sizeof(RwRGBA) * static_cast<size_t>(entries)));
+    if (!r->palette) return nullptr;
+  }
   r->hostPixels = displayMemory(r->type);
   r->pixels = static_cast<RwUInt8*>(r->hostPixels ? std::calloc(bytes, 1) : allocZero(bytes));
   return r->pixels;
 }
+
+RwRGBA* rasterPalette(RwRaster* r) {
+  if (r->parent) return rasterPalette(r->parent);
+  if (!rasterPaletteSize(r->format)) return nullptr;
+  return rasterPixels(r) ? r->palette : nullptr;
+}
+
+int rasterPaletteSize(RwInt32 format) {
+  return (format & rwRASTERFORMATPAL4) ? 16 : (format & rwRASTERFORMATPAL8) ? 256 : 0;
+}
+
+RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format) { return levelsFor(width, height, format); }
 
 }  // namespace rwi
 
@@ -228,6 +248,22 @@ RwRaster* RwRasterUnlock(RwRaster* raster) {
   RWTRACE("RwRasterUnlock", "%s", rwi::tag(raster));
   if (!raster || !raster->locked) return nullptr;
   raster->locked = false;
+  return raster;
+}
+
+RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32 lockMode) {
+  RWTRACE("RwRasterLockPalette", "%s, 0x%x", rwi::tag(raster), static_cast<unsigned>(lockMode));
+  if (!raster || raster->paletteLocked) return nullptr;
+  RwRGBA* palette = rwi::rasterPalette(raster);
+  if (!palette) return nullptr;
+  raster->paletteLocked = true;
+  return reinterpret_cast<RwUInt8*>(palette);
+}
+
+RwRaster* RwRasterUnlockPalette(RwRaster* raster) {
+  RWTRACE("RwRasterUnlockPalette", "%s", rwi::tag(raster));
+  if (!raster || !raster->paletteLocked) return nullptr;
+  raster->paletteLocked = false;
   return raster;
 }
 

@@ -160,6 +160,10 @@ struct RwRaster {
   RwInt32 lockedLevel = 0;
   bool texCacheLocked = false;
   RwInt32 numLevels = 1;
+  // PAL4 / PAL8: 16 or 256 entries, shared by all levels; kit memory,
+  // allocated (zeroed) with the pixels. Null for other formats.
+  RwRGBA* palette = nullptr;
+  bool paletteLocked = false;
 };
 
 struct RwCamera {
@@ -242,6 +246,16 @@ void pluginsReset();
 // Raster pixels: allocates on demand (display memory for camera and z
 // rasters, kit memory for the others). Null for a raster of size 0.
 RwUInt8* rasterPixels(RwRaster* raster);
+// The raster's palette (allocating the pixels when needed); null for a
+// raster without a palettised format. A sub-raster answers its parent's.
+RwRGBA* rasterPalette(RwRaster* raster);
+// Entries of a palettised format (16, 256), 0 for the others.
+int rasterPaletteSize(RwInt32 format);
+// Levels of a raster of this size and format (see rwcamera.h).
+RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format);
+// The driver's largest number of mip levels (rpSKYRENDERSTATEMAXMIPLEVELS);
+// 0 when it sets no limit.
+RwUInt32 skyMaxMipLevels();
 size_t rasterLevelOffset(const RwRaster* raster, int level);
 // The camera now in update.
 RwCamera* currentCamera();
