@@ -160,10 +160,15 @@ struct RwRaster {
   RwInt32 lockedLevel = 0;
   bool texCacheLocked = false;
   RwInt32 numLevels = 1;
-  // PAL4 / PAL8: 16 or 256 entries, shared by all levels; kit memory,
-  // allocated (zeroed) with the pixels. Null for other formats.
-  RwRGBA* palette = nullptr;
+  // Palettised rasters (PAL4, PAL8): 16 or 256 entries in the palette
+  // format (see RwRasterLockPalette), kit memory, made at the first palette
+  // lock; null until then.
+  RwUInt8* palette = nullptr;
   bool paletteLocked = false;
+  // The mipmap K of the textures on this raster (RpSkyTextureSetMipmapK);
+  // the driver's default K while none was set.
+  RwReal mipmapK = 0.0f;
+  bool hasMipmapK = false;
 };
 
 struct RwCamera {
@@ -246,11 +251,15 @@ void pluginsReset();
 // Raster pixels: allocates on demand (display memory for camera and z
 // rasters, kit memory for the others). Null for a raster of size 0.
 RwUInt8* rasterPixels(RwRaster* raster);
-// The raster's palette (allocating the pixels when needed); null for a
-// raster without a palettised format. A sub-raster answers its parent's.
-RwRGBA* rasterPalette(RwRaster* raster);
+// The raster's palette (made, zeroed, when it has none yet); null for a
+// raster without a palettised format or when it cannot be made. A
+// sub-raster answers its parent's. Entries are rasterPaletteEntryBytes each.
+RwUInt8* rasterPalette(RwRaster* raster);
 // Entries of a palettised format (16, 256), 0 for the others.
 int rasterPaletteSize(RwInt32 format);
+// Bytes of one palette entry: 2 when the palette's pixel format is 1555,
+// else 4 (red, green, blue, alpha).
+int rasterPaletteEntryBytes(RwInt32 format);
 // Levels of a raster of this size and format (see rwcamera.h).
 RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format);
 // The driver's largest number of mip levels (rpSKYRENDERSTATEMAXMIPLEVELS);

@@ -80,7 +80,9 @@ bool storeLevel(RwRaster* r, RwUInt8* level, const RwImage* image) {
   const RwInt32 levelStride = stride(image->width, r->depth);
   if (palettised(r)) {
     const int entries = rwi::rasterPaletteSize(r->format);
-    RwRGBA* palette = rwi::rasterPalette(r);
+    // Palettes of this kit's texture rasters hold 8888 entries.
+    if (rwi::rasterPaletteEntryBytes(r->format) != 4) return false;
+    RwRGBA* palette = reinterpret_cast<RwRGBA*>(rwi::rasterPalette(r));
     if (!palette) return false;
     if (image->depth != 32) {
       const int imageEntries = image->depth == 4 ? 16 : 256;
@@ -123,7 +125,8 @@ bool storeLevel(RwRaster* r, RwUInt8* level, const RwImage* image) {
 // Level l + 1 from level l by 2 x 2 boxes (a side of 1 stays 1).
 void makeLevel(RwRaster* r, int l) {
   RwUInt8* base = rwi::rasterPixels(r);
-  const RwRGBA* palette = palettised(r) ? rwi::rasterPalette(r) : nullptr;
+  const RwRGBA* palette = palettised(r) ? reinterpret_cast<const RwRGBA*>(rwi::rasterPalette(r)) : nullptr;
+  if (palettised(r) && !palette) return;
   const int entries = rwi::rasterPaletteSize(r->format);
   const RwInt32 sw = r->width >> l > 1 ? r->width >> l : 1, sh = r->height >> l > 1 ? r->height >> l : 1;
   const RwInt32 dw = sw > 1 ? sw / 2 : 1, dh = sh > 1 ? sh / 2 : 1;
@@ -158,6 +161,7 @@ RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image) {
           image ? image->height : 0, image ? image->depth : 0);
   if (!raster || !image || !image->pixels || raster->parent || rwi::fault("RwRasterSetFromImage")) return nullptr;
   if (image->depth != 32 && !image->palette) return nullptr;
+  rwhost::device().waitForRaster(raster);
   const int level = raster->locked ? raster->lockedLevel : 0;
   const RwInt32 w = raster->width >> level > 1 ? raster->width >> level : 1;
   const RwInt32 h = raster->height >> level > 1 ? raster->height >> level : 1;

@@ -41,8 +41,12 @@ bool writeString(RwStream* s, const char* text) {
 // Bytes of every level's texels.
 size_t levelBytes(const RwRaster* r) { return rwi::rasterLevelOffset(r, r->numLevels); }
 
+size_t paletteBytes(const RwRaster* r) {
+  return static_cast<size_t>(rwi::rasterPaletteSize(r->format)) * static_cast<size_t>(rwi::rasterPaletteEntryBytes(r->format));
+}
+
 size_t dataBytes(const RwRaster* r) {
-  return sizeof(RwRGBA) * static_cast<size_t>(rwi::rasterPaletteSize(r->format)) + levelBytes(r);
+  return paletteBytes(r) + levelBytes(r);
 }
 
 // The longest mip chain of a size (down to 1 x 1).
@@ -87,8 +91,10 @@ RwTexture* readTexture(ChunkReader& dictionary) {
   RwUInt8* pixels = ok ? rwi::rasterPixels(raster) : nullptr;
   ok = ok && pixels;
   if (ok) {
-    if (RwRGBA* palette = rwi::rasterPalette(raster))
-      ok = data.bytes(palette, sizeof(RwRGBA) * static_cast<RwUInt32>(rwi::rasterPaletteSize(raster->format)));
+    if (paletteBytes(raster)) {
+      RwUInt8* palette = rwi::rasterPalette(raster);
+      ok = palette && data.bytes(palette, static_cast<RwUInt32>(paletteBytes(raster)));
+    }
     ok = ok && data.bytes(pixels, static_cast<RwUInt32>(levelBytes(raster)));
   }
   ok = ok && t.skipRest();
@@ -156,8 +162,10 @@ const RwTexDictionary* RwTexDictionaryStreamWrite(const RwTexDictionary* diction
     for (RwUInt32 w : words) ok = ok && rwi::streamWriteU32(stream, w);
     ok = ok && writeString(stream, t->name) && writeString(stream, t->mask) &&
          rwi::streamWriteHeader(stream, rwID_STRUCT, data);
-    if (ok && r->palette)
-      ok = rwi::streamWrite(stream, r->palette, sizeof(RwRGBA) * static_cast<RwUInt32>(rwi::rasterPaletteSize(r->format)));
+    if (ok && paletteBytes(r)) {
+      const RwUInt8* palette = rwi::rasterPalette(r);
+      ok = palette && rwi::streamWrite(stream, palette, static_cast<RwUInt32>(paletteBytes(r)));
+    }
     ok = ok && rwi::streamWrite(stream, pixels, static_cast<RwUInt32>(levelBytes(r)));
   }
   return ok ? dictionary : nullptr;

@@ -317,6 +317,9 @@ RpWorldSector* RpWorldSectorRender(RpWorldSector* sector) {
   draw.numTriangles = sector->numTriangles;
   draw.materials = count ? materials : nullptr;
   draw.numMaterials = count;
+  rwhost::MeshLight lights[rwi::kMaxMeshLights];
+  draw.lights = lights;
+  draw.numLights = rwi::meshLights(camera, rpLIGHTLIGHTWORLD, lights, rwi::kMaxMeshLights);
   draw.states = rwi::renderStates();
   rwi::arenaUse(sizeof(RwV3d) * static_cast<size_t>(sector->numVertices));
   rwhost::device().drawMesh(view, draw);
@@ -325,6 +328,25 @@ RpWorldSector* RpWorldSectorRender(RpWorldSector* sector) {
 }
 
 // ---- lights ----------------------------------------------------------------------------------------------------
+namespace rwi {
+RpWorld* cameraWorld(const RwCamera* camera);
+
+int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max) {
+  const RpWorld* world = camera ? cameraWorld(camera) : nullptr;
+  int n = 0;
+  for (int i = 0; world && i < world->lights.size() && n < max; ++i) {
+    const RpLight* light = world->lights[i];
+    if (!(light->flags & flag) || (light->type != rpLIGHTAMBIENT && light->type != rpLIGHTDIRECTIONAL)) continue;
+    rwhost::MeshLight& m = out[n++];
+    m.type = light->type;
+    m.color = light->color;
+    m.direction = RwV3d{0.0f, 0.0f, 1.0f};
+    if (light->frame) RwV3dNormalize(&m.direction, &RwFrameGetLTM(light->frame)->at);
+  }
+  return n;
+}
+}  // namespace rwi
+
 RpLight* RpLightCreate(RwInt32 type) {
   RpLight* light = nullptr;
   const bool known = type == rpLIGHTDIRECTIONAL || type == rpLIGHTAMBIENT || type == rpLIGHTPOINT ||

@@ -193,6 +193,9 @@ RwRGBA* RpGeometryGetPreLightColors(RpGeometry* geometry);   // null unless prel
 RwTexCoords* RpGeometryGetVertexTexCoords(RpGeometry* geometry);  // null unless textured
 RpMorphTarget* RpGeometryGetMorphTarget(RpGeometry* geometry, RwInt32 index);
 RwV3d* RpMorphTargetGetVertices(RpMorphTarget* morphTarget);
+// Vertex normals (object space), null unless the geometry was created with
+// rpGEOMETRYNORMALS.
+RwV3d* RpMorphTargetGetVertexNormals(RpMorphTarget* morphTarget);
 const RwSphere* RpMorphTargetGetBoundingSphere(const RpMorphTarget* morphTarget);
 // Materials: a geometry holds a list; triangles index it.
 RwInt32 RpGeometryAddMaterial(RpGeometry* geometry, RpMaterial* material);

@@ -47,6 +47,7 @@ struct RpLight {
 struct RpMorphTarget {
   RpGeometry* parent = nullptr;
   RwV3d* vertices = nullptr;
+  RwV3d* normals = nullptr;  // with rpGEOMETRYNORMALS
   RwSphere sphere{};
 };
 
@@ -102,5 +103,10 @@ RpWorld* worldWithSectors(const RwBBox* boxes, int count);
 bool worldMakePVS(RpWorld* world);
 bool worldPluginAttached();
 bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
+// The ambient and directional lights of the camera's world that carry
+// `flag` (rpLIGHTLIGHTATOMICS or rpLIGHTLIGHTWORLD), at most `max`, in the
+// order they were added.
+int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
+constexpr int kMaxMeshLights = 32;
 
 }  // namespace rwi

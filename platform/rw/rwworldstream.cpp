@@ -100,13 +100,16 @@ RpGeometry* readGeometry(ChunkReader& list) {
   const RwUInt32 format = r.u32();
   const RwUInt32 nv = r.u32();
   const RwUInt32 nt = r.u32();
-  const RwUInt32 perVertex = 12 + ((format & rpGEOMETRYPRELIT) ? 4 : 0) + ((format & rpGEOMETRYTEXTURED) ? 8 : 0);
+  const RwUInt32 perVertex = 12 + ((format & rpGEOMETRYNORMALS) ? 12 : 0) + ((format & rpGEOMETRYPRELIT) ? 4 : 0) +
+                             ((format & rpGEOMETRYTEXTURED) ? 8 : 0);
   if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, perVertex) || !r.fits(nt, 8) ||
       uint64_t{nv} * perVertex + uint64_t{nt} * 8 != r.left())
     return nullptr;
   RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(nv), static_cast<RwInt32>(nt), format);
   if (!geometry) return nullptr;
   for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.vertices[i] = r.v3d();
+  if (geometry->morph.normals)
+    for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.normals[i] = r.v3d();
   if (geometry->prelit)
     for (RwUInt32 i = 0; i < nv; ++i) r.bytes(&geometry->prelit[i], 4);
   if (geometry->texCoords)
@@ -495,7 +498,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     return size;
   };
   auto geometryBody = [](const RpGeometry* g) {
-    const uint64_t perVertex = 12 + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
+    const uint64_t perVertex = 12 + (g->morph.normals ? 12 : 0) + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
     return uint64_t{12} + uint64_t(g->numVertices) * perVertex + uint64_t(g->numTriangles) * 8;
   };
   auto matListSize = [&](const RpGeometry* g) {
@@ -536,10 +539,12 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const uint64_t body = geometryBody(g);
     ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
-         writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED)) | (g->prelit ? rpGEOMETRYPRELIT : 0) |
-                              (g->texCoords ? rpGEOMETRYTEXTURED : 0)) &&
+         writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
+                              (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
+                              (g->morph.normals ? rpGEOMETRYNORMALS : 0)) &&
          writeU32(stream, static_cast<RwUInt32>(g->numVertices)) && writeU32(stream, static_cast<RwUInt32>(g->numTriangles));
     for (int v = 0; ok && v < g->numVertices; ++v) ok = writeV3d(stream, g->morph.vertices[v]);
+    for (int v = 0; ok && g->morph.normals && v < g->numVertices; ++v) ok = writeV3d(stream, g->morph.normals[v]);
     for (int v = 0; ok && g->prelit && v < g->numVertices; ++v) ok = rwi::streamWrite(stream, &g->prelit[v], 4);
     for (int v = 0; ok && g->texCoords && v < g->numVertices; ++v)
       ok = writeF32(stream, g->texCoords[v].u) && writeF32(stream, g->texCoords[v].v);
