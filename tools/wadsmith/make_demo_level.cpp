@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CollisionWriter.h"
 #include "WadFixture.h"
 
 namespace {
@@ -30,6 +31,10 @@ bool writeText(const std::string& root, const std::string& relative, const std::
   return writeFile(root, relative, wadfix::textBytes(text));
 }
 
+bool writeBytes(const std::string& root, const std::string& relative, const collwriter::Bytes& data) {
+  return writeFile(root, relative, wadfix::Bytes(data.begin(), data.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,16 +50,16 @@ int main(int argc, char** argv) {
 
   ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
                   "// The demo level: entries without entity collision.\n"
-                  "\"object\" \"lamp\"\n"
                   "\"collision_l\" \"dreskflr_z1\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
-                  "\"object\" \"crate\"\n");
-  ok &= writeFile(root, "levels/dreskflr/coll/dreskflr_z1.crb", wadfix::zoneCollisionBytes(50.0f));
+                  "\"object\" \"crate\"\n"
+                  "\"object\" \"lamp\"\n");
+  ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
 
   ok &= writeFile(root, "char/quimble/quimble.dff", wadfix::clumpBytes(0, 0));
-  ok &= writeFile(root, "char/quimble/quimble.ceb", wadfix::entityCollisionBytes(1.0f));
+  ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
                   "\"idle\"\n"
                   "\"walk\"\n"
@@ -66,8 +71,9 @@ int main(int argc, char** argv) {
   ok &= writeFile(root, "char/quimble/faceanim/blink.dma", wadfix::facialBytes(0, 0));
 
   ok &= writeFile(root, "object/crate/crate.dff", wadfix::clumpBytes(0, 0));
-  ok &= writeFile(root, "object/crate/crate.ceb", wadfix::entityCollisionBytes(0.5f));
+  ok &= writeBytes(root, "object/crate/crate.ceb", collwriter::binary(collwriter::demoCrate()));
   ok &= writeFile(root, "object/lamp/lamp.dff", wadfix::clumpBytes(0, 0));
+  ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;

@@ -635,7 +635,6 @@ HierarchicalCollisionPrimitive* RWWrapper::getEntityTriggerCollision(const ZStri
 }
 
 unsigned char* RWWrapper::getLevelCollision(const ZString& name, unsigned int* length) {
-  ZASSERT(m_pWad, "no level package");
   if (!m_pWad) {
     if (length) *length = 0;
     return nullptr;
@@ -644,7 +643,6 @@ unsigned char* RWWrapper::getLevelCollision(const ZString& name, unsigned int* l
 }
 
 bool RWWrapper::nukeLevelCollision(const ZString& name) {
-  ZASSERT(m_pWad, "no level package");
   return m_pWad ? m_pWad->nukeLevelCollision(name) : false;
 }
 

@@ -183,8 +183,10 @@ class RWWrapper {
   // Deletes the reader, if any.
   void destroyWad();
   // Forwarders to the reader (RWWad.h); each needs a reader (an assertion
-  // otherwise, and null, false or length 0 where assertions are compiled
-  // out).
+  // otherwise, and null where assertions are compiled out), except the zone
+  // collision pair, which zones' octrees call also where no package is read
+  // (tools, tests): without a reader they answer null with length 0, and
+  // false.
   RpClump* getModelResource(const ZString& name);
   unsigned char* getDffResource(const ZString& name, unsigned int* length);
   Animation* getAnimation(const ZString& name);

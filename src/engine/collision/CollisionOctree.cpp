@@ -1,0 +1,282 @@
+#include "CollisionOctree.h"
+
+#include <cstdio>
+
+#include "CollisionLoader.h"
+#include "CollisionRay.h"
+#include "CollisionSphere.h"
+#include "Level.h"
+#include "QuimblesLevelLoaderComponentFactory.h"
+#include "RWWrapper.h"
+#include "SRBFilename.h"
+#include "SRBMemory.h"
+#include "ZFileManagerPS2.h"
+#include "ZMemoryArchive.h"
+#include "ZStdLib.h"
+
+namespace {
+
+// The state of the first-hit queries: the best polygon, parameter and hit
+// point so far.
+PlanarCollisionPrimitive* pCollided = nullptr;
+float firsttime = 9999999.0f;
+ZVec3 resultvec(0.0f, 0.0f, 0.0f);
+
+// Visits the nodes that the query shape (a ray or a segment) meets; Hit
+// tests a box or a polygon.
+template <class Hit>
+void visitFirstHit(const CollisionOctNode& node, Hit hit) {
+  const unsigned int children = node.getNumChildOctNodes();
+  if (children > 0) {
+    for (unsigned int i = 0; i < children; ++i) {
+      const CollisionOctNode& child = *node.getChildOctNode(i);
+      ZVec3 point;
+      float t;
+      if (hit(child.getBoundingBox(), point, t)) visitFirstHit(child, hit);
+    }
+    return;
+  }
+  const unsigned int polygons = node.getNumPlanarCollisionPrimitives();
+  for (unsigned int i = 0; i < polygons; ++i) {
+    PlanarCollisionPrimitive* polygon = node.getPlanarCollisionPrimitive(i);
+    ZVec3 point;
+    float t;
+    if (hit(*polygon, point, t) && t < firsttime) {
+      pCollided = polygon;
+      firsttime = t;
+      resultvec = point;
+    }
+  }
+}
+
+void visitSphere(const CollisionOctNode& node, ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) {
+  const unsigned int children = node.getNumChildOctNodes();
+  if (children > 0) {
+    for (unsigned int i = 0; i < children; ++i) {
+      const CollisionOctNode& child = *node.getChildOctNode(i);
+      if (child.getBoundingBox().isIntersecting(sphere)) visitSphere(child, list, sphere);
+    }
+    return;
+  }
+  const unsigned int polygons = node.getNumPlanarCollisionPrimitives();
+  for (unsigned int i = 0; i < polygons; ++i) {
+    PlanarCollisionPrimitive* polygon = node.getPlanarCollisionPrimitive(i);
+    if (!sphere.IsIntersecting(*polygon, false)) continue;
+    ZSListIterator<PlanarCollisionPrimitive*> it(list);
+    if (it.findItem(polygon, true)) continue;
+    polygon->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
+    list.insertItem(polygon);
+  }
+}
+
+// A resource name that is a plain file name: no separator, device or "..".
+bool plainName(const ZString& name) {
+  const char* text = name.getAsChar();
+  if (name.getLength() == 0) return false;
+  return !zstrchr(text, '/') && !zstrchr(text, '\\') && !zstrchr(text, ':') && !zstrstr(text, "..");
+}
+
+}  // namespace
+
+// ---- CollisionOctNode ----------------------------------------------------------------------------
+
+CollisionOctNode::CollisionOctNode() : m_pChildOctNodeArray(nullptr), m_pPrimitiveArray(nullptr) {}
+
+CollisionOctNode::~CollisionOctNode() {
+  if (m_pChildOctNodeArray) {
+    for (int i = 0; i < m_pChildOctNodeArray->size(); ++i) delete (*m_pChildOctNodeArray)[i];
+    delete m_pChildOctNodeArray;
+    m_pChildOctNodeArray = nullptr;
+  }
+  delete m_pPrimitiveArray;
+  m_pPrimitiveArray = nullptr;
+}
+
+void CollisionOctNode::addChildOctNode(CollisionOctNode* node) {
+  if (!m_pChildOctNodeArray) m_pChildOctNodeArray = SRB_NEW ZArray<CollisionOctNode*>(8);
+  m_pChildOctNodeArray->addItem(node);
+}
+
+void CollisionOctNode::addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive) {
+  if (!m_pPrimitiveArray) m_pPrimitiveArray = SRB_NEW ZArray<PlanarCollisionPrimitive*>();
+  m_pPrimitiveArray->addItem(primitive);
+}
+
+unsigned int CollisionOctNode::getNumChildOctNodes() const {
+  return m_pChildOctNodeArray ? static_cast<unsigned int>(m_pChildOctNodeArray->size()) : 0;
+}
+
+unsigned int CollisionOctNode::getNumPlanarCollisionPrimitives() const {
+  return m_pPrimitiveArray ? static_cast<unsigned int>(m_pPrimitiveArray->size()) : 0;
+}
+
+CollisionOctNode* CollisionOctNode::getChildOctNode(unsigned int index) const {
+  ZASSERT(index < getNumChildOctNodes());
+  return (*m_pChildOctNodeArray)[static_cast<int>(index)];
+}
+
+PlanarCollisionPrimitive* CollisionOctNode::getPlanarCollisionPrimitive(unsigned int index) const {
+  ZASSERT(index < getNumPlanarCollisionPrimitives());
+  return (*m_pPrimitiveArray)[static_cast<int>(index)];
+}
+
+// ---- CollisionOctree -----------------------------------------------------------------------------
+
+CollisionOctree::CollisionOctree() : m_pRootNode(nullptr), m_pPrimitiveArray(nullptr), m_VertexArray(nullptr) {}
+
+CollisionOctree::~CollisionOctree() { unload(); }
+
+void CollisionOctree::unload() {
+  if (m_VertexArray) {
+    for (int i = 0; i < m_VertexArray->size(); ++i) delete (*m_VertexArray)[i];
+    delete m_VertexArray;
+    m_VertexArray = nullptr;
+  }
+  if (m_pPrimitiveArray) {
+    for (int i = 0; i < m_pPrimitiveArray->size(); ++i) delete (*m_pPrimitiveArray)[i];
+    delete m_pPrimitiveArray;
+    m_pPrimitiveArray = nullptr;
+  }
+  delete m_pRootNode;
+  m_pRootNode = nullptr;
+}
+
+PlanarCollisionPrimitive* CollisionOctree::getFirstRayIntersection(ZVec3& result, float& t, const CollisionRay& ray) {
+  if (!m_pRootNode) return nullptr;
+  pCollided = nullptr;
+  firsttime = 9999999.0f;
+  resultvec.set(0.0f, 0.0f, 0.0f);
+  visitFirstHit(*m_pRootNode, [&ray](const CollisionPrimitive& shape, ZVec3& point, float& at) {
+    return shape.isIntersectingWithRay(point, at, ray);
+  });
+  result = resultvec;
+  t = firsttime;
+  return pCollided;
+}
+
+PlanarCollisionPrimitive* CollisionOctree::getFirstLineSegmentIntersection(ZVec3& result, float& t,
+                                                                          const LineSegment3D& lineseg) {
+  if (!m_pRootNode) return nullptr;
+  pCollided = nullptr;
+  firsttime = 9999999.0f;
+  resultvec.set(0.0f, 0.0f, 0.0f);
+  visitFirstHit(*m_pRootNode, [&lineseg](const CollisionPrimitive& shape, ZVec3& point, float& at) {
+    return shape.isIntersectingWithLineSegment(point, at, lineseg);
+  });
+  result = resultvec;
+  t = firsttime;
+  return pCollided;
+}
+
+bool CollisionOctree::getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const {
+  if (!m_pRootNode) return false;
+  visitSphere(*m_pRootNode, list, sphere);
+  return true;
+}
+
+void CollisionOctree::setResourceReference(const ZString& name) {
+  if (name.getLength() >= static_cast<int>(decltype(m_ResourceReference)::ARRAY_SIZE)) {
+    std::printf("Error : collision file name \"%s\" is longer than 31 characters\n", name.getAsChar());
+    m_ResourceReference = "";
+    return;
+  }
+  m_ResourceReference = name;
+  m_ResourceReference.makeLowercase();
+}
+
+void CollisionOctree::setVertexCount(int count) {
+  ZASSERT(!m_VertexArray);
+  if (m_VertexArray) return;
+  m_VertexArray = SRB_NEW VertexArray(count > 0 ? count : 0);
+}
+
+void CollisionOctree::addVertex(ZVec3* vertex) {
+  ZASSERT(m_VertexArray != NULL, "Error : VertexArray not created yet.  Must call setVertexCount first.");
+  if (!m_VertexArray) {
+    delete vertex;
+    return;
+  }
+  m_VertexArray->addItem(vertex);
+}
+
+bool CollisionOctree::allocatePlanarArray(int count) {
+  if (m_pPrimitiveArray) return false;
+  m_pPrimitiveArray = SRB_NEW PlanarArray(count > 0 ? count : 0);
+  return true;
+}
+
+void CollisionOctree::addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive) {
+  ZASSERT(m_pPrimitiveArray != NULL, "Error : m_pPrimitiveArray not created yet.  Must call allocateArray first");
+  if (!m_pPrimitiveArray) {
+    delete primitive;
+    return;
+  }
+  m_pPrimitiveArray->addItem(primitive);
+}
+
+void CollisionOctree::setOctNode(CollisionOctNode* node) {
+  if (m_pRootNode && m_pRootNode != node) delete m_pRootNode;
+  m_pRootNode = node;
+}
+
+bool CollisionOctree::loadFromMemory(void* data, int length) {
+  ZMemoryArchiveReader* archive = SRB_NEW ZMemoryArchiveReader(data, length);
+  bool parsed;
+  {
+    CollisionLoader loader;
+    QuimblesLevelLoaderComponentFactory factory;
+    parsed = loader.loadCollisionData(archive, factory, *this);
+  }
+  archive->close();
+  delete archive;
+  return parsed;
+}
+
+bool CollisionOctree::load() {
+  if (!plainName(m_ResourceReference)) {
+    std::printf("Error : collision octree refuses the resource name \"%s\"\n", m_ResourceReference.getAsChar());
+    return false;
+  }
+
+  // The level package's copy first. Without the RenderWare layer there is
+  // no package.
+  if (RWWrapper* layer = RWWrapper::existingInstance()) {
+    unsigned int length = 0;
+    if (unsigned char* data = layer->getLevelCollision(m_ResourceReference, &length)) {
+      const bool parsed = loadFromMemory(data, static_cast<int>(length));
+      const bool result = layer->nukeLevelCollision(m_ResourceReference);
+      ZASSERT(result, "Error : can't nuke level collision file");
+      (void)result;
+      return parsed;
+    }
+  }
+
+  SRBFilename name("LEVELS/");
+  name += Level::instance()->getName();
+  name += "/Coll/";
+  name += m_ResourceReference;
+  name += ".crb";
+  ZFileManagerPS2 files;
+  ZArchive* file = files.createFileReader(name.getAsChar(), 0);
+  if (!file) return false;
+
+  const int size = file->getTotalSize();
+  if (size < 0) {
+    file->close();
+    delete file;
+    return false;
+  }
+  if (SRBMemory::isXLMA(static_cast<unsigned>(size))) SRBMemory::hintXLMA(5);
+  char* buffer = SRB_NEW char[size > 0 ? size : 1];
+  file->serialize(buffer, size);
+  const bool read = file->close();
+  delete file;
+  bool parsed = false;
+  if (read) {
+    parsed = loadFromMemory(buffer, size);
+  } else {
+    std::printf("Error : collision file \"%s\" could not be read\n", name.getAsChar());
+  }
+  delete[] buffer;
+  return parsed;
+}

@@ -1,0 +1,121 @@
+// CollisionOctree: the static collision geometry of one zone, and
+// CollisionOctNode, a node of its tree.
+//
+// The octree owns the zone's level polygons (IndexedCollisionTriangle and
+// IndexedCollisionQuad, in file order), the vertex array they index, and a
+// tree of nodes whose axis-aligned boxes partition the polygons. An inner
+// node has child nodes, a leaf has polygons (which its array refers to but
+// does not own; one polygon may sit in several leaves). The zone owns the
+// octree: Zone::open calls load, Zone::close unload.
+//
+// Queries:
+//   - getFirstRayIntersection / getFirstLineSegmentIntersection: the polygon
+//     with the smallest hit parameter; between equal parameters the one
+//     visited first (earlier child, earlier polygon). Every child whose box
+//     the ray or segment meets is visited, near or far; the root's own box
+//     is not tested. A miss answers null with the hit point (0, 0, 0) and
+//     the parameter 9999999.0; an octree without a root answers null and
+//     leaves both outputs alone.
+//   - getAllSphereColliders: every polygon the sphere touches (without
+//     recording) is put at the head of the caller's list with priority 10,
+//     once; the list is not emptied first.
+// The two first-hit queries share file-level state: one query at a time.
+//
+// Loading (load): the raw collision of the resource name held in the level
+// package (RWWrapper::getLevelCollision, freed after parsing), else the file
+// "LEVELS/<level>/Coll/<name>.crb" (level name from Level::getName), parsed
+// by a CollisionLoader with the game's component factory. The answer is the
+// parser's: false for a missing file, a refused name (empty, longer than 31
+// characters, or with a separator, a device or "..") or a file the loader
+// rejects; what was built before a rejection stays.
+//
+// Main thread only.
+#pragma once
+#include "CollisionBoxAxisAligned.h"
+#include "ZArray.h"
+#include "ZSList.h"
+#include "ZString.h"
+
+class PlanarCollisionPrimitive;
+class CollisionRay;
+class LineSegment3D;
+class CollisionSphere;
+
+class CollisionOctNode {
+ public:
+  CollisionOctNode();
+  // Deletes the child nodes and both arrays, not the polygons.
+  ~CollisionOctNode();
+  CollisionOctNode(const CollisionOctNode&) = delete;
+  CollisionOctNode& operator=(const CollisionOctNode&) = delete;
+
+  // Takes ownership of the child; the array is made with room for 8.
+  void addChildOctNode(CollisionOctNode* node);
+  // Refers to the polygon (owned by the octree).
+  void addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive);
+  // 0 when the array was never made.
+  unsigned int getNumChildOctNodes() const;
+  unsigned int getNumPlanarCollisionPrimitives() const;
+  // Index below the count (asserted).
+  CollisionOctNode* getChildOctNode(unsigned int index) const;
+  PlanarCollisionPrimitive* getPlanarCollisionPrimitive(unsigned int index) const;
+  CollisionBoxAxisAligned& getBoundingBox() { return m_Box; }
+  const CollisionBoxAxisAligned& getBoundingBox() const { return m_Box; }
+
+ private:
+  ZArray<CollisionOctNode*>* m_pChildOctNodeArray;          // owned, owns the children
+  ZArray<PlanarCollisionPrimitive*>* m_pPrimitiveArray;     // owned, refers to the polygons
+  CollisionBoxAxisAligned m_Box;
+};
+
+class CollisionOctree {
+ public:
+  using PlanarArray = ZArray<PlanarCollisionPrimitive*>;
+  using VertexArray = ZArray<ZVec3*>;
+
+  // Empty: no root, no arrays, no name.
+  CollisionOctree();
+  // Deletes the tree, the polygons, the vertices and both arrays.
+  ~CollisionOctree();
+  CollisionOctree(const CollisionOctree&) = delete;
+  CollisionOctree& operator=(const CollisionOctree&) = delete;
+
+  PlanarCollisionPrimitive* getFirstRayIntersection(ZVec3& result, float& t, const CollisionRay& ray);
+  PlanarCollisionPrimitive* getFirstLineSegmentIntersection(ZVec3& result, float& t, const LineSegment3D& lineseg);
+  // False when the octree has no root (the list is unchanged).
+  bool getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const;
+
+  // Stores the base name of the zone's collision file in lower case. A name
+  // longer than 31 characters is refused with a message (the name becomes
+  // empty, which load refuses).
+  void setResourceReference(const ZString& name);
+  const ZString& getResourceReference() const { return m_ResourceReference; }
+  bool load();
+  // Frees vertices, polygons and nodes; the name stays for the next load.
+  void unload();
+
+  // The loader's building operations (see CollisionLoader).
+  // Makes the vertex array with room for count; one per load (asserted).
+  void setVertexCount(int count);
+  // Takes ownership of the vertex (asserts the array exists).
+  void addVertex(ZVec3* vertex);
+  // Makes the polygon array; false when one exists already.
+  bool allocatePlanarArray(int count);
+  // Takes ownership of the polygon (asserts the array exists).
+  void addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive);
+  // Takes ownership of the root; a previous, different root is deleted.
+  void setOctNode(CollisionOctNode* node);
+  CollisionOctNode* getOctNode() const { return m_pRootNode; }
+  PlanarArray* getPlanarArray() const { return m_pPrimitiveArray; }
+  VertexArray* getVertexArray() const { return m_VertexArray; }
+
+  // Parses a collision file in memory (binary form) into this octree with
+  // the game's component factory; the loader's answer.
+  bool loadFromMemory(void* data, int length);
+
+ private:
+  CollisionOctNode* m_pRootNode;
+  PlanarArray* m_pPrimitiveArray;
+  ZSizedString<32> m_ResourceReference;
+  VertexArray* m_VertexArray;
+};

@@ -1,0 +1,79 @@
+// The identifier readers of the collision files: each turns the next
+// keyword (text form) or 32-bit tag (binary form) of one context into an
+// eCollisionIdType. Together with a stream reader of the same form they
+// give the collision loader one grammar over both forms.
+//
+// In every context but the top level, the end of the context's section
+// answers eCollEndSection (text: the token "}"; binary: the stream reader
+// stands exactly at the section's end) and a failed read or an identifier
+// the context does not list answers eCollBogus. At the top level, anything
+// that cannot be read or is not listed answers eCollFileEnd: a text block
+// embedded in a level file ends at its closing "}", which is consumed.
+#pragma once
+
+class StreamReader;
+
+enum eCollisionIdType {
+  eCollBogus = 0,
+  eCollFileEnd = 1,
+  eCollVertexList = 2,
+  eCollPlanarPrimitiveList = 3,
+  eCollVertex = 4,
+  eCollTri = 5,
+  eCollQuad = 6,
+  eCollPlanarIndex = 7,
+  eCollOctNodeCount = 8,
+  eCollCTriCount = 9,
+  eCollCQuadCount = 10,
+  eCollLeafNodeCount = 11,
+  eCollSphere = 12,
+  eCollOctNode = 13,
+  eCollOctNodeType = 14,
+  eCollAABBox = 15,
+  eCollOrientedBBox = 16,
+  eCollTSphere = 17,
+  eCollPosition = 18,
+  eCollMin = 19,
+  eCollMax = 20,
+  eCollRadius = 21,
+  eCollMatrix = 22,
+  eCollProperties = 23,
+  eCollEndSection = 24,
+};
+
+class CollisionIdReader {
+ public:
+  // Virtual so that a reader is deleted as what it is.
+  virtual ~CollisionIdReader();
+  virtual eCollisionIdType readCollisionVertexListIdentifier(StreamReader& reader) = 0;
+  virtual eCollisionIdType readCollisionPlanarPrimitiveListIdentifier(StreamReader& reader) = 0;
+  // The top level of a file.
+  virtual eCollisionIdType readCollisionIdentifier(StreamReader& reader) = 0;
+  virtual eCollisionIdType readCollisionSphereIdentifier(StreamReader& reader) = 0;
+  virtual eCollisionIdType readCollisionAABBoxIdentifier(StreamReader& reader) = 0;
+  // Inside an octree node, and the node type after "OCTNODE".
+  virtual eCollisionIdType readCollisionOctNodeIdentifier(StreamReader& reader) = 0;
+  virtual eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) = 0;
+};
+
+class CollisionAsciiIdReader : public CollisionIdReader {
+ public:
+  eCollisionIdType readCollisionVertexListIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionPlanarPrimitiveListIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionSphereIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionAABBoxIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionOctNodeIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
+};
+
+class CollisionBinaryIdReader : public CollisionIdReader {
+ public:
+  eCollisionIdType readCollisionVertexListIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionPlanarPrimitiveListIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionSphereIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionAABBoxIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionOctNodeIdentifier(StreamReader& reader) override;
+  eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
+};

@@ -1,0 +1,157 @@
+// CollisionLoader: the reader of collision data, text or binary, into the
+// collision structures.
+//
+// Two kinds of data:
+//   - zone collision (a .crb file or the level package's level-collision
+//     record): a vertex list, a planar list of indexed triangles and quads,
+//     and an octree of nodes that refer to the polygons by number; it fills
+//     a CollisionOctree;
+//   - entity collision (a .ceb record, or the inline block of an entity in a
+//     level file): a vertex list, a hierarchy of spheres and boxes with
+//     triangle leaves, and an optional trigger sphere; it fills a
+//     CollisionContainer.
+// Every object is made through the component factory it is given. The two
+// forms share one grammar: a CollisionIdReader turns keywords or tags into
+// identifiers, a StreamReader supplies the values and the sections.
+//
+// The format (tags in brackets):
+//   top level   VERTEXLIST[1] count {CVTX[2] x y z ...}
+//               PLANARLIST[9] count {CTRI[5] i0 i1 i2 props friction |
+//                                    CQUAD[4] i0 i1 i2 i3 props friction ...}
+//               OCTNODE[3] type[ROOT..RDB: 301..309] n {node}
+//               CSPHERE[8] {sphere}  CAABBOX[6] {box}  TSPHERE[11] {sphere}
+//               OCTNODECOUNT[200] CTRICOUNT[201] CQUADCOUNT[202] CLEAFCOUNT[203] n
+//   node        MIN[101] x y z  MAX[102] x y z  CENTER[311] x y z
+//               CPLANARINDEX[10] n  OCTNODE[3] type n {node}
+//   sphere      POS[103] x y z  RADIUS[801] r  PROPERTIES[601] bits  children
+//   box         MIN  MAX  PROPERTIES  children
+//   oriented    TRANSFORM[701] {16 floats, row by row}  PROPERTIES  children
+//   children    CSPHERE {sphere}  CAABBOX {box}  CORIENTEDBBOX[7] {oriented}  CTRI ...
+// The file ends at the end of the data or at the first top-level identifier
+// that is not listed (a text block's closing "}", which is consumed).
+// Binary values are 4 bytes little-endian; a section is a byte count and a
+// body of exactly that many bytes.
+//
+// Checking. File data never reaches an unchecked access. These faults stop
+// the load (false) with a line "Error : collision "<resource>": <cause>",
+// free the object being read and keep what was built before it: a list
+// count negative or beyond what the remaining data can hold; a vertex index
+// outside the vertices read; a polygon number outside the polygons read or
+// before any planar list; a polygon before any vertex list; a second vertex
+// or planar list; MIN missing or above MAX (box or node); a sphere without
+// RADIUS; an oriented box without TRANSFORM; a value that is not finite;
+// nodes and volumes nested deeper than 64. A volume without POS sits at the
+// origin, without PROPERTIES has the bits 0. Other failures follow the
+// format's rules: in a zone file a list or node that fails is left where it
+// failed and reading goes on at the top level; in an entity file a failed
+// top-level volume fails the load; a count that cannot be read fails it.
+// The format's own reports print and keep their outcome:
+// "Error : Collision Vertex count does not match list count" (the items
+// stay), "No vertex array created" (the polygon is refused),
+// "can't have primitives in same node as children nodes" (the child is
+// still read).
+//
+// A loader serves one load; make one per file. Main thread only.
+#pragma once
+#include "CollisionIdReader.h"
+#include "ZArray.h"
+
+class ZArchive;
+class ZVec3;
+class StreamReader;
+class LevelLoaderComponentFactory;
+class CollisionOctree;
+class CollisionOctNode;
+class CollisionContainer;
+class HierarchicalCollisionPrimitive;
+class PlanarCollisionPrimitive;
+
+class CollisionLoader {
+ public:
+  // Nodes and volumes nest at most this deep.
+  static constexpr int kMaxNesting = 64;
+
+  // A binary id reader and a binary stream reader.
+  CollisionLoader();
+  ~CollisionLoader();
+  CollisionLoader(const CollisionLoader&) = delete;
+  CollisionLoader& operator=(const CollisionLoader&) = delete;
+
+  // Replaces the reader pair by the text (true) or the binary one (false).
+  // Called before a load, never during one.
+  void setCollisionFileTypeAscii(bool ascii);
+
+  // A zone file from the archive's position into the octree.
+  bool loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory, CollisionOctree& octree);
+  // An entity file into the container.
+  bool loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory, CollisionContainer& container);
+
+  // The item readers; each answers whether its item was read and applied.
+  bool readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                               CollisionOctree& octree, int count);
+  bool readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                               CollisionContainer& container, int count);
+  bool readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory, CollisionOctree& octree);
+  bool readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                           CollisionContainer& container);
+  bool readCollisionPlanarList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                               CollisionOctree& octree, int count);
+  // Into the octree's polygon list, or into a volume's primitives.
+  bool readCollisionIndexedTriangle(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                    CollisionOctree& octree);
+  bool readCollisionIndexedTriangle(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                    HierarchicalCollisionPrimitive& volume);
+  bool readCollisionIndexedQuad(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                CollisionOctree& octree);
+  // With no parent node the node becomes the octree's root.
+  bool readCollisionOctNode(StreamReader& reader, const LevelLoaderComponentFactory& factory, CollisionOctree& octree,
+                            CollisionOctNode* parent);
+  // Attached to the parent volume, else made the container's root; with
+  // neither the read fails.
+  bool readCollisionSphere(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                           CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+  bool readCollisionAxisAlignedBoundingBox(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                           CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+  bool readCollisionOrientedBoundingBox(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                        HierarchicalCollisionPrimitive* parent);
+
+  // Whether a checked fault stopped the load.
+  bool hasStopped() const { return m_bStopped; }
+  int getDepth() const { return depth; }
+
+ private:
+  // Back at the top level after an item: sections a failed item left open
+  // in the binary form are forgotten (the reader stays where it failed).
+  void atTopLevel();
+  // Prints the fault line and stops the load.
+  void stop(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A list count checked against the data left (minimum item size).
+  bool checkCount(const char* list, int count, int minItemBytes, int minItemChars);
+  // A float that must be finite.
+  bool readFloat(StreamReader& reader, float& value);
+  bool readVector(StreamReader& reader, ZVec3& value);
+  // A polygon's indices, properties and friction, the indices checked
+  // against the vertices read.
+  bool readPolygonValues(StreamReader& reader, int count, int* indices, unsigned int& properties, float& friction);
+  template <class Target>
+  bool readVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target, int count);
+  template <class Target>
+  bool readVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target);
+  // Attaches a finished volume; false (volume freed) when there is nowhere
+  // to attach it.
+  bool attachVolume(HierarchicalCollisionPrimitive* volume, CollisionContainer* container,
+                    HierarchicalCollisionPrimitive* parent);
+  // One child item of a volume's section; false ends the volume.
+  bool readVolumeChild(StreamReader& reader, const LevelLoaderComponentFactory& factory, eCollisionIdType id,
+                       HierarchicalCollisionPrimitive& volume);
+
+  ZArray<ZVec3*>* m_VertexArray;                        // of the structure being filled
+  CollisionIdReader* m_IdReader;                        // owned
+  StreamReader* m_pStreamReader;                        // owned
+  ZArray<PlanarCollisionPrimitive*>* m_PlanarArray;     // the octree's
+  int depth;                                            // octree nodes being read
+  bool m_bAscii;                                        // the text pair is in use
+  int m_Nesting;                                        // nodes and volumes being read
+  bool m_bStopped;
+  const char* m_pResourceName;                          // for the fault lines
+};

@@ -1,0 +1,72 @@
+// StreamReaderBinary: the binary kind of StreamReader, the stream reader of
+// the binary collision files.
+//
+// Values are 4 bytes little-endian (integers, u32, IEEE floats), a character
+// is 1 byte, a string is a length byte followed by that many bytes. A
+// section is a signed 32-bit byte count followed by a body of exactly that
+// many bytes; the count does not include its own 4 bytes, and nested
+// sections are counted from their own starts (an inner section's bytes are
+// part of its outer section's count).
+//
+// Bounds. A value is read only when all its bytes lie before the end of the
+// data; otherwise the read answers false and reads nothing. getBeginSection
+// refuses (false) a negative byte count, one that reaches past the end of
+// the data or of the enclosing section, and a 65th open section; so the
+// sections on the stack always lie inside the data and inside each other,
+// and dumpSection moves forward only (when the reader already stands past
+// the section's end it stays where it is).
+//
+// A count that does not match the items written in its section is not
+// detected: getEndSection is true only when the reader stands exactly at
+// the section's end, so items that overrun it are read by the outer context
+// (whose reader then rejects what it does not know).
+//
+// Main thread only; one reader per load.
+#pragma once
+#include "StreamReader.h"
+#include "ZStack.h"
+
+class StreamReaderBinary : public StreamReader {
+ public:
+  static constexpr int kMaxSections = 64;
+
+  struct SectionData {
+    int size;  // the body's length in bytes
+    int pos;   // archive position where the body starts
+  };
+
+  StreamReaderBinary();
+  ~StreamReaderBinary() override;
+
+  // False at the end of the data; else one byte.
+  bool getChar(char& c) override;
+  bool getInt(int& value) override;
+  bool getu32(std::uint32_t& value) override;
+  bool getFloat(float& value) override;
+  // A length byte, then that many bytes into the reader's buffer (valid
+  // until the next getString), zero-terminated.
+  bool getString(char*& text) override;
+  // Binary streams have no keywords: text becomes null, false.
+  bool getIdentifier(char*& text) override;
+  // Reads the byte count and opens the section (see Bounds).
+  bool getBeginSection() override;
+  // Moves to the end of the innermost section and closes it; false when
+  // none is open.
+  bool dumpSection() override;
+  // True, closing the innermost section, when the reader stands exactly at
+  // its end; false otherwise and when none is open.
+  bool getEndSection() override;
+
+  int getNumOpenSections() const { return m_SectionStack.getNumItemsOnStack(); }
+  // Forgets every open section without moving (a reader back at the top
+  // level of its data, after an item that failed inside its sections).
+  void forgetSections();
+
+ private:
+  // Bytes left between the archive's position and its end (0 without one).
+  int remaining() const;
+  bool readBytes(void* to, int count);
+
+  ZStack<SectionData> m_SectionStack;
+  char m_StringBuffer[256];
+};

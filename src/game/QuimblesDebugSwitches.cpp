@@ -1,0 +1,3 @@
+#include "QuimblesDebugSwitches.h"
+
+bool bMainBoundingVolumeRenderOn = false;

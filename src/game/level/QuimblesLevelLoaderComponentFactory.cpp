@@ -1,0 +1,4 @@
+#include "QuimblesLevelLoaderComponentFactory.h"
+
+QuimblesLevelLoaderComponentFactory::QuimblesLevelLoaderComponentFactory() {}
+QuimblesLevelLoaderComponentFactory::~QuimblesLevelLoaderComponentFactory() {}

@@ -1,0 +1,15 @@
+// QuimblesLevelLoaderComponentFactory: the game's component factory. It
+// overrides the engine factory's operations whose objects the game draws
+// with RenderWare or gives game behaviour; the collision primitives are the
+// engine's own and are inherited.
+//
+// Stateless; constructed on the stack where needed (the game's start for
+// the three load passes, the collision readers around each read).
+#pragma once
+#include "LevelLoaderComponentFactory.h"
+
+class QuimblesLevelLoaderComponentFactory : public LevelLoaderComponentFactory {
+ public:
+  QuimblesLevelLoaderComponentFactory();
+  ~QuimblesLevelLoaderComponentFactory() override;
+};

@@ -1,0 +1,210 @@
+// The octree's queries: the nearest hit whatever the order of the leaves,
+// ties, the shared query state, and the sphere gathering's list.
+#include "CollisionTestSupport.h"
+
+namespace {
+
+using collwriter::Vec3;
+using colltest::expectVec;
+
+// A wall in the plane x = at, 10 x 10 around the x axis, facing -x.
+void wall(collwriter::Zone& zone, float at) {
+  const int first = static_cast<int>(zone.vertices.size());
+  zone.vertices.push_back({at, -5, 5});
+  zone.vertices.push_back({at, 5, 5});
+  zone.vertices.push_back({at, 5, -5});
+  zone.vertices.push_back({at, -5, -5});
+  zone.polygons.push_back({{first, first + 1, first + 2, first + 3}, 0, 0.0f});
+}
+
+collwriter::Node leaf(Vec3 min, Vec3 max, std::vector<int> polygons) {
+  collwriter::Node n;
+  n.type = "LUF";
+  n.min = min;
+  n.max = max;
+  n.polygons = std::move(polygons);
+  return n;
+}
+
+// Polygons: 0 the wall at x 20, 1 the wall at x 10, 2 a copy of 1.
+collwriter::Zone walls(std::vector<collwriter::Node> children) {
+  collwriter::Zone zone;
+  wall(zone, 20);
+  wall(zone, 10);
+  zone.polygons.push_back(zone.polygons[1]);
+  collwriter::Node root;
+  root.min = Vec3{-30, -30, -30};
+  root.max = Vec3{30, 30, 30};
+  root.children = std::move(children);
+  zone.root = root;
+  return zone;
+}
+
+PlanarCollisionPrimitive* polygon(CollisionOctree& octree, int n) { return (*octree.getPlanarArray())[n]; }
+
+struct NearestCase {
+  const char* what;
+  std::vector<collwriter::Node> children;
+  int expected;
+};
+
+TEST(CollisionOctreeQueries, NearestHitWhateverTheOrder) {
+  const NearestCase cases[] = {
+      {"far leaf first", {leaf({15, -6, -6}, {25, 6, 6}, {0}), leaf({5, -6, -6}, {15, 6, 6}, {1})}, 1},
+      {"near leaf first", {leaf({5, -6, -6}, {15, 6, 6}, {1}), leaf({15, -6, -6}, {25, 6, 6}, {0})}, 1},
+      {"a tie across leaves: the first visited", {leaf({5, -6, -6}, {15, 6, 6}, {2}), leaf({5, -6, -6}, {15, 6, 6}, {1})}, 2},
+      {"a tie in one leaf: the earlier polygon", {leaf({5, -6, -6}, {25, 6, 6}, {0, 2, 1})}, 2},
+  };
+  for (const NearestCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CollisionOctree octree;
+    ASSERT_TRUE(colltest::loadZone(octree, colltest::asString(collwriter::binary(walls(c.children))), false));
+    colltest::Ray ray(ZVec3(0, 1, 2), ZVec3(1, 0, 0));
+    ZVec3 hit;
+    float t;
+    EXPECT_EQ(octree.getFirstRayIntersection(hit, t, ray), polygon(octree, c.expected));
+    EXPECT_NEAR(t, 10.0f, 1e-5f);
+    expectVec(hit, 10, 1, 2);
+    const LineSegment3D segment(ZVec3(0, 1, 2), ZVec3(30, 1, 2));
+    EXPECT_EQ(octree.getFirstLineSegmentIntersection(hit, t, segment), polygon(octree, c.expected));
+    EXPECT_NEAR(t, 10.0f, 1e-5f);
+  }
+}
+
+TEST(CollisionOctreeQueries, EachQueryStartsAfresh) {
+  CollisionOctree octree;
+  ASSERT_TRUE(colltest::loadZone(
+      octree, colltest::asString(collwriter::binary(walls({leaf({5, -6, -6}, {25, 6, 6}, {0, 1})}))), false));
+  colltest::Ray ray(ZVec3(0, 0, 0), ZVec3(1, 0, 0));
+  ZVec3 hit;
+  float t;
+  ASSERT_EQ(octree.getFirstRayIntersection(hit, t, ray), polygon(octree, 1));
+  // A segment short of both walls: a miss, with nothing of the ray's hit.
+  EXPECT_EQ(octree.getFirstLineSegmentIntersection(hit, t, LineSegment3D(ZVec3(0, 0, 0), ZVec3(5, 0, 0))), nullptr);
+  EXPECT_EQ(t, 9999999.0f);
+  expectVec(hit, 0, 0, 0, 0.0f);
+  // Only the far wall is left ahead of this ray.
+  colltest::Ray beyond(ZVec3(15, 0, 0), ZVec3(1, 0, 0));
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, beyond), polygon(octree, 0));
+  EXPECT_NEAR(t, 5.0f, 1e-5f);
+  // A ray whose path misses every child box is not tested further.
+  colltest::Ray above(ZVec3(0, 20, 0), ZVec3(1, 0, 0));
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, above), nullptr);
+  EXPECT_EQ(t, 9999999.0f);
+}
+
+TEST(CollisionOctreeQueries, WithoutARootNothingIsTouched) {
+  CollisionOctree octree;
+  colltest::Ray ray(ZVec3(0, 0, 0), ZVec3(1, 0, 0));
+  ZVec3 hit(1, 2, 3);
+  float t = 42.0f;
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, ray), nullptr);
+  EXPECT_EQ(octree.getFirstLineSegmentIntersection(hit, t, LineSegment3D(ZVec3(0, 0, 0), ZVec3(1, 0, 0))), nullptr);
+  EXPECT_EQ(t, 42.0f);
+  expectVec(hit, 1, 2, 3, 0.0f);
+  ZSList<PlanarCollisionPrimitive*> list;
+  colltest::Sphere sphere(0, 0, 0, 100);
+  EXPECT_FALSE(octree.getAllSphereColliders(list, sphere));
+  EXPECT_TRUE(list.isEmpty());
+}
+
+// A floor quad 20 x 20 at y 0 (polygon 0) over three leaves side by side,
+// and a small floor quad (polygon 1) in the last one.
+collwriter::Zone floorOverThreeLeaves() {
+  collwriter::Zone zone;
+  zone.vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}, {4, 0, 4}, {4, 0, 6}, {6, 0, 6}, {6, 0, 4}};
+  zone.polygons = {{{0, 1, 2, 3}, 1, 0.0f}, {{4, 5, 6, 7}, 1, 0.0f}};
+  collwriter::Node root;
+  root.min = Vec3{-10, -10, -10};
+  root.max = Vec3{10, 10, 10};
+  root.children = {leaf({-10, -1, -10}, {-3, 1, 10}, {0}), leaf({-3, -1, -10}, {3, 1, 10}, {0}),
+                   leaf({3, -1, -10}, {10, 1, 10}, {0, 1})};
+  zone.root = root;
+  return zone;
+}
+
+TEST(CollisionOctreeQueries, SphereGatheringAddsEachPolygonOnce) {
+  CollisionOctree octree;
+  ASSERT_TRUE(colltest::loadZone(octree, colltest::asString(collwriter::binary(floorOverThreeLeaves())), false));
+  PlanarCollisionPrimitive* big = polygon(octree, 0);
+  PlanarCollisionPrimitive* small = polygon(octree, 1);
+  big->setCollisionPriority(0);
+  small->setCollisionPriority(1);
+
+  colltest::Sphere sphere(0, 0.5f, 5, 5);
+  ZSList<PlanarCollisionPrimitive*> list;
+  ASSERT_TRUE(octree.getAllSphereColliders(list, sphere));
+  ASSERT_EQ(list.getNumItems(), 2);
+  // Newest first: the small quad was found last.
+  ZSListIterator<PlanarCollisionPrimitive*> it(list);
+  EXPECT_EQ(it.currentItem(), small);
+  it.next();
+  EXPECT_EQ(it.currentItem(), big);
+  EXPECT_EQ(big->getCollisionPriority(), 10);
+  EXPECT_EQ(small->getCollisionPriority(), 10);
+
+  // Already listed: neither added again nor reset.
+  big->setCollisionPriority(0);
+  ASSERT_TRUE(octree.getAllSphereColliders(list, sphere));
+  EXPECT_EQ(list.getNumItems(), 2);
+  EXPECT_EQ(big->getCollisionPriority(), 0);
+
+  // Far from every leaf: nothing new.
+  colltest::Sphere away(0, 50, 0, 1);
+  ZSList<PlanarCollisionPrimitive*> none;
+  ASSERT_TRUE(octree.getAllSphereColliders(none, away));
+  EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(CollisionOctreeQueries, UnloadEmptiesAndTheNameStays) {
+  CollisionOctree octree;
+  octree.setResourceReference(ZSizedString<32>("Zone_Two"));
+  ASSERT_TRUE(colltest::loadZone(octree, colltest::asString(collwriter::binary(floorOverThreeLeaves())), false));
+  octree.unload();
+  EXPECT_EQ(octree.getOctNode(), nullptr);
+  EXPECT_EQ(octree.getVertexArray(), nullptr);
+  EXPECT_EQ(octree.getPlanarArray(), nullptr);
+  EXPECT_STREQ(octree.getResourceReference().getAsChar(), "zone_two");
+  colltest::Ray ray(ZVec3(0, 5, 0), ZVec3(0, -1, 0));
+  ZVec3 hit;
+  float t;
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, ray), nullptr);
+  // Loaded again: the same answers.
+  ASSERT_TRUE(colltest::loadZone(octree, colltest::asString(collwriter::binary(floorOverThreeLeaves())), false));
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, ray), polygon(octree, 0));
+  EXPECT_NEAR(t, 5.0f, 1e-5f);
+}
+
+TEST(CollisionOctreeNodes, CountsAndOwnership) {
+  CollisionOctNode fresh;
+  EXPECT_EQ(fresh.getNumChildOctNodes(), 0u);
+  EXPECT_EQ(fresh.getNumPlanarCollisionPrimitives(), 0u);
+
+  CollisionOctree octree;
+  CollisionOctNode* first = new CollisionOctNode();
+  first->addChildOctNode(new CollisionOctNode());
+  octree.setOctNode(first);
+  // A new root replaces (and frees) the old one; setting the same is kept.
+  CollisionOctNode* second = new CollisionOctNode();
+  octree.setOctNode(second);
+  octree.setOctNode(second);
+  EXPECT_EQ(octree.getOctNode(), second);
+  EXPECT_TRUE(octree.allocatePlanarArray(-3));
+  EXPECT_FALSE(octree.allocatePlanarArray(4));
+  octree.setVertexCount(0);
+  octree.addVertex(new ZVec3(1, 2, 3));
+  EXPECT_EQ(octree.getVertexArray()->size(), 1);
+}
+
+TEST(CollisionOctreeNames, LongNamesAreRefused) {
+  CollisionOctree octree;
+  testing::internal::CaptureStdout();
+  octree.setResourceReference(ZSizedString<64>("a_collision_name_of_32_characters"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error : collision file name \"a_collision_name_of_32_characters\" is longer than 31 characters\n");
+  EXPECT_EQ(octree.getResourceReference().getLength(), 0);
+  octree.setResourceReference(ZSizedString<64>("A_COLLISION_NAME_OF_31_CHARACTE"));
+  EXPECT_STREQ(octree.getResourceReference().getAsChar(), "a_collision_name_of_31_characte");
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The collision-file writer of the demo generator, the tests and the fuzz
+// seeds: one description of a zone or an entity collision, written in the
+// text form or the tagged binary form the game reads.
+//
+// It is written from the file format alone (tags, keywords, sections) and
+// shares no code with the game's reader, so a test that writes with it and
+// reads with the game checks the reader against the format. The description
+// can also state what a well-formed file would not (an announced count that
+// differs from the items, a missing MIN or RADIUS, an index out of range),
+// so that fault files are one changed field away from a good one.
+//
+// Numbers: binary values are 4 bytes little-endian; text floats are
+// printed with nine significant digits, which reads back as the same float.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace collwriter {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Vec3 {
+  float x, y, z;
+};
+
+// A triangle (three indices, CTRI) or a quad (four, CQUAD).
+struct Polygon {
+  std::vector<int> vertices;
+  std::uint32_t properties = 0;
+  float friction = 0.0f;
+};
+
+// An octree node. type is one of ROOT, LUF, RUF, LDF, RDF, LUB, RUB, LDB, RDB.
+struct Node {
+  std::string type = "ROOT";
+  int number = 0;
+  std::optional<Vec3> min, max;
+  bool writeCenter = true;
+  std::vector<int> polygons;   // CPLANARINDEX items, written first
+  std::vector<Node> children;  // OCTNODE items, written after
+};
+
+// The four count items, written first when present.
+struct Counts {
+  int octNodes = 0, triangles = 0, quads = 0, leaves = 0;
+};
+
+struct Zone {
+  std::optional<Counts> counts;
+  std::vector<Vec3> vertices;
+  std::optional<int> announcedVertices;  // the list's count; default its size
+  std::vector<Polygon> polygons;
+  std::optional<int> announcedPolygons;
+  std::optional<Node> root;
+};
+
+struct Volume {
+  enum Kind { Sphere, Box, Oriented };
+  Kind kind = Sphere;
+  std::optional<Vec3> position;                 // sphere: POS
+  std::optional<float> radius;                  // sphere: RADIUS
+  std::optional<Vec3> min, max;                 // box: MIN, MAX
+  std::optional<std::array<float, 16>> transform;  // oriented box: TRANSFORM, row by row
+  std::optional<int> properties;                // PROPERTIES
+  std::vector<Polygon> triangles;               // CTRI items, written before the children
+  std::vector<Volume> children;
+};
+
+struct Entity {
+  std::optional<Counts> counts;
+  bool vertexList = true;  // write the VERTEXLIST item (even an empty one)
+  std::vector<Vec3> vertices;
+  std::optional<int> announcedVertices;
+  std::optional<Volume> root;     // CSPHERE or CAABBOX
+  std::optional<Volume> trigger;  // TSPHERE (a sphere)
+};
+
+Bytes binary(const Zone& zone);
+Bytes binary(const Entity& entity);
+std::string text(const Zone& zone);
+std::string text(const Entity& entity);
+
+// Volume makers.
+Volume sphere(Vec3 position, float radius);
+Volume box(Vec3 min, Vec3 max);
+// An oriented box from its centre and half extents, turned about y by the
+// angle of cosine c and sine s: side (c, 0, -s), up (0, 1, 0), forward
+// (s, 0, c), each scaled by its half extent.
+Volume orientedBox(Vec3 centre, Vec3 half, float c, float s);
+
+// An octree over the zone's polygons within (min, max): a node with more
+// than `maxPolygons` polygons is split into its eight octants (empty ones
+// dropped) until `depth` levels are used. A polygon belongs to every node
+// whose box its bounds overlap (touching counts only along an axis on which
+// the polygon is flat). Also fills the zone's counts.
+void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth);
+
+// The demo level's data.
+// dreskflr_z1, the hall: a floor 2000 x 2000 at y 0 in 4 x 4 quads facing
+// up (properties 1), four walls 400 high facing in (2), a two-triangle ramp
+// (4) up to a platform 100 high (8), in an octree of root, octants and
+// leaves.
+Zone demoHall();
+// The player: a sphere r 50 at (0, 50, 0) with child spheres r 25 at y 25
+// and 75, and a trigger sphere r 100.
+Entity demoQuimble();
+// A crate: a box (-50, 0, -50)-(50, 100, 50) with its top as two triangles.
+Entity demoCrate();
+// A lamp: a sphere with an oriented box child (its post), and a trigger.
+Entity demoLamp();
+
+}  // namespace collwriter
