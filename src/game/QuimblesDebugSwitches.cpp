@@ -1,3 +1,5 @@
 #include "QuimblesDebugSwitches.h"
 
 bool bMainBoundingVolumeRenderOn = false;
+bool g_showEntityBoundingVolume = false;
+bool bEntityBoundingVolumeRenderOn = false;

@@ -510,6 +510,32 @@ Zone demoHall() {
   return zone;
 }
 
+Zone demoOffice() {
+  Zone zone;
+  auto vertex = [&zone](float x, float y, float z) {
+    zone.vertices.push_back(Vec3{x, y, z});
+    return static_cast<int>(zone.vertices.size()) - 1;
+  };
+  // Floor corners (the lower half), the step's top corners, the wall feet
+  // at the far end and the wall tops.
+  const int f0 = vertex(1000.0f, 0.0f, -400.0f), f1 = vertex(1000.0f, 0.0f, 400.0f);
+  const int f2 = vertex(1400.0f, 0.0f, 400.0f), f3 = vertex(1400.0f, 0.0f, -400.0f);
+  const int s0 = vertex(1400.0f, 50.0f, -400.0f), s1 = vertex(1400.0f, 50.0f, 400.0f);
+  const int s2 = vertex(1800.0f, 50.0f, 400.0f), s3 = vertex(1800.0f, 50.0f, -400.0f);
+  const int b2 = vertex(1800.0f, 0.0f, 400.0f), b3 = vertex(1800.0f, 0.0f, -400.0f);
+  const int t0 = vertex(1000.0f, 300.0f, -400.0f), t1 = vertex(1000.0f, 300.0f, 400.0f);
+  const int t2 = vertex(1800.0f, 300.0f, 400.0f), t3 = vertex(1800.0f, 300.0f, -400.0f);
+  zone.polygons.push_back(quad(f0, f1, f2, f3, 1, 0.8f));  // floor, +y
+  zone.polygons.push_back(quad(s0, s1, s2, s3, 8, 0.8f));  // step top, +y
+  zone.polygons.push_back(quad(f2, s1, s0, f3, 8, 0.8f));  // step riser, -x
+  zone.polygons.push_back(quad(f0, t0, t1, f1, 2, 0.3f));  // west wall, +x
+  zone.polygons.push_back(quad(b2, t2, t3, b3, 2, 0.3f));  // east wall, -x
+  zone.polygons.push_back(quad(b3, t3, t0, f0, 2, 0.3f));  // south wall, +z
+  zone.polygons.push_back(quad(f1, t1, t2, b2, 2, 0.3f));  // north wall, -z
+  buildOctree(zone, Vec3{1000.0f, 0.0f, -400.0f}, Vec3{1800.0f, 300.0f, 400.0f}, 4, 3);
+  return zone;
+}
+
 Entity demoQuimble() {
   Entity entity;
   Volume body = sphere(Vec3{0.0f, 50.0f, 0.0f}, 50.0f);

@@ -104,6 +104,11 @@ void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth);
 // (4) up to a platform 100 high (8), in an octree of root, octants and
 // leaves.
 Zone demoHall();
+// dreskflr_z2, the office east of the hall: a room 800 x 800 x 300 (x 1000
+// to 1800, z -400 to 400) whose back half (x 1400 on) is a step 50 high:
+// the floor (properties 1) and the step's top and riser (8) facing into the
+// room, four walls facing in (2), in an octree of root, octants and leaves.
+Zone demoOffice();
 // The player: a sphere r 50 at (0, 50, 0) with child spheres r 25 at y 25
 // and 75, and a trigger sphere r 100.
 Entity demoQuimble();

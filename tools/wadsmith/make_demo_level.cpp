@@ -50,13 +50,15 @@ int main(int argc, char** argv) {
 
   ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
                   "// The demo level: entries without entity collision.\n"
-                  "\"collision_l\" \"dreskflr_z1\"\n");
+                  "\"collision_l\" \"dreskflr_z1\"\n"
+                  "\"collision_l\" \"dreskflr_z2\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
                   "\"object\" \"crate\"\n"
                   "\"object\" \"lamp\"\n");
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
+  ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
 
   ok &= writeFile(root, "char/quimble/quimble.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));

@@ -1,5 +1,6 @@
 #include "LevelLoaderComponentFactory.h"
 
+#include "AIObjectEntity.h"
 #include "CollisionBoxAxisAligned.h"
 #include "CollisionBoxOriented.h"
 #include "CollisionContainer.h"
@@ -7,11 +8,35 @@
 #include "CollisionSphere.h"
 #include "IndexedCollisionQuad.h"
 #include "IndexedCollisionTriangle.h"
+#include "Level.h"
+#include "LevelBuilder.h"
 #include "SRBMemory.h"
+#include "SceneGeometry.h"
+#include "SentryEntity.h"
+#include "SoundAmbientEntity.h"
+#include "SoundEntity.h"
+#include "SpawnPointEntity.h"
+#include "TriggerEntity.h"
+#include "UndefinedEntity.h"
+#include "WayPointEntity.h"
+#include "Zone.h"
+#include "ZoneConnection.h"
 
 LevelLoaderComponentFactory::LevelLoaderComponentFactory() {}
 LevelLoaderComponentFactory::~LevelLoaderComponentFactory() {}
 
+LevelBuilder* LevelLoaderComponentFactory::newLevelBuilder() const { return nullptr; }
+Level* LevelLoaderComponentFactory::newLevel(unsigned int) const { return nullptr; }
+Zone* LevelLoaderComponentFactory::newZone() const { return SRB_NEW Zone(); }
+SceneGeometry* LevelLoaderComponentFactory::newSceneGeometry() const { return SRB_NEW SceneGeometry(); }
+UndefinedEntity* LevelLoaderComponentFactory::newUndefinedEntity() const { return SRB_NEW UndefinedEntity(); }
+SentryEntity* LevelLoaderComponentFactory::newSentryEntity() const { return SRB_NEW SentryEntity(); }
+SoundEntity* LevelLoaderComponentFactory::newSoundEntity() const { return SRB_NEW SoundEntity(); }
+SpawnPointEntity* LevelLoaderComponentFactory::newSpawnPointEntity() const { return SRB_NEW SpawnPointEntity(); }
+TriggerEntity* LevelLoaderComponentFactory::newTriggerEntity() const { return SRB_NEW TriggerEntity(); }
+WayPointEntity* LevelLoaderComponentFactory::newWayPointEntity() const { return SRB_NEW WayPointEntity(); }
+AIObjectEntity* LevelLoaderComponentFactory::newAIObjectEntity() const { return SRB_NEW AIObjectEntity(); }
+ZoneConnection* LevelLoaderComponentFactory::newZoneConnection() const { return SRB_NEW ZoneConnection(); }
 CollisionSphere* LevelLoaderComponentFactory::newCollisionSphere() const { return SRB_NEW CollisionSphere(); }
 CollisionContainer* LevelLoaderComponentFactory::newCollisionContainer() const { return SRB_NEW CollisionContainer(); }
 CollisionBoxAxisAligned* LevelLoaderComponentFactory::newCollisionBoxAxisAligned() const {
@@ -21,6 +46,9 @@ CollisionTriangle* LevelLoaderComponentFactory::newCollisionTriangle() const { r
 CollisionQuad* LevelLoaderComponentFactory::newCollisionQuad() const { return nullptr; }
 CollisionBoxOriented* LevelLoaderComponentFactory::newCollisionBoxOriented() const {
   return SRB_NEW CollisionBoxOriented();
+}
+SoundAmbientEntity* LevelLoaderComponentFactory::newSoundAmbientEntity() const {
+  return SRB_NEW SoundAmbientEntity();
 }
 
 ZVec3* LevelLoaderComponentFactory::newVector3() const { return SRB_NEW ZVec3; }

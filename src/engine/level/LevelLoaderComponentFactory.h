@@ -1,7 +1,8 @@
 // LevelLoaderComponentFactory: the one place where level objects are made.
 //
-// The level loader, its record readers and the collision loader ask the
-// factory, through this base type only, for every object they need; the
+// The level loader, its record readers, the collision reader and the level
+// ask the factory, through this base type only, for every level, builder,
+// zone, scene geometry, entity, portal and collision object they need; the
 // game's factory (QuimblesLevelLoaderComponentFactory) overrides the
 // operations whose objects must be drawn with RenderWare or carry game
 // behaviour. Replacing the factory is how the game binds the engine's
@@ -12,13 +13,26 @@
 // caller; an operation whose table entry is "none" answers null.
 //
 // The virtual operations keep the order of the factory's table; the rows
-// of the level, zone, entity and camera objects join this class with the
-// code that reads them.
+// of the kinds that later code builds (characters, paths, objects,
+// particle systems, cameras, lights) join this class with those kinds.
 //
 // Main thread only.
 #pragma once
 
 class ZVec3;
+class Level;
+class LevelBuilder;
+class Zone;
+class ZoneConnection;
+class SceneGeometry;
+class UndefinedEntity;
+class SentryEntity;
+class SoundEntity;
+class SpawnPointEntity;
+class TriggerEntity;
+class WayPointEntity;
+class AIObjectEntity;
+class SoundAmbientEntity;
 class CollisionSphere;
 class CollisionContainer;
 class CollisionBoxAxisAligned;
@@ -35,6 +49,20 @@ class LevelLoaderComponentFactory {
   LevelLoaderComponentFactory();
   virtual ~LevelLoaderComponentFactory();
 
+  // None: the engine's factory alone cannot load a level.
+  virtual LevelBuilder* newLevelBuilder() const;
+  // None.
+  virtual Level* newLevel(unsigned int levelNumber) const;
+  virtual Zone* newZone() const;
+  virtual SceneGeometry* newSceneGeometry() const;
+  virtual UndefinedEntity* newUndefinedEntity() const;
+  virtual SentryEntity* newSentryEntity() const;
+  virtual SoundEntity* newSoundEntity() const;
+  virtual SpawnPointEntity* newSpawnPointEntity() const;
+  virtual TriggerEntity* newTriggerEntity() const;
+  virtual WayPointEntity* newWayPointEntity() const;
+  virtual AIObjectEntity* newAIObjectEntity() const;
+  virtual ZoneConnection* newZoneConnection() const;
   virtual CollisionSphere* newCollisionSphere() const;
   virtual CollisionContainer* newCollisionContainer() const;
   virtual CollisionBoxAxisAligned* newCollisionBoxAxisAligned() const;
@@ -43,6 +71,7 @@ class LevelLoaderComponentFactory {
   // None.
   virtual CollisionQuad* newCollisionQuad() const;
   virtual CollisionBoxOriented* newCollisionBoxOriented() const;
+  virtual SoundAmbientEntity* newSoundAmbientEntity() const;
 
   // Not virtual: the game cannot replace these.
   // A vector with unset components; the caller fills it.

@@ -1,7 +1,7 @@
 // QuimblesLevelLoaderComponentFactory: the game's component factory. It
 // overrides the engine factory's operations whose objects the game draws
-// with RenderWare or gives game behaviour; the collision primitives are the
-// engine's own and are inherited.
+// with RenderWare or gives game behaviour: the game's level and builder so
+// far; the collision primitives are the engine's own and are inherited.
 //
 // Stateless; constructed on the stack where needed (the game's start for
 // the three load passes, the collision readers around each read).
@@ -12,4 +12,8 @@ class QuimblesLevelLoaderComponentFactory : public LevelLoaderComponentFactory {
  public:
   QuimblesLevelLoaderComponentFactory();
   ~QuimblesLevelLoaderComponentFactory() override;
+  // A QuimblesLevelBuilder.
+  LevelBuilder* newLevelBuilder() const override;
+  // A QuimblesLevel; the number is not used.
+  Level* newLevel(unsigned int levelNumber) const override;
 };

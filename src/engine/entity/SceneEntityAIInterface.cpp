@@ -1,0 +1,3 @@
+#include "SceneEntityAIInterface.h"
+
+SceneEntityAIInterface::~SceneEntityAIInterface() {}

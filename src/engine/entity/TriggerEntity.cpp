@@ -1,0 +1,9 @@
+#include "TriggerEntity.h"
+
+TriggerEntity::TriggerEntity() {}
+
+TriggerEntity::~TriggerEntity() {}
+
+bool TriggerEntity::render() { return true; }
+
+bool TriggerEntity::evolve(const GameTimer&) { return true; }
