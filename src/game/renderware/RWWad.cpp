@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Animation.h"
+#include "CollisionContainer.h"
 #include "RWFacialAnimation.h"
 #include "RWSkeletonAnimation.h"
 #include "SRBFilename.h"
@@ -12,6 +13,7 @@
 #include "ZArchive.h"
 #include "ZCore.h"
 #include "ZFileManagerPS2.h"
+#include "ZMemoryArchive.h"
 #include "rwanim.h"
 #include "rwimage.h"
 #include "rwstream.h"
@@ -281,8 +283,7 @@ bool RWWad::createObjectStores(const ZString& /*levelName*/) {
       case COLLISION:
         if (m_currentCollision >= m_numberOfCollisions)
           return refuse(record, "more entity collision files than the header announced");
-        m_pCollisions[m_currentCollision] = createEntityColl(data, length, name);
-        if (m_pCollisions[m_currentCollision]) ++m_currentCollision;
+        m_pCollisions[m_currentCollision++] = createEntityColl(data, length, name);
         break;
       case ANIMATION: {
         if (m_currentAnimation >= m_numberOfAnimations) return refuse(record, "more animations than the header announced");
@@ -404,9 +405,14 @@ void RWWad::destroySka(RpSkinAnim* animation) {
   delete animation;
 }
 
-CollisionContainer* RWWad::createEntityColl(const unsigned char* /*data*/, uint32_t /*length*/,
-                                            const ZGString& /*name*/) {
-  return nullptr;
+CollisionContainer* RWWad::createEntityColl(const unsigned char* data, uint32_t length, const ZGString& name) {
+  CollisionContainer* container = SRB_NEW CollisionContainer();
+  container->setResourceReference(name);
+  // The container copies what it parses: nothing points into the work
+  // buffer afterwards. What a faulty file built before its fault stays.
+  ZMemoryArchiveReader archive(const_cast<unsigned char*>(data), static_cast<int>(length));
+  container->loadFromArchive(&archive, nullptr);
+  return container;
 }
 
 unsigned char* RWWad::createTable(const unsigned char* data, uint32_t length, const ZGString& name) {
@@ -467,9 +473,17 @@ Animation* RWWad::getFacialAnim(const ZString& name) {
   return nullptr;
 }
 
-HierarchicalCollisionPrimitive* RWWad::getEntityCollision(const ZString& /*name*/) { return nullptr; }
+HierarchicalCollisionPrimitive* RWWad::getEntityCollision(const ZString& name) {
+  for (uint32_t i = 0; i < m_currentCollision; ++i)
+    if (m_pCollisions[i]->getResourceReference() == name) return m_pCollisions[i]->getCollisionPrimitive();
+  return nullptr;
+}
 
-HierarchicalCollisionPrimitive* RWWad::getEntityTriggerCollision(const ZString& /*name*/) { return nullptr; }
+HierarchicalCollisionPrimitive* RWWad::getEntityTriggerCollision(const ZString& name) {
+  for (uint32_t i = 0; i < m_currentCollision; ++i)
+    if (m_pCollisions[i]->getResourceReference() == name) return m_pCollisions[i]->getTriggerVolume();
+  return nullptr;
+}
 
 unsigned char* RWWad::getLevelCollision(const ZString& name, unsigned int* length) {
   for (uint32_t i = 0; i < m_currentCollision_l; ++i)
@@ -528,6 +542,7 @@ void RWWad::destroy() {
     deleteArray(m_pFacialAnims);
   }
   if (m_pCollisions) {
+    for (uint32_t i = 0; i < m_currentCollision; ++i) delete m_pCollisions[i];
     deleteArray(m_pCollisions);
   }
   if (m_pDFFs) {
