@@ -338,3 +338,35 @@ TEST_F(RWWadTest, TheWrapperOwnsOneReaderAndForwardsToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of a file of the bundled demo data.
+Bytes demoFile(const std::string& relative) {
+  host::filesSetDataRoot(nullptr);
+  const std::string path = std::string(host::filesDataRoot()) + "/" + relative;
+  Bytes out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return out;
+}
+
+TEST_F(RWWadTest, EntityCollisionContainersServeTheirVolumesByName) {
+  const Bytes quimble = demoFile("char/quimble/quimble.ceb");
+  ASSERT_FALSE(quimble.empty());
+  host::filesSetDataRoot(m_tree.root().c_str());
+  writeWad(wadfix::expectedWad({{wadfix::kCollision, "Quimble", quimble},
+                                {wadfix::kCollision, "broken", wadfix::textBytes("not a collision file")}}));
+  ASSERT_TRUE(load());
+  EXPECT_EQ(m_wad.getNumberOfCollisions(), 2u);
+  EXPECT_NE(m_wad.getEntityCollision(ZGString("quimble")), nullptr);
+  EXPECT_NE(m_wad.getEntityTriggerCollision(ZGString("quimble")), nullptr);
+  EXPECT_EQ(m_wad.getEntityCollision(ZGString("Quimble")), nullptr);  // stored lower-cased
+  EXPECT_EQ(m_wad.getEntityCollision(ZGString("broken")), nullptr);
+  EXPECT_EQ(m_wad.getEntityTriggerCollision(ZGString("crate")), nullptr);
+}
+
+}  // namespace
