@@ -133,13 +133,18 @@ TEST_F(RWWadTest, PastThirtySavedCopiesCopyingStopsAndTheModelsStillLoad) {
 
 TEST_F(RWWadTest, TablesZoneCollisionsAndAnimationsAreServedByName) {
   const Bytes dma = kitbytes::dmorphAnimation({{{0, 1, 0.5f, 0}}});
-  writeWad(wadfix::expectedWad({{wadfix::kTable, "mipmaptable.txt", wadfix::textBytes("floor -1.0\n")},
+  Bytes wad = wadfix::expectedWad({{wadfix::kTable, "mipmaptable.txt", wadfix::textBytes("floor -1.0\n")},
                                 {wadfix::kTable, "notes.txt", wadfix::textBytes("x")},
                                 {wadfix::kCollisionL, "dreskflr_z1", wadfix::patternBytes(40, 3)},
                                 {wadfix::kAnimation, "Walk", wadfix::skaBytes(3)},
                                 {wadfix::kFacialAnim, "blink", dma},
-                                {99, "odd", wadfix::textBytes("skipped")},
-                                {wadfix::kObject, "after", model()}}));
+                                {wadfix::kObject, "odd", wadfix::textBytes("skipped")},
+                                {wadfix::kObject, "after", model()}});
+  // Record 5 becomes a kind the reader does not take.
+  size_t at = kBody;
+  for (int i = 0; i < 5; ++i) at += wad[kLengths + 4 * i] | (wad[kLengths + 4 * i + 1] << 8);
+  wad[at] = 99;
+  writeWad(wad);
   ASSERT_TRUE(load());
   EXPECT_NE(m_output.find("Error - Invalid table name!\n"), std::string::npos);
   EXPECT_NE(m_output.find("Error : resource type not found\n"), std::string::npos);

@@ -204,6 +204,7 @@ TEST_F(ShadowTest, SixHundredTrianglesGoInTwoBatches) {
   EXPECT_EQ(draws[1].count, 300u);
   EXPECT_EQ(draws[0].primType, rwPRIMTYPETRILIST);
   EXPECT_EQ(Shadow::getFlushCount(), 1);
+  shadow.DestroyShadow();
 }
 
 TEST_F(ShadowTest, StrengthGivesTheShadeAndTheBlend) {
@@ -245,6 +246,7 @@ TEST_F(ShadowTest, StrengthGivesTheShadeAndTheBlend) {
     EXPECT_EQ(src, static_cast<RwUInt32>(rwBLENDSRCALPHA));
     EXPECT_FALSE(rwhost::skyTrueTLClipper());
     EXPECT_EQ(rwhost::gsRegister(0x44), 0x6071243571603524ull);
+    shadow.DestroyShadow();
   }
 }
 
@@ -271,6 +273,7 @@ TEST_F(ShadowTest, FadingDarkensLessWithDepthAndNotAtAll) {
   EXPECT_EQ(frame.im3d[0].color & 255, 0u);
   EXPECT_EQ(frame.im3d[1].color & 255, 95u);
   EXPECT_EQ(frame.im3d[2].color & 255, 45u);
+  shadow.DestroyShadow();
 }
 
 TEST_F(ShadowTest, DitherMatrixIsLoadedThroughALocalPacket) {
