@@ -296,6 +296,10 @@ class ChunkReader {
   RwUInt16 u16();
   RwReal f32();
   RwV3d v3d();
+  // `count` little-endian 32-bit words (floats) or 16-bit words, read in
+  // one piece into host order: arrays of vertices, coordinates, triangles.
+  bool words32(void* out, RwUInt32 count);
+  bool words16(void* out, RwUInt32 count);
   // Enters the next inner chunk, which must be of `type`; answers a reader
   // bounded by its length (and consumes it from this one).
   ChunkReader enter(RwUInt32 type);

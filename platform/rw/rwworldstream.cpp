@@ -107,20 +107,13 @@ RpGeometry* readGeometry(ChunkReader& list) {
     return nullptr;
   RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(nv), static_cast<RwInt32>(nt), format);
   if (!geometry) return nullptr;
-  for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.vertices[i] = r.v3d();
-  if (geometry->morph.normals)
-    for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.normals[i] = r.v3d();
-  if (geometry->prelit)
-    for (RwUInt32 i = 0; i < nv; ++i) r.bytes(&geometry->prelit[i], 4);
-  if (geometry->texCoords)
-    for (RwUInt32 i = 0; i < nv; ++i) {
-      geometry->texCoords[i].u = r.f32();
-      geometry->texCoords[i].v = r.f32();
-    }
-  for (RwUInt32 i = 0; i < nt; ++i) {
-    for (RwUInt16& v : geometry->triangles[i].vertIndex) v = r.u16();
-    geometry->triangles[i].matIndex = r.u16();
-  }
+  static_assert(sizeof(RwV3d) == 12 && sizeof(RwTexCoords) == 8 && sizeof(RpTriangle) == 8 && sizeof(RwRGBA) == 4,
+                "arrays read in one piece");
+  if (nv) r.words32(geometry->morph.vertices, nv * 3);
+  if (nv && geometry->morph.normals) r.words32(geometry->morph.normals, nv * 3);
+  if (nv && geometry->prelit) r.bytes(geometry->prelit, nv * 4);
+  if (nv && geometry->texCoords) r.words32(geometry->texCoords, nv * 2);
+  if (nt) r.words16(geometry->triangles, nt * 4);
   bool ok = r.ok();
   for (RwUInt32 i = 0; ok && i < nt; ++i)
     for (RwUInt16 v : geometry->triangles[i].vertIndex) ok = ok && v < nv;
@@ -175,17 +168,11 @@ bool readSector(ChunkReader& world, RpWorldSector* sector, RwUInt32 flags, RwUIn
       (flags & rpWORLDTEXTURED) && nv ? static_cast<RwTexCoords*>(rwi::alloc(sizeof(RwTexCoords) * nv)) : nullptr;
   bool ok = (!nv || vertices) && (!nt || triangles) && (!(flags & rpWORLDPRELIT) || !nv || prelit) &&
             (!(flags & rpWORLDTEXTURED) || !nv || uvs);
-  for (RwUInt32 i = 0; ok && i < nv; ++i) vertices[i] = r.v3d();
-  for (RwUInt32 i = 0; ok && prelit && i < nv; ++i) r.bytes(&prelit[i], 4);
-  for (RwUInt32 i = 0; ok && uvs && i < nv; ++i) {
-    uvs[i].u = r.f32();
-    uvs[i].v = r.f32();
-  }
-  for (RwUInt32 i = 0; ok && i < nt; ++i) {
-    for (RwUInt16& v : triangles[i].vertIndex) v = r.u16();
-    triangles[i].matIndex = r.u16();
-    ok = numMaterials == 0 || triangles[i].matIndex < numMaterials;
-  }
+  if (ok && nv) r.words32(vertices, nv * 3);
+  if (ok && prelit) r.bytes(prelit, nv * 4);
+  if (ok && uvs) r.words32(uvs, nv * 2);
+  if (ok && nt) r.words16(triangles, nt * 4);
+  for (RwUInt32 i = 0; ok && r.ok() && i < nt; ++i) ok = numMaterials == 0 || triangles[i].matIndex < numMaterials;
   ok = ok && r.ok() && sect.skipRest() &&
        rwi::sectorSetTriangles(sector, vertices, static_cast<int>(nv), triangles, static_cast<int>(nt));
   rwi::release(vertices);
