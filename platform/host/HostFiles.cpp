@@ -15,7 +15,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <strings.h>
 
 #ifndef QUIMBLES_DEFAULT_DATA_ROOT
@@ -65,20 +68,81 @@ bool appendComponent(char* path, size_t& len, size_t size, const char* name, siz
   return true;
 }
 
+// The last directory read whole by a case-insensitive search, kept with its
+// identity and modification time, so that a run of misses in one folder (a
+// texture reader trying each image format's extension in turn) reads the
+// folder once. A folder modified within the last two seconds is read again
+// every time: a change in the same tick of a coarse clock must not be
+// missed. Host memory only; one lock, since resolving is thread-safe.
+struct DirectoryListing {
+  std::mutex lock;
+  char path[kFilePathMax] = "";
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified = {0, 0};
+  char* names = nullptr;  // the entries' names, each followed by a zero
+  size_t size = 0;
+  size_t capacity = 0;
+};
+DirectoryListing g_listing;
+
+bool appendName(DirectoryListing& l, const char* name) {
+  const size_t n = std::strlen(name) + 1;
+  if (l.size + n > l.capacity) {
+    const size_t capacity = (l.capacity + n) * 2;
+    char* grown = static_cast<char*>(std::realloc(l.names, capacity));
+    if (!grown) return false;
+    l.names = grown;
+    l.capacity = capacity;
+  }
+  std::memcpy(l.names + l.size, name, n);
+  l.size += n;
+  return true;
+}
+
+// Reads the directory's names into the listing; false when it cannot.
+bool readListing(DirectoryListing& l, const char* dir, const struct stat& st) {
+  l.path[0] = '\0';
+  l.size = 0;
+  DIR* d = ::opendir(dir);
+  if (!d) return false;
+  bool ok = true;
+  while (const struct dirent* e = ::readdir(d)) ok = ok && appendName(l, e->d_name);
+  ::closedir(d);
+  if (!ok) return false;
+  std::snprintf(l.path, sizeof l.path, "%s", dir);
+  l.device = st.st_dev;
+  l.inode = st.st_ino;
+  l.modified = st.st_mtim;
+  return true;
+}
+
+bool recentlyModified(const struct stat& st) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec < 2;
+}
+
 // The entry of directory `dir` whose name equals `name` ignoring case; the
 // first in byte order when several do. False when there is none.
 bool scanDirectory(const char* dir, const char* name, char (&found)[kComponentMax + 1]) {
-  DIR* d = ::opendir(dir);
-  if (!d) return false;
+  struct stat st;
+  if (::stat(dir, &st) != 0) return false;
+  std::lock_guard<std::mutex> guard(g_listing.lock);
+  DirectoryListing& l = g_listing;
+  const bool current = l.path[0] && std::strcmp(l.path, dir) == 0 && l.device == st.st_dev &&
+                       l.inode == st.st_ino && l.modified.tv_sec == st.st_mtim.tv_sec &&
+                       l.modified.tv_nsec == st.st_mtim.tv_nsec && !recentlyModified(st);
+  if (!current && !readListing(l, dir, st)) return false;
   bool any = false;
-  while (const struct dirent* e = ::readdir(d)) {
-    if (strcasecmp(e->d_name, name) != 0) continue;
-    if (!any || std::strcmp(e->d_name, found) < 0) {
-      std::snprintf(found, sizeof found, "%s", e->d_name);
+  for (size_t at = 0; at < l.size; at += std::strlen(l.names + at) + 1) {
+    const char* entry = l.names + at;
+    if (strcasecmp(entry, name) != 0) continue;
+    if (!any || std::strcmp(entry, found) < 0) {
+      std::snprintf(found, sizeof found, "%s", entry);
       any = true;
     }
   }
-  ::closedir(d);
   return any;
 }
 

@@ -254,16 +254,62 @@ RwImage* imageDecodeBMP(const void* bytes, size_t size) {
 
 namespace {
 constexpr size_t kMaxImageFile = size_t{256} << 20;
+// Files are read into one buffer that is kept between reads (main thread
+// only), so that reading many textures allocates nothing per file; a buffer
+// grown past kKeptBuffer is released after its file.
+constexpr size_t kKeptBuffer = size_t{4} << 20;
+RwUInt8* g_fileBuffer = nullptr;
+size_t g_fileCapacity = 0;
+
+void releaseFileBuffer() {
+  RwFree(g_fileBuffer);
+  g_fileBuffer = nullptr;
+  g_fileCapacity = 0;
+}
+
+// Reads the whole file into g_fileBuffer; its size, or -1.
+int64_t readIntoBuffer(const char* name) {
+  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, name);
+  if (!stream) return -1;
+  size_t used = 0;
+  bool ok = true;
+  while (true) {
+    if (used == g_fileCapacity) {
+      if (g_fileCapacity > kMaxImageFile) {
+        ok = false;
+        break;
+      }
+      const size_t grown = g_fileCapacity ? g_fileCapacity * 2 : 65536;
+      RwUInt8* bigger = static_cast<RwUInt8*>(RwMalloc(grown));
+      if (!bigger) {
+        ok = false;
+        break;
+      }
+      if (used) std::memcpy(bigger, g_fileBuffer, used);
+      RwFree(g_fileBuffer);
+      g_fileBuffer = bigger;
+      g_fileCapacity = grown;
+    }
+    const RwUInt32 want = static_cast<RwUInt32>(g_fileCapacity - used);
+    const RwUInt32 got = RwStreamRead(stream, g_fileBuffer + used, want);
+    used += got;
+    if (got < want) break;
+  }
+  RwStreamClose(stream, nullptr);
+  return ok && used <= kMaxImageFile ? static_cast<int64_t>(used) : -1;
+}
 
 RwImage* readFile(const char* name, RwImage* (*decode)(const void*, size_t)) {
-  size_t size = 0;
-  RwUInt8* data = rwhost::readWholeFile(name, kMaxImageFile, &size);
-  if (!data) return nullptr;
-  RwImage* image = decode(data, size);
-  RwFree(data);
+  const int64_t size = readIntoBuffer(name);
+  RwImage* image = size >= 0 ? decode(g_fileBuffer, static_cast<size_t>(size)) : nullptr;
+  if (g_fileCapacity > kKeptBuffer) releaseFileBuffer();
   return image;
 }
 }  // namespace
+
+namespace rwi {
+void imagesReset() { releaseFileBuffer(); }
+}  // namespace rwi
 
 RwImage* RwImageReadBMP(const RwChar* imageName) {
   RWTRACE("RwImageReadBMP", "\"%s\"", imageName ? imageName : "(null)");

@@ -149,8 +149,4 @@ constexpr RwInt32 kImageMaxPixels = 1 << 24;
 // targets): a new image, or null.
 RwImage* imageDecodeBMP(const void* data, size_t size);
 RwImage* imageDecodePNG(const void* data, size_t size);
-// Reads a whole file through the kit's file functions into kit memory
-// (freed with RwFree); null when it cannot be opened or is larger than
-// maxSize bytes.
-RwUInt8* readWholeFile(const RwChar* name, size_t maxSize, size_t* size);
 }  // namespace rwhost

@@ -240,6 +240,7 @@ void skyFlushPacket();
 void skyCountFlip(bool waited);
 void rt2dReset();
 void texturesReset();
+void imagesReset();  // releases the image readers' file buffer
 void worldPluginsReset();
 void fileInterfaceReset();
 void immediateReset();

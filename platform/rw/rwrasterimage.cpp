@@ -110,6 +110,25 @@ bool storeLevel(RwRaster* r, RwUInt8* level, const RwImage* image) {
     return ok;
   }
   if (r->depth != 16 && r->depth != 24 && r->depth != 32) return false;
+  if (image->depth == 32 && r->depth == 32) {  // the same layout: whole rows
+    for (RwInt32 y = 0; y < image->height; ++y)
+      std::memcpy(level + static_cast<size_t>(y) * static_cast<size_t>(levelStride),
+                  image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride),
+                  static_cast<size_t>(image->width) * 4);
+    return true;
+  }
+  if (image->depth == 32 && r->depth == 24) {
+    for (RwInt32 y = 0; y < image->height; ++y) {
+      RwUInt8* out = level + static_cast<size_t>(y) * static_cast<size_t>(levelStride);
+      const RwUInt8* in = image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
+      for (RwInt32 x = 0; x < image->width; ++x) {
+        out[3 * x] = in[4 * x];
+        out[3 * x + 1] = in[4 * x + 1];
+        out[3 * x + 2] = in[4 * x + 2];
+      }
+    }
+    return true;
+  }
   for (RwInt32 y = 0; y < image->height; ++y) {
     RwUInt8* out = level + static_cast<size_t>(y) * static_cast<size_t>(levelStride);
     const RwUInt8* in = image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
