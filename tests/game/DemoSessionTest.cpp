@@ -18,6 +18,7 @@
 #include "RWSceneGeometry.h"
 #include "RWTextureRead.h"
 #include "RWWad.h"
+#include "SRBFilename.h"
 #include "Shadow.h"
 #include "WadFixture.h"
 #include "rwanim.h"
@@ -148,7 +149,10 @@ TEST_F(DemoSession, TheFirstLoadBuildsTheDictionaryAndTheSecondReadsIt) {
   testing::internal::CaptureStdout();
   w->saveTextureDictionary(0, "dreskflr");
   testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(m_tree.exists("write/levels/dreskflr/dreskflr.dic"));
+  char written[host::kFilePathMax];
+  SRBFilename saved("levels/dreskflr/dreskflr.dic");
+  ASSERT_EQ(host::filesResolveRead(saved.getAsChar(), written, sizeof written), 0);
+  EXPECT_EQ(std::string(written).rfind(m_tree.path("write"), 0), 0u);  // under the write root only
   EXPECT_FALSE(m_tree.exists("data/levels/dreskflr/dreskflr.dic"));
   EXPECT_TRUE(setKValue());
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);

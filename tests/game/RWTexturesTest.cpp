@@ -12,6 +12,7 @@
 #include "RWLayerFixture.h"
 #include "RWTextureRead.h"
 #include "RWWad.h"
+#include "SRBFilename.h"
 #include "WadFixture.h"
 #include "rwcamera.h"
 #include "rwimage.h"
@@ -153,7 +154,8 @@ TEST_F(RWTextures, TheLevelsSlotBuildsWhenItHasNoDictionary) {
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(current(), w->getTextureDictionary(0));
     EXPECT_EQ(holds(current(), "wall"), !c.building);
-    EXPECT_TRUE(has(out, std::string("Loading screen echo = host0:levels/") + c.level));
+    SRBFilename path((std::string("levels/") + c.level + "/" + c.level + ".dic").c_str());
+    EXPECT_TRUE(has(out, std::string("Loading screen echo = ") + path.getAsChar()));
     EXPECT_STREQ(QuimblesLoadingScreen::instance()->get_DebugingText(), "Dictionary loading finished");
     w->destroyTextureDictionary(0);
   }
@@ -164,7 +166,11 @@ TEST_F(RWTextures, SavingWritesUnderTheWriteRootOnly) {
   write("levels/lvl/lvl.dic", dictionary("wall"));
   output([&] { w->setTextureDictionary(0, "lvl"); });
   output([&] { w->saveTextureDictionary(0, "lvl"); });
-  EXPECT_EQ(m_tree.read("write/levels/lvl/lvl.dic"), wadfix::Bytes(dictionary("wall")));
+  char written[host::kFilePathMax];
+  SRBFilename saved("levels/lvl/lvl.dic");
+  ASSERT_EQ(host::filesResolveRead(saved.getAsChar(), written, sizeof written), 0);
+  EXPECT_EQ(std::string(written).rfind(m_tree.path("write"), 0), 0u);  // under the write root
+  EXPECT_EQ(m_tree.read(std::string(written).substr(m_tree.root().size() + 1)), wadfix::Bytes(dictionary("wall")));
   EXPECT_EQ(m_tree.read("levels/lvl/lvl.dic"), wadfix::Bytes(dictionary("wall")));
 
   // An empty slot leaves the file as it was.

@@ -9,6 +9,7 @@
 #include "RWLayerFixture.h"
 #include "RWSceneGeometry.h"
 #include "RWUndefinedEntity.h"
+#include "RWUtils.h"
 #include "WadFixture.h"
 #include "ZMatrix4.h"
 #include "rwcamera.h"
@@ -156,7 +157,13 @@ TEST_F(RWZoneWorld, LoadingReplacesTheMainWorldAndKeepsTheCamera) {
   RpWorld* first = scene(0)->getWorld();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(RpWorldGetNumWorldSectors(first), 1);  // levels/lvl/hall.bsp, in lower case
-  EXPECT_STREQ(RwImageGetPath(), "host0:levels/lvl/textures/");
+  char folder[128];
+  EXPECT_STREQ(RwImageGetPath(), ImagePathOfFolder("levels/lvl/textures/", folder, sizeof folder));
+#ifndef ZRELEASE
+  EXPECT_STREQ(folder, "host0:levels/lvl/textures/");
+#else
+  EXPECT_STREQ(folder, "cdrom0:\\LEVELS\\LVL\\TEXTURES\\");
+#endif
   EXPECT_EQ(scene(0)->getCamera(), camera);
   EXPECT_EQ(rwhost::cameraWorld(camera), first);
 

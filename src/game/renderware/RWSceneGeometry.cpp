@@ -45,10 +45,9 @@ bool RWSceneGeometry::load() {
     return false;
   }
 
-  SRBFilename texturePath("levels/");
-  texturePath += level;
-  texturePath += "/textures/";
-  if (!RwImageSetPath(texturePath.getAsChar())) return false;
+  char folder[64], texturePath[128];
+  std::snprintf(folder, sizeof folder, "levels/%s/textures/", level.getAsChar());
+  if (!RwImageSetPath(ImagePathOfFolder(folder, texturePath, sizeof texturePath))) return false;
 
   SRBFilename worldPath("levels/");
   worldPath += level;

@@ -8,6 +8,7 @@
 #include "CollisionContainer.h"
 #include "RWFacialAnimation.h"
 #include "RWSkeletonAnimation.h"
+#include "RWUtils.h"
 #include "SRBFilename.h"
 #include "SRBMemory.h"
 #include "ZArchive.h"
@@ -253,14 +254,12 @@ bool RWWad::createObjectStores(const ZString& /*levelName*/) {
         if (!plainName(spelled)) return refuse(record, "its name is not a plain file name");
         m_pResourceName[m_currentResource] = name;
         m_pResourceType[m_currentResource] = static_cast<unsigned char>(type);
-        SRBFilename imagePath(type == CHARACTER ? "char/" : "object/");
-        if (type == CHARACTER) {
-          imagePath += name;
-          imagePath += "/";
-        }
-        imagePath += "textures";
-        imagePath += "/";
-        RwImageSetPath(imagePath.getAsChar());
+        char folder[64], imagePath[128];
+        if (type == CHARACTER)
+          std::snprintf(folder, sizeof folder, "char/%s/textures/", name.getAsChar());
+        else
+          std::snprintf(folder, sizeof folder, "object/textures/");
+        RwImageSetPath(ImagePathOfFolder(folder, imagePath, sizeof imagePath));
         for (int i = 0; i < kNumberOfDffsSave; ++i) {
           if (name != DffsSave[i]) continue;
           if (numberOfSavedDffs >= kMaxSavedDffs) {
