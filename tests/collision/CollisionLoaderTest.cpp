@@ -126,6 +126,32 @@ TEST(CollisionLoaderForms, TheLevelFileBlockConsumesItsBrace) {
   EXPECT_STREQ(word, "NEXTRECORD");
 }
 
+TEST(CollisionLoaderForms, ABinaryRecordLeavesItsArchiveBehindIt) {
+  // An entity record, the word that ends it, then the next record's data.
+  collwriter::Bytes bytes = collwriter::binary(collwriter::demoQuimble());
+  const std::uint8_t tail[8] = {0, 0, 0, 0, 0xcd, 0xab, 0, 0};
+  bytes.insert(bytes.end(), tail, tail + 8);
+  ZMemoryArchiveReader archive(bytes.data(), static_cast<int>(bytes.size()));
+  CollisionContainer container;
+  testing::internal::CaptureStdout();
+  const bool loaded = container.loadFromArchive(&archive, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(archive.getPos(), static_cast<int>(bytes.size()) - 4);
+  std::int32_t next = 0;
+  archive.serialize(&next, 4);
+  EXPECT_EQ(next, 0xabcd);
+  // The archive is not closed: a second record loads from it as well.
+  ZMemoryArchiveReader again(bytes.data(), static_cast<int>(bytes.size()));
+  CollisionLoader shared;
+  CollisionContainer first, second;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(first.loadFromArchive(&archive, &shared));
+  EXPECT_TRUE(second.loadFromArchive(&again, &shared));
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(second.getCollisionPrimitive(), nullptr);
+}
+
 TEST(CollisionLoaderForms, TwoVertexBinaryList) {
   collwriter::Entity entity;
   entity.vertices = {{1, 2, 3}, {4, 5, 6}};

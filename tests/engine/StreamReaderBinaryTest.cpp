@@ -44,7 +44,7 @@ class Reading {
       : m_copy(bytes.data()), m_archive(m_copy.empty() ? &m_dummy : m_copy.data(), static_cast<int>(m_copy.size())) {
     reader.setStream(&m_archive);
   }
-  int pos() const { return m_archive.getPos(); }
+  int pos() { return reader.getPosition(); }
   ZMemoryArchiveReader& archive() { return m_archive; }
 
   StreamReaderBinary reader;
@@ -201,6 +201,41 @@ TEST(StreamReaderBinaryTest, SectionsStayInsideTheDataAndEachOther) {
   for (int k = 0; k < 64; ++k) ASSERT_TRUE(d.reader.getBeginSection()) << k;
   EXPECT_FALSE(d.reader.getBeginSection());
   EXPECT_EQ(d.reader.getNumOpenSections(), 64);
+}
+
+TEST(StreamReaderBinaryTest, LongDataThroughTheWindow) {
+  // 3000 words, a section of 2000 of them skipped from its start, and the
+  // archive brought back to the reader's position at the end.
+  Bytes b;
+  for (int k = 0; k < 500; ++k) b.i32(k);
+  b.i32(2000 * 4);
+  for (int k = 0; k < 2000; ++k) b.i32(-k);
+  for (int k = 0; k < 499; ++k) b.i32(10000 + k);
+  Reading r(b);
+  int v;
+  for (int k = 0; k < 500; ++k) {
+    ASSERT_TRUE(r.reader.getInt(v));
+    ASSERT_EQ(v, k);
+  }
+  ASSERT_TRUE(r.reader.getBeginSection());
+  ASSERT_TRUE(r.reader.getInt(v));
+  EXPECT_EQ(v, 0);
+  ASSERT_TRUE(r.reader.dumpSection());
+  for (int k = 0; k < 300; ++k) {
+    ASSERT_TRUE(r.reader.getInt(v));
+    ASSERT_EQ(v, 10000 + k);
+  }
+  EXPECT_EQ(r.pos(), 4 * (500 + 1 + 2000 + 300));
+  r.reader.syncArchive();
+  EXPECT_EQ(r.archive().getPos(), 4 * (500 + 1 + 2000 + 300));
+  // Given back to the archive's owner at that point.
+  int next;
+  r.archive().serialize(&next, 4);
+  EXPECT_EQ(next, 10300);
+  // Told to restart, the reader follows the archive.
+  r.reader.restart();
+  ASSERT_TRUE(r.reader.getInt(v));
+  EXPECT_EQ(v, 10301);
 }
 
 }  // namespace

@@ -98,7 +98,11 @@ void CollisionOctNode::addChildOctNode(CollisionOctNode* node) {
 }
 
 void CollisionOctNode::addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive) {
-  if (!m_pPrimitiveArray) m_pPrimitiveArray = SRB_NEW ZArray<PlanarCollisionPrimitive*>();
+  if (!m_pPrimitiveArray) m_pPrimitiveArray = SRB_NEW ZArray<PlanarCollisionPrimitive*>(8);
+  // Room doubles from 8 on, so a leaf of n polygons is built with about
+  // log2(n) blocks instead of the array's own steps of a tenth.
+  const int count = m_pPrimitiveArray->size();
+  if (count >= 8 && (count & (count - 1)) == 0) m_pPrimitiveArray->resize(count * 2);
   m_pPrimitiveArray->addItem(primitive);
 }
 

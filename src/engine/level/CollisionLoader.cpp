@@ -85,8 +85,11 @@ bool CollisionLoader::checkCount(const char* list, int count, int minItemBytes, 
     stop("%s count %d is negative", list, count);
     return false;
   }
+  // The binary reader runs ahead of its archive: its own position counts.
   ZArchive* archive = m_pStreamReader->getStream();
-  const long long left = archive ? static_cast<long long>(archive->getTotalSize()) - archive->getPos() : 0;
+  const int position = m_bAscii ? (archive ? archive->getPos() : 0)
+                                : static_cast<StreamReaderBinary*>(m_pStreamReader)->getPosition();
+  const long long left = archive ? static_cast<long long>(archive->getTotalSize()) - position : 0;
   const long long needed = static_cast<long long>(count) * (m_bAscii ? minItemChars : minItemBytes);
   if (needed > left) {
     stop("%s count %d is more than the %lld bytes left can hold", list, count, left > 0 ? left : 0);
@@ -117,11 +120,33 @@ void CollisionLoader::atTopLevel() {
 
 // ---- the two loads ---------------------------------------------------------------------------
 
+void CollisionLoader::beginLoad(ZArchive* archive) {
+  m_pStreamReader->setStream(archive);
+  if (!m_bAscii) static_cast<StreamReaderBinary*>(m_pStreamReader)->restart();
+  atTopLevel();
+}
+
+bool CollisionLoader::endLoad(bool loaded) {
+  if (!m_bAscii) static_cast<StreamReaderBinary*>(m_pStreamReader)->syncArchive();
+  m_pStreamReader->releaseStream();
+  return loaded;
+}
+
 bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
                                         CollisionOctree& octree) {
   m_pResourceName = octree.getResourceReference().getAsChar();
-  m_pStreamReader->setStream(archive);
-  atTopLevel();
+  beginLoad(archive);
+  return endLoad(loadZone(factory, octree));
+}
+
+bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
+                                        CollisionContainer& container) {
+  m_pResourceName = container.getResourceReference().getAsChar();
+  beginLoad(archive);
+  return endLoad(loadEntity(factory, container));
+}
+
+bool CollisionLoader::loadZone(const LevelLoaderComponentFactory& factory, CollisionOctree& octree) {
   for (;;) {
     const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
     if (id == eCollFileEnd) break;
@@ -178,11 +203,7 @@ bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComp
   return true;
 }
 
-bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
-                                        CollisionContainer& container) {
-  m_pResourceName = container.getResourceReference().getAsChar();
-  m_pStreamReader->setStream(archive);
-  atTopLevel();
+bool CollisionLoader::loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container) {
   for (;;) {
     const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
     if (id == eCollFileEnd) break;

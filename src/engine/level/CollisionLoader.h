@@ -51,7 +51,11 @@
 // "can't have primitives in same node as children nodes" (the child is
 // still read).
 //
-// A loader serves one load; make one per file. Main thread only.
+// Archive: a load reads from the archive's position and leaves the archive
+// open, just behind what it read (the binary reader is brought back to its
+// own position). A loader is made per file; one that serves several loads
+// in turn reads each archive afresh (its "End Depth" count goes on).
+// Main thread only.
 #pragma once
 #include "CollisionIdReader.h"
 #include "ZArray.h"
@@ -120,6 +124,13 @@ class CollisionLoader {
   int getDepth() const { return depth; }
 
  private:
+  // Attaches the stream reader to the archive at its position; detaches it
+  // at the end, leaving the archive just behind what was read (not closed).
+  void beginLoad(ZArchive* archive);
+  bool endLoad(bool loaded);
+  // The top-level loops of the two kinds.
+  bool loadZone(const LevelLoaderComponentFactory& factory, CollisionOctree& octree);
+  bool loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container);
   // Back at the top level after an item: sections a failed item left open
   // in the binary form are forgotten (the reader stays where it failed).
   void atTopLevel();

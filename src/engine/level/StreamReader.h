@@ -15,6 +15,8 @@
 //     object is never deleted), then holds the new one. Answers true.
 //   - closeStream() calls close() on the archive held and forgets it; false
 //     when none is held. The caller deletes the archive object afterwards.
+//   - releaseStream() forgets the archive held without closing it, for a
+//     reader done with an archive that its owner goes on using.
 //   - Destruction: the game's reader leaves its archive alone; the
 //     level-package builder's reader (built with QUIMBLES_TOOL, library
 //     srblevel_tool) closes it first, as closeStream does. Neither deletes
@@ -57,6 +59,12 @@ class StreamReader {
 
   bool setStream(ZArchive* archive);
   bool closeStream();
+  // Forgets the archive without closing it; answers it (null when none).
+  ZArchive* releaseStream() {
+    ZArchive* archive = m_inFile;
+    m_inFile = nullptr;
+    return archive;
+  }
   // The archive held, or null; for handing it over to another reader.
   ZArchive* getStream() const { return m_inFile; }
 

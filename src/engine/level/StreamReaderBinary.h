@@ -21,14 +21,25 @@
 // the section's end, so items that overrun it are read by the outer context
 // (whose reader then rejects what it does not know).
 //
+// Reading window. The reader takes the archive's bytes in blocks of up to
+// 4 KiB into a window of its own and serves values from it, so a value
+// costs no call on the archive. The reader keeps its own position
+// (getPosition); the archive runs ahead of it while the reader works. The
+// reader starts at the archive's position when it is given an archive (or
+// on restart); syncArchive moves the archive back to the reader's
+// position, which the user calls before the archive is used by anything
+// else (the collision loader does so at the end of every load). Nothing
+// else may move the archive between those two points.
+//
 // Main thread only; one reader per load.
 #pragma once
 #include "StreamReader.h"
 #include "ZStack.h"
 
-class StreamReaderBinary : public StreamReader {
+class StreamReaderBinary final : public StreamReader {
  public:
   static constexpr int kMaxSections = 64;
+  static constexpr int kWindowSize = 4096;
 
   struct SectionData {
     int size;  // the body's length in bytes
@@ -57,16 +68,37 @@ class StreamReaderBinary : public StreamReader {
   // its end; false otherwise and when none is open.
   bool getEndSection() override;
 
+  // The reader's position in the archive.
+  int getPosition();
+  // Starts again at the archive's own position: the window is dropped, the
+  // open sections are kept.
+  void restart();
+  // Moves the archive to the reader's position.
+  void syncArchive();
+
   int getNumOpenSections() const { return m_SectionStack.getNumItemsOnStack(); }
   // Forgets every open section without moving (a reader back at the top
   // level of its data, after an item that failed inside its sections).
   void forgetSections();
 
  private:
-  // Bytes left between the archive's position and its end (0 without one).
-  int remaining() const;
+  // Follows a change of archive (setStream) before any use.
+  void follow() {
+    if (m_inFile != m_pWindowArchive) restart();
+  }
+  // Bytes left between the reader's position and the end of the data.
+  int remaining();
   bool readBytes(void* to, int count);
+  // Fills the window from the reader's position; false when no byte could
+  // be taken.
+  bool fill();
 
   ZStack<SectionData> m_SectionStack;
   char m_StringBuffer[256];
+  ZArchive* m_pWindowArchive;  // the archive the window and position are of
+  int m_TotalSize;             // its size (it does not change while read)
+  int m_Pos;                   // the reader's position
+  int m_WindowStart;           // archive position of m_Window[0]
+  int m_WindowLength;          // bytes held; the archive stands at their end
+  unsigned char m_Window[kWindowSize];
 };
