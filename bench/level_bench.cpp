@@ -59,8 +59,8 @@ class BenchEntity : public SceneEntity {
   void setTranslucent(Level* level) {
     m_bTranslucent = true;
     m_pLevel = level;
+    setHasAlpha(true);
   }
-  bool translucent() const { return m_bTranslucent; }
   long m_collisions = 0;
   long m_draws = 0;
 
@@ -108,6 +108,7 @@ struct Scene {
         }
         e->setZone(zone);
         entities.push_back(e);
+        probes.push_back(e);
       }
       zone->open();
     }
@@ -120,7 +121,10 @@ struct Scene {
   GameTimer timer;
   BenchCamera camera;
   Level* level;
-  std::vector<BenchEntity*> entities;
+  // The vector side sees the entities only as SceneEntity, as the lists
+  // do, so that its calls stay virtual.
+  std::vector<SceneEntity*> entities;
+  std::vector<BenchEntity*> probes;
 };
 
 Scene& scene() {
@@ -134,7 +138,7 @@ Scene& scene() {
 
 long totalDraws(const Scene& s) {
   long draws = 0;
-  for (BenchEntity* e : s.entities) draws += e->m_draws;
+  for (BenchEntity* e : s.probes) draws += e->m_draws;
   return draws;
 }
 
@@ -153,7 +157,7 @@ BENCHMARK(BM_LevelFrame);
 
 struct AlphaEntry {
   float depth;
-  BenchEntity* entity;
+  SceneEntity* entity;
 };
 
 void BM_VectorFrame(benchmark::State& state) {
@@ -164,15 +168,15 @@ void BM_VectorFrame(benchmark::State& state) {
   alpha.reserve(kTranslucent);
   const long before = totalDraws(s);
   for (auto _ : state) {
-    for (BenchEntity* e : s.entities) {
+    for (SceneEntity* e : s.entities) {
       e->setbUpdatedFlag(false);
       e->setbCollisionEvolvedFlag(false);
       if (MovementResolver* resolver = e->getMovementResolver()) resolver->ClearColliders();
     }
-    for (BenchEntity* e : s.entities)
+    for (SceneEntity* e : s.entities)
       if (!e->isSleeping()) e->evolveCollision(s.timer);
     const ZVec3 cameraPosition = camera->getPosition();
-    for (BenchEntity* e : s.entities) {
+    for (SceneEntity* e : s.entities) {
       if (e->isSleeping() || e->isStatic() || !e->isActive()) continue;
       const bool always = e->isGlobalEntity() || e->getType() == SceneEntity::ENTITY_RAILCAM ||
                           e->getType() == SceneEntity::ENTITY_PARTICLESYSTEM;
@@ -186,7 +190,7 @@ void BM_VectorFrame(benchmark::State& state) {
     const ZVec3 forward = camera->getForward();
     const ZVec3 eye = cameraPosition - forward * 150.0f;
     alpha.clear();
-    for (BenchEntity* e : s.entities) {
+    for (SceneEntity* e : s.entities) {
       if (!e->isActive() || !e->isRenderable()) continue;
       bool draw = false;  // no atmospheric systems here, but the kind is tested
       if (e->getType() == SceneEntity::ENTITY_PARTICLESYSTEM) draw = true;
@@ -201,7 +205,7 @@ void BM_VectorFrame(benchmark::State& state) {
           draw = true;
       }
       if (!draw) continue;
-      if (e->translucent())
+      if (e->hasAlpha())
         alpha.push_back(AlphaEntry{(e->getPosition() - cameraPosition).dot(forward), e});
       else
         e->render();

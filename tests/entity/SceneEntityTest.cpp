@@ -13,6 +13,9 @@
 #include "SceneActorEntity.h"
 #include "SceneEntityAIInterface.h"
 #include "Zone.h"
+#include "game/RWLayerFixture.h"
+#include "rwcamera.h"
+#include "rwframe.h"
 #include "support/EntityDoubles.h"
 
 namespace {
@@ -441,6 +444,35 @@ TEST_F(SceneEntityTest, RemoveFromGameDestroysThenDeletesAndFailsWithoutAList) {
   Level::instance()->addSceneEntity(global);
   EXPECT_TRUE(global->removeFromGame());
   EXPECT_EQ(m_log.lines, (std::vector<std::string>{"destroy global", "delete global"}));
+}
+
+// A billboard (bit 0x8000) turns to face the camera of the renderer's main
+// scene: forward the negated "at", up the camera's up, side the negated
+// "right"; its position stays.
+class Billboard : public RWLayer {};
+
+TEST_F(Billboard, FacesTheRenderCamera) {
+  RWScene* main = scene(0);
+  ASSERT_NE(main->getCamera(), nullptr);
+  RwMatrix* view = RwFrameGetMatrix(RwCameraGetFrame(main->getCamera()));
+  *RwMatrixGetRight(view) = RwV3d{0.0f, 0.0f, -1.0f};
+  *RwMatrixGetUp(view) = RwV3d{0.0f, 1.0f, 0.0f};
+  *RwMatrixGetAt(view) = RwV3d{1.0f, 0.0f, 0.0f};
+
+  doubles::FrameTimer timer;
+  SceneEntity sign;
+  sign.setProperties(sign.getProperties() | SceneEntity::PROPERTY_BILLBOARD);
+  sign.setPosition(ZVec3(5.0f, 6.0f, 7.0f));
+  EXPECT_TRUE(sign.evolve(timer.get()));
+  expectVec(sign.getRotation().getForwardVec(), -1.0f, 0.0f, 0.0f, 0.0f);
+  expectVec(sign.getRotation().getUpVec(), 0.0f, 1.0f, 0.0f, 0.0f);
+  expectVec(sign.getRotation().getSideVec(), 0.0f, 0.0f, 1.0f, 0.0f);
+  expectVec(sign.getPosition(), 5.0f, 6.0f, 7.0f, 0.0f);
+
+  // Without the bit the rotation stays.
+  SceneEntity plain;
+  plain.evolve(timer.get());
+  expectVec(plain.getRotation().getForwardVec(), 0.0f, 0.0f, 1.0f, 0.0f);
 }
 
 }  // namespace

@@ -1,16 +1,7 @@
-// The demo data this part of the game reads: the generator reproduces the
-// committed files byte for byte, and the office's collision (dreskflr_z2)
-// is the room its description gives.
+// The demo office's collision (dreskflr_z2) is the room its description
+// gives. (The generator's byte-for-byte check of data/demo is in the
+// level-package builder's tests.)
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "CollisionOctree.h"
 #include "CollisionRay.h"
@@ -18,40 +9,6 @@
 #include "ZArray.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-TEST(DemoData, GeneratorReproducesTheCommittedFiles) {
-#if !defined(MAKE_DEMO_LEVEL_PROGRAM)
-  GTEST_SKIP() << "the generator is not built in this form";
-#else
-  char pattern[] = "/tmp/demo_level_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path out(pattern);
-  const std::string command = std::string(MAKE_DEMO_LEVEL_PROGRAM) + " " + out.string();
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  int files = 0;
-  bool office = false;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out)) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path relative = fs::relative(entry.path(), out);
-    SCOPED_TRACE(relative.string());
-    const fs::path committed = fs::path(DEMO_DATA_DIR) / relative;
-    ASSERT_TRUE(fs::exists(committed));
-    EXPECT_TRUE(slurp(entry.path()) == slurp(committed));
-    office |= relative == fs::path("levels/dreskflr/coll/dreskflr_z2.crb");
-    ++files;
-  }
-  EXPECT_GT(files, 0);
-  EXPECT_TRUE(office);
-  fs::remove_all(out);
-#endif
-}
 
 class Office : public testing::Test {
  protected:
