@@ -15,7 +15,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <strings.h>
 
 #include "HostFs.h"
@@ -59,21 +62,81 @@ bool appendComponent(char* path, size_t& len, size_t size, const char* name, siz
   return true;
 }
 
+// The last folder read whole by a case-insensitive search, kept with its
+// root, path and modification time, so that a run of misses in one folder (a
+// texture reader trying each image format's extension in turn) reads the
+// folder once. A folder modified within the last two seconds is read again
+// every time: a change in the same tick of a coarse clock must not be
+// missed. Only the disk is cached (the memory tree is listed directly).
+// Host memory only; one lock, since resolving is thread-safe.
+struct DirectoryListing {
+  std::mutex lock;
+  char root[kFilePathMax] = "";
+  char path[kFilePathMax] = "";
+  long long modified = 0;
+  char* names = nullptr;  // the entries' names, each followed by a zero
+  size_t size = 0;
+  size_t capacity = 0;
+};
+DirectoryListing g_listing;
+
+bool appendName(DirectoryListing& l, const char* name) {
+  const size_t n = std::strlen(name) + 1;
+  if (l.size + n > l.capacity) {
+    const size_t capacity = (l.capacity + n) * 2;
+    char* grown = static_cast<char*>(std::realloc(l.names, capacity));
+    if (!grown) return false;
+    l.names = grown;
+    l.capacity = capacity;
+  }
+  std::memcpy(l.names + l.size, name, n);
+  l.size += n;
+  return true;
+}
+
+// Reads the folder's names (beneath its root) into the listing; false when
+// it cannot.
+bool readListing(DirectoryListing& l, const char* root, const char* dir, long long modified) {
+  l.path[0] = '\0';
+  l.size = 0;
+  FsDir* d = fsOpenDir(root, dir);
+  if (!d) return false;
+  bool ok = true;
+  while (const char* entry = fsReadDir(d)) ok = ok && appendName(l, entry);
+  fsCloseDir(d);
+  if (!ok) return false;
+  std::snprintf(l.root, sizeof l.root, "%s", root);
+  std::snprintf(l.path, sizeof l.path, "%s", dir);
+  l.modified = modified;
+  return true;
+}
+
+bool recentlyModified(long long modified) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - modified < 2;
+}
+
 // The entry of folder `dir` (beneath `root`) whose name equals `name`
 // ignoring case; the first in byte order when several do. False when there
 // is none.
 bool scanDirectory(const char* root, const char* dir, const char* name, char (&found)[kComponentMax + 1]) {
-  FsDir* d = fsOpenDir(root, dir);
-  if (!d) return false;
+  FsStat st;
+  if (fsStat(root, dir, &st) != 0 || !st.isDir) return false;
+  std::lock_guard<std::mutex> guard(g_listing.lock);
+  DirectoryListing& l = g_listing;
+  const bool current = fsBackend() == FsBackend::kDisk && l.path[0] && std::strcmp(l.root, root) == 0 &&
+                       std::strcmp(l.path, dir) == 0 && l.modified == st.mtime && !recentlyModified(st.mtime);
+  if (!current && !readListing(l, root, dir, st.mtime)) return false;
   bool any = false;
-  while (const char* entry = fsReadDir(d)) {
+  for (size_t at = 0; at < l.size; at += std::strlen(l.names + at) + 1) {
+    const char* entry = l.names + at;
     if (strcasecmp(entry, name) != 0) continue;
     if (!any || std::strcmp(entry, found) < 0) {
       std::snprintf(found, sizeof found, "%s", entry);
       any = true;
     }
   }
-  fsCloseDir(d);
   return any;
 }
 

@@ -370,6 +370,36 @@ bool ChunkReader::bytes(void* out, RwUInt32 n) {
   return true;
 }
 
+bool ChunkReader::words32(void* out, RwUInt32 count) {
+  if (uint64_t{count} * 4 > m_left || !bytes(out, count * 4)) {
+    m_ok = false;
+    return false;
+  }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  uint8_t* p = static_cast<uint8_t*>(out);
+  for (RwUInt32 i = 0; i < count; ++i, p += 4) {
+    const RwUInt32 w = getU32(p);
+    std::memcpy(p, &w, 4);
+  }
+#endif
+  return true;
+}
+
+bool ChunkReader::words16(void* out, RwUInt32 count) {
+  if (uint64_t{count} * 2 > m_left || !bytes(out, count * 2)) {
+    m_ok = false;
+    return false;
+  }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  uint8_t* p = static_cast<uint8_t*>(out);
+  for (RwUInt32 i = 0; i < count; ++i, p += 2) {
+    const RwUInt16 w = static_cast<RwUInt16>(p[0] | (p[1] << 8));
+    std::memcpy(p, &w, 2);
+  }
+#endif
+  return true;
+}
+
 RwUInt32 ChunkReader::u32() {
   uint8_t b[4] = {};
   bytes(b, 4);
