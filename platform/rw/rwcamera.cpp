@@ -48,6 +48,8 @@ RwInt32 levelsFor(RwInt32 w, RwInt32 h, RwInt32 format) {
     h = h > 1 ? h / 2 : 1;
     ++levels;
   }
+  const RwUInt32 most = rwi::skyMaxMipLevels();
+  if (most >= 1 && static_cast<RwUInt32>(levels) > most) levels = static_cast<RwInt32>(most);
   return levels;
 }
 
@@ -111,6 +113,26 @@ RwUInt8* rasterPixels(RwRaster* r) {
   r->pixels = static_cast<RwUInt8*>(r->hostPixels ? std::calloc(bytes, 1) : allocZero(bytes));
   return r->pixels;
 }
+
+RwUInt8* rasterPalette(RwRaster* r) {
+  if (r->parent) return rasterPalette(r->parent);
+  const int entries = rasterPaletteSize(r->format);
+  if (!entries) return nullptr;
+  if (!r->palette)
+    r->palette = static_cast<RwUInt8*>(
+        allocZero(static_cast<size_t>(entries) * static_cast<size_t>(rasterPaletteEntryBytes(r->format))));
+  return r->palette;
+}
+
+int rasterPaletteSize(RwInt32 format) {
+  return (format & rwRASTERFORMATPAL4) ? 16 : (format & rwRASTERFORMATPAL8) ? 256 : 0;
+}
+
+int rasterPaletteEntryBytes(RwInt32 format) {
+  return (format & rwRASTERFORMATPIXELFORMATMASK) == rwRASTERFORMAT1555 ? 2 : 4;
+}
+
+RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format) { return levelsFor(width, height, format); }
 
 }  // namespace rwi
 

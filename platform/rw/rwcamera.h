@@ -56,7 +56,11 @@ enum RwRasterType {
 };
 
 // Pixel formats and flags of the `flags` argument of RwRasterCreate (ORed
-// with the type).
+// with the type). Texel layouts: 8888 bytes R, G, B, A; 888 bytes R, G, B;
+// 1555 a little-endian 16-bit word, R bits 0-4, G 5-9, B 10-14, A bit 15;
+// PAL8 one index byte; PAL4 two indices a byte, the left texel in the low
+// nibble. A palettised format carries 8888, the form of its palette entries.
+// Alpha is in the kit's 0-255 range.
 enum RwRasterFormat {
   rwRASTERFORMATDEFAULT = 0x0000,
   rwRASTERFORMAT1555 = 0x0100,
@@ -101,7 +105,10 @@ RwInt32 RwRasterGetDepth(const RwRaster* raster);
 RwInt32 RwRasterGetStride(const RwRaster* raster);
 RwInt32 RwRasterGetType(const RwRaster* raster);     // RwRasterType (without rwRASTERDONTALLOCATE)
 RwInt32 RwRasterGetFormat(const RwRaster* raster);   // RwRasterFormat bits
-// Mip levels: 1 unless the format has rwRASTERFORMATMIPMAP, then down to 1x1.
+// Mip levels: 1 unless the format has rwRASTERFORMATMIPMAP, then down to
+// 1x1 but at most the driver's rpSKYRENDERSTATEMAXMIPLEVELS (as it stands
+// when the raster is created). Level l is max(1, width >> l) x max(1,
+// height >> l).
 RwInt32 RwRasterGetNumLevels(const RwRaster* raster);
 // Locks mip level `level`; null when refused (already locked, size 0, level
 // out of range). A sub-raster hands out its parent's pixels at its offset.
@@ -123,6 +130,17 @@ RwRaster* RwRasterUnlock(RwRaster* raster);
 //   little-endian words (16-bit words for a 16-bit z raster).
 RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32 lockMode);
 RwRaster* RwRasterUnlockPalette(RwRaster* raster);
+// Converts the image into the raster's format and stores it: into the
+// locked level when the raster is locked, else into level 0, after which a
+// raster whose format has rwRASTERFORMATAUTOMIPMAP gets its other levels
+// made from level 0 (each texel the mean of a 2 x 2 box of the level above;
+// a palettised raster matches the means to its palette). The image must have
+// the level's size. A palettised image into a palettised raster copies the
+// indices and the palette (an 8-bit image into a PAL4 raster is refused);
+// any other pairing converts the colours (a 32-bit image into a palettised
+// raster is quantised into the raster's palette). Null when refused.
+struct RwImage;
+RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image);
 RwRaster* RwRasterShowRaster(RwRaster* raster, void* device, RwUInt32 flags);
 
 // ---- cameras ----------------------------------------------------------------------------

@@ -167,6 +167,10 @@ uint64_t* sweOpenLocalPkt(RwUInt32 type, RwInt32 qwords) {
   return g_sky.packet;
 }
 
+namespace rwi {
+RwUInt32 skyMaxMipLevels() { return g_sky.states[rpSKYRENDERSTATEMAXMIPLEVELS]; }
+}  // namespace rwi
+
 RwBool RpSkyRenderStateSet(RpSkyRenderState state, void* value) {
   const RwUInt32 word = static_cast<RwUInt32>(reinterpret_cast<uintptr_t>(value));
   RWTRACE("RpSkyRenderStateSet", "%d, %u", static_cast<int>(state), word);

@@ -1,6 +1,8 @@
 // Writes the sources of the bundled demo level "dreskflr" (summaries, tables,
 // a character with animations and a facial animation, objects, entity and
-// zone collision files) under a data folder:
+// zone collision files, the models' and zones' textures, the zones' visible
+// worlds and the front end's, HUD's and splash screens' texture
+// dictionaries) under a data folder:
 //
 //   make_demo_level <data folder>      (the committed ones: data/demo)
 //
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoRenderAssets.h"
 #include "WadFixture.h"
 
 namespace {
@@ -44,14 +47,15 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   bool ok = true;
-  ok &= writeText(root, "tables/mipmaptable.txt", "quimble_body -2.0\ncrate_wood -1.5\nEndOfFileDoNotDelete\n");
+  ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
 
   ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
                   "// The demo level: entries without entity collision.\n"
                   "\"collision_l\" \"dreskflr_z1\"\n"
-                  "\"collision_l\" \"dreskflr_z2\"\n");
+                  "\"collision_l\" \"dreskflr_z2\"\n"
+                  "\"object\" \"cl_ball\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
@@ -60,7 +64,6 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
 
-  ok &= writeFile(root, "char/quimble/quimble.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
                   "\"idle\"\n"
@@ -70,12 +73,12 @@ int main(int argc, char** argv) {
   ok &= writeFile(root, "char/quimble/anims/walk.ska", wadfix::skaBytes(4));
   ok &= writeFile(root, "char/quimble/anims/swim.ska", wadfix::skaBytes(3));
   ok &= writeText(root, "char/quimble/faceanim/quimble.fan", "\"blink\"\n");
-  ok &= writeFile(root, "char/quimble/faceanim/blink.dma", wadfix::facialBytes(0, 0));
 
-  ok &= writeFile(root, "object/crate/crate.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "object/crate/crate.ceb", collwriter::binary(collwriter::demoCrate()));
-  ok &= writeFile(root, "object/lamp/lamp.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
+  // Models, textures, the facial animation, zone worlds and dictionaries.
+  for (const auto& file : demoassets::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;

@@ -6,6 +6,8 @@
 #include "RWCharacterActorEntity.h"
 #include "RWObjectEntity.h"
 #include "RWPathSplineEntity.h"
+#include "RWSceneGeometry.h"
+#include "RWUndefinedEntity.h"
 #include "RwLightEntity.h"
 #include "SRBMemory.h"
 
@@ -14,6 +16,10 @@ QuimblesLevelLoaderComponentFactory::~QuimblesLevelLoaderComponentFactory() {}
 
 LevelBuilder* QuimblesLevelLoaderComponentFactory::newLevelBuilder() const { return SRB_NEW QuimblesLevelBuilder(); }
 Level* QuimblesLevelLoaderComponentFactory::newLevel(unsigned int) const { return SRB_NEW QuimblesLevel(); }
+SceneGeometry* QuimblesLevelLoaderComponentFactory::newSceneGeometry() const { return SRB_NEW RWSceneGeometry(); }
+UndefinedEntity* QuimblesLevelLoaderComponentFactory::newUndefinedEntity() const {
+  return SRB_NEW RWUndefinedEntity();
+}
 CharacterActorEntity* QuimblesLevelLoaderComponentFactory::newCharacterEntity() const {
   return SRB_NEW RWCharacterActorEntity();
 }
