@@ -81,6 +81,8 @@ class GameSound {
 
   ZAudio::SndInterface_Base* getInterface() const { return m_pSi; }
   bool isInitialized() const { return m_initialized != 0; }
+  // The most voices the frame statistics have seen (development builds).
+  int getMaxVoicesUsed() const { return m_maxVoicesUsed; }
   const SndWad& getLevelWad() const { return m_levelWad; }
   // Tests: back to the state before init (the interface is not touched).
   void resetForTest();
