@@ -21,6 +21,15 @@ uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 bool inside(uint64_t at, uint64_t length, uint64_t size) { return at <= size && length <= size - at; }
 
+// A float truncated toward zero into the int16 range (a file's nonsense -
+// not a number, huge - gives a bound, never undefined behaviour).
+int truncated(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int>(v);
+}
+
 }  // namespace
 
 _TROV_fileHeader trovReadFileHeader(const uint8_t* b) {
@@ -109,6 +118,8 @@ TROV::TROV()
       m_pSampleTableData(nullptr),
       m_pControlData(nullptr),
       m_controlSize(0),
+      m_lastSelected(nullptr),
+      m_fragmentsLeft(nullptr),
       m_pCallback(),
       m_pRuleQueryCallback(),
       m_gameNumber(1),
@@ -121,6 +132,8 @@ TROV::TROV()
 TROV::~TROV() {
   for (int q = 0; q < kMaxQueues; ++q) delete[] m_pEventPtrs[q];
   delete m_pEventBuffer;
+  delete[] m_lastSelected;
+  delete[] m_fragmentsLeft;
 }
 
 int TROV::init(int maxQueues, int maxEvents, unsigned bufferWords) {
@@ -157,13 +170,6 @@ int TROV::verifyVersion(const _TROV_fileHeader* header) {
 
 uint32_t TROV::cd32(uint32_t at) const { return rd32(m_pControlData + at); }
 uint16_t TROV::cd16(uint32_t at) const { return rd16(m_pControlData + at); }
-void TROV::cdPut32(uint32_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) m_pControlData[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void TROV::cdPut16(uint32_t at, uint16_t v) {
-  m_pControlData[at] = static_cast<uint8_t>(v);
-  m_pControlData[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 uint32_t TROV::eventAt(unsigned id) const { return cd32(cd32(12) + 4 * id); }
 uint32_t TROV::fragmentListAt(unsigned index) const { return cd32(cd32(16) + 4 * index); }
 
@@ -269,6 +275,13 @@ int TROV::attachControlData(uint8_t* controlData, uint32_t controlSize, uint8_t*
   m_pControlData = controlData;
   m_controlSize = controlSize;
   m_pSampleTableData = sampleTable;
+  const uint32_t events = cd32(0), lists = cd32(4);
+  delete[] m_lastSelected;
+  delete[] m_fragmentsLeft;
+  m_lastSelected = SRB_NEW int32_t[events ? events : 1];
+  m_fragmentsLeft = SRB_NEW int16_t[lists ? lists : 1];
+  for (uint32_t e = 0; e < events; ++e) m_lastSelected[e] = static_cast<int32_t>(cd32(eventAt(e) + 20));
+  for (uint32_t l = 0; l < lists; ++l) m_fragmentsLeft[l] = static_cast<int16_t>(cd16(fragmentListAt(l) + 12));
   setGameNumber(m_gameNumber);
   return 0;
 }
@@ -287,15 +300,17 @@ int TROV::setGameNumber(unsigned game) {
       std::memcpy(&perGame, &bits, 4);
       const float now = perGame * static_cast<float>(m_gameNumber);
       const float before = perGame * static_cast<float>(m_gameNumber - 1);
-      const int allowance = static_cast<int>(now) - static_cast<int>(before);
-      cdPut16(fl + 12, static_cast<uint16_t>(static_cast<int16_t>(allowance)));
+      int allowance = truncated(now) - truncated(before);
+      if (allowance > 32767) allowance = 32767;
+      if (allowance < -32768) allowance = -32768;
+      m_fragmentsLeft[i] = static_cast<int16_t>(allowance);
       if (m_elapsedGames % unique == 0) {
         writeLog("%010d, Resetting unique game bits for fragment list %d, elapsed games: %d, requested unique games: %d\n",
                  getMillisecondTicks(), static_cast<int>(i), m_elapsedGames, unique);
         resetUniqueExclusionTree(fl + 20, static_cast<int>(cd32(fl + 16)));
       }
     } else {
-      cdPut16(fl + 12, static_cast<uint16_t>(-1));
+      m_fragmentsLeft[i] = -1;
     }
   }
   return 0;
@@ -329,7 +344,7 @@ int TROV::registerRuleQueryCallback(const ZFunctor1wRet<_t_ruleQueryData*, int>&
 
 int TROV::fragmentsAvailableThisGame(int list) const {
   if (!m_pControlData || list < 0 || static_cast<uint32_t>(list) >= cd32(4)) return 0;
-  return static_cast<int16_t>(cd16(fragmentListAt(static_cast<unsigned>(list)) + 12));
+  return m_fragmentsLeft[list];
 }
 
 int TROV::sampleFlags(int sample) const {

@@ -21,7 +21,11 @@
 // use; ptrsFixedUp stays as the file has it. Before anything is attached
 // every offset, count, index and depth is checked against the blocks and
 // the file (attachControlData); a block that fails is not attached, so the
-// selection never reads outside the blocks.
+// selection never reads outside the blocks. The control data's run-time
+// fields (an event's lastSelectedCount, a list's allowance this game) are
+// kept beside the block, starting from the file's values, so that nothing
+// the checks passed can change afterwards (in a file whose records overlap,
+// a write in place could change an offset already checked).
 //
 // The engine logs every decision through writeLog (printed with the prefix
 // "<TROV>" only while the log is open) and reports broken expectations
@@ -40,7 +44,7 @@
 #define TROV_REPORT(engine, text, message) (engine)->trovFailAssert((text), (message), __FILE_NAME__, __LINE__)
 #endif
 
-enum t_TROV_exportTypes {
+enum t_TROV_exportTypes : uint32_t {
   TROV_EXPORT_TYPE_DEFAULT = 0,
   TROV_EXPORT_TYPE_PC_BANK = 1,
   TROV_EXPORT_TYPE_PC_STREAM = 2,
@@ -217,8 +221,6 @@ class TROV {
   uint32_t cd32(uint32_t at) const;
   uint16_t cd16(uint32_t at) const;
   uint8_t cd8(uint32_t at) const { return m_pControlData[at]; }
-  void cdPut32(uint32_t at, uint32_t v);
-  void cdPut16(uint32_t at, uint16_t v);
   uint32_t eventAt(unsigned id) const;
   uint32_t fragmentListAt(unsigned index) const;
   // The sample table entry's byte address.
@@ -239,6 +241,9 @@ class TROV {
   uint8_t* m_pSampleTableData;
   uint8_t* m_pControlData;
   uint32_t m_controlSize;
+  // The run-time fields of the control data: per event, per list.
+  int32_t* m_lastSelected;
+  int16_t* m_fragmentsLeft;
   ZFunctor1<_t_callBackData*> m_pCallback;
   ZFunctor1wRet<_t_ruleQueryData*, int> m_pRuleQueryCallback;
   unsigned m_gameNumber;

@@ -106,7 +106,7 @@ int TROV::select(unsigned queue, unsigned channel) {
       list[i] = nullptr;
       continue;
     }
-    const int last = static_cast<int32_t>(cd32(ev + 20));
+    const int last = m_lastSelected[id];
     if (last >= 0 && m_eventCounter - last < static_cast<int>(cd8(ev + 1))) {
       writeLog("%010d, Pruned by interval: queue: %d, channel: %x, eventID: %d\n", now, queue, channel,
                static_cast<int>(id));
@@ -126,7 +126,7 @@ int TROV::select(unsigned queue, unsigned channel) {
       m_pEventBuffer->free(entry);
       list[i] = nullptr;
       ++m_eventCounter;
-      cdPut32(ev + 20, static_cast<uint32_t>(m_eventCounter));
+      m_lastSelected[id] = m_eventCounter;
       break;
     }
   }
@@ -218,6 +218,7 @@ int TROV::selectSentence(unsigned queue, unsigned channel, unsigned eventID, uin
     writeLog("%010d, Trying sentence %d, Weight %d, Thread %d\n", now, chosen, cd8(s), thread == sThread ? thread : -1);
     const unsigned numFragments = cd8(s + 1);
     std::vector<_TROV_sampleRequest> requests(numFragments);
+    std::vector<unsigned> listOf(numFragments);
     bool failed = false;
     uint32_t at = s + 24;
     for (unsigned f = 0; f < numFragments && !failed; ++f) {
@@ -225,10 +226,11 @@ int TROV::selectSentence(unsigned queue, unsigned channel, unsigned eventID, uin
       writeLog("%010d, Trying fragment list %d: numParms: %d\n", now, index, n);
       const uint32_t fl = fragmentListAt(index);
       const uint32_t flChannel = cd32(fl);
+      listOf[f] = index;
       if ((ch & flChannel) == 0) {
         writeLog("%010d, Fragment list %d failed: Channel mismatch\n", now, index);
         failed = true;
-      } else if (static_cast<int16_t>(cd16(fl + 12)) == 0) {
+      } else if (m_fragmentsLeft[index] == 0) {
         writeLog("%010d, Fragment list %d failed: Max fragments per game exceeded\n", now, index);
         failed = true;
       } else {
@@ -276,11 +278,11 @@ int TROV::selectSentence(unsigned queue, unsigned channel, unsigned eventID, uin
       --count;
       continue;
     }
-    for (_TROV_sampleRequest& r : requests) {
+    for (unsigned f = 0; f < numFragments; ++f) {
+      _TROV_sampleRequest& r = requests[f];
       select(queue, &r);
       if (cd16(r.pFragmentList + 4)) sampleEntry(r.sampleID)[5] |= 1;
-      const int16_t left = static_cast<int16_t>(cd16(r.pFragmentList + 12));
-      if (left > 0) cdPut16(r.pFragmentList + 12, static_cast<uint16_t>(left - 1));
+      if (m_fragmentsLeft[listOf[f]] > 0) --m_fragmentsLeft[listOf[f]];
     }
     m_currentThread[queue < static_cast<unsigned>(kMaxQueues) ? queue : 0] = sThread;
     return 1;
