@@ -7,6 +7,11 @@
 #include "SoundLevelFixture.h"
 #include "SoundTools.h"
 #include "iopmemory.h"
+#if !defined(ZRELEASE)
+#include "DebugMenu.h"
+#include "DebugMenuItem.h"
+#include "DebugMenuMenu.h"
+#endif
 
 namespace soundtest {
 namespace {
@@ -192,6 +197,34 @@ TEST_F(GameSoundPackage, TheReleaseFrameIsTheUpdateAlone) {
 #endif
   sound->removeBank(bank);
 }
+
+#if !defined(ZRELEASE)
+TEST_F(GameSoundPackage, TheDebugPageHoldsTheTenItemsOnce) {
+  ASSERT_TRUE(GameSound::instance()->init());
+  ZAudio::SndInterface_Base* sound = si();
+  for (int round = 0; round < 2; ++round) {
+    GameSound::instance()->gameFrame();
+    // A second first frame (the flag cleared) adds nothing twice.
+    GameSound::instance()->resetForTest();
+    GameSound::instance()->init();
+  }
+  (void)sound;
+  DebugMenuMenu* root = DebugMenu::instance()->get_pMenu();
+  DebugMenuMenu* page = root->findMenu("ZAUDIO");
+  ASSERT_NE(page, nullptr);
+  const char* texts[10] = {"Dump SPU ram map:  ", "Voices in use  :   ", "Max voices used:   ", "Num AI slots used: ",
+                           "IOP buffer size: ",   "IOP buffer max : ",  "IOP buffer avg : ",  "Start file test: ",
+                           "Bytes read     : ",   "TROV Logging   : "};
+  ASSERT_EQ(page->get_NumItems(), 10);
+  for (const char* t : texts) EXPECT_NE(page->findItem(t), nullptr) << t;
+  int pages = 0;
+  for (int i = 0; i < root->get_NumItems(); ++i) {
+    DebugMenuItem* item = root->get_Item(i);
+    pages += item && std::string(item->get_pDescription()) == "ZAUDIO";
+  }
+  EXPECT_EQ(pages, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace soundtest
