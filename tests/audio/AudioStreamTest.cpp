@@ -8,6 +8,16 @@
 #include "AudioFixture.h"
 #include "AudioStream.h"
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace audiotest {
 namespace {
 
@@ -79,7 +89,7 @@ TEST_F(AudioStreams, TheGamesStreamGeometry) {
   EXPECT_EQ(s->m_needyFreeSpaceTrigger, 40140u);
   EXPECT_EQ(streams->setNeedyUnfilledTriggerPercentage(h, 101), ZAudio::SNDLIB_OutOfRange);
   EXPECT_EQ(s->m_needyFreeSpaceTrigger, 40140u);
-  EXPECT_TRUE(si->reported("percent <= 100"));
+  EXPECT_REPORT(si->reported("percent <= 100"));
   // The creation record.
   const auto recs = appended(0);
   ASSERT_EQ(recs.size(), 1u);
@@ -103,7 +113,7 @@ TEST_F(AudioStreams, CreateRefusesEveryGeometryItReports) {
   for (const auto& c : cases) {
     si->reports.clear();
     EXPECT_EQ(streams->create(c.chunk, c.chunks, &po), 0) << c.chunk << " x " << c.chunks;
-    EXPECT_TRUE(si->reported(c.text)) << c.chunk << " x " << c.chunks;
+    EXPECT_REPORT(si->reported(c.text)) << c.chunk << " x " << c.chunks;
   }
   EXPECT_TRUE(streams->m_Streams.isEmpty());
   EXPECT_EQ(ZAudio::xferbufDataCount(), 0);
@@ -118,7 +128,7 @@ TEST_F(AudioStreams, SlotsHandlesAndTheNinthStream) {
     EXPECT_EQ(handles[i], (i + 1) * 8 + i);
   }
   EXPECT_EQ(streams->create(2048, 6, &po), 0);
-  EXPECT_TRUE(si->reported("PS2 Max Streams exceeded"));
+  EXPECT_REPORT(si->reported("PS2 Max Streams exceeded"));
   EXPECT_EQ(streams->destroy(handles[3]), ZAudio::SNDLIB_ErrOK);
   EXPECT_EQ(streams->create(2048, 6, &po), 9 * 8 + 3);  // slot 3 again, a new handle
   EXPECT_EQ(streams->destroy(12345), ZAudio::SNDLIB_InvalidHandle);
@@ -160,7 +170,7 @@ TEST_F(AudioStreams, VolumeForAllClampsAndSendsOneRecord) {
   const int b = streams->create(2048, 6, &po);
   const int from = ZAudio::xferbufDataCount();
   EXPECT_EQ(streams->setVolume(-1, 200), ZAudio::SNDLIB_ErrOK);
-  EXPECT_TRUE(si->reported("vol >= 0 && vol <= SNDLIB_MAX_VOL"));
+  EXPECT_REPORT(si->reported("vol >= 0 && vol <= SNDLIB_MAX_VOL"));
   EXPECT_EQ(streams->findStream(a)->m_playOptions.m_vol, 127);
   EXPECT_EQ(streams->findStream(b)->m_playOptions.m_vol, 127);
   const auto recs = appended(from);
@@ -293,7 +303,7 @@ TEST_F(AudioStreams, MillisecondsLeftAndTheMarker) {
   EXPECT_EQ(s->m_currentPlayBlock, -1);
   int reports = 0;
   for (const std::string& r : si->reports) reports += r.find("outside its ring") != std::string::npos;
-  EXPECT_EQ(reports, 1);
+  EXPECT_REPORT(reports == 1);
 }
 
 TEST_F(AudioStreams, ALoopingFileItemReopensAndKeepsItsRequestId) {

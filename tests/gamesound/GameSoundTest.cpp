@@ -13,6 +13,16 @@
 #include "DebugMenuMenu.h"
 #endif
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace soundtest {
 namespace {
 
@@ -51,7 +61,7 @@ TEST(ScaleVol, TheSettingsTable) {
   EXPECT_TRUE(CoreCapture::reports().empty());
   s->setVolumeSFX(50);
   EXPECT_EQ(GameSound::scaleVol(static_cast<GameSound::e_sndType>(6), 127), 63);  // as effects
-  EXPECT_FALSE(CoreCapture::reports().empty());
+  EXPECT_REPORT(!CoreCapture::reports().empty());
   s->setVolumeSFX(150);
   EXPECT_EQ(s->getVolumeSFX(), 100);
   s->setVolumeSFX(100);
@@ -144,7 +154,7 @@ TEST_F(GameSoundPackage, PackagesThatCannotBeLoaded) {
   const SndWad& wad = GameSound::instance()->getLevelWad();
   EXPECT_NE(wad.GetFileRuntimeReference(0), 0u);
   EXPECT_EQ(wad.GetFileRuntimeReference(1), 0u);
-  EXPECT_TRUE(CoreCapture::reported("Error loading bank from swad")) << testing::PrintToString(CoreCapture::reports());
+  EXPECT_REPORT(CoreCapture::reported("Error loading bank from swad")) << testing::PrintToString(CoreCapture::reports());
   EXPECT_EQ(wad.GetFileRuntimeReference(2), 0u);
   testing::internal::CaptureStdout();
   GameSound::instance()->unloadLevelWad();
@@ -162,8 +172,8 @@ TEST_F(GameSoundPackage, TheGamesTransferToIopMemory) {
   EXPECT_EQ(std::memcmp(iopMemoryPointer(iop, 64), data, 64), 0);
   EXPECT_TRUE(CoreCapture::reports().empty());
   GameSound::transToIOP(data + 1, dst, 24, 1);
-  EXPECT_TRUE(CoreCapture::reported("((int)buff & 0x3F) == 0"));
-  EXPECT_TRUE(CoreCapture::reported("(size & 0x0F)==0"));
+  EXPECT_REPORT(CoreCapture::reported("((int)buff & 0x3F) == 0"));
+  EXPECT_REPORT(CoreCapture::reported("(size & 0x0F)==0"));
   sceSifFreeIopHeap(iop);
 }
 

@@ -3,6 +3,16 @@
 #include "AudioStream.h"
 #include "SoundLevelFixture.h"
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace soundtest {
 namespace {
 
@@ -96,8 +106,8 @@ TEST_F(SpeechPlayer, FadesAndSlidersApplyPerChannel) {
   // 0 ms is reported and ends at the next step; 1.5 is taken as 1.0.
   CoreCapture::reports().clear();
   trov->fade(QuimblesTROV::DIALOG, 1.5, 0);
-  EXPECT_TRUE(CoreCapture::reported("msec > 0"));
-  EXPECT_TRUE(CoreCapture::reported("destPercent <= 1.0f"));
+  EXPECT_REPORT(CoreCapture::reported("msec > 0"));
+  EXPECT_REPORT(CoreCapture::reported("destPercent <= 1.0f"));
   sound->m_milliseconds = 2501;
   trov->evolve();
   EXPECT_FLOAT_EQ(trov->channel(QuimblesTROV::DIALOG).fadeCurrentPercent, 1.0f);

@@ -9,6 +9,16 @@
 #include "SoundLevelFixture.h"
 #include "SoundTools.h"
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace soundtest {
 namespace {
 
@@ -66,12 +76,12 @@ TEST_F(SndWadTest, AccessorsNamesExtensionsAndReferences) {
   EXPECT_EQ(rd32(image, 8 + 16 + 12), 0x51000u);  // written into the image
   // Bad indices: reported, empty answers.
   EXPECT_EQ(wad.GetFileOffset(5), 0xFFFFFFFFu);
-  EXPECT_TRUE(CoreCapture::reported("<SNDWAD> Invalid index"));
+  EXPECT_REPORT(CoreCapture::reported("<SNDWAD> Invalid index"));
   EXPECT_EQ(wad.GetFileName(-1), nullptr);
   EXPECT_EQ(wad.GetFileSize(99), 0u);
   CoreCapture::reports().clear();
   wad.SetFileRuntimeReference(7, 1);
-  EXPECT_TRUE(CoreCapture::reported("<SNDWAD> Invalid index"));
+  EXPECT_REPORT(CoreCapture::reported("<SNDWAD> Invalid index"));
   // The directory part alone holds every name.
   const uint32_t dir = wad.GetDirectorySize();
   Bytes copy(image.begin(), image.begin() + dir);
@@ -81,7 +91,7 @@ TEST_F(SndWadTest, AccessorsNamesExtensionsAndReferences) {
   kept.ClearDataPtr();
   CoreCapture::reports().clear();
   kept.SetFileRuntimeReference(0, 1);
-  EXPECT_TRUE(CoreCapture::reported("<SNDWAD> No valid wad data has been set"));
+  EXPECT_REPORT(CoreCapture::reported("<SNDWAD> No valid wad data has been set"));
   EXPECT_EQ(kept.GetFileName(0), nullptr);
   EXPECT_EQ(kept.GetFileOffset(0), 0xFFFFFFFFu);
 }
@@ -122,7 +132,7 @@ TEST_F(SndWadTest, ImagesThatLeaveThemselvesAreRefused) {
     SndWad wad;
     CoreCapture::reports().clear();
     EXPECT_FALSE(wad.SetDataPtr(image.data(), static_cast<uint32_t>(image.size()))) << c.what;
-    EXPECT_FALSE(CoreCapture::reports().empty()) << c.what;
+    EXPECT_REPORT(!CoreCapture::reports().empty()) << c.what;
     EXPECT_EQ(wad.GetFileCount(), 0u) << c.what;
   }
   // A name must end inside the directory part.

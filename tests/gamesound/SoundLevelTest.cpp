@@ -7,6 +7,16 @@
 #include "SoundLevelFixture.h"
 #include "iopmemory.h"
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace soundtest {
 namespace {
 
@@ -188,7 +198,7 @@ TEST_P(SoundStartFailure, LeavesNoInterfaceAndTheFrameDoesNothing) {
   EXPECT_EQ(ZAudio::SndInterface_Base::instance(), nullptr);
   EXPECT_EQ(Game_SndInterface::instance(), nullptr);
   EXPECT_EQ(GameSound::instance()->getInterface(), nullptr);
-  EXPECT_TRUE(CoreCapture::reported("err == SNDLIB_ErrOK"));
+  EXPECT_REPORT(CoreCapture::reported("err == SNDLIB_ErrOK"));
   iopAudioClearBatches();
   GameSound::instance()->gameFrame();
   GameSound::instance()->pause();

@@ -14,6 +14,16 @@
 #include "TROV.h"
 #include "ZCore.h"
 
+// Reports of development checks: compiled out of the release build.
+#if defined(ZRELEASE)
+#define EXPECT_REPORT(condition) \
+  if (true) {                     \
+  } else                          \
+    EXPECT_TRUE(condition)
+#else
+#define EXPECT_REPORT(condition) EXPECT_TRUE(condition)
+#endif
+
 namespace {
 
 using soundtools::Bytes;
@@ -126,23 +136,23 @@ TEST_F(TROVTest, InitGivesEveryQueueAnArrayAndHeadersAreChecked) {
   ASSERT_EQ(attach(t, tvx, loaded), 0);
   EXPECT_EQ(reg(31, 0, 1), 0);  // every one of the 32 queues has its array
   EXPECT_EQ(reg(32, 0, 1), 1);  // past them: refused
-  EXPECT_TRUE(reported("TROV queue not initialized"));
+  EXPECT_REPORT(reported("TROV queue not initialized"));
   EXPECT_EQ(t.registerEvent(0, 1, "abcd", 4), 1);
-  EXPECT_TRUE(reported("Bad eventID"));
+  EXPECT_REPORT(reported("Bad eventID"));
   EXPECT_EQ(t.registerEvent(0, 0, "abcdefgh", 8), 1);
-  EXPECT_TRUE(reported("Number of parms mismatch"));
+  EXPECT_REPORT(reported("Number of parms mismatch"));
   Bytes head = soundtools::writeTvx(tvx);
   head[4] = 0x41;  // version 0x1141
   _TROV_fileHeader h = trovReadFileHeader(head.data());
   EXPECT_EQ(t.verifyVersion(&h), 1);
-  EXPECT_TRUE(reported("Wrong TROV file verion!"));
+  EXPECT_REPORT(reported("Wrong TROV file verion!"));
   for (int i = 0; i < 4; ++i) {
     Bytes bad = soundtools::writeTvx(tvx);
     bad[static_cast<size_t>(i)] ^= 1;
     h = trovReadFileHeader(bad.data());
     g_reports.clear();
     EXPECT_EQ(t.verifyVersion(&h), 1);
-    EXPECT_TRUE(reported("Not a TROV file!\n")) << i;
+    EXPECT_REPORT(reported("Not a TROV file!\n")) << i;
   }
   // Attaching again resolves nothing twice; the flag stays as the file has it.
   EXPECT_EQ(attach(t, tvx, loaded), 0);
@@ -360,7 +370,7 @@ TEST_F(TROVTest, AnyValueSearchesEveryBranchADefaultCatchesTheRest) {
   t.selected.clear();
   t.select(0, 0, 3);  // one past the samples
   EXPECT_TRUE(t.selected.empty());
-  EXPECT_TRUE(reported("Bad sampleID\n"));
+  EXPECT_REPORT(reported("Bad sampleID\n"));
 }
 
 TEST_F(TROVTest, ControlDataThatLeavesItsBlockIsNotAttached) {
@@ -390,7 +400,7 @@ TEST_F(TROVTest, ControlDataThatLeavesItsBlockIsNotAttached) {
     if (c.value) {
       EXPECT_EQ(r, 1) << c.what;
       EXPECT_FALSE(u.isAttached()) << c.what;
-      EXPECT_TRUE(reported("controlDataValid")) << c.what;
+      EXPECT_REPORT(reported("controlDataValid")) << c.what;
     } else {
       EXPECT_EQ(r, 0) << c.what;
     }

@@ -44,9 +44,11 @@ int startFopTest = 0;
 int bytesRead = 0;
 int trovLoggingRequest = 0;
 int numSlots = 0;
+#if !defined(ZRELEASE)
 int fop = 0;
 uint8_t* buf = nullptr;
 int fd = -1;
+#endif
 
 // One static transfer descriptor: transfers start one at a time.
 SifDmaTransfer_t s_dmaDescriptor;
@@ -72,12 +74,14 @@ bool loadModule(const char* path) {
   return false;
 }
 
+#if !defined(ZRELEASE)
 // Polls an asynchronous operation until it is no longer busy (bounded).
 bool waitForOp(AsyncFileSystem& afs, int op) {
   for (int polls = 0; afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++polls)
     if (polls >= SndLibFileAFS::kWaitPolls) return false;
   return true;
 }
+#endif
 
 }  // namespace
 
