@@ -142,7 +142,7 @@ TEST_F(IopAudioStream, CopiesWrapAtTheRingsEndAndUnderrunsAreCounted) {
   EXPECT_EQ(std::memcmp(ring + 9008, item.data() + 9008, kRing - 9008), 0);
   // A copy that would overwrite unplayed data, or not at the write address,
   // is refused.
-  EXPECT_EQ(copy(item, 11008, 9000, false), kBatchComplete | kAssertFailed);
+  EXPECT_EQ(copy(item, 11008, 5000, false), kBatchComplete | kAssertFailed);
   EXPECT_EQ(batch({39, u(kHandle), source, buffer, 0, 16}), kBatchComplete | kAssertFailed);
   wait(400);  // everything written has played: the stream underruns
   EXPECT_NE(playBlock(), -1);
