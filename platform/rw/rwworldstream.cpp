@@ -127,7 +127,13 @@ RpGeometry* readGeometry(ChunkReader& list) {
     if (material) RpMaterialDestroy(material);  // the geometry holds its own reference
   }
   for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
-  ok = ok && matList.skipRest() && g.skipRest();
+  ok = ok && matList.skipRest();
+  // What follows the material list can only be the delta-morph targets.
+  if (ok && g.left() > 0) {
+    ChunkReader targets = g.enter(rwID_DMORPHTARGETS);
+    ok = targets.ok() && rwi::dmorphTargetsRead(targets, geometry);
+  }
+  ok = ok && g.skipRest();
   if (!ok) {
     RpGeometryDestroy(geometry);
     return nullptr;
@@ -495,7 +501,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
-    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]);
+    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
+                        rwi::dmorphTargetsSize(geometries[i]);
   int writtenAtomics = 0;
   for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
   if (writtenAtomics == 0) {
@@ -524,7 +531,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   for (int i = 0; ok && i < numGeometries; ++i) {
     const RpGeometry* g = geometries[i];
     const uint64_t body = geometryBody(g);
-    ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
+    ok = writeHeader(stream, rwID_GEOMETRY,
+                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + rwi::dmorphTargetsSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
          writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
                               (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
@@ -551,6 +559,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
+    ok = ok && rwi::dmorphTargetsWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];
