@@ -27,6 +27,8 @@ const ControllerPreset kPresets[QuimblesApplicationSettings::kNumControllerSetup
     {6, 4, 2, 0, 3, 1, 0, 1, 10.0f, 5.0f, 2.5f, 7.5f},
 };
 
+int percent(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
+
 }  // namespace
 
 QuimblesApplicationSettings::QuimblesApplicationSettings()
@@ -43,7 +45,10 @@ QuimblesApplicationSettings::QuimblesApplicationSettings()
       m_vPositionForSquare(0.0f, 0.0f, 100.0f),
       m_vPositionForTriangle(0.0f, 0.0f, 100.0f),
       m_iControllerSetup(0),
-      m_bControllerVibration(true) {
+      m_bControllerVibration(true),
+      m_iVolumeSFX(100),
+      m_iVolumeMusic(100),
+      m_iVolumeSpeech(100) {
   setControllerSetup(0);
 }
 
@@ -67,3 +72,7 @@ void QuimblesApplicationSettings::setControllerSetup(int setup) {
 QuimblesApplicationSettings::~QuimblesApplicationSettings() {}
 
 void QuimblesApplicationSettings::setControllerVibration(bool on) { m_bControllerVibration = on; }
+
+void QuimblesApplicationSettings::setVolumeSFX(int volume) { m_iVolumeSFX = percent(volume); }
+void QuimblesApplicationSettings::setVolumeMusic(int volume) { m_iVolumeMusic = percent(volume); }
+void QuimblesApplicationSettings::setVolumeSpeech(int volume) { m_iVolumeSpeech = percent(volume); }
