@@ -16,6 +16,7 @@
 #include "HostClock.h"
 #include "HostFault.h"
 #include "HostTrace.h"
+#include "ParallelCamera.h"
 #include "RWScene.h"
 #include "RWWrapper.h"
 #include "SorbelCamera.h"
@@ -77,6 +78,9 @@ class CameraTest : public testing::Test {
     SorbelCameraManager::destroyInstanceForTest();
     SorbelCamera::resetClassStateForTest();
     StandardCamera::m_CameraMode = StandardCamera::kAutoMode;
+    StandardCamera::m_defaultAltitude = 30.0f;
+    ParallelCameraViewWindow = 22.0f;
+    ParallelCameraViewWindow_ = 22.0f;
     DebugMenu::destroyInstanceForTest();
     RWWrapper::destroyInstanceForTest();
     rwhost::reset();
