@@ -267,13 +267,17 @@ void MovementResolver::moveGeneral(ZVec3& movement, ZVec3& travel, float time, b
   pcs.clear();
   ecs.clear();
   subject->setPosition(oldPosition + travel);
-  if (pass == kMaxPasses) {
+  // A move that twelve passes could not resolve is cancelled: the subject
+  // stays where it was, and its velocity comes from the displacement it
+  // asked for, not from the bounces of passes that never took effect.
+  const bool cancelled = pass == kMaxPasses;
+  if (cancelled) {
     subject->setPosition(oldPosition);
     travel = old_vel;
   }
 
   if (update_vel && time > 0.0f) {
-    if (new_vel.lengthSquared() > 1.0f)
+    if (!cancelled && new_vel.lengthSquared() > 1.0f)
       movement = new_vel * 0.01f / time;
     else
       movement = travel * 0.01f / time;
