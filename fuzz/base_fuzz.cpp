@@ -1,7 +1,8 @@
 // libFuzzer target: the packed data base reader.
 //
-// Each input is written as "QUIMBLES.BSE" into a data root of its own (a
-// temporary folder), opened with BASE_InitBase, and a few items are sized
+// Each input is written as "QUIMBLES.BSE" into a data root of its own, kept
+// in memory (the host's in-memory file backend: nothing reaches the disk),
+// opened with BASE_InitBase, and a few items are sized
 // and read: the items the game reads, the corners of the tables and two
 // picked by the input's last bytes. Each read goes into a heap block of
 // exactly the length asked, so AddressSanitizer stops the run on a byte
@@ -10,19 +11,16 @@
 // read longer than the item's size fails, and the progress function of the
 // asynchronous read is never called. Then the data base is closed for the
 // next input.
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 #include "Base.h"
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "FuzzCheck.h"
 
 namespace {
@@ -30,24 +28,10 @@ namespace {
 
 constexpr unsigned kMaxItem = 1u << 20;
 
-std::string g_top;   // the run's temporary folder
-std::string g_file;  // host path of the data base file
-
-void removeFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_top, ignored);
-}
-
 bool setUp() {
-  char dir[] = "/tmp/base-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) return false;
-  g_top = dir;
-  std::atexit(removeFolder);
-  const std::string data = g_top + "/data";
-  if (mkdir(data.c_str(), 0700) != 0) return false;
-  host::filesSetDataRoot(data.c_str());
-  host::filesSetWriteRoot((g_top + "/write").c_str());
-  g_file = data + "/QUIMBLES.BSE";
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/base-fuzz/data");
+  host::filesSetWriteRoot("/base-fuzz/write");
   return true;
 }
 
@@ -101,10 +85,10 @@ void exercise(const uint8_t* data, size_t size, int b, int i) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setUp();
   if (!ready) std::abort();
-  FILE* f = std::fopen(g_file.c_str(), "wb");
-  if (!f) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  const int fd = host::fsOpen(host::filesDataRoot(), "QUIMBLES.BSE", O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) std::abort();
+  if (size > 0 && host::fsWrite(fd, data, size) != static_cast<long long>(size)) std::abort();
+  if (host::fsClose(fd) != 0) std::abort();
 
   const int opened = BASE_InitBase();
   FUZZ_CHECK(opened == 0 || opened == -1 || opened == -2);

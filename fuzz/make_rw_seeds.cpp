@@ -1,10 +1,13 @@
 // Seeds of the graphics kit's chunk readers: make_rw_seeds <corpus folder>
 // writes a world with PVS data, a textured clump with a frame hierarchy, an
-// empty clump and the t12 font into the folder.
+// empty clump, the t12 font, a texture dictionary of the forms texture
+// reading makes, a textured and prelit world with materials and PVS, and a
+// delta-morph animation into the folder.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "KitBytes.h"
 #include "RwFontFixture.h"
 #include "rwkit.h"
 
@@ -60,6 +63,57 @@ RpClump* makeClump(bool withAtomic) {
   return clump;
 }
 
+// A dictionary: PAL4 with three levels, PAL8, 888, 8888 with a mask name
+// and 1555.
+std::vector<uint8_t> dictionarySeed() {
+  std::vector<kitbytes::NativeTexture> textures(5);
+  textures[0].name = "tiles";
+  textures[0].width = 4;
+  textures[0].height = 2;
+  textures[0].depth = 4;
+  textures[0].format = 0xd504;
+  textures[0].levels = 3;
+  textures[0].filter = 6;
+  textures[0].palette.assign(16, {10, 20, 30, 255});
+  textures[0].texels = {0x21, 0x43, 0x65, 0x87, 0x0f, 0x03};
+  textures[1].name = "eye";
+  textures[1].width = 2;
+  textures[1].height = 2;
+  textures[1].depth = 8;
+  textures[1].format = 0x2504;
+  textures[1].palette.assign(256, {200, 100, 50, 255});
+  textures[1].texels = {0, 1, 2, 255};
+  textures[2].name = "wall";
+  textures[2].width = 2;
+  textures[2].depth = 24;
+  textures[2].format = 0x0604;
+  textures[2].texels = {1, 2, 3, 4, 5, 6};
+  textures[3].name = "glass";
+  textures[3].mask = "glassm";
+  textures[3].addressing = 3;
+  textures[3].texels = {9, 8, 7, 6};
+  textures[4].name = "heart";
+  textures[4].depth = 16;
+  textures[4].format = 0x0104;
+  textures[4].texels = {0x1f, 0x80};
+  return kitbytes::texDictionary(textures);
+}
+
+std::vector<uint8_t> texturedWorldSeed() {
+  kitbytes::Sector a;
+  a.box = {0, 0, 0, 10, 0, 10};
+  a.vertices = {{0, 0, 0, {10, 20, 30, 255}, 0, 0}, {0, 0, 10, {40, 50, 60, 255}, 0, 1}, {10, 0, 10, {70, 80, 90, 255}, 1, 1}};
+  a.triangles = {{0, 1, 2, 0}};
+  kitbytes::Sector b = a;
+  b.triangles = {{0, 1, 2, 1}};
+  return kitbytes::world({0, 0, 0, 10, 0, 10}, {a, b}, {{{255, 255, 255, 255}, "floor", ""}, {{1, 2, 3, 4}, "", ""}},
+                         kitbytes::kWorldTextured | kitbytes::kWorldPrelit, {{true, false}, {true, true}});
+}
+
+std::vector<uint8_t> blinkSeed() {
+  return kitbytes::dmorphAnimation({{{0, 1, 0.08f, 1}, {1, 1, 0.05f, 2}, {1, 0, 0.08f, 3}, {0, 0, 2.0f, 0}}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +132,10 @@ int main(int argc, char** argv) {
   bool ok = rwfixture::writeFile(folder + "/world.bsp", streamBytes([&](RwStream* s) { RpWorldStreamWrite(world, s); })) &&
             rwfixture::writeFile(folder + "/clump.dff", streamBytes([&](RwStream* s) { RpClumpStreamWrite(clump, s); })) &&
             rwfixture::writeFile(folder + "/empty.dff", streamBytes([&](RwStream* s) { RpClumpStreamWrite(empty, s); })) &&
-            rwfixture::writeFile(folder + "/t12.met", rwfixture::fontFile(rwfixture::t12Spec()));
+            rwfixture::writeFile(folder + "/t12.met", rwfixture::fontFile(rwfixture::t12Spec())) &&
+            rwfixture::writeFile(folder + "/dictionary.dic", dictionarySeed()) &&
+            rwfixture::writeFile(folder + "/textured_world.bsp", texturedWorldSeed()) &&
+            rwfixture::writeFile(folder + "/blink.dma", blinkSeed());
   RpWorldDestroy(world);
   RpClumpDestroy(clump);
   RpClumpDestroy(empty);

@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
       {"truncated.bin", busy(Input(4, truncated, "ABCDEFGHI")).bytes()},
       {"empty-card.bin", Input(0, sound, "'\"+-!,()").bytes()},
       {"no-file.bin", Input(5, Bytes(), "").bytes()},
+      // Saved games whose names read back like the player's or like "ABC".
+      {"lookalike.bin", Input(1, sound, "A B")
+                            .entry("\x82\x60\x81\x48\x82\x61", true)   // A, question mark, B
+                            .entry("\x83\x60\x82\x61\x82\x62", true)   // ABC under another lead byte
+                            .bytes()},
   };
   for (const Seed& s : seeds) {
     if (!write(dir + "/" + s.name, s.bytes)) {

@@ -1,10 +1,15 @@
 // The graphics kit's chunk readers over outside bytes: the input is a memory
-// stream searched for a world, a clump and a 2D font chunk in turn, each
-// read and destroyed. A bad chunk must read as nothing, without touching
+// stream searched for a world, a clump, a texture dictionary, a delta-morph
+// animation and a 2D font chunk in turn, each read and destroyed; a
+// dictionary read is also written, read back and written again, which must
+// give the same bytes. A bad chunk must read as nothing, without touching
 // memory outside the input or leaking.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "FuzzCheck.h"
 #include "rwkit.h"
 
 namespace {
@@ -19,6 +24,18 @@ bool startKit() {
 RwStream* open(const uint8_t* data, size_t size, RwMemory* memory) {
   *memory = RwMemory{const_cast<uint8_t*>(data), static_cast<RwUInt32>(size)};
   return RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, memory);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes written(const RwTexDictionary* dictionary) {
+  RwMemory out{nullptr, 0};
+  RwStream* w = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &out);
+  FUZZ_CHECK(RwTexDictionaryStreamWrite(dictionary, w) != nullptr);
+  RwStreamClose(w, &out);
+  Bytes bytes(out.start, out.start + out.length);
+  RwFree(out.start);
+  return bytes;
 }
 }  // namespace
 
@@ -35,6 +52,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (RwStream* s = open(data, size, &memory)) {
     if (RwStreamFindChunk(s, rwID_CLUMP, nullptr, nullptr))
       if (RpClump* clump = RpClumpStreamRead(s)) RpClumpDestroy(clump);
+    RwStreamClose(s, nullptr);
+  }
+  if (RwStream* s = open(data, size, &memory)) {
+    if (RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr)) {
+      if (RwTexDictionary* dictionary = RwTexDictionaryStreamRead(s)) {
+        // What is written reads back as the same dictionary: writing that
+        // again gives the same bytes.
+        const Bytes first = written(dictionary);
+        RwMemory again;
+        RwStream* r = open(first.data(), first.size(), &again);
+        FUZZ_CHECK(RwStreamFindChunk(r, rwID_TEXDICTIONARY, nullptr, nullptr));
+        RwTexDictionary* copy = RwTexDictionaryStreamRead(r);
+        RwStreamClose(r, nullptr);
+        FUZZ_CHECK(copy != nullptr);
+        FUZZ_CHECK(rwhost::texDictionaryCount(copy) == rwhost::texDictionaryCount(dictionary));
+        FUZZ_CHECK(written(copy) == first);
+        RwTexDictionaryDestroy(copy);
+        RwTexDictionaryDestroy(dictionary);
+      }
+    }
+    RwStreamClose(s, nullptr);
+  }
+  if (RwStream* s = open(data, size, &memory)) {
+    if (RwStreamFindChunk(s, rwID_DMORPHANIMATION, nullptr, nullptr))
+      if (RpDMorphAnimation* animation = RpDMorphAnimationStreamRead(s)) RpDMorphAnimationDestroy(animation);
     RwStreamClose(s, nullptr);
   }
   if (RwStream* s = open(data, size, &memory)) {

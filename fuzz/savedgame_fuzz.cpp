@@ -5,33 +5,44 @@
 // the saved game "ABC" whose data file holds bytes of the input. The service
 // then lists, names, looks up, selects, reads, writes, creates and deletes
 // saved games on it, and the target checks what it answers against its own
-// reading of the input:
-//   - every listed name is at most 17 characters of the name alphabet (or
-//     spaces) and is found again at or before its index;
+// listing of the card (this game's saved games are the root's directories
+// whose names start with the prefix, in listing order):
+//   - the count is the target's; every listed name is at most 17 characters
+//     of the name alphabet (or spaces);
+//   - a name is looked up by the directory it is stored under, byte for
+//     byte: the answer is the first saved game whose directory is prefix +
+//     Shift-JIS form of the name (so a saved game whose directory is exactly
+//     that is found again at exactly its index), -1 when there is none;
+//     a saved game whose name only reads back alike is never the answer;
 //   - reading "ABC" succeeds exactly when its file is 1340 bytes or more of
 //     version 1.0 with a matching checksum, and then the in-memory record is
 //     those bytes; otherwise the record is left as it was;
-//   - a read record written back reads back the same;
+//   - a read record written back reads back the same, and the write changes
+//     that saved game's data file and nothing else on the card;
 //   - a saved game made for a name from the input exists under that name
-//     exactly when the name was accepted;
-//   - deleting a saved game removes one.
+//     exactly when the name was accepted, at the index of its own
+//     directory; making it adds that directory and nothing else, and
+//     selecting and writing it changes only its files;
+//   - deleting a saved game removes its directory and nothing else.
 //
 // Input: byte 0 picks the saved game to delete; bytes 1-2 (little-endian)
 // the data file's length L, then L data bytes; then a length byte n (mod 12)
 // and n bytes of a player name; then entries, each a flags byte (bit 0 a
 // file rather than a directory, bit 1 this game's prefix in front), a length
 // byte (mod 24) and the name bytes ('/' taken as '_', cut at a NUL).
+#include <algorithm>
+#include <fcntl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "SRBMemcard.h"
 #include "SavedGameData.h"
 #include "eemc.h"
@@ -41,28 +52,26 @@ namespace {
 
 
 constexpr const char* kPrefix = "BASCUS-95286";
+// Root entries an input may add (the listing of 99 entries holds them all).
+constexpr int kMaxEntries = 90;
 constexpr const char* kTitle = "\x82\x70\x82\x95\x82\x89\x82\x8D\x82\x82\x82\x8C\x82\x85\x82\x94\x82\x8F\x82\x8E";
 
-std::string g_top;
-
-void removeFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_top, ignored);
-}
-
+// The cards and the icons live in memory: nothing reaches the disk, so an
+// input costs what the service and the card's own bookkeeping cost.
 bool setUp() {
-  char dir[] = "/tmp/savedgame-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) return false;
-  g_top = dir;
-  std::atexit(removeFolder);
-  const std::string icons = g_top + "/data/memcard";
-  std::filesystem::create_directories(icons);
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/savedgame-fuzz/data");
+  host::filesSetWriteRoot("/savedgame-fuzz/write");
   for (const char* icon : {"main.ico", "copy.ico", "delete.ico"}) {
-    std::ofstream out(icons + "/" + icon, std::ios::binary);
-    out << "icon " << icon;
+    const std::string path = std::string("memcard/") + icon;
+    if (host::fsMkdirs(host::filesDataRoot(), "memcard") != 0) return false;
+    const int fd = host::fsOpen(host::filesDataRoot(), path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    const std::string bytes = std::string("icon ") + icon;
+    const bool wrote = host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
+    if (host::fsClose(fd) != 0 || !wrote) return false;
   }
-  host::filesSetDataRoot((g_top + "/data").c_str());
-  host::filesSetWriteRoot((g_top + "/write").c_str());
+  eeMcResetForTest();
   SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
   return true;
 }
@@ -100,6 +109,106 @@ bool soundFile(const uint8_t* data, size_t size) {
 
 bool nameCharacter(char c) { return c == ' ' || SRBMemcard::isCardNameCharacter(c); }
 
+// The Shift-JIS form of a player name, from the format's table (not through
+// the service); "" for a name no saved game can have.
+std::string jisOf(const std::string& name) {
+  if (name.empty() || name.size() > 8) return "";
+  static const char kSymbols[] = " !\"'(),+-.";
+  static const unsigned char kSymbolJis[] = {0x40, 0x49, 0x4E, 0x8C, 0x69, 0x6A, 0x43, 0x7B, 0x7C, 0x44};
+  std::string out;
+  for (char c : name) {
+    if (const char* at = c ? std::strchr(kSymbols, c) : nullptr) {
+      out += '\x81';
+      out += static_cast<char>(kSymbolJis[at - kSymbols]);
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      out += '\x82';
+      out += static_cast<char>(c + 0x1F);
+    } else if (c >= 'a' && c <= 'z') {
+      out += '\x82';
+      out += static_cast<char>(c + 0x20);
+    } else {
+      return "";
+    }
+  }
+  return out;
+}
+
+std::vector<sceMcTblGetDir> listing(const std::string& pattern) {
+  static sceMcTblGetDir table[SRBMemcard::kMaxDirEntries];
+  const int n = mcWait(sceMcGetDir(0, 0, pattern.c_str(), 0, SRBMemcard::kMaxDirEntries, table));
+  FUZZ_CHECK(n >= 0 && n <= SRBMemcard::kMaxDirEntries);
+  return std::vector<sceMcTblGetDir>(table, table + n);
+}
+
+std::string nameOf(const sceMcTblGetDir& e) { return reinterpret_cast<const char*>(e.name); }
+
+// This game's saved games, in listing order: their directory names.
+std::vector<std::string> savedGames() {
+  std::vector<std::string> dirs;
+  for (const sceMcTblGetDir& e : listing("/*")) {
+    const std::string name = nameOf(e);
+    if (e.fileSize == 0 && (e.attributes & kEeMcAttrSubdir) && name.compare(0, std::strlen(kPrefix), kPrefix) == 0)
+      dirs.push_back(name);
+  }
+  return dirs;
+}
+
+// Every entry of the card as its store holds it beneath the write root (see
+// docs/host-memcard.md: one host entry per card entry under the card's root
+// folder; their names are opaque here): folders as "<host path>/", files with
+// their bytes. Read straight from the store, so a check costs no card calls.
+using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+constexpr const char* kCardRoot = "memcard/port0/root";
+
+void snapshotDir(const std::string& dir, Snapshot& out) {
+  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), dir.c_str());
+  FUZZ_CHECK(d != nullptr);
+  host::FsStat st;
+  while (const char* name = host::fsReadDir(d, &st)) {
+    const std::string path = dir + "/" + name;
+    if (st.isDir) {
+      out[path + "/"];
+      snapshotDir(path, out);
+      continue;
+    }
+    std::vector<uint8_t>& bytes = out[path];
+    bytes.resize(static_cast<size_t>(st.size));
+    const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == st.size);
+    FUZZ_CHECK(host::fsClose(fd) == 0);
+  }
+  host::fsCloseDir(d);
+}
+Snapshot snapshot() {
+  Snapshot s;
+  snapshotDir(kCardRoot, s);
+  return s;
+}
+// The host path of a root directory of the card.
+std::string storeOf(const std::string& dir) {
+  char path[4096];
+  FUZZ_CHECK(eeMcHostPath(0, ("/" + dir).c_str(), path, sizeof path));
+  const std::string prefix = std::string(host::filesWriteRoot()) + "/";
+  FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
+  return path + prefix.size();
+}
+// The snapshot without one root directory (its host path) and what it holds.
+Snapshot without(const Snapshot& s, const std::string& store) {
+  Snapshot out;
+  const std::string key = store + "/";
+  for (const auto& e : s)
+    if (e.first.compare(0, key.size(), key) != 0) out.insert(e);
+  return out;
+}
+// Only the files of `store` (none added or removed) may differ between the two.
+bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
+  if (without(before, store) != without(after, store) || before.size() != after.size()) return false;
+  for (const auto& e : before)
+    if (!after.count(e.first)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -124,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
   }
   int entries = 0;
-  while (at + 2 <= size && entries < 90) {
+  while (at + 2 <= size && entries < kMaxEntries) {
     const uint8_t flags = data[at];
     const size_t n = std::min<size_t>(data[at + 1] % 24, size - at - 2);
     std::string name(reinterpret_cast<const char*>(data + at + 2), n);
@@ -143,35 +252,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool abcMade = mcWait(sceMcMkdir(0, 0, ("/" + abc).c_str())) == 0;
   if (abcMade) FUZZ_CHECK(putFile("/" + abc + "/" + abc, file, fileSize));
 
-  // The listing and the names.
+  // The listing, the names and the look-ups.
   mc->reset();
   mc->getSavedGameData()->level[4].coins = 4444;
   const std::vector<uint8_t> before = recordOf(mc);
+  const std::vector<std::string> dirs = savedGames();
   const int count = mc->getNumSavedGames(0);
-  FUZZ_CHECK(count >= 0 && count <= SRBMemcard::kMaxDirEntries);
-  FUZZ_CHECK(!abcMade || count >= 1);
-  for (int i = 0; i < count; ++i) {
+  FUZZ_CHECK(count == static_cast<int>(dirs.size()));
+  FUZZ_CHECK(!abcMade || dirs.back() == abc);
+  // Every saved game of a small card; on a larger one the first, the last
+  // and a few the input picks (each look-up lists the whole card again).
+  std::vector<int> checked;
+  for (int i = 0; i < count; ++i)
+    if (count <= 8 || i == 0 || i == count - 1 || (i * 7 + picker) % count < 4) checked.push_back(i);
+  for (int i : checked) {
     const char* listed = mc->getSavedGameName(0, i);
     FUZZ_CHECK(listed != nullptr);
     const std::string name = listed;
     FUZZ_CHECK(name.size() <= 17);
     for (char c : name) FUZZ_CHECK(nameCharacter(c));
-    const int found = mc->getSavedGameSelection(0, name.c_str());
-    FUZZ_CHECK(found >= 0 && found <= i);
-    FUZZ_CHECK(name == mc->getSavedGameName(0, found));
+    const std::string jis = jisOf(name);
+    int expected = -1;
+    for (int j = 0; j < count && expected < 0 && !jis.empty(); ++j)
+      if (dirs[static_cast<size_t>(j)] == kPrefix + jis) expected = j;
+    FUZZ_CHECK(mc->getSavedGameSelection(0, name.c_str()) == expected);
+    if (!jis.empty() && dirs[static_cast<size_t>(i)] == kPrefix + jis) FUZZ_CHECK(expected == i);
   }
   FUZZ_CHECK(mc->getSavedGameName(0, count) == nullptr);
 
-  // Read "ABC", the last saved game of the listing.
+  // Read "ABC", the last saved game of the listing, and write it back. The
+  // card as it stands after each step is the next step's "before".
+  Snapshot card = snapshot();
   if (abcMade) {
     FUZZ_CHECK(mc->setSelection(0, count - 1));
     const bool read = mc->read();
     FUZZ_CHECK(read == soundFile(file, fileSize));
     if (read) {
-      FUZZ_CHECK(std::memcmp(recordOf(mc).data(), file, kSavedGameDataSize) == 0);
-      FUZZ_CHECK(!mc->isDataDirty());
       const std::vector<uint8_t> loaded = recordOf(mc);
+      FUZZ_CHECK(std::memcmp(loaded.data(), file, kSavedGameDataSize) == 0);
+      FUZZ_CHECK(!mc->isDataDirty());
       FUZZ_CHECK(mc->write());
+      Snapshot written = snapshot();
+      FUZZ_CHECK(onlyFilesOfDirChanged(card, written, storeOf(abc)));
+      card.swap(written);
       mc->reset();
       FUZZ_CHECK(mc->read());
       FUZZ_CHECK(recordOf(mc) == loaded);
@@ -180,22 +303,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // A saved game for the player's name from the input.
+  // A saved game for the player's name from the input, selected and written.
   const int made = mc->createSavedGame(0, player.c_str());
   bool acceptable = !player.empty() && player.size() <= 8;
   for (char c : player) acceptable = acceptable && SRBMemcard::isCardNameCharacter(c);
   if (made >= 0) {
     FUZZ_CHECK(acceptable);
+    const std::string dir = kPrefix + jisOf(player);
+    FUZZ_CHECK(std::find(dirs.begin(), dirs.end(), dir) == dirs.end());
+    const std::vector<std::string> now = savedGames();
+    FUZZ_CHECK(made < static_cast<int>(now.size()) && now[static_cast<size_t>(made)] == dir);
     FUZZ_CHECK(player == mc->getSavedGameName(0, made));
+    const Snapshot created = snapshot();
+    const std::string store = storeOf(dir);
+    FUZZ_CHECK(without(created, store) == card);
+    FUZZ_CHECK(mc->setSelection(0, made));
+    mc->getSavedGameData()->level[9].coins = 999;
+    FUZZ_CHECK(mc->write());
+    card = snapshot();
+    FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
+    FUZZ_CHECK(snapshot() == card);
   }
 
-  // Delete one.
-  const int now = mc->getNumSavedGames(0);
-  if (now > 0) {
-    FUZZ_CHECK(mc->deleteSavedGame(0, picker % now));
-    FUZZ_CHECK(mc->getNumSavedGames(0) == now - 1);
+  // Delete one: its directory goes, nothing else.
+  const std::vector<std::string> now = savedGames();
+  if (!now.empty()) {
+    const size_t victim = picker % now.size();
+    const std::string store = storeOf(now[victim]);
+    FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
+    FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
+    FUZZ_CHECK(snapshot() == without(card, store));
   }
+  // Back to an empty card, as the input found it: what the input made is
+  // released within it, so the fuzzer's leak check has nothing to chase.
+  FUZZ_CHECK(eeMcInsertNewCard(0));
   return 0;
 }

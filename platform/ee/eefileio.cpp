@@ -1,16 +1,17 @@
-// Console file descriptors over host file descriptors.
+// Console file descriptors over HostFs descriptors (the disk, or the memory
+// trees of tests and fuzz targets), opened through HostFiles beneath their
+// root.
 #include "eefileio.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <mutex>
 
 #include "HostFault.h"
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "HostTrace.h"
 
 namespace {
@@ -31,18 +32,8 @@ struct OpenFile {
 std::mutex g_lock;  // guards the table and serialises the calls on it
 OpenFile g_files[kMaxFiles];
 
-int errnoResult(int e) {
-  switch (e) {
-    case ENOENT: case ENOTDIR: return kNoEntry;
-    case EBADF: return kBadDescriptor;
-    case EACCES: case EPERM: return -13;
-    case EISDIR: return -21;
-    case EINVAL: return kInvalid;
-    case EMFILE: case ENFILE: return kTooManyFiles;
-    case ENOSPC: return -28;
-    default: return kIoError;
-  }
-}
+// The console error of a failed HostFs call (-errno).
+int fsResult(long long r) { return r == -EBADF ? kBadDescriptor : host::filesErrorOf(static_cast<int>(r)); }
 
 OpenFile* file(int fd) {
   if (fd < 0 || fd >= kMaxFiles || g_files[fd].hostFd < 0) return nullptr;
@@ -64,31 +55,23 @@ int sceOpen(const char* name, int flags, ...) {
   while (fd < kMaxFiles && g_files[fd].hostFd >= 0) ++fd;
   if (fd == kMaxFiles) return kTooManyFiles;
 
-  char path[host::kFilePathMax];
-  int hostFlags = O_CLOEXEC;
+  int hostFd;
   if (!writing) {
-    const int r = host::filesResolveRead(name, path, sizeof path);
-    if (r < 0) return r;
-    hostFlags |= O_RDONLY;
+    hostFd = host::filesOpenRead(name);
   } else {
     char existing[host::kFilePathMax];
-    const bool exists = host::filesResolveRead(name, existing, sizeof existing) == 0;
+    const int found = host::filesResolveRead(name, existing, sizeof existing);
+    if (found == host::kFileRefused || found == host::kFileInvalid) return found;
+    const bool exists = found == 0;
     if (!exists && !(flags & SCE_CREAT)) return kNoEntry;
-    const int r = host::filesResolveWrite(name, !(flags & SCE_TRUNC), path, sizeof path);
-    if (r < 0) return r;
-    hostFlags |= (flags & SCE_RDWR) == SCE_RDWR ? O_RDWR : O_WRONLY;
+    int hostFlags = (flags & SCE_RDWR) == SCE_RDWR ? O_RDWR : O_WRONLY;
     // A file that exists only in the data root gets its write-root copy here.
     if ((flags & SCE_CREAT) || exists) hostFlags |= O_CREAT;
     if (flags & SCE_TRUNC) hostFlags |= O_TRUNC;
     if (flags & SCE_APPEND) hostFlags |= O_APPEND;
+    hostFd = host::filesOpenWrite(name, hostFlags);
   }
-  const int hostFd = ::open(path, hostFlags, 0644);
-  if (hostFd < 0) return errnoResult(errno);
-  struct stat st;
-  if (::fstat(hostFd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is not a file
-    ::close(hostFd);
-    return -21;
-  }
+  if (hostFd < 0) return hostFd;  // a console error already (a folder is -21)
   g_files[fd].hostFd = hostFd;
   g_files[fd].flags = flags;
   return fd;
@@ -100,9 +83,9 @@ int sceClose(int fd) {
   std::lock_guard<std::mutex> guard(g_lock);
   OpenFile* f = file(fd);
   if (!f) return kBadDescriptor;
-  const int r = ::close(f->hostFd);
+  const int r = host::fsClose(f->hostFd);
   *f = OpenFile{};
-  return r < 0 && errno != EINTR ? errnoResult(errno) : 0;
+  return r < 0 ? fsResult(r) : 0;
 }
 
 int sceRead(int fd, void* buffer, int size) {
@@ -115,11 +98,8 @@ int sceRead(int fd, void* buffer, int size) {
   char* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < size) {
-    const ssize_t n = ::read(f->hostFd, out + done, static_cast<size_t>(size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : errnoResult(errno);
-    }
+    const long long n = host::fsRead(f->hostFd, out + done, static_cast<size_t>(size - done));
+    if (n < 0) return done > 0 ? done : fsResult(n);
     if (n == 0) break;
     done += static_cast<int>(n);
   }
@@ -136,11 +116,8 @@ int sceWrite(int fd, const void* buffer, int size) {
   const char* in = static_cast<const char*>(buffer);
   int done = 0;
   while (done < size) {
-    const ssize_t n = ::write(f->hostFd, in + done, static_cast<size_t>(size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : errnoResult(errno);
-    }
+    const long long n = host::fsWrite(f->hostFd, in + done, static_cast<size_t>(size - done));
+    if (n < 0) return done > 0 ? done : fsResult(n);
     if (n == 0) break;
     done += static_cast<int>(n);
   }
@@ -160,8 +137,8 @@ int sceLseek(int fd, int offset, int whence) {
     case SCE_SEEK_END: hostWhence = SEEK_END; break;
     default: return kInvalid;
   }
-  const off_t r = ::lseek(f->hostFd, offset, hostWhence);
-  if (r < 0) return errnoResult(errno);
+  const long long r = host::fsSeek(f->hostFd, offset, hostWhence);
+  if (r < 0) return fsResult(r);
   if (r > INT_MAX) return kInvalid;  // positions are 32-bit on the console
   return static_cast<int>(r);
 }
@@ -169,7 +146,7 @@ int sceLseek(int fd, int offset, int whence) {
 void eeFileIoResetForTest() {
   std::lock_guard<std::mutex> guard(g_lock);
   for (OpenFile& f : g_files) {
-    if (f.hostFd >= 0) ::close(f.hostFd);
+    if (f.hostFd >= 0) host::fsClose(f.hostFd);
     f = OpenFile{};
   }
 }

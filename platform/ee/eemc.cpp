@@ -1,6 +1,9 @@
 // The memory-card library stand-in: cards as folders under the write root.
 //
-// How a card is kept. Port N's card lives in <write root>/memcard/portN/:
+// How a card is kept. Port N's card lives in <write root>/memcard/portN/,
+// reached through HostFs beneath the write root (so a link planted there
+// never leads the card outside it; with the memory backend the cards live
+// in memory and nothing reaches the disk):
 // "card" is a small text file with the card's presence, kind, formatted flag
 // and capacity; "root/" is the card's root directory. Every card entry is a
 // host file or folder named "<position>~<encoded name>": the position is the
@@ -27,9 +30,7 @@
 // manager's statistics do not move when the game uses the card.
 #include "eemc.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,7 @@
 #include "HostClock.h"
 #include "HostFault.h"
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "HostTrace.h"
 
 namespace {
@@ -54,8 +56,8 @@ constexpr long long kCardEpoch = 1072915200;  // 2004-01-01 00:00:00 UTC in seco
 
 struct Card {
   bool loaded = false;
-  char writeRoot[host::kFilePathMax] = {};
-  char folder[kHostPathMax] = {};  // <write root>/memcard/port<N>
+  char writeRoot[host::kFilePathMax] = {};  // every path below is beneath it
+  char folder[kHostPathMax] = {};  // memcard/port<N>
   char root[kHostPathMax] = {};    // folder + "/root"
   bool present = false;
   EeMcCardKind kind = kEeMcTypeConsoleCard;
@@ -71,6 +73,7 @@ struct Card {
   int listLast = -3;               // last position returned: -2 ".", -1 ".."
 };
 
+// Paths of a handle are beneath its card's write root.
 struct Handle {
   bool used = false;
   int port = 0;
@@ -106,13 +109,15 @@ struct Script {
 
 struct DirEntry {
   int slot;
+  host::FsStat st;  // the entry itself (a link is not followed)
   char host[kHostNameMax];
 };
 
-// A card path taken apart and found on the disk.
+// A card path taken apart and found on the disk (paths beneath the write
+// root).
 struct Resolved {
-  char parent[kHostPathMax];    // host folder that holds (or would hold) the entry
-  char path[kHostPathMax];      // host path of the entry; "" when it does not exist
+  char parent[kHostPathMax];    // folder that holds (or would hold) the entry
+  char path[kHostPathMax];      // path of the entry; "" when it does not exist
   char name[kEeMcNameMax + 1];  // the last component; "" for the root
   char card[kEeMcPathMax];      // the absolute card path
   bool exists;
@@ -139,49 +144,33 @@ int unitsFor(long long bytes) {
 }
 
 bool join(char* out, size_t outSize, const char* a, const char* b) {
-  const int n = std::snprintf(out, outSize, "%s/%s", a, b);
-  return n > 0 && static_cast<size_t>(n) < outSize;
+  const size_t na = std::strlen(a), nb = std::strlen(b);
+  if (na + 1 + nb + 1 > outSize) return false;
+  std::memmove(out, a, na);
+  out[na] = '/';
+  std::memmove(out + na + 1, b, nb + 1);
+  return true;
 }
 
-bool isDirectory(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+bool isDirectory(const char* root, const char* path) {
+  host::FsStat st;
+  return host::fsStat(root, path, &st) == 0 && st.isDir;
 }
 
-long long fileSize(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+long long fileSize(const char* root, const char* path) {
+  host::FsStat st;
+  return host::fsStat(root, path, &st) == 0 ? st.size : 0;
 }
 
-bool makeFolders(const char* path) {
-  char buf[kHostPathMax];
-  if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return false;
-  for (char* p = buf + 1; *p; ++p) {
-    if (*p != '/') continue;
-    *p = 0;
-    if (::mkdir(buf, 0755) != 0 && errno != EEXIST) return false;
-    *p = '/';
-  }
-  return ::mkdir(buf, 0755) == 0 || (errno == EEXIST && isDirectory(buf));
-}
+bool makeFolders(const char* root, const char* path) { return host::fsMkdirs(root, path) == 0; }
 
-void syncFolder(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void syncFolder(const char* root, const char* path) { host::fsSyncDir(root, path); }
 
 // The card's clock: its epoch plus the virtual clock.
 long long cardNow() { return kCardEpoch + static_cast<long long>(host::clockNow() / host::kClockNsPerSecond); }
 
 // Sets the time of a changed entry or folder to the card's clock.
-void touch(const char* path) {
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(cardNow());
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, path, times, 0);
-}
+void touch(const char* root, const char* path) { host::fsSetTime(root, path, cardNow()); }
 
 void fillDate(sceMcStDateTime* out, long long seconds) {
   long long days = seconds / 86400;
@@ -206,33 +195,33 @@ void fillDate(sceMcStDateTime* out, long long seconds) {
   out->year = static_cast<uint16_t>(year);
 }
 
-// Removes a host file or folder tree. Paths are rebuilt in one buffer.
-void removeTree(char* path, size_t len, size_t cap) {
-  struct stat st;
-  if (::lstat(path, &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    ::unlink(path);
+// Removes a host file or folder tree (links are removed, never followed).
+// Paths are rebuilt in one buffer.
+void removeTree(const char* root, char* path, size_t len, size_t cap) {
+  host::FsStat st;
+  if (host::fsStat(root, path, &st, false) != 0) return;
+  if (!st.isDir) {
+    host::fsUnlink(root, path);
     return;
   }
-  if (DIR* d = ::opendir(path)) {
-    while (const dirent* e = ::readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      const size_t n = std::strlen(e->d_name);
+  if (host::FsDir* d = host::fsOpenDir(root, path)) {
+    while (const char* entry = host::fsReadDir(d)) {
+      const size_t n = std::strlen(entry);
       if (len + 1 + n + 1 > cap) continue;
       path[len] = '/';
-      std::memcpy(path + len + 1, e->d_name, n + 1);
-      removeTree(path, len + 1 + n, cap);
+      std::memcpy(path + len + 1, entry, n + 1);
+      removeTree(root, path, len + 1 + n, cap);
       path[len] = 0;
     }
-    ::closedir(d);
+    host::fsCloseDir(d);
   }
-  ::rmdir(path);
+  host::fsRmdir(root, path);
 }
 
-void removeTreeAt(const char* path) {
+void removeTreeAt(const char* root, const char* path) {
   char buf[kHostPathMax];
   if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return;
-  removeTree(buf, std::strlen(buf), sizeof buf);
+  removeTree(root, buf, std::strlen(buf), sizeof buf);
 }
 
 // ---- names -----------------------------------------------------------------
@@ -330,20 +319,22 @@ bool globMatch(const char* pattern, const char* name) {
 
 // The card entries of a host folder, in position order. Returns the count
 // (entries beyond the table's size are not seen).
-int listFolder(const char* folder) {
+int listFolder(const char* root, const char* folder) {
   int count = 0;
-  DIR* d = ::opendir(folder);
+  host::FsDir* d = host::fsOpenDir(root, folder);
   if (!d) return 0;
   char name[kEeMcNameMax + 1];
-  while (const dirent* e = ::readdir(d)) {
+  host::FsStat st;
+  while (const char* entry = host::fsReadDir(d, &st)) {
     int slot;
-    if (count >= kSlotLimit || !parseHostName(e->d_name, &slot, name)) continue;
-    if (std::strlen(e->d_name) >= static_cast<size_t>(kHostNameMax)) continue;
+    if (count >= kSlotLimit || !parseHostName(entry, &slot, name)) continue;
+    if (std::strlen(entry) >= static_cast<size_t>(kHostNameMax)) continue;
     g_entries[count].slot = slot;
-    std::strcpy(g_entries[count].host, e->d_name);
+    g_entries[count].st = st;
+    std::strcpy(g_entries[count].host, entry);
     ++count;
   }
-  ::closedir(d);
+  host::fsCloseDir(d);
   // Insertion sort: folders are small, and this allocates nothing.
   for (int i = 1; i < count; ++i) {
     DirEntry moving = g_entries[i];
@@ -358,44 +349,44 @@ int listFolder(const char* folder) {
 }
 
 // Finds the entry of card name `name` in a host folder; its host name goes
-// to hostName.
-bool findEntry(const char* folder, const char* name, char* hostName) {
+// to hostName, and whether it is a folder (a link never is) to *isDir.
+bool findEntry(const char* root, const char* folder, const char* name, char* hostName, bool* isDir) {
   char encoded[kEeMcNameMax * 3 + 1];
   encodeName(name, encoded);
-  DIR* d = ::opendir(folder);
+  host::FsDir* d = host::fsOpenDir(root, folder);
   if (!d) return false;
   bool found = false;
-  while (const dirent* e = ::readdir(d)) {
-    const char* p = e->d_name;
+  host::FsStat st;
+  while (const char* entry = host::fsReadDir(d, &st)) {
+    const char* p = entry;
     if (*p < '0' || *p > '9') continue;
     while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '~' && std::strcmp(p + 1, encoded) == 0 && std::strlen(e->d_name) < static_cast<size_t>(kHostNameMax)) {
-      std::strcpy(hostName, e->d_name);
+    if (*p == '~' && std::strcmp(p + 1, encoded) == 0 && std::strlen(entry) < static_cast<size_t>(kHostNameMax)) {
+      std::strcpy(hostName, entry);
+      *isDir = st.isDir;
       found = true;
       break;
     }
   }
-  ::closedir(d);
+  host::fsCloseDir(d);
   return found;
 }
 
-// Card entries in a folder plus the new entries being written into it.
-int entriesIn(const char* folder) {
-  int count = listFolder(folder);
-  for (const Handle& h : g_handles)
-    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0) ++count;
-  return count;
-}
-
-// The lowest position free in a folder (new entries being written count).
-int freeSlot(const char* folder) {
+// The place of a new entry in a folder: the lowest position free (new
+// entries being written count), or -1 when the folder is full (it holds
+// kEeMcDirEntriesMax entries, those being written included).
+int placeFor(const char* root, const char* folder) {
   static bool taken[kSlotLimit];
   std::memset(taken, 0, sizeof taken);
-  const int count = listFolder(folder);
+  int count = listFolder(root, folder);
   for (int i = 0; i < count; ++i)
     if (g_entries[i].slot < kSlotLimit) taken[g_entries[i].slot] = true;
-  for (const Handle& h : g_handles)
-    if (h.used && h.isNew && std::strcmp(h.dir, folder) == 0 && h.slot < kSlotLimit) taken[h.slot] = true;
+  for (const Handle& h : g_handles) {
+    if (!h.used || !h.isNew || std::strcmp(h.dir, folder) != 0) continue;
+    ++count;
+    if (h.slot < kSlotLimit) taken[h.slot] = true;
+  }
+  if (count >= kEeMcDirEntriesMax) return -1;
   for (int i = 0; i < kSlotLimit; ++i)
     if (!taken[i]) return i;
   return -1;
@@ -403,57 +394,58 @@ int freeSlot(const char* folder) {
 
 // Units taken by the card entries under a host folder (the folder itself not
 // counted). Paths are rebuilt in one buffer.
-long long unitsUnder(char* path, size_t len, size_t cap) {
+long long unitsUnder(const char* root, char* path, size_t len, size_t cap) {
   long long units = 0;
-  DIR* d = ::opendir(path);
+  host::FsDir* d = host::fsOpenDir(root, path);
   if (!d) return 0;
   char name[kEeMcNameMax + 1];
-  while (const dirent* e = ::readdir(d)) {
+  host::FsStat st;
+  while (const char* entry = host::fsReadDir(d, &st)) {
     int slot;
-    if (!parseHostName(e->d_name, &slot, name)) continue;
-    const size_t n = std::strlen(e->d_name);
+    if (!parseHostName(entry, &slot, name)) continue;
+    if (!st.isDir) {
+      units += unitsFor(st.size);
+      continue;
+    }
+    const size_t n = std::strlen(entry);
     if (len + 1 + n + 1 > cap) continue;
     path[len] = '/';
-    std::memcpy(path + len + 1, e->d_name, n + 1);
-    struct stat st;
-    if (::lstat(path, &st) == 0) {
-      if (S_ISDIR(st.st_mode))
-        units += 1 + unitsUnder(path, len + 1 + n, cap);
-      else
-        units += unitsFor(st.st_size);
-    }
+    std::memcpy(path + len + 1, entry, n + 1);
+    units += 1 + unitsUnder(root, path, len + 1 + n, cap);
     path[len] = 0;
   }
-  ::closedir(d);
+  host::fsCloseDir(d);
   return units;
 }
 
 // Removes what a killed run left behind: every '#' name under a folder.
-void purgeLeftovers(char* path, size_t len, size_t cap) {
-  DIR* d = ::opendir(path);
+void purgeLeftovers(const char* root, char* path, size_t len, size_t cap) {
+  host::FsDir* d = host::fsOpenDir(root, path);
   if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    const size_t n = std::strlen(e->d_name);
+  while (const char* entry = host::fsReadDir(d)) {
+    const size_t n = std::strlen(entry);
     if (len + 1 + n + 1 > cap) continue;
     path[len] = '/';
-    std::memcpy(path + len + 1, e->d_name, n + 1);
-    if (e->d_name[0] == '#')
-      removeTree(path, len + 1 + n, cap);
-    else if (isDirectory(path))
-      purgeLeftovers(path, len + 1 + n, cap);
+    std::memcpy(path + len + 1, entry, n + 1);
+    host::FsStat st;
+    if (entry[0] == '#')
+      removeTree(root, path, len + 1 + n, cap);
+    else if (host::fsStat(root, path, &st, false) == 0 && st.isDir)
+      purgeLeftovers(root, path, len + 1 + n, cap);
     path[len] = 0;
   }
-  ::closedir(d);
+  host::fsCloseDir(d);
 }
 
 // ---- cards -----------------------------------------------------------------
 
+const char* rootOf(const Handle& h) { return g_cards[h.port].writeRoot; }
+
 void dropHandle(Handle& h) {
-  if (h.hostFd >= 0) ::close(h.hostFd);
+  if (h.hostFd >= 0) host::fsClose(h.hostFd);
   if (h.writing && h.temp[0]) {
-    ::unlink(h.temp);
-    touch(h.dir);
+    host::fsUnlink(rootOf(h), h.temp);
+    touch(rootOf(h), h.dir);
   }
   h = Handle{};
 }
@@ -476,15 +468,15 @@ bool writeMeta(const Card& c) {
                               c.present ? 1 : 0, static_cast<int>(c.kind), c.formatted ? 1 : 0, c.capacity);
   char temp[kHostPathMax], meta[kHostPathMax];
   if (!join(temp, sizeof temp, c.folder, "#card.tmp") || !join(meta, sizeof meta, c.folder, "card")) return false;
-  const int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = host::fsOpen(c.writeRoot, temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, text, static_cast<size_t>(n)) == n && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temp, meta) != 0) {
-    ::unlink(temp);
+  const bool ok = host::fsWrite(fd, text, static_cast<size_t>(n)) == n && host::fsSync(fd) == 0;
+  host::fsClose(fd);
+  if (!ok || host::fsRename(c.writeRoot, temp, meta) != 0) {
+    host::fsUnlink(c.writeRoot, temp);
     return false;
   }
-  syncFolder(c.folder);
+  syncFolder(c.writeRoot, c.folder);
   return true;
 }
 
@@ -495,13 +487,17 @@ void readMeta(Card& c, int port) {
   c.capacity = kEeMcDefaultCapacity;
   char meta[kHostPathMax];
   if (!join(meta, sizeof meta, c.folder, "card")) return;
-  FILE* f = std::fopen(meta, "r");
-  if (!f) {
+  const int fd = host::fsOpen(c.writeRoot, meta, O_RDONLY);
+  if (fd < 0) {
     writeMeta(c);
     return;
   }
-  char line[128];
-  while (std::fgets(line, sizeof line, f)) {
+  char text[4096];
+  const long long got = host::fsRead(fd, text, sizeof text - 1);
+  host::fsClose(fd);
+  text[got > 0 ? got : 0] = 0;
+  char* save = nullptr;
+  for (char* line = strtok_r(text, "\n", &save); line; line = strtok_r(nullptr, "\n", &save)) {
     char key[32];
     int value;
     if (std::sscanf(line, "%31s %d", key, &value) != 2) continue;
@@ -511,7 +507,6 @@ void readMeta(Card& c, int port) {
     if (std::strcmp(key, "formatted") == 0) c.formatted = value != 0;
     if (std::strcmp(key, "capacity") == 0 && value >= 1) c.capacity = value;
   }
-  std::fclose(f);
 }
 
 // Loads the port's card from the disk when this run has not yet, or when
@@ -524,11 +519,12 @@ bool ensureLoaded(int port) {
   c = Card{};
   if (std::snprintf(c.writeRoot, sizeof c.writeRoot, "%s", writeRoot) >= static_cast<int>(sizeof c.writeRoot))
     return false;
-  if (std::snprintf(c.folder, sizeof c.folder, "%s/memcard/port%d", writeRoot, port) >= static_cast<int>(sizeof c.folder))
-    return false;
-  if (std::snprintf(c.root, sizeof c.root, "%s/memcard/port%d/root", writeRoot, port) >= static_cast<int>(sizeof c.root))
-    return false;
-  if (!makeFolders(c.root)) return false;
+  std::snprintf(c.folder, sizeof c.folder, "memcard/port%d", port);
+  std::snprintf(c.root, sizeof c.root, "memcard/port%d/root", port);
+  // The write root itself is the host's setting, made where it is missing.
+  host::FsStat st;
+  if (host::fsStat(writeRoot, "", &st) != 0 && host::fsMkdirs(nullptr, writeRoot) != 0) return false;
+  if (!makeFolders(c.writeRoot, c.root)) return false;
   readMeta(c, port);
   c.loaded = true;
   return true;
@@ -541,18 +537,19 @@ bool eraseCard(Card& c) {
   char leaf[64];
   std::snprintf(leaf, sizeof leaf, "#erase-%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
   if (!join(aside, sizeof aside, c.folder, leaf)) return false;
-  if (::rename(c.root, aside) != 0 && errno != ENOENT) return false;
-  const bool ok = ::mkdir(c.root, 0755) == 0;
-  syncFolder(c.folder);
-  removeTreeAt(aside);
-  if (ok) touch(c.root);
+  const int moved = host::fsRename(c.writeRoot, c.root, aside);
+  if (moved != 0 && moved != -ENOENT) return false;
+  const bool ok = host::fsMkdir(c.writeRoot, c.root) == 0;
+  syncFolder(c.writeRoot, c.folder);
+  removeTreeAt(c.writeRoot, aside);
+  if (ok) touch(c.writeRoot, c.root);
   return ok;
 }
 
 long long freeUnits(Card& c, int port) {
   char path[kHostPathMax];
   std::snprintf(path, sizeof path, "%s", c.root);
-  long long used = unitsUnder(path, std::strlen(path), sizeof path);
+  long long used = unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path);
   for (const Handle& h : g_handles)
     if (h.used && h.port == port && h.writing)
       used += unitsFor(h.size) - (h.isNew ? 0 : unitsFor(h.committedSize));
@@ -620,11 +617,11 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   char hostName[kHostNameMax];
   std::snprintf(host, sizeof host, "%s", c.root);
   for (int i = 0; i + 1 < n; ++i) {
-    if (!findEntry(host, parts[i], hostName)) return kEeMcResultNoEntry;
+    bool isDir = false;
+    if (!findEntry(c.writeRoot, host, parts[i], hostName, &isDir) || !isDir) return kEeMcResultNoEntry;
     char next[kHostPathMax];
     if (!join(next, sizeof next, host, hostName)) return kEeMcResultDenied;
-    if (!isDirectory(next)) return kEeMcResultNoEntry;
-    std::memcpy(host, next, sizeof host);
+    std::strcpy(host, next);
   }
   if (n == 0) {
     std::snprintf(r->parent, sizeof r->parent, "%s", c.root);
@@ -633,14 +630,15 @@ int resolve(const Card& c, const char* path, Resolved* r) {
     r->exists = r->isDir = r->isRoot = true;
     return 0;
   }
-  std::memcpy(r->parent, host, sizeof r->parent);
+  std::strcpy(r->parent, host);
   std::memcpy(r->name, parts[n - 1], lengths[n - 1]);
   r->name[lengths[n - 1]] = 0;
   r->isRoot = false;
   r->path[0] = 0;
-  r->exists = findEntry(host, r->name, hostName);
+  bool isDir = false;
+  r->exists = findEntry(c.writeRoot, host, r->name, hostName, &isDir);
   if (r->exists && !join(r->path, sizeof r->path, host, hostName)) return kEeMcResultDenied;
-  r->isDir = r->exists && isDirectory(r->path);
+  r->isDir = r->exists && isDir;
   return 0;
 }
 
@@ -698,7 +696,10 @@ bool takeScript(const char* call, int* result) {
 bool overridden(const char* call, int* result) {
   if (takeScript(call, result)) return true;
   char noCard[kScriptNameMax + 8];
-  std::snprintf(noCard, sizeof noCard, "%s:nocard", call);
+  const size_t n = std::strlen(call);
+  if (n + sizeof ":nocard" > sizeof noCard) return false;
+  std::memcpy(noCard, call, n);
+  std::memcpy(noCard + n, ":nocard", sizeof ":nocard");
   if (host::faultShouldFail(noCard)) {
     *result = kEeMcResultNoCard;
     return true;
@@ -799,17 +800,16 @@ int doMkdir(int port, int slot, const char* name) {
   Resolved res;
   if ((r = resolve(*c, name, &res)) != 0) return r;
   if (res.exists) return kEeMcResultExists;
-  if (entriesIn(res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
-  const int slotAt = freeSlot(res.parent);
-  if (slotAt < 0) return kEeMcResultFull;
+  const int slotAt = placeFor(c->writeRoot, res.parent);
+  if (slotAt < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
   char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax], path[kHostPathMax];
   encodeName(res.name, encoded);
   std::snprintf(leaf, sizeof leaf, "%04d~%s", slotAt, encoded);
   if (!join(path, sizeof path, res.parent, leaf)) return kEeMcResultDenied;
-  if (::mkdir(path, 0755) != 0) return kEeMcResultFailed;
-  touch(path);
-  touch(res.parent);
-  syncFolder(res.parent);
+  if (host::fsMkdir(c->writeRoot, path) != 0) return kEeMcResultFailed;
+  touch(c->writeRoot, path);
+  touch(c->writeRoot, res.parent);
+  syncFolder(c->writeRoot, res.parent);
   return kEeMcResultOk;
 }
 
@@ -826,14 +826,12 @@ int doChdir(int port, int slot, const char* newDir, char* curDir) {
   return kEeMcResultOk;
 }
 
-void fillEntry(sceMcTblGetDir* out, const char* hostPath, const char* name) {
+void fillEntry(sceMcTblGetDir* out, const host::FsStat& st, const char* name) {
   std::memset(out, 0, sizeof *out);
-  struct stat st;
-  if (::stat(hostPath, &st) != 0) std::memset(&st, 0, sizeof st);
-  const bool dir = S_ISDIR(st.st_mode);
-  fillDate(&out->modified, static_cast<long long>(st.st_mtime));
+  const bool dir = st.isDir;
+  fillDate(&out->modified, st.mtime);
   out->created = out->modified;
-  out->fileSize = dir ? 0 : static_cast<uint32_t>(st.st_size);
+  out->fileSize = dir ? 0 : static_cast<uint32_t>(st.size);
   out->attributes = static_cast<uint16_t>(kEeMcAttrRead | kEeMcAttrWrite | kEeMcAttrExecute | kEeMcAttrExists |
                                           (dir ? kEeMcAttrSubdir : kEeMcAttrFile));
   std::strncpy(reinterpret_cast<char*>(out->name), name, sizeof out->name - 1);
@@ -842,7 +840,7 @@ void fillEntry(sceMcTblGetDir* out, const char* hostPath, const char* name) {
 // Goes on with the port's listing: entries after listLast that match.
 int continueListing(Card& c, int maxent, sceMcTblGetDir* table) {
   int stored = 0;
-  if (!c.listing || maxent <= 0 || !isDirectory(c.listDir)) return 0;  // gone since the first call
+  if (!c.listing || maxent <= 0 || !isDirectory(c.writeRoot, c.listDir)) return 0;  // gone since the first call
   if (!c.listRoot) {
     for (int dot = -2; dot <= -1 && stored < maxent; ++dot) {
       if (c.listLast >= dot) continue;
@@ -854,19 +852,19 @@ int continueListing(Card& c, int maxent, sceMcTblGetDir* table) {
       if (dot == -1) {
         if (char* cut = std::strrchr(parent, '/')) *cut = 0;
       }
-      fillEntry(&table[stored++], parent, name);
+      host::FsStat st;
+      if (host::fsStat(c.writeRoot, parent, &st) != 0) std::memset(&st, 0, sizeof st);
+      fillEntry(&table[stored++], st, name);
     }
   }
-  const int count = listFolder(c.listDir);
+  const int count = listFolder(c.writeRoot, c.listDir);
   char name[kEeMcNameMax + 1];
   for (int i = 0; i < count && stored < maxent; ++i) {
     int slot;
     if (g_entries[i].slot <= c.listLast || !parseHostName(g_entries[i].host, &slot, name)) continue;
     c.listLast = slot;
     if (!globMatch(c.listPattern, name)) continue;
-    char path[kHostPathMax];
-    if (!join(path, sizeof path, c.listDir, g_entries[i].host)) continue;
-    fillEntry(&table[stored++], path, name);
+    fillEntry(&table[stored++], g_entries[i].st, name);
   }
   return stored;
 }
@@ -928,9 +926,9 @@ int doOpen(int port, int slot, const char* name, int mode) {
   std::snprintf(h.name, sizeof h.name, "%s", res.name);
   if (!h.writing) {
     std::memcpy(h.target, res.path, sizeof h.target);
-    h.hostFd = ::open(res.path, O_RDONLY | O_CLOEXEC);
+    h.hostFd = host::fsOpen(c->writeRoot, res.path, O_RDONLY);
     if (h.hostFd < 0) return kEeMcResultFailed;
-    h.size = h.committedSize = fileSize(res.path);
+    h.size = h.committedSize = fileSize(c->writeRoot, res.path);
     h.used = true;
     g_handles[fd] = h;
     return fd;
@@ -941,11 +939,10 @@ int doOpen(int port, int slot, const char* name, int mode) {
   }
   if (res.exists) {
     std::memcpy(h.target, res.path, sizeof h.target);
-    h.committedSize = fileSize(res.path);
+    h.committedSize = fileSize(c->writeRoot, res.path);
   } else {
-    if (entriesIn(res.parent) >= kEeMcDirEntriesMax || freeUnits(*c, port) < 1) return kEeMcResultFull;
-    h.slot = freeSlot(res.parent);
-    if (h.slot < 0) return kEeMcResultFull;
+    h.slot = placeFor(c->writeRoot, res.parent);
+    if (h.slot < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
     char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
     encodeName(res.name, encoded);
     std::snprintf(leaf, sizeof leaf, "%04d~%s", h.slot, encoded);
@@ -955,14 +952,19 @@ int doOpen(int port, int slot, const char* name, int mode) {
   char leaf[64];
   std::snprintf(leaf, sizeof leaf, "#w%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
   if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
-  h.hostFd = ::open(h.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  h.hostFd = host::fsOpen(c->writeRoot, h.temp, O_RDWR | O_CREAT | O_EXCL, 0644);
   if (h.hostFd < 0) return kEeMcResultFailed;
-  if (res.exists && !host::filesCopyInto(h.hostFd, res.path)) {
-    ::close(h.hostFd);
-    ::unlink(h.temp);
-    return kEeMcResultFailed;
+  if (res.exists) {
+    const int old = host::fsOpen(c->writeRoot, res.path, O_RDONLY);
+    const bool copied = old >= 0 && host::fsCopy(old, h.hostFd);
+    if (old >= 0) host::fsClose(old);
+    if (!copied) {
+      host::fsClose(h.hostFd);
+      host::fsUnlink(c->writeRoot, h.temp);
+      return kEeMcResultFailed;
+    }
   }
-  touch(res.parent);
+  touch(c->writeRoot, res.parent);
   h.size = h.committedSize;
   h.used = true;
   g_handles[fd] = h;
@@ -971,17 +973,15 @@ int doOpen(int port, int slot, const char* name, int mode) {
 
 // Makes a write handle's contents the entry's, in one rename.
 int commit(Handle& h) {
-  bool ok = ::fsync(h.hostFd) == 0;
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(cardNow());
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ::futimens(h.hostFd, times);
-  ok = ::close(h.hostFd) == 0 && ok;
+  const char* root = rootOf(h);
+  bool ok = host::fsSync(h.hostFd) == 0;
+  host::fsSetTimeFd(h.hostFd, cardNow());
+  ok = host::fsClose(h.hostFd) == 0 && ok;
   h.hostFd = -1;
-  if (!ok || ::rename(h.temp, h.target) != 0) return kEeMcResultFailed;
+  if (!ok || host::fsRename(root, h.temp, h.target) != 0) return kEeMcResultFailed;
   h.temp[0] = 0;  // nothing left to remove
-  touch(h.dir);
-  syncFolder(h.dir);
+  touch(root, h.dir);
+  syncFolder(root, h.dir);
   return kEeMcResultOk;
 }
 
@@ -1002,8 +1002,7 @@ int doRead(int fd, void* buffer, int size) {
   char* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(h->hostFd, out + done, static_cast<size_t>(size - done), h->pos + done);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = host::fsPread(h->hostFd, out + done, static_cast<size_t>(size - done), h->pos + done);
     if (n < 0) return kEeMcResultFailed;
     if (n == 0) break;
     done += static_cast<int>(n);
@@ -1026,8 +1025,7 @@ int doWrite(int fd, const void* buffer, int size) {
   const char* in = static_cast<const char*>(buffer);
   int done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = host::fsPwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
     if (n <= 0) {
       h->failed = true;
       return kEeMcResultFailed;
@@ -1039,7 +1037,7 @@ int doWrite(int fd, const void* buffer, int size) {
   return size;
 }
 
-bool holdsCardEntries(const char* folder) { return listFolder(folder) > 0; }
+bool holdsCardEntries(const char* root, const char* folder) { return listFolder(root, folder) > 0; }
 
 int doDelete(int port, int slot, const char* name) {
   Card* c;
@@ -1050,16 +1048,16 @@ int doDelete(int port, int slot, const char* name) {
   if (!res.exists) return kEeMcResultNoEntry;
   if (res.isRoot || anyHandleOn(res.path, res.isDir)) return kEeMcResultDenied;
   if (res.isDir) {
-    if (holdsCardEntries(res.path)) return kEeMcResultNotEmpty;
+    if (holdsCardEntries(c->writeRoot, res.path)) return kEeMcResultNotEmpty;
     char path[kHostPathMax];
     std::memcpy(path, res.path, sizeof path);
-    purgeLeftovers(path, std::strlen(path), sizeof path);
-    if (::rmdir(res.path) != 0) return kEeMcResultFailed;
-  } else if (::unlink(res.path) != 0) {
+    purgeLeftovers(c->writeRoot, path, std::strlen(path), sizeof path);
+    if (host::fsRmdir(c->writeRoot, res.path) != 0) return kEeMcResultFailed;
+  } else if (host::fsUnlink(c->writeRoot, res.path) != 0) {
     return kEeMcResultFailed;
   }
-  touch(res.parent);
-  syncFolder(res.parent);
+  touch(c->writeRoot, res.parent);
+  syncFolder(c->writeRoot, res.parent);
   return kEeMcResultOk;
 }
 
@@ -1104,7 +1102,7 @@ int sceMcInit() {
     forgetLibraryState(c);
     char path[kHostPathMax];
     std::snprintf(path, sizeof path, "%s", c.folder);
-    purgeLeftovers(path, std::strlen(path), sizeof path);
+    purgeLeftovers(c.writeRoot, path, std::strlen(path), sizeof path);
   }
   g_initialised = true;
   int scripted;
@@ -1201,7 +1199,7 @@ EeMcCardState eeMcCardState(int port) {
   if (c.formatted && c.kind == kEeMcTypeConsoleCard) {
     char path[kHostPathMax];
     std::snprintf(path, sizeof path, "%s", c.root);
-    s.usedUnits = static_cast<int>(unitsUnder(path, std::strlen(path), sizeof path));
+    s.usedUnits = static_cast<int>(unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path));
     s.freeUnits = s.usedUnits < c.capacity ? c.capacity - s.usedUnits : 0;
   }
   return s;
@@ -1243,7 +1241,7 @@ bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize) {
   if (!validPort(port) || !out || !ensureLoaded(port)) return false;
   Resolved res;
   if (resolve(g_cards[port], cardPath, &res) != 0 || !res.exists) return false;
-  const int n = std::snprintf(out, outSize, "%s", res.path);
+  const int n = std::snprintf(out, outSize, "%s/%s", g_cards[port].writeRoot, res.path);
   return n >= 0 && static_cast<size_t>(n) < outSize;
 }
 

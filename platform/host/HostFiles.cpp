@@ -2,21 +2,26 @@
 //
 // A device path is first reduced to a clean relative path (filesRelativePath):
 // components joined by '/', no "." or "..", nothing absolute, nothing that
-// climbs out. That relative path is then looked up under a root one component
-// at a time (lookUp): the exact name when it exists, else a case-insensitive
-// scan of the directory. Reads try the write root, then the data root; writes
-// build the path under the write root, creating directories as they go.
+// climbs out. That relative path is then looked up beneath a root one
+// component at a time (lookUp): the exact name when it exists, else a
+// case-insensitive scan of the folder. Every look-up, listing and open goes
+// through HostFs with the root named, so a symbolic link that leads out of
+// the root is refused wherever it stands. Reads try the write root, then the
+// data root; writes build the path under the write root, creating folders
+// as they go.
 #include "HostFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <strings.h>
+
+#include "HostFs.h"
 
 #ifndef QUIMBLES_DEFAULT_DATA_ROOT
 #define QUIMBLES_DEFAULT_DATA_ROOT "data/demo"
@@ -45,54 +50,118 @@ bool startsWith(const char* s, const char* prefix) {
   return strncasecmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-bool exists(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0;
-}
-
-bool isDirectory(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Appends "/" + name to the path of length `len`; false when it does not fit.
+// Appends "/" + name (no separator at the start) to the path of length
+// `len`; false when it does not fit.
 bool appendComponent(char* path, size_t& len, size_t size, const char* name, size_t nameLen) {
-  if (len + 1 + nameLen + 1 > size) return false;
-  path[len++] = '/';
+  const size_t sep = len > 0 ? 1 : 0;
+  if (len + sep + nameLen + 1 > size) return false;
+  if (sep) path[len++] = '/';
   std::memcpy(path + len, name, nameLen);
   len += nameLen;
   path[len] = '\0';
   return true;
 }
 
-// The entry of directory `dir` whose name equals `name` ignoring case; the
-// first in byte order when several do. False when there is none.
-bool scanDirectory(const char* dir, const char* name, char (&found)[kComponentMax + 1]) {
-  DIR* d = ::opendir(dir);
+// The last folder read whole by a case-insensitive search, kept with its
+// root, path and modification time, so that a run of misses in one folder (a
+// texture reader trying each image format's extension in turn) reads the
+// folder once. A folder modified within the last two seconds is read again
+// every time: a change in the same tick of a coarse clock must not be
+// missed. Only the disk is cached (the memory tree is listed directly).
+// Host memory only; one lock, since resolving is thread-safe.
+struct DirectoryListing {
+  std::mutex lock;
+  char root[kFilePathMax] = "";
+  char path[kFilePathMax] = "";
+  long long modified = 0;
+  char* names = nullptr;  // the entries' names, each followed by a zero
+  size_t size = 0;
+  size_t capacity = 0;
+};
+DirectoryListing g_listing;
+
+bool appendName(DirectoryListing& l, const char* name) {
+  const size_t n = std::strlen(name) + 1;
+  if (l.size + n > l.capacity) {
+    const size_t capacity = (l.capacity + n) * 2;
+    char* grown = static_cast<char*>(std::realloc(l.names, capacity));
+    if (!grown) return false;
+    l.names = grown;
+    l.capacity = capacity;
+  }
+  std::memcpy(l.names + l.size, name, n);
+  l.size += n;
+  return true;
+}
+
+// Reads the folder's names (beneath its root) into the listing; false when
+// it cannot.
+bool readListing(DirectoryListing& l, const char* root, const char* dir, long long modified) {
+  l.path[0] = '\0';
+  l.size = 0;
+  FsDir* d = fsOpenDir(root, dir);
   if (!d) return false;
+  bool ok = true;
+  while (const char* entry = fsReadDir(d)) ok = ok && appendName(l, entry);
+  fsCloseDir(d);
+  if (!ok) return false;
+  std::snprintf(l.root, sizeof l.root, "%s", root);
+  std::snprintf(l.path, sizeof l.path, "%s", dir);
+  l.modified = modified;
+  return true;
+}
+
+bool recentlyModified(long long modified) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - modified < 2;
+}
+
+// The entry of folder `dir` (beneath `root`) whose name equals `name`
+// ignoring case; the first in byte order when several do. False when there
+// is none.
+bool scanDirectory(const char* root, const char* dir, const char* name, char (&found)[kComponentMax + 1]) {
+  FsStat st;
+  if (fsStat(root, dir, &st) != 0 || !st.isDir) return false;
+  std::lock_guard<std::mutex> guard(g_listing.lock);
+  DirectoryListing& l = g_listing;
+  const bool current = fsBackend() == FsBackend::kDisk && l.path[0] && std::strcmp(l.root, root) == 0 &&
+                       std::strcmp(l.path, dir) == 0 && l.modified == st.mtime && !recentlyModified(st.mtime);
+  if (!current && !readListing(l, root, dir, st.mtime)) return false;
   bool any = false;
-  while (const struct dirent* e = ::readdir(d)) {
-    if (strcasecmp(e->d_name, name) != 0) continue;
-    if (!any || std::strcmp(e->d_name, found) < 0) {
-      std::snprintf(found, sizeof found, "%s", e->d_name);
+  for (size_t at = 0; at < l.size; at += std::strlen(l.names + at) + 1) {
+    const char* entry = l.names + at;
+    if (strcasecmp(entry, name) != 0) continue;
+    if (!any || std::strcmp(entry, found) < 0) {
+      std::snprintf(found, sizeof found, "%s", entry);
       any = true;
     }
   }
-  ::closedir(d);
   return any;
 }
 
-// Looks the relative path up under `root`, component by component. On
-// success `out` holds the host path and the result is 0. On failure the
-// result is -2 and `out` holds the longest prefix that exists;
+// Whether `rel` exists beneath the root: 0, kFileNoEntry, or kFileRefused
+// when it resolves outside.
+int entryState(const char* root, const char* rel) {
+  FsStat st;
+  const int r = fsStat(root, rel, &st);
+  if (r == 0) return 0;
+  return r == -EXDEV ? kFileRefused : kFileNoEntry;
+}
+
+// Looks the relative path up beneath `root`, component by component. On
+// success `out` holds the path as spelled beneath the root and the result is
+// 0. On failure the result is -2 (or -13 for a component that resolves
+// outside the root) and `out` holds the longest prefix that exists;
 // `*resolvedComponents` (when given) says how many components it covers.
 int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents) {
-  size_t len = std::strlen(root);
-  if (len + 1 > outSize) return kFileInvalid;
-  std::memcpy(out, root, len + 1);
+  size_t len = 0;
+  if (outSize == 0) return kFileInvalid;
+  out[0] = '\0';
   int count = 0;
   if (resolvedComponents) *resolvedComponents = 0;
-  if (!isDirectory(out)) return kFileNoEntry;
+  FsStat top;
+  if (fsStat(root, "", &top) != 0 || !top.isDir) return kFileNoEntry;
   const char* p = rel;
   while (*p) {
     const char* end = std::strchr(p, '/');
@@ -102,12 +171,18 @@ int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* re
     name[n] = '\0';
     const size_t before = len;
     if (!appendComponent(out, len, outSize, name, n)) return kFileInvalid;
-    if (!exists(out)) {
+    int state = entryState(root, out);
+    if (state == kFileNoEntry) {
       out[before] = '\0';
       len = before;
       char found[kComponentMax + 1];
-      if (!scanDirectory(out, name, found)) return kFileNoEntry;
+      if (!scanDirectory(root, out, name, found)) return kFileNoEntry;
       if (!appendComponent(out, len, outSize, found, std::strlen(found))) return kFileInvalid;
+      state = entryState(root, out);
+    }
+    if (state != 0) {
+      out[before] = '\0';
+      return state;
     }
     ++count;
     if (resolvedComponents) *resolvedComponents = count;
@@ -116,54 +191,114 @@ int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* re
   return 0;
 }
 
-// mkdir -p for the write root itself.
-bool makeDirectories(const char* path) {
-  char buffer[kFilePathMax];
-  std::snprintf(buffer, sizeof buffer, "%s", path);
-  for (char* p = buffer + 1; *p; ++p) {
-    if (*p != '/') continue;
-    *p = '\0';
-    if (::mkdir(buffer, 0755) != 0 && errno != EEXIST) return false;
-    *p = '/';
+// Which root holds the file a read of `rel` opens, and its spelling there.
+int findForRead(const char* rel, const char** root, char* found, size_t foundSize) {
+  const int w = lookUp(g_writeRoot, rel, found, foundSize, nullptr);
+  if (w == 0 || w == kFileInvalid || w == kFileRefused) {
+    *root = g_writeRoot;
+    return w;
   }
-  return ::mkdir(buffer, 0755) == 0 || errno == EEXIST;
+  *root = g_dataRoot;
+  return lookUp(g_dataRoot, rel, found, foundSize, nullptr);
 }
 
-bool copyFile(const char* from, const char* to) {
-  const int outFd = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (outFd < 0) return false;
-  bool ok = filesCopyInto(outFd, from);
-  if (::close(outFd) != 0) ok = false;
-  return ok;
+bool joinHostPath(const char* root, const char* rel, char* out, size_t outSize) {
+  const int n = std::snprintf(out, outSize, "%s/%s", root, rel);
+  return n > 0 && static_cast<size_t>(n) < outSize;
+}
+
+// The path beneath the write root at which to write `rel` (see
+// filesOpenWrite); folders are made, the data root's file copied when asked.
+int resolveWrite(const char* rel, bool copyExisting, char* out, size_t outSize) {
+  int haveWrite = 0;
+  const int w = lookUp(g_writeRoot, rel, out, outSize, &haveWrite);
+  if (w == 0 || w == kFileInvalid || w == kFileRefused) return w;
+  if (haveWrite == 0) {
+    FsStat st;
+    if (fsStat(nullptr, g_writeRoot, &st) != 0 && fsMkdirs(nullptr, g_writeRoot) != 0) return kFileNoEntry;
+  }
+  char data[kFilePathMax];
+  int haveData = 0;
+  const int d = lookUp(g_dataRoot, rel, data, sizeof data, &haveData);
+  if (d == kFileRefused || d == kFileInvalid) return d;
+  const bool dataHasFile = d == 0;
+
+  // The data root's spelling of each component it has, else the given one.
+  int components = 0;
+  for (const char* p = rel; *p; ++components) {
+    const char* end = std::strchr(p, '/');
+    p = end ? end + 1 : p + std::strlen(p);
+  }
+  const char* dataNames[kFilePathMax / 2];
+  size_t dataLens[kFilePathMax / 2];
+  {
+    const char* q = data;
+    for (int k = 0; k < haveData; ++k) {
+      const char* end = std::strchr(q, '/');
+      dataNames[k] = q;
+      dataLens[k] = end ? static_cast<size_t>(end - q) : std::strlen(q);
+      q += dataLens[k] + (end ? 1 : 0);
+    }
+  }
+  size_t len = std::strlen(out);
+  const char* p = rel;
+  for (int k = 0; k < components; ++k) {
+    const char* end = std::strchr(p, '/');
+    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (k >= haveWrite) {
+      const char* name = k < haveData ? dataNames[k] : p;
+      const size_t nameLen = k < haveData ? dataLens[k] : n;
+      if (!appendComponent(out, len, outSize, name, nameLen)) return kFileInvalid;
+      if (k + 1 < components) {
+        const int made = fsMkdir(g_writeRoot, out);
+        if (made == -EXDEV) return kFileRefused;
+        if (made != 0 && made != -EEXIST) return kFileNoEntry;
+      }
+    }
+    p = end ? end + 1 : p + n;
+  }
+  if (copyExisting && dataHasFile && entryState(g_writeRoot, out) == kFileNoEntry) {
+    const int from = fsOpen(g_dataRoot, data, O_RDONLY);
+    if (from < 0) return filesErrorOf(from);
+    const int to = fsOpen(g_writeRoot, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (to < 0) {
+      fsClose(from);
+      return filesErrorOf(to);
+    }
+    const bool copied = fsCopy(from, to);
+    fsClose(from);
+    if (fsClose(to) != 0 || !copied) {
+      fsUnlink(g_writeRoot, out);
+      return kFileIo;
+    }
+  }
+  return 0;
+}
+
+// A descriptor that must be a file: folders are refused.
+int fileOnly(int fd) {
+  if (fd < 0) return filesErrorOf(fd);
+  FsStat st;
+  if (fsFstat(fd, &st) != 0 || st.isDir) {
+    fsClose(fd);
+    return kFileIsFolder;
+  }
+  return fd;
 }
 
 }  // namespace
 
-bool filesCopyInto(int toFd, const char* fromPath) {
-  const int in = ::open(fromPath, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  char buffer[16384];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(toFd, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
+int filesErrorOf(int negativeErrno) {
+  switch (-negativeErrno) {
+    case 0: return 0;
+    case ENOENT: case ENOTDIR: return kFileNoEntry;
+    case EXDEV: case EACCES: case EPERM: case ELOOP: return kFileRefused;
+    case EISDIR: return kFileIsFolder;
+    case EINVAL: case ENAMETOOLONG: return kFileInvalid;
+    case EMFILE: case ENFILE: return kFileTooMany;
+    case ENOSPC: case EFBIG: return kFileNoSpace;
+    default: return kFileIo;
   }
-  ::close(in);
-  return ok;
 }
 
 void filesSetDataRoot(const char* path) { setRoot(g_dataRoot, path, QUIMBLES_DEFAULT_DATA_ROOT); }
@@ -237,59 +372,55 @@ int filesResolveRead(const char* devicePath, char* out, size_t outSize) {
   char rel[kFilePathMax];
   const int r = filesRelativePath(devicePath, rel, sizeof rel);
   if (r < 0) return r;
-  const int w = lookUp(g_writeRoot, rel, out, outSize, nullptr);
-  if (w == 0 || w == kFileInvalid) return w;
-  return lookUp(g_dataRoot, rel, out, outSize, nullptr);
+  const char* root;
+  char found[kFilePathMax];
+  const int f = findForRead(rel, &root, found, sizeof found);
+  if (f < 0) return f;
+  return joinHostPath(root, found, out, outSize) ? 0 : kFileInvalid;
+}
+
+int filesOpenRead(const char* devicePath) {
+  char rel[kFilePathMax];
+  const int r = filesRelativePath(devicePath, rel, sizeof rel);
+  if (r < 0) return r;
+  const char* root;
+  char found[kFilePathMax];
+  const int f = findForRead(rel, &root, found, sizeof found);
+  if (f < 0) return f;
+  return fileOnly(fsOpen(root, found, O_RDONLY));
 }
 
 int filesResolveWrite(const char* devicePath, bool copyExisting, char* out, size_t outSize) {
   char rel[kFilePathMax];
   const int r = filesRelativePath(devicePath, rel, sizeof rel);
   if (r < 0) return r;
-  int haveWrite = 0;
-  const int w = lookUp(g_writeRoot, rel, out, outSize, &haveWrite);
-  if (w == 0) return 0;
-  if (w == kFileInvalid) return w;
-  if (haveWrite == 0 && !isDirectory(g_writeRoot)) {
-    if (!makeDirectories(g_writeRoot)) return kFileNoEntry;
-  }
-  char data[kFilePathMax];
-  int haveData = 0;
-  const bool dataHasFile = lookUp(g_dataRoot, rel, data, sizeof data, &haveData) == 0;
+  char at[kFilePathMax];
+  const int w = resolveWrite(rel, copyExisting, at, sizeof at);
+  if (w < 0) return w;
+  return joinHostPath(g_writeRoot, at, out, outSize) ? 0 : kFileInvalid;
+}
 
-  // The data root's spelling of each component it has, else the given one.
-  int components = 0;
-  for (const char* p = rel; *p; ++components) {
-    const char* end = std::strchr(p, '/');
-    p = end ? end + 1 : p + std::strlen(p);
+int filesOpenWrite(const char* devicePath, int hostFlags) {
+  char rel[kFilePathMax];
+  const int r = filesRelativePath(devicePath, rel, sizeof rel);
+  if (r < 0) return r;
+  char at[kFilePathMax];
+  const int w = resolveWrite(rel, !(hostFlags & O_TRUNC), at, sizeof at);
+  if (w < 0) return w;
+  return fileOnly(fsOpen(g_writeRoot, at, hostFlags, 0644));
+}
+
+std::FILE* filesOpenStream(const char* devicePath, const char* mode) {
+  if (!devicePath || !mode) return nullptr;
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  int fd;
+  switch (mode[0]) {
+    case 'r': fd = plus ? filesOpenWrite(devicePath, O_RDWR) : filesOpenRead(devicePath); break;
+    case 'w': fd = filesOpenWrite(devicePath, (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC); break;
+    case 'a': fd = filesOpenWrite(devicePath, (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND); break;
+    default: return nullptr;
   }
-  const char* dataNames[kFilePathMax / 2];
-  size_t dataLens[kFilePathMax / 2];
-  {
-    const char* q = data + std::strlen(g_dataRoot);
-    for (int k = 0; k < haveData; ++k) {
-      ++q;  // '/'
-      const char* end = std::strchr(q, '/');
-      dataNames[k] = q;
-      dataLens[k] = end ? static_cast<size_t>(end - q) : std::strlen(q);
-      q += dataLens[k];
-    }
-  }
-  size_t len = std::strlen(out);
-  const char* p = rel;
-  for (int k = 0; k < components; ++k) {
-    const char* end = std::strchr(p, '/');
-    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    if (k >= haveWrite) {
-      const char* name = k < haveData ? dataNames[k] : p;
-      const size_t nameLen = k < haveData ? dataLens[k] : n;
-      if (!appendComponent(out, len, outSize, name, nameLen)) return kFileInvalid;
-      if (k + 1 < components && ::mkdir(out, 0755) != 0 && errno != EEXIST) return kFileNoEntry;
-    }
-    p = end ? end + 1 : p + n;
-  }
-  if (copyExisting && dataHasFile && !exists(out) && !copyFile(data, out)) return kFileNoEntry;
-  return 0;
+  return fd < 0 ? nullptr : fsStream(fd, mode);
 }
 
 }  // namespace host

@@ -21,19 +21,29 @@
 // write root, at the same relative path. Reads look in the write root first,
 // then in the data root, so a file the game wrote back is what it reads next.
 //
+// Nothing outside the two roots is ever opened, made or listed: every look-up
+// and open goes through HostFs beneath its root, so a symbolic link inside a
+// root is followed only while it stays inside (a link to "/etc" is refused
+// with -13, like a name whose ".." would climb out). See HostFs.h for how.
+//
 // The roots are set at start-up (host command line, tests) before any file is
 // opened; resolving is thread-safe and never allocates from the program's
 // heap (operator new).
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 namespace host {
 
 // Negative results (console error numbers).
 constexpr int kFileNoEntry = -2;       // no such file
-constexpr int kFileRefused = -13;      // the name would leave the root
+constexpr int kFileIo = -5;            // input/output error
+constexpr int kFileRefused = -13;      // the name would leave the root (or may not be written)
 constexpr int kFileNoDevice = -19;     // no known device prefix
+constexpr int kFileIsFolder = -21;     // a folder where a file was wanted
 constexpr int kFileInvalid = -22;      // empty or over-long name
+constexpr int kFileTooMany = -24;      // too many open files
+constexpr int kFileNoSpace = -28;      // no room left on the host
 constexpr int kFilePathMax = 1024;     // longest host path, terminator included
 
 // The data root (default: the repository's bundled demo data) and the write
@@ -48,20 +58,37 @@ const char* filesWriteRoot();
 // joined by '/', no ".." left). Returns 0 or a negative error.
 int filesRelativePath(const char* devicePath, char* out, size_t outSize);
 
-// The host path of an existing file to read: the write root's copy when there
-// is one, else the data root's. Returns 0 or a negative error (-2 when the
-// file exists in neither).
+// Opens a device path for reading: the write root's copy when there is one,
+// else the data root's. A HostFs descriptor, or a negative console error (-2
+// when the file exists in neither root, -13 when it resolves outside its
+// root, -21 for a folder).
+int filesOpenRead(const char* devicePath);
+
+// Opens a device path for writing, under the write root only. `hostFlags`
+// are open(2) flags (O_WRONLY or O_RDWR, O_CREAT, O_TRUNC, O_APPEND). Missing
+// directories are created (named like the data root's when it has them).
+// When the file exists only in the data root and O_TRUNC is not given, it is
+// first copied under the write root, so that writing into it changes the
+// copy. A HostFs descriptor, or a negative console error.
+int filesOpenWrite(const char* devicePath, int hostFlags);
+
+// A device path opened as a C stream; mode as for fopen ("rb" reads as
+// filesOpenRead, "wb", "ab", "r+b", ... write as filesOpenWrite, "r+" and
+// "a" copying the data root's file first). Null on failure.
+std::FILE* filesOpenStream(const char* devicePath, const char* mode);
+
+// The host path a read of `devicePath` would open (the write root's copy
+// first), for messages and tests: open files with filesOpenRead. Returns 0
+// or a negative error (-2 when the file exists in neither root).
 int filesResolveRead(const char* devicePath, char* out, size_t outSize);
 
-// The host path under the write root at which to write `devicePath`. Missing
-// directories are created (named like the data root's when it has them).
-// When `copyExisting` is set and only the data root has the file, it is first
-// copied under the write root, so that writing into it changes the copy.
-// Returns 0 or a negative error.
+// The host path under the write root at which filesOpenWrite would write
+// `devicePath`; creates missing directories and, with `copyExisting`, the
+// write root's copy of a data-root file, as filesOpenWrite does. For
+// messages and tests. Returns 0 or a negative error.
 int filesResolveWrite(const char* devicePath, bool copyExisting, char* out, size_t outSize);
 
-// Copies the whole host file `fromPath` into the open descriptor `toFd` (at
-// its position); false when the file cannot be read or a write fails.
-bool filesCopyInto(int toFd, const char* fromPath);
+// The console error number of a HostFs failure (-errno).
+int filesErrorOf(int negativeErrno);
 
 }  // namespace host

@@ -48,6 +48,8 @@ RwInt32 levelsFor(RwInt32 w, RwInt32 h, RwInt32 format) {
     h = h > 1 ? h / 2 : 1;
     ++levels;
   }
+  const RwUInt32 most = rwi::skyMaxMipLevels();
+  if (most >= 1 && static_cast<RwUInt32>(levels) > most) levels = static_cast<RwInt32>(most);
   return levels;
 }
 
@@ -112,6 +114,26 @@ RwUInt8* rasterPixels(RwRaster* r) {
   return r->pixels;
 }
 
+RwUInt8* rasterPalette(RwRaster* r) {
+  if (r->parent) return rasterPalette(r->parent);
+  const int entries = rasterPaletteSize(r->format);
+  if (!entries) return nullptr;
+  if (!r->palette)
+    r->palette = static_cast<RwUInt8*>(
+        allocZero(static_cast<size_t>(entries) * static_cast<size_t>(rasterPaletteEntryBytes(r->format))));
+  return r->palette;
+}
+
+int rasterPaletteSize(RwInt32 format) {
+  return (format & rwRASTERFORMATPAL4) ? 16 : (format & rwRASTERFORMATPAL8) ? 256 : 0;
+}
+
+int rasterPaletteEntryBytes(RwInt32 format) {
+  return (format & rwRASTERFORMATPIXELFORMATMASK) == rwRASTERFORMAT1555 ? 2 : 4;
+}
+
+RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format) { return levelsFor(width, height, format); }
+
 }  // namespace rwi
 
 RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 flags) {
@@ -154,6 +176,7 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
 RwBool RwRasterDestroy(RwRaster* raster) {
   RWTRACE("RwRasterDestroy", "%s", rwi::tag(raster));
   if (!raster) return FALSE;
+  rwhost::device().waitForRaster(raster);
   while (RwRaster* sub = raster->firstSub) {
     unlinkSub(sub);
     sub->width = sub->height = 0;
@@ -161,6 +184,7 @@ RwBool RwRasterDestroy(RwRaster* raster) {
   }
   unlinkSub(raster);
   freePixels(raster);
+  rwi::release(raster->palette);
   rwi::unmake(raster);
   return TRUE;
 }
@@ -217,6 +241,7 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode) {
   RWTRACE("RwRasterLock", "%s, %u, 0x%x", rwi::tag(raster), level, static_cast<unsigned>(lockMode));
   if (!raster || raster->locked || raster->width <= 0 || raster->height <= 0 || level >= raster->numLevels)
     return nullptr;
+  rwhost::device().waitForRaster(raster);
   RwUInt8* base = rwi::rasterPixels(raster);
   if (!base) return nullptr;
   raster->locked = true;
@@ -230,6 +255,60 @@ RwRaster* RwRasterUnlock(RwRaster* raster) {
   raster->locked = false;
   return raster;
 }
+
+namespace {
+int paletteEntries(const RwRaster* r) {
+  return (r->format & rwRASTERFORMATPAL4) ? 16 : (r->format & rwRASTERFORMATPAL8) ? 256 : 0;
+}
+int paletteEntryBytes(const RwRaster* r) {
+  return (r->format & rwRASTERFORMATPIXELFORMATMASK) == rwRASTERFORMAT1555 ? 2 : 4;
+}
+}  // namespace
+
+RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32 lockMode) {
+  RWTRACE("RwRasterLockPalette", "%s, 0x%x", rwi::tag(raster), static_cast<unsigned>(lockMode));
+  if (!raster || raster->parent || raster->paletteLocked || paletteEntries(raster) == 0) return nullptr;
+  rwhost::device().waitForRaster(raster);
+  if (!raster->palette) {
+    raster->palette = static_cast<RwUInt8*>(
+        rwi::allocZero(static_cast<size_t>(paletteEntries(raster)) * static_cast<size_t>(paletteEntryBytes(raster))));
+    if (!raster->palette) return nullptr;
+  }
+  raster->paletteLocked = true;
+  return raster->palette;
+}
+
+RwRaster* RwRasterUnlockPalette(RwRaster* raster) {
+  RWTRACE("RwRasterUnlockPalette", "%s", rwi::tag(raster));
+  if (!raster || !raster->paletteLocked) return nullptr;
+  raster->paletteLocked = false;
+  return raster;
+}
+
+namespace rwhost {
+bool rasterSurface(RwRaster* raster, int level, bool allocate, RasterSurface* out) {
+  if (!raster || !out || raster->width <= 0 || raster->height <= 0 || level < 0 || level >= raster->numLevels)
+    return false;
+  RwRaster* top = raster->parent ? raster->parent : raster;
+  RasterSurface& s = *out;
+  s.width = std::max(1, raster->width >> level);
+  s.height = std::max(1, raster->height >> level);
+  s.depth = raster->depth;
+  s.format = raster->format;
+  s.type = raster->type;
+  s.numLevels = raster->numLevels;
+  s.top = top;
+  s.x = raster->x;
+  s.y = raster->y;
+  s.stride = strideFor(raster->parent ? top->width : s.width, raster->depth);
+  RwUInt8* base = (allocate || top->pixels) ? rwi::rasterPixels(raster) : nullptr;
+  s.pixels = base ? base + (raster->parent ? 0 : rwi::rasterLevelOffset(raster, level)) : nullptr;
+  s.palette = top->palette;
+  s.paletteEntries = paletteEntries(top);
+  s.mipmapK = raster->hasMipmapK ? raster->mipmapK : RpSkyTextureGetDefaultMipmapK();
+  return true;
+}
+}  // namespace rwhost
 
 RwRaster* RwRasterShowRaster(RwRaster* raster, void* device, RwUInt32 flags) {
   RWTRACE("RwRasterShowRaster", "%s, %s, %u", rwi::tag(raster), device ? "device" : "null", flags);
@@ -424,10 +503,63 @@ RwCamera* RwCameraShowRaster(RwCamera* camera, void* device, RwUInt32 flags) {
   return RwRasterShowRaster(camera->raster, device, flags) ? camera : nullptr;
 }
 
-// ---- frustum test -----------------------------------------------------------------------------------------
-// The sphere's centre is taken into camera space (x along the frame's right
-// vector, y along up, z along at) and tested against the six planes of the
-// view volume. A plane's signed distance is positive outside.
+// ---- view space and the frustum test ---------------------------------------------------------------------
+namespace rwhost {
+
+ViewSpace viewSpace(const RwMatrix& ltm, const RwV2d& window, const RwV2d& offset, RwReal nearPlane,
+                    RwReal farPlane, RwCameraProjection projection) {
+  ViewSpace v;
+  RwV3dNormalize(&v.right, &ltm.right);
+  RwV3dNormalize(&v.up, &ltm.up);
+  RwV3dNormalize(&v.at, &ltm.at);
+  v.pos = ltm.pos;
+  v.window = window;
+  v.offset = offset;
+  v.nearPlane = nearPlane;
+  v.farPlane = farPlane;
+  v.projection = projection;
+  return v;
+}
+
+RwV3d viewPoint(const ViewSpace& v, const RwV3d& world) {
+  RwV3d d;
+  RwV3dSub(&d, &world, &v.pos);
+  return RwV3d{RwV3dDotProduct(&d, &v.right), RwV3dDotProduct(&d, &v.up), RwV3dDotProduct(&d, &v.at)};
+}
+
+ClipPoint clipPoint(const ViewSpace& v, const RwV3d& p) {
+  if (v.projection == rwPARALLEL) return ClipPoint{(p.x - v.offset.x) / v.window.x, (p.y - v.offset.y) / v.window.y, 1.0f};
+  return ClipPoint{(p.x - p.z * v.offset.x) / v.window.x, (p.y - p.z * v.offset.y) / v.window.y, p.z};
+}
+
+void frustumDistances(const ViewSpace& v, const RwV3d& p, RwReal distances[6]) {
+  const RwReal x = p.x, y = p.y, z = p.z;
+  distances[0] = v.nearPlane - z;  // near
+  distances[1] = z - v.farPlane;   // far
+  const RwReal ox = v.offset.x;
+  const RwReal oy = v.offset.y;
+  const RwReal wx = v.window.x;
+  const RwReal wy = v.window.y;
+  if (v.projection == rwPARALLEL) {
+    distances[2] = x - (ox + wx);
+    distances[3] = (ox - wx) - x;
+    distances[4] = y - (oy + wy);
+    distances[5] = (oy - wy) - y;
+  } else {
+    // Side planes through the eye: x = z * (ox + wx) and so on; normalised so
+    // the distance is Euclidean.
+    const RwReal kx1 = ox + wx, kx0 = ox - wx, ky1 = oy + wy, ky0 = oy - wy;
+    distances[2] = (x - z * kx1) / std::sqrt(1.0f + kx1 * kx1);
+    distances[3] = (z * kx0 - x) / std::sqrt(1.0f + kx0 * kx0);
+    distances[4] = (y - z * ky1) / std::sqrt(1.0f + ky1 * ky1);
+    distances[5] = (z * ky0 - y) / std::sqrt(1.0f + ky0 * ky0);
+  }
+}
+
+}  // namespace rwhost
+
+// The sphere's centre is taken into view space and tested against the six
+// planes of the view volume.
 RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere) {
   RWTRACE("RwCameraFrustumTestSphere", "%s, (%g, %g, %g), %g", rwi::tag(camera), sphere ? sphere->center.x : 0.0f,
           sphere ? sphere->center.y : 0.0f, sphere ? sphere->center.z : 0.0f, sphere ? sphere->radius : 0.0f);
@@ -437,38 +569,11 @@ RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSp
     ltm = *RwFrameGetLTM(camera->frame);
   else
     RwMatrixSetIdentity(&ltm);
-  RwV3d right, up, at;
-  RwV3dNormalize(&right, &ltm.right);
-  RwV3dNormalize(&up, &ltm.up);
-  RwV3dNormalize(&at, &ltm.at);
-  RwV3d d;
-  RwV3dSub(&d, &sphere->center, &ltm.pos);
-  const RwReal x = RwV3dDotProduct(&d, &right);
-  const RwReal y = RwV3dDotProduct(&d, &up);
-  const RwReal z = RwV3dDotProduct(&d, &at);
-  const RwReal r = sphere->radius;
-
+  const rwhost::ViewSpace view = rwhost::viewSpace(ltm, camera->viewWindow, camera->viewOffset, camera->nearPlane,
+                                                   camera->farPlane, camera->projection);
   RwReal distances[6];
-  distances[0] = camera->nearPlane - z;  // near
-  distances[1] = z - camera->farPlane;   // far
-  const RwReal ox = camera->viewOffset.x;
-  const RwReal oy = camera->viewOffset.y;
-  const RwReal wx = camera->viewWindow.x;
-  const RwReal wy = camera->viewWindow.y;
-  if (camera->projection == rwPARALLEL) {
-    distances[2] = x - (ox + wx);
-    distances[3] = (ox - wx) - x;
-    distances[4] = y - (oy + wy);
-    distances[5] = (oy - wy) - y;
-  } else {
-    // Side planes through the eye: x = z * (ox + wx) and so on; normalise so
-    // the distance is Euclidean.
-    const RwReal kx1 = ox + wx, kx0 = ox - wx, ky1 = oy + wy, ky0 = oy - wy;
-    distances[2] = (x - z * kx1) / std::sqrt(1.0f + kx1 * kx1);
-    distances[3] = (z * kx0 - x) / std::sqrt(1.0f + kx0 * kx0);
-    distances[4] = (y - z * ky1) / std::sqrt(1.0f + ky1 * ky1);
-    distances[5] = (z * ky0 - y) / std::sqrt(1.0f + ky0 * ky0);
-  }
+  rwhost::frustumDistances(view, rwhost::viewPoint(view, sphere->center), distances);
+  const RwReal r = sphere->radius;
   RwFrustumTestResult result = rwSPHEREINSIDE;
   for (RwReal dist : distances) {
     if (dist > r) return rwSPHEREOUTSIDE;

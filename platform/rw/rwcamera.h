@@ -56,7 +56,11 @@ enum RwRasterType {
 };
 
 // Pixel formats and flags of the `flags` argument of RwRasterCreate (ORed
-// with the type).
+// with the type). Texel layouts: 8888 bytes R, G, B, A; 888 bytes R, G, B;
+// 1555 a little-endian 16-bit word, R bits 0-4, G 5-9, B 10-14, A bit 15;
+// PAL8 one index byte; PAL4 two indices a byte, the left texel in the low
+// nibble. A palettised format carries 8888, the form of its palette entries.
+// Alpha is in the kit's 0-255 range.
 enum RwRasterFormat {
   rwRASTERFORMATDEFAULT = 0x0000,
   rwRASTERFORMAT1555 = 0x0100,
@@ -101,12 +105,42 @@ RwInt32 RwRasterGetDepth(const RwRaster* raster);
 RwInt32 RwRasterGetStride(const RwRaster* raster);
 RwInt32 RwRasterGetType(const RwRaster* raster);     // RwRasterType (without rwRASTERDONTALLOCATE)
 RwInt32 RwRasterGetFormat(const RwRaster* raster);   // RwRasterFormat bits
-// Mip levels: 1 unless the format has rwRASTERFORMATMIPMAP, then down to 1x1.
+// Mip levels: 1 unless the format has rwRASTERFORMATMIPMAP, then down to
+// 1x1 but at most the driver's rpSKYRENDERSTATEMAXMIPLEVELS (as it stands
+// when the raster is created). Level l is max(1, width >> l) x max(1,
+// height >> l).
 RwInt32 RwRasterGetNumLevels(const RwRaster* raster);
 // Locks mip level `level`; null when refused (already locked, size 0, level
 // out of range). A sub-raster hands out its parent's pixels at its offset.
 RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode);
 RwRaster* RwRasterUnlock(RwRaster* raster);
+// The palette of a palettised raster (rwRASTERFORMATPAL4: 16 entries,
+// rwRASTERFORMATPAL8: 256), shared by all its mip levels, until the unlock.
+// Entries are in the raster's pixel format: 2 bytes for rwRASTERFORMAT1555
+// (the 16-bit layout below), otherwise 4 bytes red, green, blue, alpha.
+// Null when refused (not palettised, already locked).
+//
+// Pixel layouts, as locks hand them out (rows of RwRasterGetStride bytes):
+//   8888: bytes red, green, blue, alpha; 888: bytes red, green, blue;
+//   1555: 16-bit little-endian words, red in bits 0-4, green 5-9, blue
+//   10-14, alpha in bit 15 (555 the same without alpha); 565: red 0-4, green
+//   5-10, blue 11-15; 4444: red 0-3, green 4-7, blue 8-11, alpha 12-15;
+//   LUM8: one byte of grey; PAL8: one palette index per byte; PAL4: two
+//   indices per byte, the left pixel in the low nibble; z rasters: 32-bit
+//   little-endian words (16-bit words for a 16-bit z raster).
+RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32 lockMode);
+RwRaster* RwRasterUnlockPalette(RwRaster* raster);
+// Converts the image into the raster's format and stores it: into the
+// locked level when the raster is locked, else into level 0, after which a
+// raster whose format has rwRASTERFORMATAUTOMIPMAP gets its other levels
+// made from level 0 (each texel the mean of a 2 x 2 box of the level above;
+// a palettised raster matches the means to its palette). The image must have
+// the level's size. A palettised image into a palettised raster copies the
+// indices and the palette (an 8-bit image into a PAL4 raster is refused);
+// any other pairing converts the colours (a 32-bit image into a palettised
+// raster is quantised into the raster's palette). Null when refused.
+struct RwImage;
+RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image);
 RwRaster* RwRasterShowRaster(RwRaster* raster, void* device, RwUInt32 flags);
 
 // ---- cameras ----------------------------------------------------------------------------
@@ -167,3 +201,60 @@ RwCamera* RwCameraShowRaster(RwCamera* camera, void* device, RwUInt32 flags);
 // Where a world-space sphere lies against the camera's frustum (its frame's
 // LTM, view window, offset, clip planes and projection).
 RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere);
+
+// ---- host side --------------------------------------------------------------------------
+namespace rwhost {
+
+// The pixels of one level of a raster, for an output device that draws into
+// rasters or samples them. A sub-raster answers its parent's pixels at its
+// offset (level 0 only). Main thread only.
+struct RasterSurface {
+  RwUInt8* pixels;           // first pixel of the level (null: none allocated yet)
+  RwInt32 stride;            // bytes per row
+  RwInt32 width;             // of the level
+  RwInt32 height;
+  RwInt32 depth;             // bits per pixel
+  RwInt32 format;            // RwRasterFormat bits
+  RwInt32 type;              // RwRasterType
+  RwInt32 numLevels;
+  const RwRaster* top;       // the raster that owns the pixels
+  RwInt32 x;                 // offset in `top`
+  RwInt32 y;
+  const RwUInt8* palette;    // palettised rasters: the palette (null: none yet)
+  RwInt32 paletteEntries;    // 16, 256, or 0
+  RwReal mipmapK;            // the K of the raster's textures, or the driver's default
+};
+// False for a null raster, a raster of size 0 or a level out of range.
+// `allocate`: make the pixels when the raster has none yet (display memory
+// for camera, camera-texture and z rasters; kit memory for others).
+bool rasterSurface(RwRaster* raster, int level, bool allocate, RasterSurface* out);
+
+// A camera's view space, the one place where the kit decides what a camera
+// sees: RwCameraFrustumTestSphere tests against it and an output device
+// draws through it, so what the kit finds inside is drawn inside.
+// View-space coordinates: x along the frame's right vector, y along up, z
+// along at (all normalised), from the frame's position.
+struct ViewSpace {
+  RwV3d right, up, at, pos;
+  RwV2d window;
+  RwV2d offset;
+  RwReal nearPlane;
+  RwReal farPlane;
+  RwCameraProjection projection;
+};
+ViewSpace viewSpace(const RwMatrix& ltm, const RwV2d& window, const RwV2d& offset, RwReal nearPlane,
+                    RwReal farPlane, RwCameraProjection projection);
+RwV3d viewPoint(const ViewSpace& view, const RwV3d& world);
+// Clip coordinates of a view-space point: inside the view window when
+// -w <= x <= w and -w <= y <= w (w = z for a perspective camera, 1 for a
+// parallel one); x grows along the right vector (to the picture's left), y
+// along up. The z clip is near <= z <= far on the view-space z.
+struct ClipPoint {
+  RwReal x, y, w;
+};
+ClipPoint clipPoint(const ViewSpace& view, const RwV3d& viewPoint);
+// Signed distances of a view-space point from the six planes of the view
+// volume (near, far, the two x sides, the two y sides), positive outside.
+void frustumDistances(const ViewSpace& view, const RwV3d& viewPoint, RwReal out[6]);
+
+}  // namespace rwhost

@@ -83,6 +83,7 @@ RtCharset* RtCharsetPrint(RtCharset* charset, const RwChar* string, RwInt32 x, R
   draw.y = y;
   draw.cellWidth = kCellWidth;
   draw.cellHeight = kCellHeight;
+  draw.states = rwi::renderStates();
   rwhost::device().drawCharset(view, draw);
   return charset;
 }

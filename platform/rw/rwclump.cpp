@@ -41,6 +41,7 @@ namespace {
 void freeGeometry(RpGeometry* g) {
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
   rwi::release(g->morph.vertices);
+  rwi::release(g->morph.normals);
   rwi::release(g->prelit);
   rwi::release(g->texCoords);
   rwi::release(g->triangles);
@@ -65,6 +66,10 @@ RpGeometry* RpGeometryCreate(RwInt32 numVertices, RwInt32 numTriangles, RwUInt32
     if (nv) {
       g->morph.vertices = static_cast<RwV3d*>(rwi::allocZero(sizeof(RwV3d) * nv));
       ok = ok && g->morph.vertices;
+      if (format & rpGEOMETRYNORMALS) {
+        g->morph.normals = static_cast<RwV3d*>(rwi::allocZero(sizeof(RwV3d) * nv));
+        ok = ok && g->morph.normals;
+      }
       if (format & rpGEOMETRYPRELIT) {
         g->prelit = static_cast<RwRGBA*>(rwi::allocZero(sizeof(RwRGBA) * nv));
         ok = ok && g->prelit;
@@ -132,6 +137,7 @@ RpMorphTarget* RpGeometryGetMorphTarget(RpGeometry* g, RwInt32 index) {
   return g && index == 0 ? &g->morph : nullptr;
 }
 RwV3d* RpMorphTargetGetVertices(RpMorphTarget* m) { return m ? m->vertices : nullptr; }
+RwV3d* RpMorphTargetGetVertexNormals(RpMorphTarget* m) { return m ? m->normals : nullptr; }
 const RwSphere* RpMorphTargetGetBoundingSphere(const RpMorphTarget* m) { return m ? &m->sphere : nullptr; }
 
 RwInt32 RpGeometryAddMaterial(RpGeometry* g, RpMaterial* material) {
@@ -306,21 +312,29 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   if (!materials) return a;
   for (int i = 0; i < count; ++i) {
     materials[i].color = g->materials[i]->color;
-    materials[i].textureRaster = g->materials[i]->texture ? RwTextureGetRaster(g->materials[i]->texture) : nullptr;
+    const RwTexture* texture = g->materials[i]->texture;
+    materials[i].textureRaster = texture ? RwTextureGetRaster(texture) : nullptr;
+    materials[i].filter = texture ? texture->filter : rwFILTERNEAREST;
+    materials[i].addressing = texture ? texture->addressing : rwTEXTUREADDRESSWRAP;
   }
+  rwhost::MeshLight lights[rwi::kMaxMeshLights];
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
   draw.positions = g->morph.vertices;
+  draw.normals = g->morph.normals;
   draw.colors = g->prelit;
   draw.texCoords = g->texCoords;
   draw.numVertices = g->numVertices;
+  draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;
   draw.numTriangles = g->numTriangles;
   draw.materials = materials;
   draw.numMaterials = count;
+  draw.lights = lights;
+  draw.numLights = rwi::meshLights(camera, rpLIGHTLIGHTATOMICS, lights, rwi::kMaxMeshLights);
   draw.states = rwi::renderStates();
   rwi::arenaUse(sizeof(RwV3d) * static_cast<size_t>(g->numVertices));
   rwhost::device().drawMesh(view, draw);

@@ -10,8 +10,8 @@
 // device that keeps data copies it.
 //
 // Two devices exist: the recorder (below), which keeps the draw list of the
-// frame for tests and is installed by default, and later a rasterising
-// device that shows the game in a window. A device is installed with
+// frame for tests and is installed by default, and the rasterising device
+// (platform/raster), which draws into the rasters themselves. A device is installed with
 // rwhost::setDevice by the host program, never by game code, so adding a
 // device changes nothing in src/.
 //
@@ -60,6 +60,7 @@ struct RenderStates {
   const RwRaster* textureRaster;
   RwUInt32 values[rwRENDERSTATECOUNT];  // values[rwRENDERSTATETEXTURERASTER] unused
   RwUInt32 sky[rpSKYRENDERSTATECOUNT];  // the console driver's states (dithering, ...)
+  uint64_t dimx;              // the GS dither matrix (register DIMX) as the driver's packets left it
 };
 
 // The view of the camera a draw goes to.
@@ -102,6 +103,16 @@ struct Im2DDraw {
 struct MeshMaterial {
   RwRGBA color;
   const RwRaster* textureRaster;  // null: untextured
+  RwTextureFilterMode filter;     // the texture's (when textured)
+  RwTextureAddressMode addressing;
+};
+
+// A light that reaches a mesh: the lights of the world of the camera in
+// update that light atomics (for an atomic) or the world (for a sector).
+struct MeshLight {
+  RwInt32 type;        // rpLIGHTAMBIENT or rpLIGHTDIRECTIONAL (others are not sent)
+  RwRGBAReal color;
+  RwV3d direction;     // directional: the light frame's at vector, normalised
 };
 
 // An atomic's geometry or a world sector's triangles.
@@ -110,13 +121,17 @@ struct MeshDraw {
   const RpWorldSector* sector;
   const RwMatrix* ltm;            // object to world (identity for a sector)
   const RwV3d* positions;
+  const RwV3d* normals;           // null: none
   const RwRGBA* colors;           // null: none
   const RwTexCoords* texCoords;   // null: none
   RwInt32 numVertices;
+  RwUInt32 geometryFlags;         // RpGeometryFlag bits (0 for a sector)
   const RpTriangle* triangles;
   RwInt32 numTriangles;
   const MeshMaterial* materials;
   RwInt32 numMaterials;
+  const MeshLight* lights;
+  RwInt32 numLights;
   const RenderStates* states;
 };
 
@@ -164,6 +179,7 @@ struct CharsetDraw {
   RwInt32 y;
   RwInt32 cellWidth;
   RwInt32 cellHeight;
+  const RenderStates* states;
 };
 
 class RenderDevice {
@@ -182,6 +198,10 @@ class RenderDevice {
   // The end of a frame: `raster` (top level) is shown. Called after the
   // vertical-blank wait when the flip waits for one.
   virtual void showRaster(const RwRaster* raster, RwUInt32 flags) = 0;
+  // Called before the kit hands out a raster's pixels or palette (locks)
+  // or frees them (destroy): a device that draws later than it is called
+  // finishes the work that touches the raster first.
+  virtual void waitForRaster(const RwRaster* raster) {}
 };
 
 // ---- the recorder -----------------------------------------------------------------------------

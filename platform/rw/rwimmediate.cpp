@@ -6,7 +6,7 @@
 
 namespace rwi {
 // The console driver's states (rwsky.cpp) are part of every draw's states.
-void skyStatesInto(RwUInt32* out);
+void skyStatesInto(RwUInt32* out, uint64_t* dimx);
 }  // namespace rwi
 
 namespace {
@@ -87,8 +87,8 @@ namespace rwi {
 void bumpStateSerial() { ++g_serial; }
 
 const rwhost::RenderStates* renderStates() {
+  skyStatesInto(g_states.sky, &g_states.dimx);
   g_states.serial = g_serial;
-  skyStatesInto(g_states.sky);
   return &g_states;
 }
 
@@ -138,6 +138,13 @@ RwBool RwRenderStateSet(RwRenderState state, void* value) {
   const RwUInt32 word = toWord(value);
   if (g_states.values[state] != word) ++g_serial;
   g_states.values[state] = word;
+  if (state == rwRENDERSTATETEXTUREADDRESS) {
+    // Addressing of both directions at once, as the kit sets it.
+    if (g_states.values[rwRENDERSTATETEXTUREADDRESSU] != word || g_states.values[rwRENDERSTATETEXTUREADDRESSV] != word)
+      ++g_serial;
+    g_states.values[rwRENDERSTATETEXTUREADDRESSU] = word;
+    g_states.values[rwRENDERSTATETEXTUREADDRESSV] = word;
+  }
   return TRUE;
 }
 

@@ -160,6 +160,15 @@ struct RwRaster {
   RwInt32 lockedLevel = 0;
   bool texCacheLocked = false;
   RwInt32 numLevels = 1;
+  // Palettised rasters (PAL4, PAL8): 16 or 256 entries in the palette
+  // format (see RwRasterLockPalette), kit memory, made at the first palette
+  // lock; null until then.
+  RwUInt8* palette = nullptr;
+  bool paletteLocked = false;
+  // The mipmap K of the textures on this raster (RpSkyTextureSetMipmapK);
+  // the driver's default K while none was set.
+  RwReal mipmapK = 0.0f;
+  bool hasMipmapK = false;
 };
 
 struct RwCamera {
@@ -231,6 +240,7 @@ void skyFlushPacket();
 void skyCountFlip(bool waited);
 void rt2dReset();
 void texturesReset();
+void imagesReset();  // releases the image readers' file buffer
 void worldPluginsReset();
 void fileInterfaceReset();
 void immediateReset();
@@ -242,6 +252,20 @@ void pluginsReset();
 // Raster pixels: allocates on demand (display memory for camera and z
 // rasters, kit memory for the others). Null for a raster of size 0.
 RwUInt8* rasterPixels(RwRaster* raster);
+// The raster's palette (made, zeroed, when it has none yet); null for a
+// raster without a palettised format or when it cannot be made. A
+// sub-raster answers its parent's. Entries are rasterPaletteEntryBytes each.
+RwUInt8* rasterPalette(RwRaster* raster);
+// Entries of a palettised format (16, 256), 0 for the others.
+int rasterPaletteSize(RwInt32 format);
+// Bytes of one palette entry: 2 when the palette's pixel format is 1555,
+// else 4 (red, green, blue, alpha).
+int rasterPaletteEntryBytes(RwInt32 format);
+// Levels of a raster of this size and format (see rwcamera.h).
+RwInt32 rasterLevels(RwInt32 width, RwInt32 height, RwInt32 format);
+// The driver's largest number of mip levels (rpSKYRENDERSTATEMAXMIPLEVELS);
+// 0 when it sets no limit.
+RwUInt32 skyMaxMipLevels();
 size_t rasterLevelOffset(const RwRaster* raster, int level);
 // The camera now in update.
 RwCamera* currentCamera();
@@ -273,6 +297,10 @@ class ChunkReader {
   RwUInt16 u16();
   RwReal f32();
   RwV3d v3d();
+  // `count` little-endian 32-bit words (floats) or 16-bit words, read in
+  // one piece into host order: arrays of vertices, coordinates, triangles.
+  bool words32(void* out, RwUInt32 count);
+  bool words16(void* out, RwUInt32 count);
   // Enters the next inner chunk, which must be of `type`; answers a reader
   // bounded by its length (and consumes it from this one).
   ChunkReader enter(RwUInt32 type);

@@ -18,9 +18,15 @@ void* alloc(size_t size) {
 }
 
 void* allocZero(size_t size) {
-  void* p = alloc(size);
-  if (p) std::memset(p, 0, size);
-  return p;
+  if (size == 0) size = 1;
+  const RwMemoryFunctions* fns = rwhost::memoryFunctions();
+  if (fns && fns->rwcalloc) return fns->rwcalloc(1, size);
+  if (fns && fns->rwmalloc) {
+    void* p = fns->rwmalloc(size);
+    if (p) std::memset(p, 0, size);
+    return p;
+  }
+  return std::calloc(1, size);
 }
 
 void release(void* block) {
@@ -360,6 +366,7 @@ bool onEngineStart() {
 void onEngineStop() { skyStop(); }
 
 void onEngineTerm() {
+  imagesReset();
   pluginsReset();
   worldPluginsReset();
   arenaReset();

@@ -9,7 +9,8 @@
 //   rwstream.h    streams, chunk framing, file-function table
 //   rwimage.h     images
 //   rwtexture.h   textures and dictionaries
-//   rwworld.h     worlds, lights, clumps, atomics, geometry, PVS
+//   rwworld.h     worlds, lights, clumps, atomics, geometry, PVS, collision
+//   rwanim.h      skin and delta-morph animations
 //   rw2d.h        the 2D toolkit (Rt2d)
 //   rwcharset.h   character sets (RtCharset)
 //   rwsky.h       the console driver's extras
@@ -23,6 +24,7 @@
 // not traced. Lines cost nothing while tracing is off.
 #pragma once
 #include "rw2d.h"
+#include "rwanim.h"
 #include "rwcamera.h"
 #include "rwcharset.h"
 #include "rwcore.h"

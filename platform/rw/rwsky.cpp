@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kGsRegisters = 128;
 constexpr int kPacketQwords = 256;
+constexpr int kDimx = 0x44;
+// The standard 4 x 4 dither matrix the driver loads when it starts.
+constexpr uint64_t kStandardDither = 0x6071243571603524ull;
 
 struct Sky {
   RwUInt32 states[rpSKYRENDERSTATECOUNT] = {};
@@ -78,6 +81,7 @@ void decodePacket(const uint64_t* q, int qwords) {
           if (descriptor == 0xE) {
             const uint64_t address = q[2 * i + 1] & 0xff;
             if (address < kGsRegisters) {
+              if (address == kDimx && g_sky.gs[address] != q[2 * i]) rwi::bumpStateSerial();
               g_sky.gs[address] = q[2 * i];
               ++g_sky.gsWrites[address];
             }
@@ -99,7 +103,13 @@ void decodePacket(const uint64_t* q, int qwords) {
 
 namespace rwi {
 
-void skyStatesInto(RwUInt32* out) { std::memcpy(out, g_sky.states, sizeof g_sky.states); }
+// The driver's states for a draw: the open packet reaches the GS before the
+// draw does, so its register writes (the dither matrix) are in force.
+void skyStatesInto(RwUInt32* out, uint64_t* dimx) {
+  skyFlushPacket();
+  std::memcpy(out, g_sky.states, sizeof g_sky.states);
+  *dimx = g_sky.gs[kDimx];
+}
 
 bool drawingSuspended() { return g_sky.suspended; }
 
@@ -124,6 +134,7 @@ void skyReset() {
 
 void skyStart() {
   resetStates();
+  g_sky.gs[kDimx] = kStandardDither;
   g_sky.vblanks = 0;
   g_sky.flips = 0;
   g_sky.waitedFlips = 0;
@@ -155,6 +166,10 @@ uint64_t* sweOpenLocalPkt(RwUInt32 type, RwInt32 qwords) {
   g_sky.packetOpen = true;
   return g_sky.packet;
 }
+
+namespace rwi {
+RwUInt32 skyMaxMipLevels() { return g_sky.states[rpSKYRENDERSTATEMAXMIPLEVELS]; }
+}  // namespace rwi
 
 RwBool RpSkyRenderStateSet(RpSkyRenderState state, void* value) {
   const RwUInt32 word = static_cast<RwUInt32>(reinterpret_cast<uintptr_t>(value));
@@ -219,6 +234,11 @@ RwTexture* RpSkyTextureSetMipmapK(RwTexture* texture, RwReal k) {
   if (!texture) return nullptr;
   texture->mipmapK = k;
   texture->hasOwnK = true;
+  // The driver keeps K with the texture's raster, where drawing finds it.
+  if (texture->raster) {
+    texture->raster->mipmapK = k;
+    texture->raster->hasMipmapK = true;
+  }
   return texture;
 }
 

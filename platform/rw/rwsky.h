@@ -12,10 +12,12 @@
 // Local packet. sweOpenLocalPkt hands out room for `qwords` 128-bit words,
 // each written as two 64-bit halves (low half first). The packet is sent to
 // the GS model when the next packet opens or the driver flushes (camera
-// update begin or end, raster show, and rwhost::gsRegister): its GIF tags are
+// update begin or end, raster show, every draw, and rwhost::gsRegister), so
+// it takes effect in order with the draws: its GIF tags are
 // decoded, and in packed mode every A+D register descriptor (0xE) writes its
 // quadword's low half to the GS register named by its high half. Other
-// descriptors are skipped. DIMX (0x44) is the dithering matrix.
+// descriptors are skipped. DIMX (0x44) is the dithering matrix; the driver
+// loads the standard matrix 0x6071243571603524 when the engine starts.
 //
 // Main thread only. Calls are traced; sweOpenLocalPkt, RpSkySuspend and
 // RpSkyResume can be failed by fault injection under their names.

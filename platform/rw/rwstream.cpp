@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "rwinternal.h"
 
 struct RwStream {
@@ -32,34 +33,25 @@ struct RwStream {
 // ---- the kit's own file functions ---------------------------------------------------------------------------
 namespace {
 
-bool writingMode(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
-
-// A name with a console device is resolved onto the host's roots; any other
-// name is a plain host path (relative to the working directory).
-bool hostPath(const char* name, const char* mode, char* out, size_t size) {
-  if (std::strchr(name, ':')) {
-    const int result = writingMode(mode)
-                           ? host::filesResolveWrite(name, std::strpbrk(mode, "a+") != nullptr, out, size)
-                           : host::filesResolveRead(name, out, size);
-    return result == 0;
-  }
-  std::snprintf(out, size, "%s", name);
-  return true;
+// A name with a console device is opened through the host's roots (beneath
+// them, see HostFiles.h); any other name is a plain host path (relative to
+// the working directory).
+std::FILE* openHostStream(const char* name, const char* mode) {
+  if (std::strchr(name, ':')) return host::filesOpenStream(name, mode);
+  return host::fsOpenStream(nullptr, name, mode);
 }
 
 RwBool kitFexist(const RwChar* name) {
-  char path[host::kFilePathMax];
-  if (!name || !hostPath(name, "rb", path, sizeof path)) return FALSE;
-  std::FILE* f = std::fopen(path, "rb");
+  if (!name) return FALSE;
+  std::FILE* f = openHostStream(name, "rb");
   if (!f) return FALSE;
   std::fclose(f);
   return TRUE;
 }
 
 void* kitFopen(const RwChar* name, const RwChar* mode) {
-  char path[host::kFilePathMax];
-  if (!name || !mode || !hostPath(name, mode, path, sizeof path)) return nullptr;
-  return std::fopen(path, mode);
+  if (!name || !mode) return nullptr;
+  return openHostStream(name, mode);
 }
 
 int kitFclose(void* f) { return f ? std::fclose(static_cast<std::FILE*>(f)) : -1; }
@@ -375,6 +367,36 @@ bool ChunkReader::bytes(void* out, RwUInt32 n) {
     return false;
   }
   m_left -= n;
+  return true;
+}
+
+bool ChunkReader::words32(void* out, RwUInt32 count) {
+  if (uint64_t{count} * 4 > m_left || !bytes(out, count * 4)) {
+    m_ok = false;
+    return false;
+  }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  uint8_t* p = static_cast<uint8_t*>(out);
+  for (RwUInt32 i = 0; i < count; ++i, p += 4) {
+    const RwUInt32 w = getU32(p);
+    std::memcpy(p, &w, 4);
+  }
+#endif
+  return true;
+}
+
+bool ChunkReader::words16(void* out, RwUInt32 count) {
+  if (uint64_t{count} * 2 > m_left || !bytes(out, count * 2)) {
+    m_ok = false;
+    return false;
+  }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  uint8_t* p = static_cast<uint8_t*>(out);
+  for (RwUInt32 i = 0; i < count; ++i, p += 2) {
+    const RwUInt16 w = static_cast<RwUInt16>(p[0] | (p[1] << 8));
+    std::memcpy(p, &w, 2);
+  }
+#endif
   return true;
 }
 

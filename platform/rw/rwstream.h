@@ -94,6 +94,7 @@ enum RwChunkType : RwUInt32 {
   rwID_TEXDICTIONARY = 0x16,
   rwID_IMAGE = 0x18,
   rwID_GEOMETRYLIST = 0x1A,
+  rwID_DMORPHANIMATION = 0x1E,  // a delta-morph animation
   rwID_PVSDATA = 0x0100,       // potentially visible sets of a world
   rwID_2DFONT = 0x0120,        // a bitmap font of the 2D toolkit
 };

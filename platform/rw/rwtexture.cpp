@@ -172,6 +172,22 @@ RwTexture* RwTextureRead(const RwChar* name, const RwChar* maskName) {
   return texture;
 }
 
+RwBool RwTextureGenerateMipmapName(RwChar* name, RwChar* maskName, RwUInt8 mipLevel, RwInt32 format) {
+  RWTRACE("RwTextureGenerateMipmapName", "\"%s\", \"%s\", %u, 0x%x", name ? name : "", maskName ? maskName : "",
+          mipLevel, static_cast<unsigned>(format));
+  if (mipLevel == 0) return TRUE;
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, "m%u", static_cast<unsigned>(mipLevel));
+  auto append = [&suffix](RwChar* text) {
+    const size_t length = std::strlen(text);
+    if (length >= 255) return;
+    std::snprintf(text + length, 256 - length, "%s", suffix);
+  };
+  if (name) append(name);
+  if (maskName && maskName[0]) append(maskName);
+  return TRUE;
+}
+
 RwBool RwTextureSetReadCallBack(RwTextureCallBackRead callback) {
   RWTRACE("RwTextureSetReadCallBack", "%s", rwi::fnName(reinterpret_cast<const void*>(callback)));
   g_readCallback = callback;

@@ -25,6 +25,7 @@
 struct RwRaster;
 struct RwTexture;
 struct RwTexDictionary;
+struct RwStream;
 
 enum { rwTEXTUREBASENAMELENGTH = 32 };
 
@@ -64,6 +65,19 @@ const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dict
                                                      RwTextureCallBack callback, void* data);
 RwTexDictionary* RwTexDictionarySetCurrent(RwTexDictionary* dictionary);
 RwTexDictionary* RwTexDictionaryGetCurrent();
+// Reads a texture dictionary chunk (the stream stands at its payload, after
+// RwStreamFindChunk(stream, rwID_TEXDICTIONARY, ...)): a new dictionary
+// holding the native textures it lists, or null when any of it is bad
+// (nothing is kept then). Writing then reading gives the same textures.
+RwTexDictionary* RwTexDictionaryStreamRead(RwStream* stream);
+// Writes the dictionary as one rwID_TEXDICTIONARY chunk.
+const RwTexDictionary* RwTexDictionaryStreamWrite(const RwTexDictionary* dictionary, RwStream* stream);
+
+// The file names of mip level `mipLevel` of a texture, formed in place:
+// level 0 leaves both names as they are; level n > 0 appends "m<n>" to the
+// name and to a mask name that is not empty. Both buffers must hold 256
+// characters; a name never grows past 255. TRUE.
+RwBool RwTextureGenerateMipmapName(RwChar* name, RwChar* maskName, RwUInt8 mipLevel, RwInt32 format);
 
 // ---- host side -------------------------------------------------------------------------
 namespace rwhost {

@@ -157,10 +157,13 @@ RwBool RpWorldDestroy(RpWorld* world) {
   for (int i = 0; i < world->numSectors; ++i) {
     rwi::release(world->sectors[i].vertices);
     rwi::release(world->sectors[i].triangles);
+    rwi::release(world->sectors[i].prelit);
+    rwi::release(world->sectors[i].texCoords);
     world->sectors[i].~RpWorldSector();
   }
   rwi::release(world->sectors);
   rwi::release(world->pvs);
+  for (int i = 0; i < world->materials.size(); ++i) RpMaterialDestroy(world->materials[i]);
   if (g_pvsWorld == world) g_pvsWorld = nullptr;
   rwi::unmake(world);
   return TRUE;
@@ -267,6 +270,16 @@ RpWorld* RpWorldForAllWorldSectors(RpWorld* world, RpWorldSectorCallBack callbac
   return world;
 }
 
+RwInt32 RpWorldGetNumMaterials(const RpWorld* world) { return world ? world->materials.size() : 0; }
+RpMaterial* RpWorldGetMaterial(const RpWorld* world, RwInt32 index) {
+  return world && index >= 0 && index < world->materials.size() ? world->materials[index] : nullptr;
+}
+RwUInt32 RpWorldGetFlags(const RpWorld* world) { return world ? world->flags : 0; }
+const RwTexCoords* RpWorldSectorGetTexCoords(const RpWorldSector* sector) { return sector ? sector->texCoords : nullptr; }
+const RwRGBA* RpWorldSectorGetPreLightColors(const RpWorldSector* sector) { return sector ? sector->prelit : nullptr; }
+const RwV3d* RpWorldSectorGetVertices(const RpWorldSector* sector) { return sector ? sector->vertices : nullptr; }
+const RpTriangle* RpWorldSectorGetTriangles(const RpWorldSector* sector) { return sector ? sector->triangles : nullptr; }
+
 RwInt32 RpWorldGetNumLights(const RpWorld* world) { return world ? world->lights.size() : 0; }
 RwInt32 RpWorldGetNumClumps(const RpWorld* world) { return world ? world->clumps.size() : 0; }
 
@@ -282,19 +295,58 @@ RpWorldSector* RpWorldSectorRender(RpWorldSector* sector) {
   if (rwi::drawingSuspended()) return sector;
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
+  const RpWorld* world = sector->world;
+  constexpr int kInline = 16;
+  rwhost::MeshMaterial inlineMaterials[kInline];
+  rwhost::MeshMaterial* materials = inlineMaterials;
+  const int count = world ? world->materials.size() : 0;
+  if (count > kInline)
+    materials = static_cast<rwhost::MeshMaterial*>(rwi::alloc(sizeof(rwhost::MeshMaterial) * static_cast<size_t>(count)));
+  if (!materials) return sector;
+  for (int i = 0; i < count; ++i) {
+    materials[i].color = world->materials[i]->color;
+    materials[i].textureRaster = world->materials[i]->texture ? RwTextureGetRaster(world->materials[i]->texture) : nullptr;
+  }
   rwhost::MeshDraw draw{};
   draw.sector = sector;
   draw.positions = sector->vertices;
+  draw.colors = sector->prelit;
+  draw.texCoords = sector->texCoords;
   draw.numVertices = sector->numVertices;
   draw.triangles = sector->triangles;
   draw.numTriangles = sector->numTriangles;
+  draw.materials = count ? materials : nullptr;
+  draw.numMaterials = count;
+  rwhost::MeshLight lights[rwi::kMaxMeshLights];
+  draw.lights = lights;
+  draw.numLights = rwi::meshLights(camera, rpLIGHTLIGHTWORLD, lights, rwi::kMaxMeshLights);
   draw.states = rwi::renderStates();
   rwi::arenaUse(sizeof(RwV3d) * static_cast<size_t>(sector->numVertices));
   rwhost::device().drawMesh(view, draw);
+  if (materials != inlineMaterials) rwi::release(materials);
   return sector;
 }
 
 // ---- lights ----------------------------------------------------------------------------------------------------
+namespace rwi {
+RpWorld* cameraWorld(const RwCamera* camera);
+
+int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max) {
+  const RpWorld* world = camera ? cameraWorld(camera) : nullptr;
+  int n = 0;
+  for (int i = 0; world && i < world->lights.size() && n < max; ++i) {
+    const RpLight* light = world->lights[i];
+    if (!(light->flags & flag) || (light->type != rpLIGHTAMBIENT && light->type != rpLIGHTDIRECTIONAL)) continue;
+    rwhost::MeshLight& m = out[n++];
+    m.type = light->type;
+    m.color = light->color;
+    m.direction = RwV3d{0.0f, 0.0f, 1.0f};
+    if (light->frame) RwV3dNormalize(&m.direction, &RwFrameGetLTM(light->frame)->at);
+  }
+  return n;
+}
+}  // namespace rwi
+
 RpLight* RpLightCreate(RwInt32 type) {
   RpLight* light = nullptr;
   const bool known = type == rpLIGHTDIRECTIONAL || type == rpLIGHTAMBIENT || type == rpLIGHTPOINT ||

@@ -51,6 +51,16 @@ struct RpGeometry;
 struct RpMaterial;
 struct RpMorphTarget;
 
+struct RpTriangle {
+  RwUInt16 vertIndex[3];
+  RwUInt16 matIndex;
+};
+
+struct RwTexCoords {
+  RwReal u;
+  RwReal v;
+};
+
 // ---- plug-ins of this family ------------------------------------------------------------
 // Attached between RwEngineInit and RwEngineOpen, like the plug-ins of
 // rwcore.h; attaching again succeeds and changes nothing. Fault names are the
@@ -86,6 +96,17 @@ RwInt32 RpWorldGetNumWorldSectors(const RpWorld* world);
 RpWorld* RpWorldForAllWorldSectors(RpWorld* world, RpWorldSectorCallBack callback, void* data);
 RwInt32 RpWorldGetNumLights(const RpWorld* world);
 RwInt32 RpWorldGetNumClumps(const RpWorld* world);
+// What a world's sectors carry per vertex besides positions.
+enum RpWorldFlag {
+  rpWORLDTEXTURED = 0x04,  // texture coordinates
+  rpWORLDPRELIT = 0x08,    // prelit colours
+};
+RwUInt32 RpWorldGetFlags(const RpWorld* world);
+// The materials the sectors' triangles index (matIndex); a world read from a
+// stream has the material list of its file, each texture looked up with
+// RwTextureRead (a texture not found leaves its material untextured).
+RwInt32 RpWorldGetNumMaterials(const RpWorld* world);
+RpMaterial* RpWorldGetMaterial(const RpWorld* world, RwInt32 index);
 // Reads a world chunk (the stream stands at its payload, after
 // RwStreamFindChunk(stream, rwID_WORLD, ...)). Null on a bad payload.
 RpWorld* RpWorldStreamRead(RwStream* stream);
@@ -96,6 +117,12 @@ RpWorld* RpWorldSectorGetWorld(const RpWorldSector* sector);
 const RwBBox* RpWorldSectorGetBBox(const RpWorldSector* sector);
 RwInt32 RpWorldSectorGetNumTriangles(const RpWorldSector* sector);
 RwInt32 RpWorldSectorGetNumVertices(const RpWorldSector* sector);
+const RwV3d* RpWorldSectorGetVertices(const RpWorldSector* sector);
+const RpTriangle* RpWorldSectorGetTriangles(const RpWorldSector* sector);
+// Per-vertex texture coordinates and prelit colours; null when the world
+// does not carry them.
+const RwTexCoords* RpWorldSectorGetTexCoords(const RpWorldSector* sector);
+const RwRGBA* RpWorldSectorGetPreLightColors(const RpWorldSector* sector);
 // The kit's own sector rendering: sends the sector's triangles to the
 // output device. It is every world's sector render callback until replaced.
 RpWorldSector* RpWorldSectorRender(RpWorldSector* sector);
@@ -143,16 +170,6 @@ enum RpGeometryFlag {
   rpGEOMETRYMODULATEMATERIALCOLOR = 0x40,
 };
 
-struct RpTriangle {
-  RwUInt16 vertIndex[3];
-  RwUInt16 matIndex;
-};
-
-struct RwTexCoords {
-  RwReal u;
-  RwReal v;
-};
-
 typedef RpMaterial* (*RpMaterialCallBack)(RpMaterial* material, void* data);
 
 // A geometry of one morph target with room for the vertices and triangles;
@@ -176,6 +193,9 @@ RwRGBA* RpGeometryGetPreLightColors(RpGeometry* geometry);   // null unless prel
 RwTexCoords* RpGeometryGetVertexTexCoords(RpGeometry* geometry);  // null unless textured
 RpMorphTarget* RpGeometryGetMorphTarget(RpGeometry* geometry, RwInt32 index);
 RwV3d* RpMorphTargetGetVertices(RpMorphTarget* morphTarget);
+// Vertex normals (object space), null unless the geometry was created with
+// rpGEOMETRYNORMALS.
+RwV3d* RpMorphTargetGetVertexNormals(RpMorphTarget* morphTarget);
 const RwSphere* RpMorphTargetGetBoundingSphere(const RpMorphTarget* morphTarget);
 // Materials: a geometry holds a list; triangles index it.
 RwInt32 RpGeometryAddMaterial(RpGeometry* geometry, RpMaterial* material);
@@ -263,6 +283,51 @@ RpWorld* RpPVSUnhook(RpWorld* world);
 RpWorld* RpPVSSetViewPosition(RpWorld* world, const RwV3d* position);
 RwBool RpPVSWorldSectorVisible(const RpWorldSector* sector);
 RwBool RpPVSAtomicVisible(RpAtomic* atomic);
+
+// ---- collision ----------------------------------------------------------------------------------
+// Queries of the collision plug-in over a world's sector triangles. Only
+// box queries (rpINTERSECTBOX) are answered: every triangle that overlaps
+// the box (touching counts) is passed to the callback, sector by sector in
+// sector order and triangle by triangle in file order, with its normal
+// (the unit vector along (v1 - v0) x (v2 - v0); zero for a degenerate
+// triangle), its first corner as `point`, its index in the sector and
+// pointers to its three corners; `distance` is 0. A callback answering null
+// ends the query. Other query types call nothing.
+enum RpIntersectType {
+  rpINTERSECTNONE = 0,
+  rpINTERSECTLINE = 1,
+  rpINTERSECTPOINT = 2,
+  rpINTERSECTSPHERE = 3,
+  rpINTERSECTBOX = 4,
+  rpINTERSECTATOMIC = 5,
+};
+
+struct RpIntersection {
+  union {
+    RwV3d point;
+    RwLine line;
+    RwSphere sphere;
+    RwBBox box;
+    void* object;
+  } t;
+  RpIntersectType type;
+};
+
+struct RpCollisionTriangle {
+  RwV3d normal;
+  RwV3d point;
+  RwInt32 index;
+  RwV3d* vertices[3];
+};
+
+typedef RpCollisionTriangle* (*RpIntersectionCallBackWorldTriangle)(RpIntersection* intersection,
+                                                                     RpWorldSector* sector,
+                                                                     RpCollisionTriangle* triangle,
+                                                                     RwReal distance, void* data);
+
+// Null for a null world, intersection or callback; else the world.
+RpWorld* RpCollisionWorldForAllIntersections(RpWorld* world, RpIntersection* intersection,
+                                             RpIntersectionCallBackWorldTriangle callback, void* data);
 
 // ---- host side -----------------------------------------------------------------------------------
 namespace rwhost {

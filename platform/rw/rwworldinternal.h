@@ -12,6 +12,8 @@ struct RpWorldSector {
   int numVertices = 0;
   RpTriangle* triangles = nullptr;
   int numTriangles = 0;
+  RwRGBA* prelit = nullptr;          // per vertex, when the world is prelit
+  RwTexCoords* texCoords = nullptr;  // per vertex, when the world is textured
 };
 
 struct RpWorld {
@@ -24,6 +26,8 @@ struct RpWorld {
   rwi::PtrList<RpLight> lights;
   rwi::PtrList<RpClump> clumps;
   RwUInt8* pvs = nullptr;  // numSectors x numSectors, 1 = visible (row: from)
+  rwi::PtrList<RpMaterial> materials;  // the triangles' materials (references held)
+  RwUInt32 flags = 0;      // rpWORLDTEXTURED / rpWORLDPRELIT: what the sectors carry
   bool pvsHooked = false;
   int viewSector = -1;     // sector of the PVS view position, -1 none
 };
@@ -43,6 +47,7 @@ struct RpLight {
 struct RpMorphTarget {
   RpGeometry* parent = nullptr;
   RwV3d* vertices = nullptr;
+  RwV3d* normals = nullptr;  // with rpGEOMETRYNORMALS
   RwSphere sphere{};
 };
 
@@ -98,5 +103,10 @@ RpWorld* worldWithSectors(const RwBBox* boxes, int count);
 bool worldMakePVS(RpWorld* world);
 bool worldPluginAttached();
 bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
+// The ambient and directional lights of the camera's world that carry
+// `flag` (rpLIGHTLIGHTATOMICS or rpLIGHTLIGHTWORLD), at most `max`, in the
+// order they were added.
+int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
+constexpr int kMaxMeshLights = 32;
 
 }  // namespace rwi

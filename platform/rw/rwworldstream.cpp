@@ -15,6 +15,10 @@ constexpr RwUInt32 kMaxVertices = 65536;
 constexpr RwUInt32 kMaxTriangles = 1u << 20;
 constexpr RwUInt32 kMaxFrames = 4096;
 constexpr RwUInt32 kMaxObjects = 4096;  // geometries, materials, atomics
+// Bits of the world struct's flags word besides rpWORLDTEXTURED and
+// rpWORLDPRELIT.
+constexpr RwUInt32 kWorldHasPVS = 0x01;
+constexpr RwUInt32 kWorldHasMaterials = 0x10;
 
 using rwi::ChunkReader;
 
@@ -38,118 +42,8 @@ bool writeU16(RwStream* s, RwUInt16 v) {
 }
 bool writeHeader(RwStream* s, RwUInt32 type, RwUInt32 size) { return rwi::streamWriteHeader(s, type, size); }
 
-// ---- worlds --------------------------------------------------------------------------------------------------
-bool readSector(ChunkReader& world, RpWorldSector* sector) {
-  ChunkReader sect = world.enter(rwID_ATOMICSECT);
-  ChunkReader r = sect.enter(rwID_STRUCT);
-  const RwBBox box = readBox(r);
-  const RwUInt32 nv = r.u32();
-  const RwUInt32 nt = r.u32();
-  if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, 12) || !r.fits(nt, 8) ||
-      uint64_t{nv} * 12 + uint64_t{nt} * 8 != r.left())
-    return false;
-  sector->box = box;
-  RwV3d* vertices = nv ? static_cast<RwV3d*>(rwi::alloc(sizeof(RwV3d) * nv)) : nullptr;
-  RpTriangle* triangles = nt ? static_cast<RpTriangle*>(rwi::alloc(sizeof(RpTriangle) * nt)) : nullptr;
-  bool ok = (!nv || vertices) && (!nt || triangles);
-  for (RwUInt32 i = 0; ok && i < nv; ++i) vertices[i] = r.v3d();
-  for (RwUInt32 i = 0; ok && i < nt; ++i) {
-    for (RwUInt16& v : triangles[i].vertIndex) v = r.u16();
-    triangles[i].matIndex = r.u16();
-  }
-  ok = ok && r.ok() && sect.skipRest() &&
-       rwi::sectorSetTriangles(sector, vertices, static_cast<int>(nv), triangles, static_cast<int>(nt));
-  rwi::release(vertices);
-  rwi::release(triangles);
-  return ok;
-}
-
-bool readPVS(ChunkReader& world, RpWorld* w) {
-  ChunkReader r = world.enter(rwID_PVSDATA);
-  const RwUInt32 n = r.u32();
-  const RwUInt32 rowBytes = (n + 7) / 8;
-  if (!r.ok() || n != static_cast<RwUInt32>(w->numSectors) || uint64_t{rowBytes} * n != r.left() ||
-      !r.fits(n, rowBytes))
-    return false;
-  if (!rwi::worldMakePVS(w)) return false;
-  uint8_t row[kMaxSectors / 8];
-  for (RwUInt32 from = 0; from < n; ++from) {
-    if (!r.bytes(row, rowBytes)) return false;
-    for (RwUInt32 to = 0; to < n; ++to) w->pvs[from * n + to] = (row[to / 8] >> (to % 8)) & 1;
-  }
-  return true;
-}
-
 }  // namespace
 
-RpWorld* RpWorldStreamRead(RwStream* stream) {
-  RWTRACE("RpWorldStreamRead");
-  if (!stream || rwi::fault("RpWorldStreamRead") || !rwi::worldPluginAttached()) return nullptr;
-  ChunkReader top(stream, 0xffffffffu);
-  ChunkReader head = top.enter(rwID_STRUCT);
-  const RwUInt32 count = head.u32();
-  const RwBBox box = readBox(head);
-  const RwUInt32 hasPVS = head.u32();
-  if (!head.ok() || head.left() != 0 || count < 1 || count > kMaxSectors || hasPVS > 1) return nullptr;
-  // Sector boxes are read with the sectors; start them as the world's box.
-  RwBBox* boxes = static_cast<RwBBox*>(rwi::alloc(sizeof(RwBBox) * count));
-  if (!boxes) return nullptr;
-  for (RwUInt32 i = 0; i < count; ++i) boxes[i] = box;
-  RpWorld* world = rwi::worldWithSectors(boxes, static_cast<int>(count));
-  rwi::release(boxes);
-  if (!world) return nullptr;
-  world->box = box;
-  bool ok = true;
-  for (int i = 0; ok && i < world->numSectors; ++i) ok = readSector(top, &world->sectors[i]);
-  if (ok && hasPVS) ok = readPVS(top, world);
-  if (!ok) {
-    RpWorldDestroy(world);
-    return nullptr;
-  }
-  return world;
-}
-
-const RpWorld* RpWorldStreamWrite(const RpWorld* world, RwStream* stream) {
-  RWTRACE("RpWorldStreamWrite", "%s", rwi::tag(world));
-  if (!world || !stream || world->numSectors > static_cast<int>(kMaxSectors)) return nullptr;
-  const RwUInt32 n = static_cast<RwUInt32>(world->numSectors);
-  const RwUInt32 headSize = 4 + 24 + 4;
-  uint64_t size = 12 + headSize;
-  for (RwUInt32 i = 0; i < n; ++i) {
-    const RpWorldSector& s = world->sectors[i];
-    size += 12 + 12 + 24 + 8 + uint64_t(s.numVertices) * 12 + uint64_t(s.numTriangles) * 8;
-  }
-  const RwUInt32 rowBytes = (n + 7) / 8;
-  if (world->pvs) size += 12 + 4 + uint64_t{rowBytes} * n;
-  if (size > 0xffffffffu) return nullptr;
-  bool ok = writeHeader(stream, rwID_WORLD, static_cast<RwUInt32>(size)) && writeHeader(stream, rwID_STRUCT, headSize) &&
-            writeU32(stream, n) && writeV3d(stream, world->box.inf) && writeV3d(stream, world->box.sup) &&
-            writeU32(stream, world->pvs ? 1 : 0);
-  for (RwUInt32 i = 0; ok && i < n; ++i) {
-    const RpWorldSector& s = world->sectors[i];
-    const RwUInt32 body = 24 + 8 + static_cast<RwUInt32>(s.numVertices) * 12 + static_cast<RwUInt32>(s.numTriangles) * 8;
-    ok = writeHeader(stream, rwID_ATOMICSECT, 12 + body) && writeHeader(stream, rwID_STRUCT, body) &&
-         writeV3d(stream, s.box.inf) && writeV3d(stream, s.box.sup) && writeU32(stream, s.numVertices) &&
-         writeU32(stream, s.numTriangles);
-    for (int v = 0; ok && v < s.numVertices; ++v) ok = writeV3d(stream, s.vertices[v]);
-    for (int t = 0; ok && t < s.numTriangles; ++t)
-      ok = writeU16(stream, s.triangles[t].vertIndex[0]) && writeU16(stream, s.triangles[t].vertIndex[1]) &&
-           writeU16(stream, s.triangles[t].vertIndex[2]) && writeU16(stream, s.triangles[t].matIndex);
-  }
-  if (ok && world->pvs) {
-    ok = writeHeader(stream, rwID_PVSDATA, 4 + rowBytes * n) && writeU32(stream, n);
-    uint8_t row[kMaxSectors / 8 + 1];
-    for (RwUInt32 from = 0; ok && from < n; ++from) {
-      std::memset(row, 0, rowBytes);
-      for (RwUInt32 to = 0; to < n; ++to)
-        if (world->pvs[from * n + to]) row[to / 8] |= static_cast<uint8_t>(1u << (to % 8));
-      ok = rwi::streamWrite(stream, row, rowBytes);
-    }
-  }
-  return ok ? world : nullptr;
-}
-
-// ---- clumps ------------------------------------------------------------------------------------------------------
 namespace {
 
 // A STRING chunk: the text, NUL-terminated, padded to four bytes.
@@ -206,24 +100,20 @@ RpGeometry* readGeometry(ChunkReader& list) {
   const RwUInt32 format = r.u32();
   const RwUInt32 nv = r.u32();
   const RwUInt32 nt = r.u32();
-  const RwUInt32 perVertex = 12 + ((format & rpGEOMETRYPRELIT) ? 4 : 0) + ((format & rpGEOMETRYTEXTURED) ? 8 : 0);
+  const RwUInt32 perVertex = 12 + ((format & rpGEOMETRYNORMALS) ? 12 : 0) + ((format & rpGEOMETRYPRELIT) ? 4 : 0) +
+                             ((format & rpGEOMETRYTEXTURED) ? 8 : 0);
   if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, perVertex) || !r.fits(nt, 8) ||
       uint64_t{nv} * perVertex + uint64_t{nt} * 8 != r.left())
     return nullptr;
   RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(nv), static_cast<RwInt32>(nt), format);
   if (!geometry) return nullptr;
-  for (RwUInt32 i = 0; i < nv; ++i) geometry->morph.vertices[i] = r.v3d();
-  if (geometry->prelit)
-    for (RwUInt32 i = 0; i < nv; ++i) r.bytes(&geometry->prelit[i], 4);
-  if (geometry->texCoords)
-    for (RwUInt32 i = 0; i < nv; ++i) {
-      geometry->texCoords[i].u = r.f32();
-      geometry->texCoords[i].v = r.f32();
-    }
-  for (RwUInt32 i = 0; i < nt; ++i) {
-    for (RwUInt16& v : geometry->triangles[i].vertIndex) v = r.u16();
-    geometry->triangles[i].matIndex = r.u16();
-  }
+  static_assert(sizeof(RwV3d) == 12 && sizeof(RwTexCoords) == 8 && sizeof(RpTriangle) == 8 && sizeof(RwRGBA) == 4,
+                "arrays read in one piece");
+  if (nv) r.words32(geometry->morph.vertices, nv * 3);
+  if (nv && geometry->morph.normals) r.words32(geometry->morph.normals, nv * 3);
+  if (nv && geometry->prelit) r.bytes(geometry->prelit, nv * 4);
+  if (nv && geometry->texCoords) r.words32(geometry->texCoords, nv * 2);
+  if (nt) r.words16(geometry->triangles, nt * 4);
   bool ok = r.ok();
   for (RwUInt32 i = 0; ok && i < nt; ++i)
     for (RwUInt16 v : geometry->triangles[i].vertIndex) ok = ok && v < nv;
@@ -256,6 +146,199 @@ int clumpFrames(RwFrame* f, RwFrame** out, int capacity, int n) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- worlds --------------------------------------------------------------------------------------------------
+bool readSector(ChunkReader& world, RpWorldSector* sector, RwUInt32 flags, RwUInt32 numMaterials) {
+  ChunkReader sect = world.enter(rwID_ATOMICSECT);
+  ChunkReader r = sect.enter(rwID_STRUCT);
+  const RwBBox box = readBox(r);
+  const RwUInt32 nv = r.u32();
+  const RwUInt32 nt = r.u32();
+  const RwUInt32 perVertex = 12 + ((flags & rpWORLDPRELIT) ? 4 : 0) + ((flags & rpWORLDTEXTURED) ? 8 : 0);
+  if (!r.ok() || nv > kMaxVertices || nt > kMaxTriangles || !r.fits(nv, perVertex) || !r.fits(nt, 8) ||
+      uint64_t{nv} * perVertex + uint64_t{nt} * 8 != r.left())
+    return false;
+  sector->box = box;
+  RwV3d* vertices = nv ? static_cast<RwV3d*>(rwi::alloc(sizeof(RwV3d) * nv)) : nullptr;
+  RpTriangle* triangles = nt ? static_cast<RpTriangle*>(rwi::alloc(sizeof(RpTriangle) * nt)) : nullptr;
+  RwRGBA* prelit = (flags & rpWORLDPRELIT) && nv ? static_cast<RwRGBA*>(rwi::alloc(sizeof(RwRGBA) * nv)) : nullptr;
+  RwTexCoords* uvs =
+      (flags & rpWORLDTEXTURED) && nv ? static_cast<RwTexCoords*>(rwi::alloc(sizeof(RwTexCoords) * nv)) : nullptr;
+  bool ok = (!nv || vertices) && (!nt || triangles) && (!(flags & rpWORLDPRELIT) || !nv || prelit) &&
+            (!(flags & rpWORLDTEXTURED) || !nv || uvs);
+  if (ok && nv) r.words32(vertices, nv * 3);
+  if (ok && prelit) r.bytes(prelit, nv * 4);
+  if (ok && uvs) r.words32(uvs, nv * 2);
+  if (ok && nt) r.words16(triangles, nt * 4);
+  for (RwUInt32 i = 0; ok && r.ok() && i < nt; ++i) ok = numMaterials == 0 || triangles[i].matIndex < numMaterials;
+  ok = ok && r.ok() && sect.skipRest() &&
+       rwi::sectorSetTriangles(sector, vertices, static_cast<int>(nv), triangles, static_cast<int>(nt));
+  rwi::release(vertices);
+  rwi::release(triangles);
+  if (ok) {
+    sector->prelit = prelit;
+    sector->texCoords = uvs;
+  } else {
+    rwi::release(prelit);
+    rwi::release(uvs);
+  }
+  return ok;
+}
+
+bool readMaterialList(ChunkReader& world, RpWorld* w) {
+  ChunkReader list = world.enter(rwID_MATLIST);
+  ChunkReader head = list.enter(rwID_STRUCT);
+  const RwUInt32 count = head.u32();
+  if (!head.ok() || head.left() != 0 || count > kMaxObjects || !list.fits(count, 12)) return false;
+  for (RwUInt32 i = 0; i < count; ++i) {
+    RpMaterial* material = readMaterial(list);
+    if (!material) return false;
+    if (!w->materials.push(material)) {
+      RpMaterialDestroy(material);
+      return false;
+    }
+  }
+  return list.skipRest();
+}
+
+bool readPVS(ChunkReader& world, RpWorld* w) {
+  ChunkReader r = world.enter(rwID_PVSDATA);
+  const RwUInt32 n = r.u32();
+  const RwUInt32 rowBytes = (n + 7) / 8;
+  if (!r.ok() || n != static_cast<RwUInt32>(w->numSectors) || uint64_t{rowBytes} * n != r.left() ||
+      !r.fits(n, rowBytes))
+    return false;
+  if (!rwi::worldMakePVS(w)) return false;
+  uint8_t row[kMaxSectors / 8];
+  for (RwUInt32 from = 0; from < n; ++from) {
+    if (!r.bytes(row, rowBytes)) return false;
+    for (RwUInt32 to = 0; to < n; ++to) w->pvs[from * n + to] = (row[to / 8] >> (to % 8)) & 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+RpWorld* RpWorldStreamRead(RwStream* stream) {
+  RWTRACE("RpWorldStreamRead");
+  if (!stream || rwi::fault("RpWorldStreamRead") || !rwi::worldPluginAttached()) return nullptr;
+  ChunkReader top(stream, 0xffffffffu);
+  ChunkReader head = top.enter(rwID_STRUCT);
+  const RwUInt32 count = head.u32();
+  const RwBBox box = readBox(head);
+  const RwUInt32 flags = head.u32();
+  const RwUInt32 hasPVS = flags & kWorldHasPVS;
+  if (!head.ok() || head.left() != 0 || count < 1 || count > kMaxSectors ||
+      (flags & ~(kWorldHasPVS | rpWORLDTEXTURED | rpWORLDPRELIT | kWorldHasMaterials)) != 0)
+    return nullptr;
+  // Sector boxes are read with the sectors; start them as the world's box.
+  RwBBox* boxes = static_cast<RwBBox*>(rwi::alloc(sizeof(RwBBox) * count));
+  if (!boxes) return nullptr;
+  for (RwUInt32 i = 0; i < count; ++i) boxes[i] = box;
+  RpWorld* world = rwi::worldWithSectors(boxes, static_cast<int>(count));
+  rwi::release(boxes);
+  if (!world) return nullptr;
+  world->box = box;
+  world->flags = flags & (rpWORLDTEXTURED | rpWORLDPRELIT);
+  bool ok = true;
+  if (flags & kWorldHasMaterials) ok = readMaterialList(top, world);
+  const RwUInt32 numMaterials = static_cast<RwUInt32>(world->materials.size());
+  for (int i = 0; ok && i < world->numSectors; ++i) ok = readSector(top, &world->sectors[i], world->flags, numMaterials);
+  if (ok && hasPVS) ok = readPVS(top, world);
+  if (!ok) {
+    RpWorldDestroy(world);
+    return nullptr;
+  }
+  return world;
+}
+
+namespace {
+
+// A material chunk's payload size and the chunk itself (as in clumps).
+uint64_t materialPayload(const RpMaterial* m) {
+  uint64_t size = 12 + 8;  // struct
+  if (m->texture) size += 12 + 12 + stringSize(m->texture->name) + 12 + stringSize(m->texture->mask);
+  return size;
+}
+
+bool writeMaterial(RwStream* stream, const RpMaterial* material) {
+  bool ok = writeHeader(stream, rwID_MATERIAL, static_cast<RwUInt32>(materialPayload(material))) &&
+            writeHeader(stream, rwID_STRUCT, 8) && rwi::streamWrite(stream, &material->color, 4) &&
+            writeU32(stream, material->texture ? 1 : 0);
+  if (ok && material->texture) {
+    const RwTexture* t = material->texture;
+    ok = writeHeader(stream, rwID_TEXTURE, 12 + stringSize(t->name) + 12 + stringSize(t->mask)) &&
+         writeString(stream, t->name) && writeString(stream, t->mask);
+  }
+  return ok;
+}
+
+}  // namespace
+
+const RpWorld* RpWorldStreamWrite(const RpWorld* world, RwStream* stream) {
+  RWTRACE("RpWorldStreamWrite", "%s", rwi::tag(world));
+  if (!world || !stream || world->numSectors > static_cast<int>(kMaxSectors)) return nullptr;
+  const RwUInt32 n = static_cast<RwUInt32>(world->numSectors);
+  const RwUInt32 headSize = 4 + 24 + 4;
+  const bool prelit = (world->flags & rpWORLDPRELIT) != 0;
+  const bool textured = (world->flags & rpWORLDTEXTURED) != 0;
+  const uint64_t perVertex = 12 + (prelit ? 4 : 0) + (textured ? 8 : 0);
+  uint64_t size = 12 + headSize;
+  uint64_t matListSize = 12 + 4;
+  for (int m = 0; m < world->materials.size(); ++m) matListSize += 12 + materialPayload(world->materials[m]);
+  if (world->materials.size()) size += 12 + matListSize;
+  for (RwUInt32 i = 0; i < n; ++i) {
+    const RpWorldSector& s = world->sectors[i];
+    size += 12 + 12 + 24 + 8 + uint64_t(s.numVertices) * perVertex + uint64_t(s.numTriangles) * 8;
+  }
+  const RwUInt32 rowBytes = (n + 7) / 8;
+  if (world->pvs) size += 12 + 4 + uint64_t{rowBytes} * n;
+  if (size > 0xffffffffu) return nullptr;
+  const RwUInt32 flags = (world->pvs ? kWorldHasPVS : 0) | (world->materials.size() ? kWorldHasMaterials : 0) |
+                         (world->flags & (rpWORLDTEXTURED | rpWORLDPRELIT));
+  bool ok = writeHeader(stream, rwID_WORLD, static_cast<RwUInt32>(size)) && writeHeader(stream, rwID_STRUCT, headSize) &&
+            writeU32(stream, n) && writeV3d(stream, world->box.inf) && writeV3d(stream, world->box.sup) &&
+            writeU32(stream, flags);
+  if (ok && world->materials.size()) {
+    ok = writeHeader(stream, rwID_MATLIST, static_cast<RwUInt32>(matListSize)) && writeHeader(stream, rwID_STRUCT, 4) &&
+         writeU32(stream, static_cast<RwUInt32>(world->materials.size()));
+    for (int m = 0; ok && m < world->materials.size(); ++m) ok = writeMaterial(stream, world->materials[m]);
+  }
+  for (RwUInt32 i = 0; ok && i < n; ++i) {
+    const RpWorldSector& s = world->sectors[i];
+    const RwUInt32 body = static_cast<RwUInt32>(24 + 8 + uint64_t(s.numVertices) * perVertex +
+                                                uint64_t(s.numTriangles) * 8);
+    ok = writeHeader(stream, rwID_ATOMICSECT, 12 + body) && writeHeader(stream, rwID_STRUCT, body) &&
+         writeV3d(stream, s.box.inf) && writeV3d(stream, s.box.sup) && writeU32(stream, s.numVertices) &&
+         writeU32(stream, s.numTriangles);
+    for (int v = 0; ok && v < s.numVertices; ++v) ok = writeV3d(stream, s.vertices[v]);
+    for (int v = 0; ok && prelit && v < s.numVertices; ++v) {
+      const RwRGBA c = s.prelit ? s.prelit[v] : RwRGBA{255, 255, 255, 255};
+      ok = rwi::streamWrite(stream, &c, 4);
+    }
+    for (int v = 0; ok && textured && v < s.numVertices; ++v)
+      ok = s.texCoords ? writeF32(stream, s.texCoords[v].u) && writeF32(stream, s.texCoords[v].v)
+                       : writeF32(stream, 0.0f) && writeF32(stream, 0.0f);
+    for (int t = 0; ok && t < s.numTriangles; ++t)
+      ok = writeU16(stream, s.triangles[t].vertIndex[0]) && writeU16(stream, s.triangles[t].vertIndex[1]) &&
+           writeU16(stream, s.triangles[t].vertIndex[2]) && writeU16(stream, s.triangles[t].matIndex);
+  }
+  if (ok && world->pvs) {
+    ok = writeHeader(stream, rwID_PVSDATA, 4 + rowBytes * n) && writeU32(stream, n);
+    uint8_t row[kMaxSectors / 8 + 1];
+    for (RwUInt32 from = 0; ok && from < n; ++from) {
+      std::memset(row, 0, rowBytes);
+      for (RwUInt32 to = 0; to < n; ++to)
+        if (world->pvs[from * n + to]) row[to / 8] |= static_cast<uint8_t>(1u << (to % 8));
+      ok = rwi::streamWrite(stream, row, rowBytes);
+    }
+  }
+  return ok ? world : nullptr;
+}
+
+// ---- clumps ------------------------------------------------------------------------------------------------------
 
 RpClump* RpClumpStreamRead(RwStream* stream) {
   RWTRACE("RpClumpStreamRead");
@@ -402,7 +485,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     return size;
   };
   auto geometryBody = [](const RpGeometry* g) {
-    const uint64_t perVertex = 12 + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
+    const uint64_t perVertex = 12 + (g->morph.normals ? 12 : 0) + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
     return uint64_t{12} + uint64_t(g->numVertices) * perVertex + uint64_t(g->numTriangles) * 8;
   };
   auto matListSize = [&](const RpGeometry* g) {
@@ -443,10 +526,12 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const uint64_t body = geometryBody(g);
     ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
-         writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED)) | (g->prelit ? rpGEOMETRYPRELIT : 0) |
-                              (g->texCoords ? rpGEOMETRYTEXTURED : 0)) &&
+         writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
+                              (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
+                              (g->morph.normals ? rpGEOMETRYNORMALS : 0)) &&
          writeU32(stream, static_cast<RwUInt32>(g->numVertices)) && writeU32(stream, static_cast<RwUInt32>(g->numTriangles));
     for (int v = 0; ok && v < g->numVertices; ++v) ok = writeV3d(stream, g->morph.vertices[v]);
+    for (int v = 0; ok && g->morph.normals && v < g->numVertices; ++v) ok = writeV3d(stream, g->morph.normals[v]);
     for (int v = 0; ok && g->prelit && v < g->numVertices; ++v) ok = rwi::streamWrite(stream, &g->prelit[v], 4);
     for (int v = 0; ok && g->texCoords && v < g->numVertices; ++v)
       ok = writeF32(stream, g->texCoords[v].u) && writeF32(stream, g->texCoords[v].v);

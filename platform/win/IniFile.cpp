@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "HostFs.h"
+
 namespace win {
 
 namespace {
@@ -57,7 +59,7 @@ bool IniFile::load(const char* hostPath) {
   m_lines.clear();
   m_eol = "\r\n";
   if (!hostPath) return false;
-  std::FILE* f = std::fopen(hostPath, "rb");
+  std::FILE* f = host::fsOpenStream(nullptr, hostPath, "rb");
   if (!f) return errno == ENOENT || errno == ENOTDIR;
   std::string text;
   char chunk[4096];
@@ -73,13 +75,13 @@ bool IniFile::load(const char* hostPath) {
 bool IniFile::save(const char* hostPath) const {
   if (!hostPath) return false;
   const std::string temp = std::string(hostPath) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  std::FILE* f = host::fsOpenStream(nullptr, temp.c_str(), "wb");
   if (!f) return false;
   const std::string content = text();
   bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
   ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), hostPath) == 0;
-  if (!ok) std::remove(temp.c_str());
+  if (ok) ok = host::fsRename(nullptr, temp.c_str(), hostPath) == 0;
+  if (!ok) host::fsUnlink(nullptr, temp.c_str());
   return ok;
 }
 

@@ -1,31 +1,32 @@
-#include <dirent.h>
+// Windows paths onto host paths, through the host's file seam (HostFs), so
+// that the tool's files may live in memory in tests and fuzz targets.
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "HostFs.h"
 #include "WinHost.h"
 
 namespace {
 
 bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  host::FsStat st;
+  return host::fsStat(nullptr, path.c_str(), &st) == 0;
 }
 
 // The first entry of folder (in byte order) whose name equals name ignoring
 // case; "" when there is none or the folder cannot be read.
 std::string findIgnoringCase(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  host::FsDir* dir = host::fsOpenDir(nullptr, folder.empty() ? "." : folder.c_str());
   if (!dir) return std::string();
   std::string best;
-  while (dirent* entry = ::readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+  while (const char* entry = host::fsReadDir(dir)) {
+    if (strcasecmp(entry, name.c_str()) != 0) continue;
+    if (best.empty() || std::strcmp(entry, best.c_str()) < 0) best = entry;
   }
-  ::closedir(dir);
+  host::fsCloseDir(dir);
   return best;
 }
 

@@ -310,6 +310,85 @@ TEST_F(MemcardTest, TheSelectionIsHeldToItsName) {
   EXPECT_EQ(after, bob);
 }
 
+// Saves are told apart by their exact directory bytes. Names read back
+// from the card lose information (the full-width question mark, a pair
+// with an unknown second byte and the full-width space all read back as a
+// space; any lead byte gives a letter), so another save whose name merely
+// reads back like the player's is never taken for the player's own.
+TEST_F(MemcardTest, SavesWhoseNamesReadBackAlikeAreKeptApart) {
+  struct Case {
+    const char* what;
+    std::string otherJis;  // the Shift-JIS part of the other save's directory name
+  };
+  const Case cases[] = {
+      {"full-width question mark", "\x82\x60\x81\x48\x82\x61"},
+      {"unknown symbol", "\x82\x60\x81\x99\x82\x61"},
+      {"other lead bytes", "\x83\x60\x83\x40\x83\x61"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(eeMcInsertNewCard(0));
+    // The other player's save, made elsewhere: listed first, reads back as "A B".
+    const std::string otherDir = std::string(kPrefix) + c.otherJis;
+    Bytes otherData = defaultSavedGame();
+    put32(otherData, levelAt(3), 3333);
+    sealChecksum(otherData);
+    ASSERT_TRUE(cardMkdir(0, "/" + otherDir));
+    ASSERT_TRUE(cardWriteFile(0, "/" + otherDir + "/icon.sys", Bytes(964, 1)));
+    ASSERT_TRUE(cardWriteFile(0, "/" + otherDir + "/" + otherDir, otherData));
+    quietly([&] { EXPECT_STREQ(mc->getSavedGameName(0, 0), "A B"); });
+    const Snapshot before = cardSnapshot(0);
+
+    // The new player "A B" gets a save of its own, at its own index.
+    int index = -1;
+    quietly([&] {
+      EXPECT_EQ(mc->getSavedGameSelection(0, "A B"), -1);
+      index = mc->createSavedGame(0, "A B");
+    });
+    ASSERT_EQ(index, 1);
+    quietly([&] {
+      EXPECT_EQ(mc->getSavedGameSelection(0, "A B"), 1);
+      ASSERT_TRUE(mc->setSelection(0, index));
+      mc->getSavedGameData()->level[7].coins = 77;
+      EXPECT_TRUE(mc->write());
+    });
+    Snapshot after = cardSnapshot(0);
+    EXPECT_EQ(without(after, dirOf("A B")), before);  // the other save is untouched
+    ASSERT_EQ(after.count(dataFileOf("A B")), 1u);
+    EXPECT_EQ(get32(after.at(dataFileOf("A B")), levelAt(7)), 77u);
+    unsigned reason = 0;
+    quietly([&] {
+      EXPECT_TRUE(mc->isSelectionStillValid(reason));
+      mc->reset();
+      EXPECT_TRUE(mc->read());
+    });
+    EXPECT_EQ(mc->getLevelCoins(7), 77u);
+
+    // The other save, selected by its index, is the one read and written.
+    const Snapshot mine = cardSnapshot(0);
+    quietly([&] {
+      ASSERT_TRUE(mc->setSelection(0, 0));
+      EXPECT_TRUE(mc->read());
+      EXPECT_EQ(mc->getLevelCoins(3), 3333u);
+      mc->getSavedGameData()->level[3].coins = 3334;
+      EXPECT_TRUE(mc->write());
+    });
+    after = cardSnapshot(0);
+    EXPECT_EQ(without(after, otherDir), without(mine, otherDir));
+    EXPECT_EQ(get32(after.at("/" + otherDir + "/" + otherDir), levelAt(3)), 3334u);
+
+    // Its selection no longer holds once another save stands at its index.
+    quietly([&] {
+      EXPECT_TRUE(mc->deleteSavedGame(0, 0));
+      ASSERT_EQ(mc->getNumSavedGames(0), 1);
+      EXPECT_FALSE(mc->isSelectionStillValid(reason));
+      ASSERT_TRUE(mc->setSelection(0, 0));
+      EXPECT_TRUE(mc->deleteSavedGame(0, 0));
+    });
+    EXPECT_EQ(cardSnapshot(0), Snapshot());
+  }
+}
+
 TEST_F(MemcardTest, SelectionStillValid) {
   const int index = makeSavedGame("ABC");
   unsigned reason = 77;

@@ -1,6 +1,7 @@
 // Device paths onto the data root and the write root.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,25 @@ TEST_F(HostFiles, LookUpIgnoresCaseOnEveryComponent) {
   EXPECT_EQ(r, host::kFileNoEntry);
   EXPECT_EQ(resolveRead("host0:../data/readme.txt", &r), "");
   EXPECT_EQ(r, host::kFileRefused);
+}
+
+TEST_F(HostFiles, ACaseInsensitiveLookUpSeesEntriesAddedSinceTheLastOne) {
+  // A miss reads the folder; an entry added right afterwards (within the
+  // same tick of the folder's clock) must still be found, and one removed
+  // must no longer be.
+  int result = 0;
+  EXPECT_EQ(resolveRead("host0:LEVELS/TOWN/NEW.BIN", &result), "");
+  EXPECT_EQ(result, host::kFileNoEntry);
+  spit(m_data / "Levels" / "Town" / "new.bin", "new");
+  EXPECT_EQ(resolveRead("host0:LEVELS/TOWN/NEW.BIN"), (m_data / "Levels" / "Town" / "new.bin").string());
+  fs::remove(m_data / "Levels" / "Town" / "new.bin");
+  EXPECT_EQ(resolveRead("host0:LEVELS/TOWN/NEW.BIN", &result), "");
+  // A folder left alone for a while is read once and still answers.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+  fs::last_write_time(m_data / "Levels" / "Town", old);
+  EXPECT_EQ(resolveRead("host0:levels/town/town.wad"), (m_data / "Levels" / "Town" / "Town.WAD").string());
+  EXPECT_EQ(resolveRead("host0:levels/town/town.wad"), (m_data / "Levels" / "Town" / "Town.WAD").string());
+  EXPECT_EQ(resolveRead("host0:levels/town/gone.wad", &result), "");
 }
 
 TEST_F(HostFiles, WritesGoUnderTheWriteRootAndAreReadBackFirst) {

@@ -48,8 +48,14 @@ size_t pixelCount(const _TGAHeader& header) {
   return static_cast<size_t>(header.imageWidth) * static_cast<size_t>(header.imageHeight);
 }
 
-// A 32-bit image of the header's size with its pixels, or null.
+// A 32-bit image of the header's size with its pixels, or null. Sizes the
+// kit's image readers refuse (over rwhost::kImageMaxSide a side or
+// kImageMaxPixels pixels) are refused here too, before anything is
+// allocated: a header alone must not ask for gigabytes.
 RwImage* createImage(const _TGAHeader& header) {
+  if (header.imageWidth > rwhost::kImageMaxSide || header.imageHeight > rwhost::kImageMaxSide ||
+      pixelCount(header) > static_cast<size_t>(rwhost::kImageMaxPixels))
+    return nullptr;
   RwImage* image = RwImageCreate(header.imageWidth, header.imageHeight, 32);
   if (!image) return nullptr;
   if (!RwImageAllocatePixels(image)) {
@@ -131,6 +137,12 @@ RwImage* tgaImageReadRLECompressed24bitRGB(_TGAHeader header, RwStream* stream) 
 RwImage* ImageReadTGA(const RwChar* imageName) {
   RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, imageName);
   if (!stream) return nullptr;
+  RwImage* image = ImageReadTGAStream(stream);
+  RwStreamClose(stream, nullptr);
+  return image;
+}
+
+RwImage* ImageReadTGAStream(RwStream* stream) {
   _TGAHeader header;
   RwImage* image = nullptr;
   if (readHeader(stream, header) && header.pixelDepth == 24 &&
@@ -144,7 +156,6 @@ RwImage* ImageReadTGA(const RwChar* imageName) {
                                     : tgaImageReadRLECompressed24bitRGB(header, stream);
     }
   }
-  RwStreamClose(stream, nullptr);
   return image;
 }
 

@@ -6,8 +6,9 @@
 // (type 10) true-colour files of 24 bits per pixel and gives a 32-bit kit
 // image: red, green, blue and alpha 255, rows in file order (the origin bits
 // of the descriptor are not consulted). Anything else, a file that ends
-// early, or a run-length stream that stops before the image is full gives
-// null, with nothing left allocated and the file closed.
+// early, a run-length stream that stops before the image is full, or an
+// image larger than the kit's image readers take (16384 a side, 2^24
+// pixels) gives null, with nothing left allocated and the file closed.
 //
 // ImageWriteTGA writes a 32-bit kit image as an uncompressed 24-bit TGA
 // (alpha dropped). It is present for symmetry; the tool never calls it.
@@ -39,6 +40,8 @@ struct _TGAHeader {
 constexpr int kTGAHeaderSize = 18;
 
 RwImage* ImageReadTGA(const RwChar* imageName);
+// The same from a stream standing at the file's start (left open).
+RwImage* ImageReadTGAStream(RwStream* stream);
 RwImage* ImageWriteTGA(RwImage* image, const RwChar* imageName);
 
 // The pixel readers, given the header and the stream positioned at the

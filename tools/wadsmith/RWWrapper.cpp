@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "HostFs.h"
 #include "ImageTGA.h"
 #include "SRBMemory.h"
 #include "StreamReaderAscii.h"
@@ -304,7 +305,7 @@ bool RWWrapper::writeWadHeader(ZString& levelName) {
   char from[kHostPathMax];
   char to[kHostPathMax];
   return win::toHostPath(wadTempPath(level).getAsChar(), from, sizeof from) &&
-         win::toHostPath(wadPath(level).getAsChar(), to, sizeof to) && std::rename(from, to) == 0;
+         win::toHostPath(wadPath(level).getAsChar(), to, sizeof to) && host::fsRename(nullptr, from, to) == 0;
 }
 
 void RWWrapper::printTotals() {

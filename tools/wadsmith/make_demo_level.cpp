@@ -1,19 +1,28 @@
 // Writes the sources of the bundled demo level "dreskflr" (summaries, tables,
 // a character with animations and a facial animation, objects, entity and
-// zone collision files) under a data folder:
+// zone collision files, the models' and zones' textures, the zones' visible
+// worlds and the front end's, HUD's and splash screens' texture
+// dictionaries) under a data folder:
 //
 //   make_demo_level <data folder>      (the committed ones: data/demo)
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
-// game's own binary forms. Run it again after changing what the demo holds.
+// game's own binary forms. Last it builds the level's package
+// levels/dreskflr/dreskflr.wad from those sources with the level-package
+// builder itself, so the bundled data holds what the game reads in every
+// build form (the release form has no builder). Run it again after changing
+// what the demo holds.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoRenderAssets.h"
 #include "WadFixture.h"
+#include "WadsmithMain.h"
 
 namespace {
 
@@ -35,6 +44,21 @@ bool writeBytes(const std::string& root, const std::string& relative, const coll
   return writeFile(root, relative, wadfix::Bytes(data.begin(), data.end()));
 }
 
+// Builds levels/<level>/<level>.wad under root with the builder, which
+// works relative to the current folder; its report goes to stdout.
+bool buildPackage(const std::string& root, const char* level) {
+  char previous[4096];
+  if (!getcwd(previous, sizeof previous) || chdir(root.c_str()) != 0) return false;
+  char program[] = "wadsmith";
+  char name[64];
+  std::snprintf(name, sizeof name, "%s", level);
+  char* args[] = {program, name, nullptr};
+  const int status = wadsmithMain(2, args);
+  const bool back = chdir(previous) == 0;
+  if (status != 0) std::fprintf(stderr, "make_demo_level: the package of %s did not build\n", level);
+  return status == 0 && back;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,14 +68,15 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   bool ok = true;
-  ok &= writeText(root, "tables/mipmaptable.txt", "quimble_body -2.0\ncrate_wood -1.5\nEndOfFileDoNotDelete\n");
+  ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
 
   ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
                   "// The demo level: entries without entity collision.\n"
                   "\"collision_l\" \"dreskflr_z1\"\n"
-                  "\"collision_l\" \"dreskflr_z2\"\n");
+                  "\"collision_l\" \"dreskflr_z2\"\n"
+                  "\"object\" \"cl_ball\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
@@ -60,7 +85,6 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
 
-  ok &= writeFile(root, "char/quimble/quimble.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
                   "\"idle\"\n"
@@ -70,15 +94,15 @@ int main(int argc, char** argv) {
   ok &= writeFile(root, "char/quimble/anims/walk.ska", wadfix::skaBytes(4));
   ok &= writeFile(root, "char/quimble/anims/swim.ska", wadfix::skaBytes(3));
   ok &= writeText(root, "char/quimble/faceanim/quimble.fan", "\"blink\"\n");
-  ok &= writeFile(root, "char/quimble/faceanim/blink.dma", wadfix::facialBytes(0, 0));
 
-  ok &= writeFile(root, "object/crate/crate.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "object/crate/crate.ceb", collwriter::binary(collwriter::demoCrate()));
-  ok &= writeFile(root, "object/lamp/lamp.dff", wadfix::clumpBytes(0, 0));
   ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
+  // Models, textures, the facial animation, zone worlds and dictionaries.
+  for (const auto& file : demoassets::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;
   }
-  return 0;
+  return buildPackage(root, "dreskflr") ? 0 : 1;
 }

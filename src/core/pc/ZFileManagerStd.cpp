@@ -13,16 +13,20 @@
 // whole each time it fills; flush, seek and close write the rest.
 //
 // Each read and write request to the C library is recorded in the host call
-// trace as "fread(<count>)" / "fwrite(<count>)" while tracing is on.
+// trace as "fread(<count>)" / "fwrite(<count>)" while tracing is on. Files
+// are opened, measured, removed and made through the host's file seam
+// (HostFs, plain host paths), so tests and fuzz targets may keep them in
+// memory.
 #include "ZFileManagerStd.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "HostFs.h"
 #include "HostTrace.h"
 #include "SRBMemory.h"
 #include "WinHost.h"
@@ -51,10 +55,7 @@ size_t writeBytes(const void* data, int count, FILE* fh) {
 }
 
 // Gives an existing file read and write permission for its owner.
-void makeWritable(const char* host) {
-  struct stat st;
-  if (::stat(host, &st) == 0) ::chmod(host, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
-}
+void makeWritable(const char* host) { host::fsSetWritable(nullptr, host, true); }
 
 }  // namespace
 
@@ -224,19 +225,20 @@ ZFileManagerStd::~ZFileManagerStd() {}
 
 ZArchive* ZFileManagerStd::createFileReader(const char* path, long flags) {
   char host[kPathMax];
-  FILE* fh = hostPath(path, host) ? std::fopen(host, "rb") : nullptr;
-  struct stat st;
-  // A folder opens on this host but cannot be read; a file of 2 GiB or more
-  // does not fit the archive's positions.
-  if (fh && (::fstat(::fileno(fh), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX)) {
-    std::fclose(fh);
-    fh = nullptr;
+  int fd = hostPath(path, host) ? host::fsOpen(nullptr, host, O_RDONLY) : -1;
+  host::FsStat st;
+  // A folder is not a file; a file of 2 GiB or more does not fit the
+  // archive's positions.
+  if (fd >= 0 && (host::fsFstat(fd, &st) != 0 || !st.isFile || st.size > INT_MAX)) {
+    host::fsClose(fd);
+    fd = -1;
   }
+  FILE* fh = fd >= 0 ? host::fsStream(fd, "rb") : nullptr;
   if (!fh) {
     if (flags & kReadReportFailure) ZCore::appError("Failed to read file: \"%s\"\n", path ? path : "(null)");
     return nullptr;
   }
-  return SRB_NEW ZArchiveFileReaderStd(fh, static_cast<int>(st.st_size));
+  return SRB_NEW ZArchiveFileReaderStd(fh, static_cast<int>(st.size));
 }
 
 ZArchive* ZFileManagerStd::createFileWriter(const char* path, long flags) {
@@ -244,7 +246,7 @@ ZArchive* ZFileManagerStd::createFileWriter(const char* path, long flags) {
   FILE* fh = nullptr;
   if (hostPath(path, host)) {
     if (flags & kWriteMakeWritable) makeWritable(host);
-    if (flags & kWriteReplace) fh = std::fopen(host, (flags & kWriteAppend) ? "ab" : "wb");
+    if (flags & kWriteReplace) fh = host::fsOpenStream(nullptr, host, (flags & kWriteAppend) ? "ab" : "wb");
   }
   if (!fh) {
     if (flags & kWriteReportFailure) ZCore::appError("Failed to write file: \"%s\"\n", path ? path : "(null)");
@@ -255,21 +257,16 @@ ZArchive* ZFileManagerStd::createFileWriter(const char* path, long flags) {
 
 int ZFileManagerStd::getFileSize(const char* path) {
   char host[kPathMax];
-  FILE* fh = hostPath(path, host) ? std::fopen(host, "rb") : nullptr;
-  if (!fh) return 0;
-  struct stat st;
-  int size = 0;
-  if (::fstat(::fileno(fh), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX)
-    size = static_cast<int>(st.st_size);
-  std::fclose(fh);
-  return size;
+  host::FsStat st;
+  if (!hostPath(path, host) || host::fsStat(nullptr, host, &st) != 0) return 0;
+  return st.isFile && st.size <= INT_MAX ? static_cast<int>(st.size) : 0;
 }
 
 bool ZFileManagerStd::deleteFile(const char* path, bool, bool makeWritableFirst) {
   char host[kPathMax];
   if (!hostPath(path, host)) return false;
   if (makeWritableFirst) makeWritable(host);
-  return ::unlink(host) == 0;
+  return host::fsUnlink(nullptr, host) == 0;
 }
 
 bool ZFileManagerStd::copyFile(const char*, const char*, bool, bool, long, void (*)(float)) { return false; }
@@ -278,12 +275,12 @@ bool ZFileManagerStd::moveFile(const char*, const char*, bool, bool, long) { ret
 
 bool ZFileManagerStd::makeDirectory(const char* path) {
   char host[kPathMax];
-  return hostPath(path, host) && ::mkdir(host, 0777) == 0;
+  return hostPath(path, host) && host::fsMkdir(nullptr, host, 0777) == 0;
 }
 
 bool ZFileManagerStd::deleteDirectory(const char* path, bool) {
   char host[kPathMax];
-  return hostPath(path, host) && ::rmdir(host) == 0;
+  return hostPath(path, host) && host::fsRmdir(nullptr, host) == 0;
 }
 
 bool ZFileManagerStd::setDefaultDirectory(char* path) {

@@ -102,6 +102,7 @@ SRBMemcard::SRBMemcard()
   m_GameTitleInformation[0] = 0;
   m_JISName[0] = 0;
   m_SelectionName[0] = 0;
+  m_SelectionDir[0] = 0;
   sceSifInitRpc(0);
   loadIopModule("iop/modules/mcman.irx", "mcman");
   loadIopModule("iop/modules/mcserv.irx", "mcserv");
@@ -318,6 +319,17 @@ bool SRBMemcard::findSavedGame(unsigned port, int index, char* dirName) {
   return true;
 }
 
+// The saved game whose directory name is exactly `dirName` (byte for byte):
+// its index, -1 when there is none (or the card cannot be listed).
+int SRBMemcard::findSavedGameByDir(unsigned port, const char* dirName) {
+  Scan scan;
+  if (!scanSavedGames(port, scan)) return -1;
+  for (int i = 0; i < scan.count; ++i)
+    if (sameDirName(scan.entryName(i), dirName)) return i;
+  setResult(eNotFound);
+  return -1;
+}
+
 // The player's name held in a saved game's directory name.
 void SRBMemcard::nameOfDir(const char* dirName, char* ascii, int asciiSize) const {
   const int prefixLength = boundedLength(m_GameTitleInformation, sizeof(m_GameTitleInformation));
@@ -339,16 +351,17 @@ const char* SRBMemcard::getSavedGameName(unsigned port, int index) {
   return name;
 }
 
+// Names read back from the card lose information (several Shift-JIS pairs
+// read back as one character), so the name is matched by the directory name
+// it is stored under, byte for byte: a saved game whose name only reads
+// back alike is another player's.
 int SRBMemcard::getSavedGameSelection(unsigned port, const char* name) {
-  Scan scan;
-  if (!name || !scanSavedGames(port, scan)) return -1;
-  for (int i = 0; i < scan.count; ++i) {
-    char ascii[18];
-    nameOfDir(scan.entryName(i), ascii, sizeof(ascii));
-    if (std::strcmp(ascii, name) == 0) return i;
+  char dirName[kEntryNameSize];
+  if (!isStorableName(name) || !dirNameOf(name, dirName)) {
+    setResult(eNotFound);
+    return -1;
   }
-  setResult(eNotFound);
-  return -1;
+  return findSavedGameByDir(port, dirName);
 }
 
 // ---------------------------------------------------------------------------
@@ -456,23 +469,40 @@ bool SRBMemcard::makeDirName(const char* name, char* dirName) {
     std::printf("SRBMemcard: no title information; cannot name a saved game\n");
     return setResult(eNoTitle);
   }
-  char jis[2 * kNameMax + 2];
-  toJIS(name, jis);
-  const int prefixLength = boundedLength(m_GameTitleInformation, sizeof(m_GameTitleInformation));
-  const int jisLength = boundedLength(jis, sizeof(jis));
-  if (prefixLength + jisLength > kEeMcNameMax) {
-    std::printf("The saved game's name is too long for the memory card\n");
-    return setResult(eNameInvalid);
-  }
-  std::memcpy(dirName, m_GameTitleInformation, static_cast<size_t>(prefixLength));
-  std::memcpy(dirName + prefixLength, jis, static_cast<size_t>(jisLength));
-  dirName[prefixLength + jisLength] = 0;
-  const bool dots = std::strcmp(dirName, ".") == 0 || std::strcmp(dirName, "..") == 0;
-  if (dots || std::strpbrk(dirName, "/*?") != nullptr) {
+  if (!dirNameOf(name, dirName)) {
     std::printf("The saved game's name is not one a memory card can hold\n");
     return setResult(eNameInvalid);
   }
   return true;
+}
+
+// prefix + Shift-JIS name, without a word; false when that is no name the
+// card can hold (too long, ".", "..", or a byte the card's names never hold).
+bool SRBMemcard::dirNameOf(const char* name, char* dirName) const {
+  char jis[2 * kNameMax + 2];
+  if (boundedLength(name, kNameMax + 1) > kNameMax) return false;
+  toJIS(name, jis);
+  const int prefixLength = boundedLength(m_GameTitleInformation, sizeof(m_GameTitleInformation));
+  const int jisLength = boundedLength(jis, sizeof(jis));
+  if (prefixLength == 0 || prefixLength + jisLength > kEeMcNameMax) return false;
+  std::memcpy(dirName, m_GameTitleInformation, static_cast<size_t>(prefixLength));
+  std::memcpy(dirName + prefixLength, jis, static_cast<size_t>(jisLength));
+  dirName[prefixLength + jisLength] = 0;
+  const bool dots = std::strcmp(dirName, ".") == 0 || std::strcmp(dirName, "..") == 0;
+  return !dots && std::strpbrk(dirName, "/*?") == nullptr;
+}
+
+// True when `name` is 1 to 8 characters that the card's names hold and give
+// back unchanged (checkName without a word).
+bool SRBMemcard::isStorableName(const char* name) {
+  if (!name || !name[0] || boundedLength(name, kNameMax + 1) > kNameMax) return false;
+  for (const char* p = name; *p; ++p)
+    if (!isCardNameCharacter(*p)) return false;
+  return true;
+}
+
+bool SRBMemcard::sameDirName(const char* a, const char* b) {
+  return std::strncmp(a, b, static_cast<size_t>(kEntryNameSize)) == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -635,7 +665,7 @@ int SRBMemcard::createSavedGame(unsigned port, const char* name) {
   }
   int index = -1;
   if (ok) {
-    index = getSavedGameSelection(port, name);
+    index = findSavedGameByDir(port, dirName);
     ok = index >= 0;
   }
   if (!ok) {
@@ -666,10 +696,12 @@ bool SRBMemcard::setSelection(unsigned port, int index) {
   m_Selection = index;
   m_bSelectionKnown = false;
   m_SelectionName[0] = 0;
+  m_SelectionDir[0] = 0;
   if (index < 0) return setResult(eNotSelected);
-  const char* name = getSavedGameName(port, index);
-  if (!name) return false;
-  copyText(m_SelectionName, sizeof(m_SelectionName), name);
+  char dirName[kEntryNameSize];
+  if (!findSavedGame(port, index, dirName)) return false;
+  copyText(m_SelectionDir, sizeof(m_SelectionDir), dirName);
+  nameOfDir(dirName, m_SelectionName, sizeof(m_SelectionName));
   m_bSelectionKnown = true;
   return true;
 }
@@ -694,10 +726,8 @@ bool SRBMemcard::isSelectionStillValid(unsigned& reason) {
     reason = eReasonGone;
     return setResult(m_Selection < 0 ? eNotSelected : eNotFound);
   }
-  char ascii[18];
-  nameOfDir(scan.entryName(m_Selection), ascii, sizeof(ascii));
-  if (m_bSelectionKnown && std::strcmp(ascii, m_SelectionName) == 0) {
-    std::printf("Saved game slot %s is still present\n", ascii);
+  if (m_bSelectionKnown && sameDirName(scan.entryName(m_Selection), m_SelectionDir)) {
+    std::printf("Saved game slot %s is still present\n", m_SelectionName);
     return setResult(eOk);
   }
   reason = eReasonGone;
@@ -705,9 +735,10 @@ bool SRBMemcard::isSelectionStillValid(unsigned& reason) {
 }
 
 // Finds the selected saved game and enters its directory. The saved game at
-// the selected index must still carry the selected name: after a deletion
-// elsewhere another player's saved game may stand at that index, and it is
-// never read into this player's progress or overwritten by it.
+// the selected index must still carry the selected directory name, byte for
+// byte: after a deletion elsewhere another player's saved game may stand at
+// that index (its name may even read back alike), and it is never read into
+// this player's progress or overwritten by it.
 bool SRBMemcard::enterSelection(char* dirName) {
   if (m_Selection < 0 || m_SelectedPort < 0) {
     std::printf("ERROR: memory card port or file is not selected! (%d, %d)\n", m_Selection, m_SelectedPort);
@@ -715,9 +746,7 @@ bool SRBMemcard::enterSelection(char* dirName) {
   }
   const unsigned port = static_cast<unsigned>(m_SelectedPort);
   if (!findSavedGame(port, m_Selection, dirName)) return false;
-  char ascii[18];
-  nameOfDir(dirName, ascii, sizeof(ascii));
-  if (!m_bSelectionKnown || std::strcmp(ascii, m_SelectionName) != 0) {
+  if (!m_bSelectionKnown || !sameDirName(dirName, m_SelectionDir)) {
     std::printf("The selected saved game %s is no longer at its place on the memory card\n", m_SelectionName);
     return setResult(eNotFound);
   }

@@ -32,9 +32,13 @@
 //   - Player names are 1 to 8 characters, each one the card's directory
 //     names can hold and give back (letters, digits, space and
 //     ! " ' ( ) + , - .); others are refused.
+//   - Saved games are told apart by their directory names, byte for byte,
+//     never by the names read back from them (those lose information: the
+//     full-width question mark and space both read back as a space).
 //   - read() and write() address the selected saved game by its index and
-//     its name: another player's saved game that has come to stand at the
-//     selected index (after a deletion) is neither read nor overwritten.
+//     its directory name: another player's saved game that has come to
+//     stand at the selected index (after a deletion) is neither read nor
+//     overwritten.
 //   - Writing the data file goes through the card library's own atomic
 //     replacement of a file: a write that is cut short leaves the old data.
 //
@@ -113,7 +117,10 @@ class SRBMemcard {
   // The ASCII name of saved game `index`, in a buffer that the next call
   // overwrites; null when there is no such saved game.
   const char* getSavedGameName(unsigned port, int index);
-  // The index of the saved game named `name`, -1 when there is none.
+  // The index of the saved game stored for player `name`: the one whose
+  // directory is named prefix + Shift-JIS form of `name`, byte for byte (a
+  // saved game whose name only reads back alike is not it); -1 when there
+  // is none, or the name is not one a saved game can have.
   int getSavedGameSelection(unsigned port, const char* name);
   // Creates a saved game for player `name` holding a new game's progress
   // (everything unlocked for the hidden name) and answers its index; -1
@@ -205,6 +212,10 @@ class SRBMemcard {
   int getDir(unsigned port, Scan& scan);
   bool scanSavedGames(unsigned port, Scan& scan);
   bool findSavedGame(unsigned port, int index, char* dirName);
+  int findSavedGameByDir(unsigned port, const char* dirName);
+  bool dirNameOf(const char* name, char* dirName) const;
+  static bool isStorableName(const char* name);
+  static bool sameDirName(const char* a, const char* b);
   void nameOfDir(const char* dirName, char* ascii, int asciiSize) const;
   bool checkName(const char* name);
   bool makeDirName(const char* name, char* dirName);
@@ -225,5 +236,6 @@ class SRBMemcard {
   char m_SelectionName[16];
   uint8_t m_bSaveDefered;
   bool m_bSelectionKnown;  // setSelection found the saved game and its name
+  char m_SelectionDir[kEntryNameSize];  // its directory name, byte for byte
   eResult m_LastResult;
 };

@@ -16,4 +16,8 @@ class QuimblesLevelLoaderComponentFactory : public LevelLoaderComponentFactory {
   LevelBuilder* newLevelBuilder() const override;
   // A QuimblesLevel; the number is not used.
   Level* newLevel(unsigned int levelNumber) const override;
+  // The RenderWare-bound kinds: a zone's world (RWSceneGeometry) and the
+  // placeholder cube of undefined records (RWUndefinedEntity).
+  SceneGeometry* newSceneGeometry() const override;
+  UndefinedEntity* newUndefinedEntity() const override;
 };

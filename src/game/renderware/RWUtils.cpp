@@ -1,5 +1,9 @@
 #include "RWUtils.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "SRBFilename.h"
 #include "SRBMemory.h"
 #include "ZArchive.h"
 #include "ZFileManagerPS2.h"
@@ -184,4 +188,12 @@ RpClump* DffLoad(char* name) {
     RwStreamClose(stream, nullptr);
   }
   return clump;
+}
+
+char* ImagePathOfFolder(const char* relative, char* out, int size) {
+  SRBFilename path(relative);
+  std::snprintf(out, static_cast<size_t>(size), "%s", path.getAsChar());
+  const size_t length = std::strlen(out);
+  if (length >= 2 && std::strcmp(out + length - 2, ";1") == 0) out[length - 2] = '\0';
+  return out;
 }

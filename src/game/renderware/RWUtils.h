@@ -45,3 +45,10 @@ RpWorld* BspLoadWrapper(char* name);
 // through the console file-system hook). Null when the file or the clump
 // chunk is missing.
 RpClump* DffLoad(char* name);
+
+// The kit's image path for a folder given relative to the data root
+// ("char/quimble/textures/"): the build's device path of it (SRBFilename),
+// without the file version suffix ";1" that the release build's disc form
+// ends every name with (a folder has none, and the kit appends file names
+// to it). Written into out (size bytes, cut to fit); answers out.
+char* ImagePathOfFolder(const char* relative, char* out, int size);

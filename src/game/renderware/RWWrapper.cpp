@@ -16,20 +16,27 @@
 
 #include <cstdio>
 
+#include "Base.h"
 #include "DebugMenu.h"
 #include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
 #include "QuimblesFontBase.h"
+#include "QuimblesLoadingScreen.h"
 #include "RWTextureRead.h"
 #include "RWUtils.h"
+#include "RWWad.h"
+#include "SRBFilename.h"
 #include "SRBMemory.h"
 #include "SkyFileSystem.h"
+#include "ZArchive.h"
 #include "ZCore.h"
+#include "ZFileManagerPS2.h"
 #include "eekernel.h"
 #include "rwcamera.h"
 #include "rwframe.h"
 #include "rwimage.h"
 #include "rwsky.h"
+#include "rwstream.h"
 #include "rwtexture.h"
 #include "rwworld.h"
 
@@ -47,6 +54,7 @@ float pause_font_scale_factor = 0.8f;
 float debug_animationTime = 0.0f;
 float mipKValue = -10.0f;
 RWSectorRenderCallBack RegularWorldSectorRenderCallback = nullptr;
+bool buildingDic = false;
 
 RWWrapper* RWWrapper::s_pInstance = nullptr;
 int RWWrapper::s_vsyncHandlerId = -1;
@@ -430,6 +438,219 @@ void RWWrapper::DestroyWorld(int sceneNumber, bool destroyCamera) {
   }
 }
 
+// ---- texture dictionaries -------------------------------------------------------------------------
+//
+// Slot 0 (the level's) is read whole through the synchronous file manager
+// into a temporary buffer; slots 1 to 3 come from the packed data base when
+// it holds them, else straight from their file through the kit. A source
+// that cannot be read, or that holds no good dictionary chunk, gives an
+// empty dictionary, so a filled slot always has one to make current.
+
+namespace {
+
+bool validSlot(int slot) { return slot >= 0 && slot < RWWrapper::kNumTextureDictionaries; }
+
+// Sub-base 3 item of slots 1 to 3, and their loading-screen texts.
+const int kBaseItem[RWWrapper::kNumTextureDictionaries] = {-1, 0, 2, 1};
+const char* const kSlotText[RWWrapper::kNumTextureDictionaries] = {nullptr, "FE textures", "HUD textures",
+                                                                    "Splash textures"};
+
+SRBFilename dictionaryPath(int slot, const char* name) {
+  SRBFilename path(slot == 0 ? "levels/" : "textures/");
+  if (slot == 0) {
+    path += name;
+    path += "/";
+  }
+  path += name;
+  path += ".dic";
+  return path;
+}
+
+// Reads the dictionary chunk of the stream, or null.
+RwTexDictionary* readDictionary(RwStream* stream) {
+  if (!stream) return nullptr;
+  RwTexDictionary* dictionary = nullptr;
+  if (RwStreamFindChunk(stream, rwID_TEXDICTIONARY, nullptr, nullptr)) dictionary = RwTexDictionaryStreamRead(stream);
+  RwStreamClose(stream, nullptr);
+  return dictionary;
+}
+
+RwStream* memoryStream(RwMemory* memory, unsigned char* buffer, unsigned size) {
+  memory->start = buffer;
+  memory->length = size;
+  return RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, memory);
+}
+
+}  // namespace
+
+void RWWrapper::setTextureDictionary(int slot, const char* name) {
+  ZASSERT(validSlot(slot), "texture dictionary slot out of range");
+  if (!validSlot(slot)) return;
+  unsigned char* baseBuffer = nullptr;
+  if (!m_pTextDictionary[slot]) {
+    SRBFilename path = dictionaryPath(slot, name ? name : "");
+    RwTexDictionary* dictionary = nullptr;
+    if (slot == 0) {
+      ZFileManagerPS2 fileManager;
+      ZArchive* reader = fileManager.createFileReader(path.getAsChar(), 0);
+      unsigned char* buffer = nullptr;
+      RwStream* stream = nullptr;
+      RwMemory memory;
+      if (reader) {
+        const int size = reader->getTotalSize();
+        SRBMemory::hintXLMA(5);
+        buffer = SRB_NEW unsigned char[size > 0 ? size : 1];
+        reader->serialize(buffer, size);
+        // A file that cannot be read whole is no dictionary.
+        if (size > 0 && reader->getPos() == size && !reader->hasError())
+          stream = memoryStream(&memory, buffer, static_cast<unsigned>(size));
+      }
+      QuimblesLoadingScreen::instance()->set_DebugingText(path.getAsChar());
+      dictionary = readDictionary(stream);
+      buildingDic = dictionary == nullptr;
+      delete[] buffer;
+      if (reader) {
+        reader->close();
+        delete reader;
+      }
+    } else {
+      QuimblesLoadingScreen::instance()->set_DebugingText(kSlotText[slot]);
+      unsigned size = BASE_GetDataSize(3, kBaseItem[slot]);
+      RwStream* stream = nullptr;
+      RwMemory memory;
+      if (size) {
+        SRBMemory::hintXLMA(5);
+        baseBuffer = SRB_NEW unsigned char[size];
+        if (BASE_ReadData(3, kBaseItem[slot], baseBuffer, size) == static_cast<int>(size)) {
+          stream = memoryStream(&memory, baseBuffer, size);
+        } else {
+          delete[] baseBuffer;
+          baseBuffer = nullptr;
+          size = 0;
+        }
+      }
+      if (!size) {
+        stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path.getAsChar());
+        ZCore::dprintf("WARNING: Texture base is not loaded to memory. Reading from file.\n");
+      }
+      dictionary = readDictionary(stream);
+    }
+    if (!dictionary) {
+      ZCore::dprintf("Warning: where is no texture dictionary to load, creating new.\n");
+      dictionary = RwTexDictionaryCreate();
+    }
+    m_pTextDictionary[slot] = dictionary;
+    if (slot == 0) QuimblesLoadingScreen::instance()->set_DebugingText("Dictionary loading finished");
+  }
+  RwTexDictionarySetCurrent(m_pTextDictionary[slot]);
+  delete[] baseBuffer;
+}
+
+void RWWrapper::setTextureDictionary(int slot, RwTexDictionary* dictionary) {
+  ZASSERT(validSlot(slot), "texture dictionary slot out of range");
+  if (!validSlot(slot)) return;
+  if (!m_pTextDictionary[slot]) m_pTextDictionary[slot] = dictionary;
+  RwTexDictionarySetCurrent(m_pTextDictionary[slot]);
+}
+
+void RWWrapper::saveTextureDictionary(int slot, const char* name) {
+  ZASSERT(validSlot(slot), "texture dictionary slot out of range");
+  if (!validSlot(slot)) return;
+  QuimblesLoadingScreen::instance()->set_DebugingText("Saving textures");
+  if (!m_pTextDictionary[slot]) return;
+  SRBFilename path = dictionaryPath(slot, name ? name : "");
+  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.getAsChar());
+  if (!stream) {
+    QuimblesLoadingScreen::instance()->set_DebugingText("Failed: read only file status.");
+    return;
+  }
+  RwTexDictionaryStreamWrite(m_pTextDictionary[slot], stream);
+  RwStreamClose(stream, nullptr);
+}
+
+void RWWrapper::destroyTextureDictionary(int slot) {
+  ZASSERT(validSlot(slot), "texture dictionary slot out of range");
+  if (!validSlot(slot)) return;
+  if (RwTexDictionary* dictionary = m_pTextDictionary[slot]) {
+    if (RwTexDictionaryGetCurrent() == dictionary) RwTexDictionarySetCurrent(nullptr);
+    RwTexDictionaryDestroy(dictionary);
+  }
+  m_pTextDictionary[slot] = nullptr;
+}
+
+RwTexDictionary* RWWrapper::getTextureDictionary(int slot) const {
+  ZASSERT(validSlot(slot), "texture dictionary slot out of range");
+  return validSlot(slot) ? m_pTextDictionary[slot] : nullptr;
+}
+
+RwTexture* RWWrapper::mipmapDictionaryCallback(RwTexture* texture, void* /*data*/) {
+  if (RwTextureGetFilterMode(texture) == rwFILTERNEAREST) RwTextureSetFilterMode(texture, rwFILTERLINEAR);
+  return texture;
+}
+
+// ---- the level package ----------------------------------------------------------------------------
+
+bool RWWrapper::initializeWad(const ZString& levelName) {
+  destroyWad();
+  m_pWad = SRB_NEW RWWad();
+  const bool loaded = m_pWad->initialize(levelName);
+  m_numberOfLightsInWorld = 0;
+  m_numberOfZonesInWorld = 0;
+  return loaded;
+}
+
+void RWWrapper::destroyWad() {
+  delete m_pWad;
+  m_pWad = nullptr;
+}
+
+RpClump* RWWrapper::getModelResource(const ZString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getResource(name) : nullptr;
+}
+
+unsigned char* RWWrapper::getDffResource(const ZString& name, unsigned int* length) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getDffResource(name, length) : nullptr;
+}
+
+Animation* RWWrapper::getAnimation(const ZString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getAnimation(name) : nullptr;
+}
+
+Animation* RWWrapper::getFacialAnim(const ZString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getFacialAnim(name) : nullptr;
+}
+
+HierarchicalCollisionPrimitive* RWWrapper::getEntityCollision(const ZString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getEntityCollision(name) : nullptr;
+}
+
+HierarchicalCollisionPrimitive* RWWrapper::getEntityTriggerCollision(const ZString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getEntityTriggerCollision(name) : nullptr;
+}
+
+unsigned char* RWWrapper::getLevelCollision(const ZString& name, unsigned int* length) {
+  if (!m_pWad) {
+    if (length) *length = 0;
+    return nullptr;
+  }
+  return m_pWad->getLevelCollision(name, length);
+}
+
+bool RWWrapper::nukeLevelCollision(const ZString& name) {
+  return m_pWad ? m_pWad->nukeLevelCollision(name) : false;
+}
+
+unsigned char* RWWrapper::getTable(ZGString& name) {
+  ZASSERT(m_pWad, "no level package");
+  return m_pWad ? m_pWad->getTable(name) : nullptr;
+}
+
 // ---- 2D ----------------------------------------------------------------------------------------------
 
 bool RWWrapper::initialize2dGraphics() {
@@ -458,17 +679,6 @@ bool RWWrapper::initialize2dGraphics() {
   return true;
 }
 
-// ---- level package ----------------------------------------------------------------------------------
-
-// The level package is not read yet (m_pWad stays null): no record of
-// either kind exists, so there is nothing to hand out or to free.
-unsigned char* RWWrapper::getLevelCollision(const ZString&, unsigned int* length) {
-  if (length) *length = 0;
-  return nullptr;
-}
-
-bool RWWrapper::nukeLevelCollision(const ZString&) { return false; }
-
 // ---- test support ----------------------------------------------------------------------------------
 
 RWWrapper* RWWrapper::existingInstance() { return s_pInstance; }
@@ -480,6 +690,9 @@ void RWWrapper::destroyInstanceForTest() {
   if (s_vsyncHandlerId >= 0) RemoveIntcHandler(INTC_VBLANK_S, s_vsyncHandlerId);
   s_vsyncHandlerId = -1;
   if (RwCamera* open = RwCameraGetCurrentCamera()) RwCameraEndUpdate(open);
+  wrapper->destroyWad();
+  for (int slot = 0; slot < kNumTextureDictionaries; ++slot) wrapper->destroyTextureDictionary(slot);
+  buildingDic = false;
   // The font set holds kit objects: it goes while the kit is still up.
   QuimblesFontBase::destroyInstanceForTest();
   Rt2dClose();

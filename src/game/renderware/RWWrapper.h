@@ -36,12 +36,17 @@
 #include "rwimmediate.h"
 #include "rwtypes.h"
 
+class Animation;
+class HierarchicalCollisionPrimitive;
 class RWWad;
+class ZGString;
 class ZString;
 class ZVec3;
 class ZMatrix4;
 class ZColor;
 struct RwTexDictionary;
+struct RwTexture;
+struct RpClump;
 struct RpWorld;
 struct RpWorldSector;
 struct RpAtomic;
@@ -75,6 +80,12 @@ typedef RpAtomic* (*RWAtomicRenderCallBack)(RpAtomic* atomic);
 // InstallPVSRenderCallback.
 extern RWSectorRenderCallBack RegularWorldSectorRenderCallback;
 extern RWAtomicRenderCallBack DefaultAtomicRenderCallback;
+
+// Set by every load of the level's texture dictionary (slot 0): true when
+// no dictionary could be read and an empty one is being built from the
+// textures the level's models read, false otherwise. While it is true,
+// entities do not swap textures for texture animation.
+extern bool buildingDic;
 
 // ---- per-level render settings -------------------------------------------------------------------
 struct level_settings {
@@ -136,6 +147,56 @@ class RWWrapper {
   // out of the world and destroyed only when destroyCamera is set.
   void DestroyWorld(int sceneNumber, bool destroyCamera);
 
+  // ---- texture dictionaries ----
+  // Four slots: 0 the level's ("levels/<name>/<name>.dic"), 1 the front
+  // end's ("FEtexts"), 2 the HUD's ("HUDtexts"), 3 the splash screens'
+  // ("Spltexts"); slots 1 to 3 come from sub-base 3 of the packed data base
+  // (items 0, 2, 1) when it holds them, else from "textures/<name>.dic".
+  // Filling a slot whose source cannot be read, or holds no good dictionary,
+  // puts a new empty dictionary there with the warning "Warning: where is no
+  // texture dictionary to load, creating new." (for slot 0 buildingDic
+  // becomes true). Each load or set makes the slot's dictionary the kit's
+  // current one. A slot number outside 0 to 3 fails an assertion and does
+  // nothing (null from getTextureDictionary).
+  //
+  // Fills the slot unless it is filled, then makes it current.
+  void setTextureDictionary(int slot, const char* name);
+  // Stores the dictionary only when the slot is empty, then makes the
+  // slot's dictionary current.
+  void setTextureDictionary(int slot, RwTexDictionary* dictionary);
+  // Writes the slot's dictionary to the slot's file (under the write root);
+  // "Failed: read only file status." on the loading screen when it cannot be
+  // opened. An empty slot leaves the file as it was.
+  void saveTextureDictionary(int slot, const char* name);
+  // Destroys the slot's dictionary (no current dictionary when it was the
+  // current one) and empties the slot.
+  void destroyTextureDictionary(int slot);
+  RwTexDictionary* getTextureDictionary(int slot) const;
+  // A callback for the kit's walk over a dictionary: nearest filtering
+  // becomes linear, other modes stay. Answers the texture.
+  static RwTexture* mipmapDictionaryCallback(RwTexture* texture, void* data);
+
+  // ---- the level package ----
+  // Makes the reader (replacing one that exists), loads the level's package
+  // and answers the load's result; the light and zone counts go to 0.
+  bool initializeWad(const ZString& levelName);
+  // Deletes the reader, if any.
+  void destroyWad();
+  // Forwarders to the reader (RWWad.h); each needs a reader (an assertion
+  // otherwise, and null where assertions are compiled out), except the zone
+  // collision pair, which zones' octrees call also where no package is read
+  // (tools, tests): without a reader they answer null with length 0, and
+  // false.
+  RpClump* getModelResource(const ZString& name);
+  unsigned char* getDffResource(const ZString& name, unsigned int* length);
+  Animation* getAnimation(const ZString& name);
+  Animation* getFacialAnim(const ZString& name);
+  HierarchicalCollisionPrimitive* getEntityCollision(const ZString& name);
+  HierarchicalCollisionPrimitive* getEntityTriggerCollision(const ZString& name);
+  unsigned char* getLevelCollision(const ZString& name, unsigned int* length);
+  bool nukeLevelCollision(const ZString& name);
+  unsigned char* getTable(ZGString& name);
+
   // Opens the 2D toolkit on scene 1, creates its brush and the font set and
   // fills g_winBBox; false when the brush or the clip path cannot be made.
   bool initialize2dGraphics();
@@ -168,14 +229,8 @@ class RWWrapper {
   bool getFogOverrideOn() const { return m_fogOverrideOn != 0; }
   int getFogFade() const { return m_fogFade; }
   RWWad* getWad() const { return m_pWad; }
-
-  // ---- level package ----
-  // The raw bytes of the zone collision file of that name held in the
-  // level package, with their length; null (length 0) when the package
-  // holds none of that name. No package is read yet, so there is none.
-  unsigned char* getLevelCollision(const ZString& name, unsigned int* length);
-  // Frees those raw bytes; true when there were such bytes to free.
-  bool nukeLevelCollision(const ZString& name);
+  int getNumberOfLightsInWorld() const { return m_numberOfLightsInWorld; }
+  int getNumberOfZonesInWorld() const { return m_numberOfZonesInWorld; }
 
   // Test support only; the game never destroys the layer. Takes the layer
   // down (scenes, 2D toolkit, vertical-blank handler, fatal-screen drawer,

@@ -1,0 +1,107 @@
+// The level package reader over outside bytes: the input is the package
+// levels/fz/fz.wad of a data root of its own, loaded through the RenderWare
+// layer as a game session does (the level's dictionary slot first, so that
+// the models' textures have a dictionary to go to). Then the names the
+// input holds are looked up: models, saved copies, entity and zone
+// collision, and, when the whole package loaded, its animations and facial
+// animations (which must then be found); the text tables in mixed case,
+// and the mipmap table through findKValue and setKValue. Nothing may touch
+// memory outside the input, leak, hang or fail an assertion.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "HostFiles.h"
+#include "RWTextureRead.h"
+#include "RWWad.h"
+#include "RWWrapper.h"
+#include "WadFormat.h"
+#include "ZString.h"
+#include "rwtexture.h"
+
+namespace {
+
+std::string g_root;
+
+bool start() {
+  RWWrapper::instance();  // with the bundled data's fonts
+  char pattern[] = "/tmp/wadfuzzXXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  g_root = pattern;
+  std::system(("mkdir -p '" + g_root + "/levels/fz'").c_str());
+  host::filesSetDataRoot(g_root.c_str());
+  host::filesSetWriteRoot((g_root + "/write").c_str());
+  return true;
+}
+
+// The names of the records the input holds, read as the reader reads them
+// (at most 23 characters), with their types.
+void forEachRecord(const uint8_t* data, size_t size, void (*fn)(uint32_t type, const char* name)) {
+  if (size < kWadHeaderSize) return;
+  tagWAD_HEADER header;
+  wadformat::readHeader(data, header);
+  size_t at = kWadHeaderSize;
+  for (uint32_t i = 0; i < header.numberOfResources && i < kWadMaxResources; ++i) {
+    if (at + kWadBodyHeaderSize > size) return;
+    tagWAD_BODY_HEADER body;
+    wadformat::readBodyHeader(data + at, body);
+    char name[kWadNameSize];
+    size_t n = 0;
+    while (n < kWadMaxNameLength && body.resourceName[n]) {
+      name[n] = body.resourceName[n];
+      ++n;
+    }
+    name[n] = '\0';
+    fn(body.type & 0xff, name);
+    if (header.resourceLengthArray[i] < kWadBodyHeaderSize) return;
+    at += header.resourceLengthArray[i];
+  }
+}
+
+bool g_loaded = false;
+
+void lookUp(uint32_t type, const char* name) {
+  RWWrapper* w = RWWrapper::instance();
+  ZGString lower(name);
+  lower.makeLowercase();
+  unsigned int length = 0;
+  w->getModelResource(lower);
+  w->getDffResource(ZGString(name), &length);
+  w->getEntityCollision(lower);
+  w->getEntityTriggerCollision(lower);
+  if (w->getLevelCollision(lower, &length)) FUZZ_CHECK(w->nukeLevelCollision(lower));
+  if (g_loaded && type == ANIMATION) FUZZ_CHECK(w->getAnimation(lower) != nullptr);
+  if (g_loaded && type == FACIALANIM) FUZZ_CHECK(w->getFacialAnim(lower) != nullptr);
+  float k;
+  findKValue(name, &k);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = start();
+  (void)started;
+  if (size > 1 << 20) return 0;
+  const std::string path = g_root + "/levels/fz/fz.wad";
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  RWWrapper* w = RWWrapper::instance();
+  w->setTextureDictionary(0, "fz");
+  g_loaded = w->initializeWad(ZGString("fz"));
+  forEachRecord(data, size, lookUp);
+  for (const char* table : {"MipMapTable.txt", "uvtable.TXT", "textureanimtable.txt"}) {
+    ZGString name(table);
+    w->getTable(name);
+  }
+  setKValue();
+  w->destroyWad();
+  w->destroyTextureDictionary(0);
+  return 0;
+}
