@@ -2,10 +2,29 @@
 
 #include <cstring>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "AudioStream_Base.h"
+#include "CharacterActorEntity.h"
+#include "CollisionPrimitive.h"
+#include "GameTimer.h"
 #include "Game_SndInterface.h"
+#include "HUDManager.h"
+#include "HUDMouseTimer.h"
+#include "Level.h"
+#include "MovementResolver.h"
+#include "QuimblesTROV.h"
+#include "SRBMemcard.h"
 #include "SRBMemory.h"
+#include "SceneEntity.h"
+#include "ScriptVM.h"
+#include "SorbelCameraManager.h"
+#include "StandardCamera.h"
+#include "ZController.h"
 #include "ZCore.h"
+#include "ZInputManager.h"
+#include "ZMath.h"
 
 // ---- soundFadeType ------------------------------------------------------------
 
@@ -48,17 +67,525 @@ void soundFadeType::end() {
   m_endTime = m_startTime = -1;
 }
 
-// ---- CAIManager ---------------------------------------------------------------------
+// ---- process-wide values --------------------------------------------------------------------
 
-CAIManager* CAIManager::instance() {
-  static CAIManager* s_instance = nullptr;
-  if (!s_instance) s_instance = SRB_NEW CAIManager;
-  return s_instance;
+const uint32_t eOBJECT_EVENT_STATE_CHANGE = 0x1;
+const uint32_t eOBJECT_EVENT_REMOVE = 0x2;
+const uint32_t eOBJECT_EVENT_INITIALIZE = 0x4;
+const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL = 0x8;
+const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_SLOW = 0x10;
+const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_WALL = 0x20;
+const uint32_t eOBJECT_EVENT_APPLY_MOVEMENT = 0x40;
+const uint32_t eOBJECT_EVENT_TIMER_EXPIRED = 0x80;
+const uint32_t eOBJECT_EVENT_COLLISION = 0x100;
+const uint32_t eOBJECT_EVENT_DECOMMISSION = 0x200;
+
+t_ENTITY_LOOKUP EntityLookUp[MAX_ENTITY_LOOKUP];
+short globalAIVariable[MAX_GLOBAL_AI_VARIABLES];
+unsigned int VEXFrameCounter = 0;
+SceneEntity* p_Torvey = nullptr;
+int g_random = 0;
+int healthAdjustedThisFrame = 0;
+bool firstTimeHack = true;
+bool firstpersoncamera = false;
+bool turn_firstpersoncamera = false;
+bool dialogJustEnded = false;
+bool g_AI_DLG_init = false;
+bool scare_challenge_started = false;
+float overall_anim_spped_percent = 100.0f;
+int FlagChangeAmbient = 0;
+int PulsingLightTimer = 0;
+float AmbientChangeRed = 0.0f;
+float AmbientChangeGreen = 0.0f;
+float AmbientChangeBlue = 0.0f;
+float VXD_FD_WARN = 722500.0f;
+float VXD_FD = 640000.0f;
+float VXD_MD = 250000.0f;
+float VXD_ND = 90000.0f;
+char debugString[256];
+float SLOW_MOVEMENT = 0.07f;
+float MEDIUM_MOVEMENT = 0.175f;
+float FAST_MOVEMENT = 0.7f;
+bool overrideJoystick = false;
+uint32_t OldGlobalEvents = 0;
+int cheat_level = 0;
+ZVec3 ledge_pt1;
+ZVec3 ledge_pt2;
+
+void aiReport(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  ZCore::debugWrite(line);
 }
 
-CAIManager::CAIManager() : m_BankHandle(nullptr) { resetForTest(); }
+// ---- the manager -------------------------------------------------------------------------------
 
-CAIManager::~CAIManager() { delete[] m_BankHandle; }
+CAIManager* CAIManager::m_pInstance = nullptr;
+
+CAIManager* CAIManager::instance() {
+  if (!m_pInstance) m_pInstance = SRB_NEW CAIManager;
+  return m_pInstance;
+}
+
+void CAIManager::destroyInstanceForTest() {
+  if (m_pInstance) {
+    m_pInstance->FreeAI();
+    delete m_pInstance;
+    m_pInstance = nullptr;
+  }
+  std::memset(static_cast<void*>(EntityLookUp), 0, sizeof EntityLookUp);
+  std::memset(globalAIVariable, 0, sizeof globalAIVariable);
+  VEXFrameCounter = 0;
+  p_Torvey = nullptr;
+  g_random = 0;
+  healthAdjustedThisFrame = 0;
+  firstTimeHack = true;
+  firstpersoncamera = turn_firstpersoncamera = false;
+  dialogJustEnded = g_AI_DLG_init = false;
+  scare_challenge_started = false;
+  overall_anim_spped_percent = 100.0f;
+  FlagChangeAmbient = PulsingLightTimer = 0;
+  AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
+  VXD_FD_WARN = 722500.0f;
+  VXD_FD = 640000.0f;
+  VXD_MD = 250000.0f;
+  VXD_ND = 90000.0f;
+  debugString[0] = 0;
+  SLOW_MOVEMENT = 0.07f;
+  MEDIUM_MOVEMENT = 0.175f;
+  FAST_MOVEMENT = 0.7f;
+  overrideJoystick = false;
+  OldGlobalEvents = 0;
+  cheat_level = 0;
+  ledge_pt1 = ZVec3();
+  ledge_pt2 = ZVec3();
+}
+
+CAIManager::CAIManager()
+    : m_DB(nullptr),
+      m_sDB(nullptr),
+      m_LevelScripts(nullptr),
+      m_ObjectList(nullptr),
+      m_BankHandle(nullptr),
+      m_numBankHandles(0) {
+  resetForTest();
+  m_HUD = HUD_DATA{};
+  m_DialogInfo = DIALOG_INFO{};
+  m_TargetPos = ZVec3();
+  m_TargetDistMax = m_TargetAng = 0.0f;
+  m_GlobalEvents = 0;
+  m_JoyX = m_JoyY = m_JoypadSpeed = m_JoypadDirection = 0.0f;
+  m_RumbleLevel = -1;
+  m_dialogReposition = 1;
+  m_lastPlayingMusic_ID = 0;
+  InitAI();
+}
+
+CAIManager::~CAIManager() { FreeAI(); }
+
+void CAIManager::clearTables() {
+  m_DBSize = 0;
+  m_ActionsCount = m_ObjGenCount = m_ScriptFilesCount = m_ScriptListCount = m_AnimDesCount = 0;
+  m_AnimListCount = m_CutSceneCount = m_EntityCount = m_FacialCount = m_LipSyncCount = 0;
+  m_MovementCount = m_TriggerCount = m_AmbListCount = m_AmbSoundsCount = m_MusicCount = 0;
+  m_SndBankCount = m_SndDesCount = m_SndListCount = m_SurfaceSndCount = m_StateDesCount = 0;
+  m_StateTableCount = m_VariableTriggerCount = m_VariableActionCount = m_CameraCount = m_ParticleCount = 0;
+  m_Actions = {};
+  m_ObjGen = {};
+  m_ScriptFiles = {};
+  m_ScriptList = {};
+  m_AnimDes = {};
+  m_AnimList = {};
+  m_CutScenes = {};
+  m_Entities = {};
+  m_Facials = {};
+  m_LipSync = {};
+  m_Movements = {};
+  m_Triggers = {};
+  m_AmbList = {};
+  m_AmbSounds = {};
+  m_Music = {};
+  m_SndBanks = {};
+  m_SndDes = {};
+  m_SndList = {};
+  m_SurfaceSnd = {};
+  m_StateDes = {};
+  m_StateTable = {};
+  m_VariableTriggers = {};
+  m_VariableActions = {};
+  m_Cameras = {};
+  m_Particle = {};
+}
+
+void CAIManager::InitAI() {
+  // What a level that was not ended still holds goes first: the pointers
+  // below are about to be nulled.
+  FreeAI();
+  m_DialogState = 0;
+  m_bLoaded = false;
+  m_numObjectsInUse = 0;
+  m_CurrentObject = 0;
+  m_ObjectLastIndex = 0;
+
+  m_HUD.HUDStatusOld = m_HUD.HUDStatus = 0;
+  m_HUD.Health = 5;
+  m_HUD.Lives = static_cast<int16_t>(SRBMemcard::instance()->getSavedGameData()->lives & 0xFFFF);
+  m_HUD.Screams = m_HUD.Canisters = m_HUD.Scares = m_HUD.Siren = 0;
+  m_HUD.Timer = m_HUD.FastestTime = -1;
+
+  std::memset(globalAIVariable, 0, sizeof globalAIVariable);
+
+  m_DebugMenu = m_DebugMenu_Object = m_DebugMenu_Global = 0;
+  m_DebugTimer = 2.0f;
+
+  m_SpawnName = "spawn00";
+  m_lastPlayingMusicVol = 127;
+  m_debugNumSoundSlotsUsed = 0;
+  m_numIOPStreamFiles = 0;
+
+  Level* level = Level::existingInstance();
+  p_Torvey = level ? level->findSceneEntity(ZString("torvo")) : nullptr;
+
+  firstTimeHack = true;
+  healthAdjustedThisFrame = 0;
+  firstpersoncamera = turn_firstpersoncamera = false;
+  dialogJustEnded = false;
+  scare_challenge_started = false;
+  overall_anim_spped_percent = 100.0f;
+  FlagChangeAmbient = PulsingLightTimer = 0;
+  AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
+  VXD_FD_WARN = 722500.0f;
+  VXD_FD = 640000.0f;
+  VXD_MD = 250000.0f;
+  VXD_ND = 90000.0f;
+  m_TopScareFlg = 0;
+}
+
+void CAIManager::FreeAI() {
+  delete[] m_ObjectList;
+  m_ObjectList = nullptr;
+  delete[] m_DB;
+  m_DB = nullptr;
+  delete[] m_LevelScripts;
+  m_LevelScripts = nullptr;
+  FreeDialogMem();
+  FreeSoundMem();
+  clearTables();
+  m_bLoaded = false;
+  m_numObjectsInUse = 0;
+  m_CurrentObject = 0;
+  m_ObjectLastIndex = 0;
+}
+
+void CAIManager::FreeDialogMem() {
+  delete[] m_sDB;
+  m_sDB = nullptr;
+  m_sDBSize = 0;
+  m_SpeechTriggerEntries = 0;
+  m_SpeechTriggers = {};
+}
+
+void CAIManager::FreeSoundMem() {
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
+}
+
+SceneEntity* CAIManager::lookUpEntity(int row) const {
+  const int limit = m_EntityCount < MAX_ENTITY_LOOKUP ? m_EntityCount : MAX_ENTITY_LOOKUP;
+  if (row < 1 || row >= limit) return nullptr;
+  return EntityLookUp[row].sceneEntity;
+}
+
+OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
+  if (!entity || !m_ObjectList) return nullptr;
+  const uint32_t i = entity->IndexOfObjectBlock;
+  if (i >= static_cast<uint32_t>(MAX_OBJECTS)) return nullptr;
+  OBJECT_BLOCK& o = m_ObjectList[i];
+  return (o.STATUS != 0 && o.ENTITY_PTR == entity) ? &o : nullptr;
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+void CAIManager::InitObjects() {
+  delete[] m_ObjectList;
+  m_ObjectList = SRB_NEW OBJECT_BLOCK[MAX_OBJECTS];
+  std::memset(static_cast<void*>(m_ObjectList), 0, sizeof(OBJECT_BLOCK) * MAX_OBJECTS);
+  m_ObjectLastIndex = 0;
+  m_numObjectsInUse = 0;
+  std::memset(static_cast<void*>(EntityLookUp), 0, sizeof EntityLookUp);
+  for (int i = 0; i < MAX_OBJECTS; ++i) m_ObjectList[i].STATUS = 0;
+
+  Level* level = Level::existingInstance();
+  int rows = m_EntityCount;
+  if (rows > MAX_ENTITY_LOOKUP) {
+    aiReport("AI: Entities.txt has %d rows; rows from %d on are ignored\n", rows, MAX_ENTITY_LOOKUP);
+    rows = MAX_ENTITY_LOOKUP;
+  }
+  for (int r = 1; r < rows; ++r) {
+    const ENTITIES_TABLE row = m_Entities.row(r);
+    const int type = row.type();
+    if (type == 4 || type == 5) {
+      const char* holder = type == 4 ? "ambentity" : "musicentity";
+      SceneEntity* e = level ? level->findSceneEntity(ZString(holder)) : nullptr;
+      if (!e && level) {
+        e = SRB_NEW SceneEntity;
+        e->setName(holder);
+        e->setProperties(e->getProperties() | SceneEntity::PROPERTY_HIDDEN | SceneEntity::PROPERTY_STATIC);
+        level->getEntityList()->addSceneEntity(e);
+      }
+      if (e) AddObject(static_cast<short>(r), e);
+    }
+    SceneEntity* e = level ? level->findSceneEntity(ZString(row.Internal_Name().c_str())) : nullptr;
+    if (!e) continue;
+    for (int k = 0; k < m_StateTableCount; ++k) {
+      if (m_StateTable.row(k).entity() == r) {
+        AddObject(static_cast<short>(r), e);
+        EntityLookUp[r].objectBlockIndex = static_cast<short>(e->IndexOfObjectBlock);
+        break;
+      }
+    }
+    EntityLookUp[r].sceneEntity = e;
+  }
+}
+
+void CAIManager::AddObject(short row, SceneEntity* entity) {
+  if (!m_ObjectList || !entity) return;
+  // Slot 0 anchors the walk: while any object is in use it is not handed
+  // out again.
+  int i = m_numObjectsInUse == 0 ? 0 : 1;
+  while (i < MAX_OBJECTS && m_ObjectList[i].STATUS != 0) ++i;
+  if (i == MAX_OBJECTS) {
+    aiReport("*** Ran out of Object space.\n");
+    return;
+  }
+  entity->IndexOfObjectBlock = static_cast<uint32_t>(i);
+  OBJECT_BLOCK& o = m_ObjectList[i];
+  std::memset(static_cast<void*>(&o), 0, sizeof o);
+  o.ENTITY = row;
+  o.STATUS = 1;
+  o.ENTITY_PTR = entity;
+  o.timer = -1;
+  o.EVENT = eOBJECT_EVENT_INITIALIZE;
+  if (m_numObjectsInUse == 0 && i == 0) {
+    // The first object of the walk links to itself.
+    o.NLINK = 0;
+    o.PLINK = 0;
+    m_ObjectLastIndex = 0;
+  } else {
+    o.NLINK = 0;
+    m_ObjectList[m_ObjectLastIndex].NLINK = static_cast<short>(i);
+    o.PLINK = m_ObjectLastIndex;
+    m_ObjectLastIndex = static_cast<short>(i);
+  }
+  ++m_numObjectsInUse;
+}
+
+void CAIManager::RemoveObject(short slot) {
+  if (!m_ObjectList || slot < 0 || slot >= MAX_OBJECTS) return;
+  OBJECT_BLOCK& o = m_ObjectList[slot];
+  if (o.STATUS == 0) return;
+  if (slot != 0) {
+    // Slot 0 stays in the chain as its anchor; any other slot is unlinked.
+    const short p = o.PLINK;
+    const short n = o.NLINK;
+    m_ObjectList[p].NLINK = n;
+    m_ObjectList[n].PLINK = p;
+    if (m_ObjectLastIndex == slot) m_ObjectLastIndex = p;
+  }
+  if (!(o.EVENT & eOBJECT_EVENT_DECOMMISSION) && o.ENTITY_PTR) o.ENTITY_PTR->deactivateAI();
+  o.STATUS = 0;
+  --m_numObjectsInUse;
+}
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+void CAIManager::Evolve() {
+  ++VEXFrameCounter;
+  m_HUD.HUDStatusOld = m_HUD.HUDStatus;
+  m_HUD.HUDStatus = 0;
+  VexStartTimer(21);
+  ProcessStates();
+  VexStopTimer(21);
+  MonitorHUD();
+  MonitorAmbientSound();
+  MonitorSounds();
+  MonitorMusic();
+  QuimblesTROV::instance()->evolve();
+  MonitorBounce();
+  MonitorProjectile();
+  DoDebug();
+}
+
+void CAIManager::EvolveFadeOut() {
+  MonitorAmbientSound();
+  MonitorSounds();
+  MonitorMusic();
+  QuimblesTROV::instance()->evolve();
+}
+
+void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
+  if (!stateDesOk(s)) return;
+  const STATE_DESCRIPTION_TABLE des = m_StateDes.row(s);
+  int first = des.firstIndex();
+  int last = des.lastIndex();
+  if (first < 1) first = 1;  // row 0 is never tested
+  if (last > m_StateTableCount - 1) last = m_StateTableCount - 1;
+  for (int k = first; k <= last; ++k) {
+    const STATE_TABLE row = m_StateTable.row(k);
+    if (row.entity() != o.ENTITY) continue;
+    if (!(row.Current_State() == o.CUR_STATE || (parent != 0 && row.Current_State() == parent))) continue;
+    if (!CheckTrigger(row)) continue;
+    // The action may have removed the array (never in this code) or the
+    // current object stays the same slot: o stays valid.
+    o.LAST_TRIG = row.Trigger_Description();
+    if (triggerOk(row.Trigger_Description())) {
+      std::snprintf(debugString, sizeof debugString, "Trigger Description %s true\n",
+                    m_Triggers.row(row.Trigger_Description()).Name().c_str());
+      AI_LOG(4, debugString);
+    }
+    DoAction(row);
+    o.LAST_ACT = row.Action_Description();
+    if (row.SFX() != 0) CreateSoundObject(row.SFX());
+
+    const short exitState = row.Exit_State();
+    if (exitState > 0 && (exitState != o.CUR_STATE || row.Current_State() == o.CUR_STATE)) {
+      if (!stateDesOk(exitState)) {
+        aiReport("AI: STATES.txt row %d: Exit_State %d is not a row of STDES.TXT (%d rows)\n", k, exitState,
+                 m_StateDesCount);
+        continue;
+      }
+      if (o.EVENT & eOBJECT_EVENT_STATE_CHANGE) {
+        std::snprintf(debugString, sizeof debugString, "Multiple state changes. %d - %s  and %d - %s\n",
+                      o.NEW_STATE, m_StateDes.row(o.NEW_STATE).Name().c_str(), exitState,
+                      m_StateDes.row(exitState).Name().c_str());
+        AI_LOG(1, debugString);
+      }
+      std::snprintf(debugString, sizeof debugString, "State change %d - %s to %d - %s\n", o.CUR_STATE,
+                    m_StateDes.row(o.CUR_STATE).Name().c_str(), exitState, m_StateDes.row(exitState).Name().c_str());
+      AI_LOG(1, debugString);
+      o.EVENT |= eOBJECT_EVENT_STATE_CHANGE;
+      o.NEW_STATE = exitState;
+      if (m_CurrentObject == 0 && firstpersoncamera) {
+        SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
+        StandardCamera* follow =
+            cameras ? dynamic_cast<StandardCamera*>(cameras->getpDefaultCamera()) : nullptr;
+        if (follow) {
+          follow->setCameraMode(StandardCamera::kAutoMode);
+          firstpersoncamera = false;
+        }
+      }
+    }
+  }
+}
+
+void CAIManager::ProcessStates() {
+  if (firstTimeHack) {
+    firstTimeHack = false;
+    HUDManager* hud = HUDManager::existingInstance();
+    if (hud && hud->get_HUDTimer()) hud->get_HUDTimer()->Show(false);
+  }
+  m_RumbleLevel = -1;
+  g_random = ZRandInt() % 100;
+  overrideJoystick = false;
+  m_dialogReposition = 1;
+  if (--healthAdjustedThisFrame < 0) healthAdjustedThisFrame = 0;
+  if (turn_firstpersoncamera) {
+    firstpersoncamera = true;
+    turn_firstpersoncamera = false;
+  }
+  SetGlobalEvents();
+  dialogJustEnded = false;
+  if (m_DialogState) {
+    MonitorDialog();
+    if (!m_DialogState) dialogJustEnded = true;
+  }
+
+  if (m_ObjectList && m_numObjectsInUse > 0) {
+    m_CurrentObject = 0;
+    // Every object in use is visited once, so a walk of more steps than
+    // slots cannot happen; the bound only keeps a broken chain finite.
+    for (int steps = 0; steps <= MAX_OBJECTS; ++steps) {
+      OBJECT_BLOCK& o = m_ObjectList[m_CurrentObject];
+      if (o.ENTITY_PTR && o.STATUS != 0 && !o.inDialog) {
+        SceneEntity* e = o.ENTITY_PTR;
+        // Timer.
+        if (o.timer > 0) {
+          if (--o.timer <= 0) o.EVENT |= eOBJECT_EVENT_TIMER_EXPIRED;
+        } else {
+          o.EVENT &= ~eOBJECT_EVENT_TIMER_EXPIRED;
+        }
+        // Collision bit.
+        if (MovementResolver* mr = e->getMovementResolver()) {
+          ZSListIterator<EntityCollisionResolve*>* ei = mr->getCollEntityIterator();
+          ZSListIterator<PlanarCollisionResolve*>* pi = mr->getCollIterator();
+          if (ei && pi) {
+            ei->first();
+            pi->first();
+            if (ei->isDone() && pi->isDone())
+              o.EVENT &= ~eOBJECT_EVENT_COLLISION;
+            else
+              o.EVENT |= eOBJECT_EVENT_COLLISION;
+          } else {
+            o.EVENT &= ~eOBJECT_EVENT_COLLISION;
+          }
+        }
+        if (e->getbCollisionResult())
+          o.collisionCount = 0;
+        else if (o.collisionCount < 60)
+          ++o.collisionCount;
+
+        // State rows: the parent state's, then the own state's.
+        const int parent = stateDesOk(o.CUR_STATE) ? m_StateDes.row(o.CUR_STATE).Parent() : 0;
+        const int parentState = stateDesOk(parent) ? parent : 0;
+        if (parentState != 0) sweepStateRows(o, parentState, parentState);
+        sweepStateRows(o, o.CUR_STATE, parentState);
+
+        const uint32_t joystick =
+            eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL | eOBJECT_EVENT_APPLY_JOYSTICK_SLOW | eOBJECT_EVENT_APPLY_JOYSTICK_WALL;
+        if (o.EVENT & joystick) {
+          if (CharacterActorEntity* c = dynamic_cast<CharacterActorEntity*>(o.ENTITY_PTR))
+            c->mf_setApplyJoystick(true);
+          ApplyJoystickMovementToEntity(o.ENTITY_PTR);
+          o.EVENT &= ~joystick;
+        }
+        if (o.EVENT & eOBJECT_EVENT_APPLY_MOVEMENT) {
+          ApplyMovementToEntity(o.ENTITY_PTR);
+          o.EVENT &= ~eOBJECT_EVENT_APPLY_MOVEMENT;
+        }
+        if (o.EVENT & eOBJECT_EVENT_STATE_CHANGE) {
+          o.CUR_STATE = o.NEW_STATE;
+          o.EVENT &= ~eOBJECT_EVENT_STATE_CHANGE;
+          o.EVENT |= eOBJECT_EVENT_INITIALIZE;
+        }
+        if (o.EVENT & eOBJECT_EVENT_REMOVE) {
+          const int slot = m_CurrentObject;
+          const short previous = o.PLINK;
+          RemoveObject(static_cast<short>(slot));
+          // The walk goes on with the removed object's successor; slot 0
+          // stays in the chain and leads on itself.
+          if (slot != 0) m_CurrentObject = previous;
+        }
+      }
+      m_CurrentObject = m_ObjectList[m_CurrentObject].NLINK;
+      if (m_CurrentObject == 0) break;
+    }
+    m_CurrentObject = 0;
+  }
+
+  if (m_RumbleLevel != -1) {
+    if (ZController* pad = ZInputManager::instance()->getController(0))
+      pad->setRumble(static_cast<float>(m_RumbleLevel));
+  }
+}
+
+void CAIManager::MonitorDialog() {
+  // A conversation runs only once the dialogue tables start one; without
+  // them there is no step to take.
+}
 
 void CAIManager::resetForTest() {
   m_HUD = HUD_DATA{};
@@ -140,8 +667,9 @@ void CAIManager::FadeMusic(double fraction, int ms) {
 }
 
 void CAIManager::MonitorMusic() {
+  if (!m_musicFade.isFading()) return;
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
-  if (!m_musicFade.isFading() || !si) return;
+  if (!si) return;
   const int now = static_cast<int>(si->getMillisecondTicks());
   if (now >= m_musicFade.m_endTime) {
     m_musicFade.end();
@@ -172,7 +700,7 @@ namespace {
 // Sound types that pause and resume with the game: all but the one-shots
 // (2, 5) and the speech events (6).
 bool pausable(const SOUND_OBJECT& s) {
-  const int type = s.sd ? s.sd->Sound_Type : 0;
+  const int type = s.sd.p ? s.sd.Sound_Type() : 0;
   return type != 2 && type != 5 && type != 6;
 }
 }  // namespace

@@ -1,29 +1,49 @@
-// CAIManager: the AI manager's sound and music side, as far as the sound
-// front end and the speech player need it now, and the HUD values the
-// health figure reads (HUD_DATA, GetHealth).
+// CAIManager: the AI manager. It runs a level's behaviour from the
+// designers' tables.
 //
-// Here: the timed fade record soundFadeType; the music stream made once at
-// start-up (InitMusic, 16384-byte chunks, 12 chunks, looping, priorities 60
-// and 40, needy at 49 percent) with the level reverb (DoEffect); the music
-// start's file branch (StartMusicFile: the file and its start volume are
-// arguments until the AI's tables give them); FadeMusic, MonitorMusic,
-// StopMusic and UpdateSoundSlider; and PauseSound, ResumeSound and
-// GetDebugNumSoundSlotsUsed over the 48 positional-sound slots, which stay
-// empty until the AI's sound tables fill them. The AI issues complete the
-// class (tables, states, ambience, positional sounds) in place.
+// A level's behaviour is data: levels/<level>/<level>.ai holds 25 packed
+// tables (AITables.h), read whole into one buffer and used where they lie
+// (LoadStates, FindTable, FindTag; AIDatabase.cpp). Every named level entity
+// that has state rows becomes an AI object: a slot of a fixed array of 1000
+// OBJECT_BLOCK records, linked into a walk in the order of addition
+// (InitObjects, AddObject, RemoveObject). Once per game frame, between the
+// collision pass and the camera update, Evolve runs the object pass
+// (ProcessStates): for each object it tests the state rows of its parent
+// state and of its own state (CheckTrigger, AITriggers.cpp), runs the action
+// of every row whose trigger fires (DoAction, AIActions.cpp), and enters the
+// exit state of the last firing row at the end of the object's step; the
+// pad steers the objects whose actions asked for it (the joystick step,
+// AIJoystick.cpp). Then the monitors run: HUD signs (MonitorHUD,
+// AIHUDMonitor.cpp), ambience, positional sounds, music, the speech player,
+// pickups, projectiles and the debug overlay (DoDebug, AIDebug.cpp).
 //
-// Every operation reaches the audio library through
-// Game_SndInterface::instance and does nothing without an interface, except
-// the member resets of InitMusic and StopMusic. Fades run on the library's
-// millisecond clock. Main thread only.
+// The walk. It starts at slot 0 and follows NLINK until it comes back to 0.
+// To keep it complete and finite, slot 0 is the walk's anchor: while any
+// object is in use slot 0 is never handed out again, and when slot 0's own
+// object goes the slot stays in the chain (free, skipped) instead of being
+// unlinked.
+//
+// Broken designer data never traps: every check prints its message (the
+// "***" texts, or a line naming table, row and field) with ZCore::dprintf
+// and takes a defined outcome, in every build. References out of their
+// table mean "none".
+//
+// The sound side (music stream, fades, the positional-sound slots, pause
+// and resume) keeps the forms the sound front end needs; the sound, music,
+// ambience and dialogue tables' own operations grow in place.
+//
+// Main thread only; nothing is locked.
 #pragma once
 #include <cstdint>
 
+#include "AITables.h"
 #include "GameSound.h"
 #include "SndTypes.h"
+#include "ZGString.h"
 #include "ZVec3.h"
 
 class SceneEntity;
+class CScript;
 
 // A timed fade of a volume fraction (0.0-1.0); idle when both times are -1.
 struct soundFadeType {
@@ -46,20 +66,6 @@ struct soundFadeType {
   void end();
 };
 
-// A designer sound description (SNDDES.txt), ten signed 16-bit fields.
-struct SOUND_DESCRIPTION_TABLE {
-  int16_t Entity;
-  int16_t Music_ID;
-  int16_t Ambient_ID;
-  int16_t Sound_ID_Start;
-  int16_t Volume_Start;
-  int16_t Sound_ID_End;
-  int16_t Volume_End;
-  int16_t Sound_Type;
-  int16_t Inner_Radius;
-  int16_t Outer_Radius;
-};
-
 // One positional-sound slot.
 struct SOUND_OBJECT {
   char Enable;
@@ -67,7 +73,7 @@ struct SOUND_OBJECT {
   int Handle;
   int Bank;
   int Sound;
-  SOUND_DESCRIPTION_TABLE* sd;
+  SOUND_DESCRIPTION_TABLE sd;  // sd.p null: no description
   SceneEntity* Entity;
   ZVec3 Pos;
   short MaxVolume;
@@ -76,17 +82,172 @@ struct SOUND_OBJECT {
   float Dist;
 };
 
-// The AI's values for the HUD: the counts it shows and the alarm. The
-// detection tests set Siren; the HUD manager sets Scares and Canisters to 5
-// when it starts their awards.
+// The AI's values for the HUD: the counts it shows, the sign bits of this
+// and the previous frame, and the alarm request.
 struct HUD_DATA {
   int16_t Screams;
   int16_t Health;
   int16_t Lives;
+  uint16_t HUDStatus;
+  uint16_t HUDStatusOld;
+  int16_t Inventory;
   int16_t Canisters;
   int16_t Scares;
+  int16_t Timer;
+  int16_t FastestTime;
   int16_t Siren;
 };
+
+// The running conversation.
+struct DIALOG_INFO {
+  short cur_speech;
+  short conversation;
+  short speech_timer;
+  uint8_t speech_timer_expired;
+  uint8_t lipSyncOn;
+  short prompt_state;
+  SceneEntity* entity1;
+  SceneEntity* entity2;
+  short entity1Index;
+  short entity2Index;
+  SceneEntity* speakingEntity;
+  ZVec3 initialPosition;
+  ZVec3 initialDirection;
+};
+
+// One AI object.
+struct OBJECT_BLOCK {
+  short STATUS;  // 0 free, 1 in use
+  short ENTITY;  // row of "Entities.txt"
+  SceneEntity* ENTITY_PTR;
+  SceneEntity* LastCollide;
+  short CUR_STATE;
+  short NEW_STATE;
+  short HEALTH;
+  uint8_t INVENTORY;
+  uint8_t inDialog;
+  uint32_t distanceToMainCharSet;
+  short collisionCount;
+  short timer;
+  short PLINK;
+  short NLINK;
+  uint32_t EVENT;
+  short entity_variable[4];
+  int ANIM;
+  int LAST_TRIG;
+  int LAST_ACT;
+  SceneEntity* LAST_COL;
+  SceneEntity* attach_entity;
+  SceneEntity* Path;
+  float distanceToMainChar;
+  float y_distanceToMainChar;
+  uint8_t LOS_ToMainChar;
+  uint8_t facingMainChar;
+  uint32_t loginfo;
+};
+
+// One record of the entity look-up, indexed by "Entities.txt" row.
+struct t_ENTITY_LOOKUP {
+  short objectBlockIndex;
+  uint32_t framceCount;
+  SceneEntity* sceneEntity;
+  float distancetoTorvey;
+};
+
+// Object event bits (OBJECT_BLOCK::EVENT).
+extern const uint32_t eOBJECT_EVENT_STATE_CHANGE;
+extern const uint32_t eOBJECT_EVENT_REMOVE;
+extern const uint32_t eOBJECT_EVENT_INITIALIZE;
+extern const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL;
+extern const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_SLOW;
+extern const uint32_t eOBJECT_EVENT_APPLY_JOYSTICK_WALL;
+extern const uint32_t eOBJECT_EVENT_APPLY_MOVEMENT;
+extern const uint32_t eOBJECT_EVENT_TIMER_EXPIRED;
+extern const uint32_t eOBJECT_EVENT_COLLISION;
+extern const uint32_t eOBJECT_EVENT_DECOMMISSION;
+
+// Pad event bits of the frame's mask (m_GlobalEvents).
+enum eGlobalEvent : uint32_t {
+  eGLOBAL_EVENT_USE = 1u << 0,
+  eGLOBAL_EVENT_SCARE = 1u << 1,
+  eGLOBAL_EVENT_ATTACK = 1u << 2,
+  eGLOBAL_EVENT_JUMP = 1u << 3,
+  eGLOBAL_EVENT_PAD_UP = 1u << 4,
+  eGLOBAL_EVENT_PAD_DOWN = 1u << 5,
+  eGLOBAL_EVENT_PAD_LEFT = 1u << 6,
+  eGLOBAL_EVENT_PAD_RIGHT = 1u << 7,
+  eGLOBAL_EVENT_CHARGE = 1u << 8,
+  eGLOBAL_EVENT_CHARGE_LOWER = 1u << 9,
+  eGLOBAL_EVENT_STICK1 = 1u << 10,
+  eGLOBAL_EVENT_SNEAK = 1u << 11,
+  eGLOBAL_EVENT_SNEAK_LOWER = 1u << 12,
+  eGLOBAL_EVENT_STICK2 = 1u << 13,
+  eGLOBAL_EVENT_START = 1u << 14,
+  eGLOBAL_EVENT_SELECT = 1u << 15,
+  eGLOBAL_EVENT_IDLE = 1u << 16,
+  eGLOBAL_EVENT_STICK_REST = 1u << 17,
+  eGLOBAL_EVENT_STICK_LIGHT = 1u << 18,
+  eGLOBAL_EVENT_STICK_HALF = 1u << 19,
+  eGLOBAL_EVENT_STICK_FULL = 1u << 20,
+  eGLOBAL_EVENT_CHARGE_RUN = 1u << 21,
+  eGLOBAL_EVENT_STICK_UP = 1u << 22,
+  eGLOBAL_EVENT_STICK_DOWN = 1u << 23,
+  eGLOBAL_EVENT_STICK_LEFT = 1u << 24,
+  eGLOBAL_EVENT_STICK_RIGHT = 1u << 25,
+};
+
+// ---- process-wide values of the AI ----
+constexpr int MAX_OBJECTS = 1000;
+constexpr int MAX_ENTITY_LOOKUP = 2500;
+constexpr int MAX_GLOBAL_AI_VARIABLES = 100;
+
+extern t_ENTITY_LOOKUP EntityLookUp[MAX_ENTITY_LOOKUP];
+extern short globalAIVariable[MAX_GLOBAL_AI_VARIABLES];
+extern unsigned int VEXFrameCounter;
+extern SceneEntity* p_Torvey;
+extern int g_random;
+extern int healthAdjustedThisFrame;
+extern bool firstTimeHack;
+extern bool firstpersoncamera;
+extern bool turn_firstpersoncamera;
+extern bool dialogJustEnded;
+extern bool g_AI_DLG_init;
+extern bool scare_challenge_started;
+extern float overall_anim_spped_percent;
+extern int FlagChangeAmbient;
+extern int PulsingLightTimer;
+extern float AmbientChangeRed;
+extern float AmbientChangeGreen;
+extern float AmbientChangeBlue;
+extern float VXD_FD_WARN;
+extern float VXD_FD;
+extern float VXD_MD;
+extern float VXD_ND;
+extern char debugString[256];
+// The joystick speed steps (never reset by a level) and the per-pass
+// override of the movement action's placing modes.
+extern float SLOW_MOVEMENT;
+extern float MEDIUM_MOVEMENT;
+extern float FAST_MOVEMENT;
+extern bool overrideJoystick;
+// The previous frame's pad mask and the hidden pad sequence's progress
+// (0..5; 5 stays for the program's run).
+extern uint32_t OldGlobalEvents;
+extern int cheat_level;
+// The ledge segment last recorded by the movement action.
+extern ZVec3 ledge_pt1;
+extern ZVec3 ledge_pt2;
+
+// The closest point of the line through (x1, z1)-(x2, z2) to (px, pz) in
+// the X-Z plane (see AIJoystick.cpp).
+void getClosestPoint(float* outX, float* outZ, float x1, float z1, float x2, float z2, float px, float pz);
+// Segment intersection in the plane: 0 apart, 1 crossing (point written),
+// 2 collinear (point not written).
+int lines_intersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float* x,
+                    float* y);
+// The squared ground-plane distance of a and b; dy, when given, receives
+// |a.y - b.y|.
+float get2D_Distance(SceneEntity* a, SceneEntity* b, float* dy = nullptr);
 
 class CAIManager {
  public:
@@ -94,13 +255,104 @@ class CAIManager {
   static constexpr int kMusicChunkSize = 16384;
   static constexpr int kMusicChunks = 12;
 
+  // The manager, made with the tracked new on first use.
   static CAIManager* instance();
+  // Tests: deletes the manager (its level's data freed) and puts every
+  // process-wide value of the AI back to its start: the frame counter, the
+  // hidden sequence, the speed steps, the look-up, the global variables.
+  static void destroyInstanceForTest();
 
   CAIManager();
   ~CAIManager();
   CAIManager(const CAIManager&) = delete;
   CAIManager& operator=(const CAIManager&) = delete;
 
+  // ---- level life ----
+  // Resets the manager for a level (before the databases are loaded).
+  void InitAI();
+  // Frees the level's object array, AI database, scripts, dialogue database
+  // and sound memory; every freed pointer is nulled, so a second call frees
+  // nothing.
+  void FreeAI();
+  // The AI of one game frame.
+  void Evolve();
+  // During the closing fade: only the sound monitors and the speech player.
+  void EvolveFadeOut();
+
+  // ---- the AI database (AIDatabase.cpp) ----
+  // Reads and indexes the database at `path`: 0 done, 1 given up (no
+  // object then exists).
+  char LoadStates(const char* path);
+  // The first record of the table tagged `tag` (count into `count`); null
+  // with count 0 when the tag is missing (reported).
+  const uint8_t* FindTable(const char* tag, int16_t& count);
+  // The byte after the first occurrence of the tag (compared without its
+  // last character) in buffer[0..size), or null.
+  static const uint8_t* FindTag(const uint8_t* buffer, const char* tag, unsigned size);
+  bool tableCutShort() const { return m_bTableCutShort; }
+  // The loaders of the ambience, music and sound-bank tables (their rows'
+  // work comes with the sound code; here nothing is loaded).
+  void LoadAmbSounds();
+  void LoadMusic();
+  void LoadSoundBanks();
+
+  // ---- objects ----
+  void InitObjects();
+  void AddObject(short row, SceneEntity* entity);
+  void RemoveObject(short slot);
+  void ProcessStates();
+
+  // ---- triggers (AITriggers.cpp, AITriggerTests.cpp) ----
+  void SetGlobalEvents();
+  bool CheckTrigger(const STATE_TABLE& row);
+  bool CheckTrigger(const SPEECH_STATE_TABLE& row);
+  bool CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity);
+  bool checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
+  bool CollideWithEntityType(short code);
+  bool IsOnTopOf(SceneEntity* a, SceneEntity* b);
+  bool VariableComparison(short row);
+
+  // ---- actions (AIActions.cpp) ----
+  bool DoAction(const STATE_TABLE& row);
+  void SetTimer(short frames);
+  void DoVariableModification(short index);
+  void RunScript(short index);
+  void DoCutScene(short index);
+  bool DoSpeechAction(short action, short parameter);
+  void DoFunction(short code, short parameter, const STATE_TABLE& row);
+  // The other parts of an action, in their least form until their tables'
+  // code exists: the row check with its message.
+  void GenerateObject(short index);
+  void AttachEntity(short entity);
+  void StartAnimation(short index, SceneEntity* entity);
+  void SetCamera(short index);
+  void DoMovement(short index);
+  void DoDialog(int conversation);
+  void StopEntitySounds(short entity);
+  void ModifyParticle(short index);
+  void CreateSoundObject(short index);
+  void StopDialog();
+
+  // ---- pad steering (AIJoystick.cpp) ----
+  void ApplyJoystickMovementToEntity(SceneEntity* entity);
+  // The apply-movement hook: does nothing.
+  void ApplyMovementToEntity(SceneEntity* entity);
+
+  // ---- HUD, log and overlay ----
+  void MonitorHUD();
+  void AI_LOG(unsigned int level, const char* text);
+  void DoDebug();
+
+  // ---- monitors of the sound, pickup and projectile tables ----
+  void MonitorAmbientSound();
+  void MonitorSounds();
+  void MonitorBounce();
+  void MonitorProjectile();
+  void MonitorDialog();
+  void FreeDialogMem();
+  void FreeSoundMem();
+
+  // ---- sound and music ----
   // Once at start-up, before any level.
   void InitMusic();
   // Effect slot 0: type already set changes only the mix; otherwise the
@@ -118,26 +370,140 @@ class CAIManager {
   void PauseSound();
   void ResumeSound();
   int GetDebugNumSoundSlotsUsed() const { return m_debugNumSoundSlotsUsed; }
-  // The player's health from the HUD values (the health figure shows one
-  // tooth per point).
+  int GetMusicStreamHandle() const { return m_MusicHandle; }
+  // The player's health from the HUD values.
   int GetHealth() const { return m_HUD.Health; }
 
-  // Tests: back to the state of construction.
+  // Tests: the sound side back to the state of construction.
   void resetForTest();
 
-  int m_MusicHandle;
-  bool m_musicActive;
-  int m_lastPlayingMusicVol;
-  int m_musicPitch;
-  soundFadeType m_musicFade;
-  soundFadeType m_soundFade;
-  int m_EffectType;
-  SOUND_OBJECT m_PlayingSounds[MAX_SOUNDS];
-  int m_debugNumSoundSlotsUsed;
-  // One bank handle per SNDBNKS.txt row (null until the tables load them).
+  // ---- checked access to the tables (a reference out of its table means
+  // none: null / false) ----
+  bool stateRowOk(int k) const { return k >= 0 && k < m_StateTableCount; }
+  bool stateDesOk(int s) const { return s >= 0 && s < m_StateDesCount; }
+  bool triggerOk(int t) const { return t >= 0 && t < m_TriggerCount; }
+  bool actionOk(int a) const { return a >= 0 && a < m_ActionsCount; }
+  bool entityRowOk(int e) const { return e >= 0 && e < m_EntityCount; }
+  // The scene entity of an "Entities.txt" row through EntityLookUp; null
+  // outside 1 .. min(count, 2500) - 1.
+  SceneEntity* lookUpEntity(int row) const;
+  // The object slot of an entity's IndexOfObjectBlock when that slot is in
+  // use and holds the entity; null otherwise.
+  OBJECT_BLOCK* objectOf(SceneEntity* entity) const;
+  // The object being processed.
+  OBJECT_BLOCK& currentObject() const { return m_ObjectList[m_CurrentObject]; }
+  // Number of objects in use.
+  int objectCount() const { return m_numObjectsInUse; }
+
+  // ---- data, in the declaration order of the system ----
+  int m_DBSize;
+  uint8_t* m_DB;
+  int m_sDBSize;
+  uint8_t* m_sDB;
+  HUD_DATA m_HUD;
+  int m_TopScareFlg;
+  int16_t m_ActionsCount;
+  AIRows<ACTION_TABLE> m_Actions;
+  int16_t m_ObjGenCount;
+  AIRows<OBJECT_GENERATION_TABLE> m_ObjGen;
+  int16_t m_ScriptFilesCount;
+  AIRows<SCRIPT_FILE_TABLE> m_ScriptFiles;
+  int16_t m_ScriptListCount;
+  AIRows<SCRIPT_LIST_TABLE> m_ScriptList;
+  int16_t m_AnimDesCount;
+  AIRows<ANIMATION_DESCRIPTION_TABLE> m_AnimDes;
+  int16_t m_AnimListCount;
+  AIRows<ANIMATION_LIST_TABLE> m_AnimList;
+  int16_t m_CutSceneCount;
+  AIRows<CUT_SCENE_TABLE> m_CutScenes;
+  int16_t m_EntityCount;
+  AIRows<ENTITIES_TABLE> m_Entities;
+  int16_t m_FacialCount;
+  AIRows<FACIAL_TABLE> m_Facials;
+  int16_t m_LipSyncCount;
+  AIRows<LIP_SYNC_TABLE> m_LipSync;
+  int16_t m_MovementCount;
+  AIRows<MOVEMENT_TABLE> m_Movements;
+  int16_t m_TriggerCount;
+  AIRows<TRIGGER_TABLE> m_Triggers;
+  int16_t m_AmbListCount;
+  AIRows<AMBIENT_LIST_TABLE> m_AmbList;
+  int16_t m_AmbSoundsCount;
+  AIRows<AMBIENT_SOUNDS_TABLE> m_AmbSounds;
+  int16_t m_MusicCount;
+  AIRows<MUSIC_TABLE> m_Music;
+  int16_t m_SndBankCount;
+  AIRows<SOUND_BANKS_TABLE> m_SndBanks;
+  int16_t m_SndDesCount;
+  AIRows<SOUND_DESCRIPTION_TABLE> m_SndDes;
+  int16_t m_SndListCount;
+  AIRows<SOUND_LIST_TABLE> m_SndList;
+  int16_t m_SurfaceSndCount;
+  AIRows<SOUND_SURFACE_TABLE> m_SurfaceSnd;
+  int16_t m_StateDesCount;
+  AIRows<STATE_DESCRIPTION_TABLE> m_StateDes;
+  int16_t m_StateTableCount;
+  AIRows<STATE_TABLE> m_StateTable;
+  int16_t m_VariableTriggerCount;
+  AIRows<VAR_COMP_TABLE> m_VariableTriggers;
+  int16_t m_VariableActionCount;
+  AIRows<VAR_MOD_TABLE> m_VariableActions;
+  int16_t m_CameraCount;
+  AIRows<CAMERA_TABLE> m_Cameras;
+  int16_t m_ParticleCount;
+  AIRows<PARTICLE_TABLE> m_Particle;
+  CScript* m_LevelScripts;
+  ZGString m_SpawnName;
+  int m_CurrentObject;
+  int16_t m_SpeechTriggerEntries;
+  AIRows<SPEECH_TRIGGER_TABLE> m_SpeechTriggers;
+  DIALOG_INFO m_DialogInfo;
+  uint8_t m_dialogReposition;
+  OBJECT_BLOCK* m_ObjectList;
+  short m_ObjectLastIndex;
   int* m_BankHandle;
   int m_numBankHandles;
+  SOUND_OBJECT m_PlayingSounds[MAX_SOUNDS];
+  int m_debugNumSoundSlotsUsed;
+  int m_EffectType;
+  int m_MusicHandle;
+  int m_lastPlayingMusic_ID;
+  int m_lastPlayingMusicVol;
+  bool m_musicActive;
+  int m_musicPitch;
+  int m_numIOPStreamFiles;
+  soundFadeType m_musicFade;
+  soundFadeType m_soundFade;
   ZAudio::_PlayOptions m_MyPO;
-  // The HUD values; all 0 at construction.
-  HUD_DATA m_HUD;
+  uint32_t m_GlobalEvents;
+  float m_JoyX;
+  float m_JoyY;
+  float m_JoypadSpeed;
+  float m_JoypadDirection;
+  char m_DialogState;
+  int m_RumbleLevel;
+  int m_DebugMenu;
+  int m_DebugMenu_Object;
+  int m_DebugMenu_Global;
+  float m_DebugTimer;
+  ZVec3 m_TargetPos;
+  float m_TargetDistMax;
+  float m_TargetAng;
+
+ private:
+  static CAIManager* m_pInstance;
+  // The table counts and pointers back to empty.
+  void clearTables();
+  // The object's state rows of state `s` (one sweep of the object pass).
+  void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
+  // The last FindTable found its tag with no room for the count.
+  bool m_bTableCutShort = false;
+  // Objects in use (the walk's anchor rule).
+  int m_numObjectsInUse;
+  // The database has been read and indexed (objects may run).
+  bool m_bLoaded;
 };
+
+// Prints one designer-data report line through ZCore::dprintf, in every
+// build; never traps.
+void aiReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
