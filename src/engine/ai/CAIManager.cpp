@@ -247,7 +247,7 @@ void CAIManager::InitAI() {
   m_numIOPStreamFiles = 0;
 
   Level* level = Level::existingInstance();
-  p_Torvey = level ? level->findSceneEntity(ZString("torvo")) : nullptr;
+  p_Torvey = level ? level->findSceneEntity(ZSizedString<64>("torvo")) : nullptr;
 
   firstTimeHack = true;
   healthAdjustedThisFrame = 0;
@@ -330,7 +330,7 @@ void CAIManager::InitObjects() {
     const int type = row.type();
     if (type == 4 || type == 5) {
       const char* holder = type == 4 ? "ambentity" : "musicentity";
-      SceneEntity* e = level ? level->findSceneEntity(ZString(holder)) : nullptr;
+      SceneEntity* e = level ? level->findSceneEntity(ZSizedString<64>(holder)) : nullptr;
       if (!e && level) {
         e = SRB_NEW SceneEntity;
         e->setName(holder);
@@ -339,7 +339,7 @@ void CAIManager::InitObjects() {
       }
       if (e) AddObject(static_cast<short>(r), e);
     }
-    SceneEntity* e = level ? level->findSceneEntity(ZString(row.Internal_Name().c_str())) : nullptr;
+    SceneEntity* e = level ? level->findSceneEntity(ZSizedString<64>(row.Internal_Name().c_str())) : nullptr;
     if (!e) continue;
     for (int k = 0; k < m_StateTableCount; ++k) {
       if (m_StateTable.row(k).entity() == r) {

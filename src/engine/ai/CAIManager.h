@@ -311,6 +311,20 @@ class CAIManager {
   bool CollideWithEntityType(short code);
   bool IsOnTopOf(SceneEntity* a, SceneEntity* b);
   bool VariableComparison(short row);
+  // The stick bits of the mask for the left stick's offsets and length:
+  // REST alone below 0.125, else the band and the direction bits (offsets
+  // beyond 0.1, compared in single precision).
+  static uint32_t stickEventBits(float joyX, float joyY, float speed);
+  // Advances cheat_level with the frame's (suppressed) mask.
+  static void advanceHiddenSequence(uint32_t mask);
+  // Entity2 of a trigger: a row of type 13 is the current object's last
+  // collided entity, any other row its look-up entry.
+  SceneEntity* lastCollidedRule(int row) const;
+  // The player-detection refresh of the current object (codes 71 to 77);
+  // `siren` raises Siren as codes 71-73 and 75-77 do.
+  void refreshPlayerDetection(SceneEntity* entity, bool siren);
+  // The spatial and detection codes (69-77, 100-107, 110, 111, 114).
+  bool checkSpatialEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
 
   // ---- actions (AIActions.cpp) ----
   bool DoAction(const STATE_TABLE& row);

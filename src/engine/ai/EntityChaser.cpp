@@ -1,4 +1,5 @@
 #include "EntityChaser.h"
+#include "PathControl.h"
 
 EntityChaser::EntityChaser()
     : m_pChaseTarget(nullptr),
@@ -52,3 +53,5 @@ void EntityChaser::endReturn() {
     delete crumb;
   }
 }
+
+bool EntityChaser::hasPathToTarget() const { return m_pPathControl && m_pPathControl->getDynamicPath() != nullptr; }

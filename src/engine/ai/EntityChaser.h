@@ -47,6 +47,8 @@ class EntityChaser {
   PathControl* getPathControl() const { return m_pPathControl; }
   void setCaughtRadius(float radius) { m_TargetCaughtRadius = radius; }
   bool isReturningToPath() const { return m_bReturningToPath != 0; }
+  // True when there is a path control and it has a dynamic path.
+  bool hasPathToTarget() const;
 
  protected:
   SceneEntity* m_pChaseTarget;

@@ -43,6 +43,7 @@ class PathControl {
   bool getFollowPathDirection() const { return m_FollowPathDirection != 0; }
   void setFollowPathDirection(bool backwards) { m_FollowPathDirection = backwards; }
   PathEntity* getStaticPath() const { return m_pStaticPath; }
+  PathEntity* getDynamicPath() const { return m_pDynamicPath; }
   // A path also makes the control active and on its static path; null
   // leaves both flags.
   void setStaticPath(PathEntity* path);

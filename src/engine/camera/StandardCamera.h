@@ -18,6 +18,10 @@ class StandardCamera : public SorbelCamera {
 
   // The mode of the follow camera (class-wide).
   static int getCameraMode() { return m_CameraMode; }
+  // Switches the follow camera's mode (the AI's first-person requests and
+  // their end). So far it stores the class-wide mode; the follow camera's
+  // own work on a mode change comes with the camera.
+  void setCameraMode(int mode) { m_CameraMode = mode; }
   // Sets the class-wide default altitude (camera zones).
   static void setdefaultAltitude(float altitude) { m_defaultAltitude = altitude; }
   static float getdefaultAltitude() { return m_defaultAltitude; }

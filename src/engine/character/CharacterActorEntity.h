@@ -37,6 +37,16 @@ class CharacterActorEntity : public SceneActorEntity {
     (void)strength;
   }
 
+  // The animation questions the AI's trigger tests ask. The base plays
+  // nothing: each answers true.
+  virtual bool queryAnimationComplete() { return true; }
+  virtual bool queryAnimationFramePlayed(int frame) {
+    (void)frame;
+    return true;
+  }
+  virtual bool queryFacialAnimationComplete() { return true; }
+  virtual bool queryLipSyncAnimationComplete() { return true; }
+
   ZVec3 getheadPos() const { return m_headPos; }
   ZVec3 getrootBonePos() const { return m_rootBonePos; }
   ZVec3 getleftFootPos() const { return m_leftFootPos; }

@@ -1,0 +1,121 @@
+// The AI's development aids: the per-object trace log and the overlay that
+// the second pad drives.
+//
+// AI_LOG prints "AI LOG >> " and the text when the level shares a bit with
+// the current object's log mask (set by function code 23).
+//
+// DoDebug runs at the end of every Evolve. Its input delay falls by 60 x the
+// frame's step; when it has run out, pad 1's L1 toggles the overlay and,
+// while it is on, DOWN/UP walk the object slots 0 .. m_ObjectLastIndex (free
+// ones shown as "DEAD") and RIGHT/LEFT the global variables 1 .. 100, each
+// accepted press delaying input by 2.0 (a held button repeats every second
+// frame at 30 frames a second). The overlay draws one object's state,
+// animation, timer, variables, last trigger and action, collision entity,
+// position, path and velocity, and one global variable, in the small 2-D
+// font. Neither changes the game.
+#include <cstdio>
+
+#include "CAIManager.h"
+#include "GameTimer.h"
+#include "Quimbles2dFont.h"
+#include "QuimblesFontBase.h"
+#include "SceneEntity.h"
+#include "ZColor.h"
+#include "ZController.h"
+#include "ZInputManager.h"
+
+void CAIManager::AI_LOG(unsigned int level, const char* text) {
+  if (!m_ObjectList || !text) return;
+  if ((level & currentObject().loginfo) != 0) std::printf("AI LOG >> %s", text);
+}
+
+void CAIManager::DoDebug() {
+  const float step = g_GameTimer ? g_GameTimer->getDeltaSeconds() : 0.0f;
+  m_DebugTimer -= 60.0f * step;
+  if (m_DebugTimer < 0.0f) {
+    m_DebugTimer = 0.0f;
+    ZController* pad = ZInputManager::instance()->getController(1);
+    if (pad) {
+      if (pad->getButton(BUTTON_PS2_L1)) {
+        m_DebugMenu = !m_DebugMenu;
+        m_DebugTimer = 2.0f;
+      }
+      if (m_DebugMenu) {
+        if (pad->getButton(BUTTON_DOWN)) {
+          if (++m_DebugMenu_Object > m_ObjectLastIndex) m_DebugMenu_Object = 0;
+          m_DebugTimer = 2.0f;
+        }
+        if (pad->getButton(BUTTON_UP)) {
+          if (--m_DebugMenu_Object < 0) m_DebugMenu_Object = m_ObjectLastIndex;
+          m_DebugTimer = 2.0f;
+        }
+        if (pad->getButton(BUTTON_RIGHT)) {
+          if (++m_DebugMenu_Global > MAX_GLOBAL_AI_VARIABLES - 1) m_DebugMenu_Global = 0;
+          m_DebugTimer = 2.0f;
+        }
+        if (pad->getButton(BUTTON_LEFT)) {
+          if (--m_DebugMenu_Global < 0) m_DebugMenu_Global = MAX_GLOBAL_AI_VARIABLES - 1;
+          m_DebugTimer = 2.0f;
+        }
+      }
+    }
+  }
+  if (!m_DebugMenu || !m_ObjectList) return;
+  if (m_DebugMenu_Object < 0 || m_DebugMenu_Object >= MAX_OBJECTS) return;
+  Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dSSFont();
+  if (!font) return;
+
+  const ZColor white(255, 255, 255, 255);
+  const ZColor shadow(16, 16, 16, 255);
+  const float size = 0.45f;
+  const float depth = 1e-05f;
+  char line[256];
+  auto print = [&](int x, int y, const char* text) { font->PrintText(text, x, y, size, white, depth); };
+
+  const OBJECT_BLOCK& o = m_ObjectList[m_DebugMenu_Object];
+  const AIName entityName = entityRowOk(o.ENTITY) ? m_Entities.row(o.ENTITY).Name() : AIName();
+  std::snprintf(line, sizeof line, "OBJECT: %s", entityName.c_str());
+  print(40, 438, line);
+  font->PrintText(line, 38, 436, size, shadow, 2e-05f);
+  if (o.STATUS == 0) {
+    print(40, 422, "DEAD");
+    return;
+  }
+  const AIName state = stateDesOk(o.CUR_STATE) ? m_StateDes.row(o.CUR_STATE).Name() : AIName();
+  std::snprintf(line, sizeof line, "STATE: %s", state.c_str());
+  print(40, 422, line);
+  const AIName anim = (o.ANIM >= 0 && o.ANIM < m_AnimListCount) ? m_AnimList.row(o.ANIM).Animation_ID() : AIName();
+  std::snprintf(line, sizeof line, "ANIMATION: %s", anim.c_str());
+  print(40, 406, line);
+  std::snprintf(line, sizeof line, "TIMER: %d", o.timer);
+  print(40, 390, line);
+  print(40, 374, "LOCALS:");
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(line, sizeof line, "%d", o.entity_variable[i]);
+    print(130, 374 - 16 * i, line);
+  }
+  const AIName trigger = triggerOk(o.LAST_TRIG) ? m_Triggers.row(o.LAST_TRIG).Name() : AIName();
+  std::snprintf(line, sizeof line, "LAST TRIGGER: %s", trigger.c_str());
+  print(40, 326, line);
+  const AIName action = actionOk(o.LAST_ACT) ? m_Actions.row(o.LAST_ACT).Name() : AIName();
+  std::snprintf(line, sizeof line, "LAST ACTION: %s", action.c_str());
+  print(40, 310, line);
+  std::snprintf(line, sizeof line, "GLOBAL %d: %d", m_DebugMenu_Global + 1, globalAIVariable[m_DebugMenu_Global]);
+  print(40, 294, line);
+  std::snprintf(line, sizeof line, "LAST COL. ENTITY: %s", o.LAST_COL ? o.LAST_COL->getName().getAsChar() : "None");
+  print(40, 278, line);
+  if (o.ENTITY_PTR) {
+    const ZVec3& p = o.ENTITY_PTR->getPosition();
+    std::snprintf(line, sizeof line, "POS: %5.2f, %5.2f, %5.2f", p.x, p.y, p.z);
+  } else {
+    std::snprintf(line, sizeof line, "POS: NA");
+  }
+  print(40, 262, line);
+  std::snprintf(line, sizeof line, "PATH: %s", o.Path ? o.Path->getName().getAsChar() : "None");
+  print(40, 246, line);
+  if (o.ENTITY_PTR) {
+    const ZVec3 v = o.ENTITY_PTR->getVel();
+    std::snprintf(line, sizeof line, "VEL: %4.1f, %4.1f, %4.1f", v.x, v.y, v.z);
+    print(40, 230, line);
+  }
+}
