@@ -60,14 +60,18 @@ namespace {
 // as the program.
 void startPads() {
   static bool started = false;
-  // A DualShock in digital mode: the game switches it to analogue and maps
-  // its motors.
-  eePadPlug(0, EePadKind::Digital);
-  eePadPlug(1, EePadKind::Digital);
   if (!started) {
     started = true;
     printed([] { ZInputManager::instance(); });
   }
+  // Each test starts with freshly plugged pads: unplugged first, so that the
+  // controllers notice; then a DualShock in digital mode, which the game
+  // switches to analogue (mapping its motors).
+  eePadPlug(0, EePadKind::None);
+  eePadPlug(1, EePadKind::None);
+  ZInputManager::instance()->update();
+  eePadPlug(0, EePadKind::Digital);
+  eePadPlug(1, EePadKind::Digital);
   for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
 }
 
@@ -94,6 +98,7 @@ void AITest::SetUp() {
 
 void AITest::TearDown() {
   printed([] { CAIManager::destroyInstanceForTest(); });
+  m_camera.reset();
   SorbelCameraManager::destroyInstanceForTest();
   Level::killInstance();
   host::filesSetDataRoot(nullptr);
@@ -103,6 +108,17 @@ void AITest::TearDown() {
   eePadSetSticks(1, 128, 128, 128, 128);
   std::error_code ec;
   std::filesystem::remove_all(m_root, ec);
+}
+
+SorbelCamera* AITest::currentCamera(const ZVec3& side, const ZVec3& up, const ZVec3& forward) {
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  if (!m_camera) m_camera = std::make_unique<SorbelCamera>();
+  ZMatrix4& m = m_camera->getCameraMatrix();
+  m.setSideVec(side);
+  m.setUpVec(up);
+  m.setForwardVec(forward);
+  cameras->setCurrentCamera(m_camera.get());
+  return m_camera.get();
 }
 
 Level& AITest::level() { return *Level::instance(); }

@@ -16,6 +16,7 @@
 #include "Level.h"
 #include "MovementResolver.h"
 #include "SceneEntity.h"
+#include "SorbelCamera.h"
 #include "eepad.h"
 
 namespace aitest {
@@ -90,6 +91,10 @@ class AITest : public testing::Test {
   static void buttons(uint16_t pressed);
   static void padOne(uint16_t pressed);
 
+  // A camera of the test made current (the camera manager made on the way),
+  // with its side, up and forward axes; deleted at the test's end.
+  SorbelCamera* currentCamera(const ZVec3& side, const ZVec3& up, const ZVec3& forward);
+
   // The object slot of an entity (or null).
   OBJECT_BLOCK* object(SceneEntity* e) { return ai().objectOf(e); }
 
@@ -97,6 +102,7 @@ class AITest : public testing::Test {
 
  private:
   std::string m_root;
+  std::unique_ptr<SorbelCamera> m_camera;
 };
 
 // Runs `step`, answering what it printed on standard output.
