@@ -1,0 +1,165 @@
+// The demo level's first zone world, dreskflr_z1, drawn by the rasterising
+// device in a game frame's main phase, as a session has it: the level's
+// dictionary slot and package loaded (the package built from data/demo by
+// the built level-package builder, so that the mipmap table gives the floor
+// its levels), the zone world loaded by RWSceneGeometry with its textures
+// and PVS, level 1's settings (fog (100, 100, 125) from 570 to the far
+// clip plane at 10000) and a fixed camera in the hall's south-west corner
+// looking at the ramp and the platform, at eye height. 512 x 448, the
+// video mode's size; the same bytes with 1, 2 and 15 threads.
+//
+// The hall (x and z in [-1000, 1000], walls 400 high) is cut into two
+// sectors at x = 0, each visible from the other; hiding the east sector
+// from the west one, where the camera stands, leaves the clear colour
+// wherever the east sector was drawn.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Golden.h"
+#include "HostFiles.h"
+#include "Level.h"
+#include "QuimblesLoadingScreen.h"
+#include "RWDeviceLayer.h"
+#include "RWScene.h"
+#include "RWSceneGeometry.h"
+#include "RWWad.h"
+#include "RWWrapper.h"
+#include "RasterRules.h"
+#include "rwcamera.h"
+#include "rwframe.h"
+#include "rwworld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ZoneWorldGolden : public RWDeviceLayer {
+ protected:
+  void SetUp() override {
+    RWDeviceLayer::SetUp();
+#ifndef WADSMITH_PROGRAM
+    GTEST_SKIP() << "the release form has no level-package builder";
+#else
+    char dir[] = "/tmp/zoneworld-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    m_root = dir;
+    fs::copy(QUIMBLES_DEMO_DATA, m_root / "data", fs::copy_options::recursive);
+    const std::string build =
+        "cd '" + (m_root / "data").string() + "' && '" + WADSMITH_PROGRAM + "' dreskflr > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    host::filesSetDataRoot((m_root / "data").c_str());
+    fs::create_directories(m_root / "write");
+    host::filesSetWriteRoot((m_root / "write").c_str());
+#endif
+  }
+  void TearDown() override {
+    Level::killInstance();
+    RWDeviceLayer::TearDown();
+    QuimblesLoadingScreen::destroyInstanceForTest();
+    host::filesSetDataRoot(nullptr);
+    host::filesSetWriteRoot(nullptr);
+    if (!m_root.empty()) {
+      std::error_code ec;
+      fs::remove_all(m_root, ec);
+    }
+  }
+
+  fs::path m_root;
+};
+
+// Places the camera's frame at `eye`, looking at `target`, the picture's up
+// towards +y (the camera's right vector points to the picture's left).
+void lookAt(RwCamera* camera, RwV3d eye, RwV3d target) {
+  RwV3d at = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+  RwV3dNormalize(&at, &at);
+  const RwV3d worldUp = {0, 1, 0};
+  RwV3d right;
+  RwV3dCrossProduct(&right, &worldUp, &at);
+  RwV3dNormalize(&right, &right);
+  RwV3d up;
+  RwV3dCrossProduct(&up, &at, &right);
+  RwFrame* frame = RwCameraGetFrame(camera);
+  RwMatrix* m = RwFrameGetMatrix(frame);
+  m->right = right;
+  m->up = up;
+  m->at = at;
+  m->pos = eye;
+  RwMatrixUpdate(m);
+  RwFrameUpdateObjects(frame);
+}
+
+// The main phase of one frame, shown; answers the picture.
+std::vector<uint8_t> mainPhase(RWWrapper* rw, rwraster::RasterDevice& device) {
+  rw->beginRenderUpdate(true);
+  rw->renderEntireWorld();
+  rw->endRenderUpdate();
+  rw->doRender();
+  const rwraster::Frame f = device.lastFrame();
+  EXPECT_NE(f.rgba, nullptr);
+  EXPECT_EQ(f.width, 512);
+  EXPECT_EQ(f.height, 448);
+  if (!f.rgba) return {};
+  return std::vector<uint8_t>(f.rgba, f.rgba + static_cast<size_t>(f.width) * f.height * 4);
+}
+
+TEST_F(ZoneWorldGolden, TheHallWithItsTexturesPvsAndLevelOnesFog) {
+  useDevice(1);
+  RWWrapper* rw = start();
+  rw->set_ToKeep30fps(false);
+  rw->setInGame(true);
+  rw->setLevelNumber(1);
+  Level::killInstance();
+  Level::instance()->setName(ZSizedString<32>("dreskflr"));
+  testing::internal::CaptureStdout();
+  rw->setTextureDictionary(0, "dreskflr");
+  const bool loaded = rw->initializeWad(ZSizedString<16>("dreskflr"));
+  RWSceneGeometry hall;
+  hall.setResourceReference(ZSizedString<16>("dreskflr_z1"));
+  const bool hallLoaded = hall.load();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(hallLoaded);
+  RpWorld* world = rw->getRWScene(0)->getWorld();
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(RpWorldGetNumWorldSectors(world), 2);
+  ASSERT_NE(RpPVSQuery(world), nullptr);
+  EXPECT_TRUE(rwhost::pvsHooked(world));
+
+  lookAt(rw->getRWScene(0)->getCamera(), RwV3d{-150, 280, -250}, RwV3d{700, 40, 600});
+
+  std::vector<uint8_t> first;
+  for (int threads : {1, 2, 15}) {
+    SCOPED_TRACE(threads);
+    useDevice(threads);
+    const std::vector<uint8_t> image = mainPhase(rw, *m_device);
+    ASSERT_EQ(image.size(), 512u * 448u * 4u);
+    EXPECT_TRUE(rastertest::matchesGolden("zone_dreskflr_z1", image.data(), 512, 448));
+    if (first.empty()) first = image;
+    EXPECT_EQ(image, first);
+  }
+
+  // The east sector hidden from the west one: what it showed becomes the
+  // level's clear colour, (100, 100, 125) as the 1555 raster holds it.
+  rwhost::worldSetSectorVisible(world, 0, 1, false);
+  const std::vector<uint8_t> west = mainPhase(rw, *m_device);
+  ASSERT_EQ(west.size(), first.size());
+  const uint8_t grey = static_cast<uint8_t>(rwraster::show5(100 >> 3)), blue = static_cast<uint8_t>(rwraster::show5(125 >> 3));
+  const uint8_t clear[4] = {grey, grey, blue, 255};
+  int changed = 0, notClear = 0;
+  for (size_t i = 0; i < west.size(); i += 4) {
+    if (std::equal(west.begin() + i, west.begin() + i + 4, first.begin() + i)) continue;
+    ++changed;
+    notClear += !std::equal(clear, clear + 4, west.begin() + i);
+  }
+  EXPECT_GT(changed, 512 * 448 / 10);
+  EXPECT_EQ(notClear, 0);
+
+  hall.unload();
+  rw->destroyWad();
+  rw->destroyTextureDictionary(0);
+}
+
+}  // namespace
