@@ -3,7 +3,8 @@
 // dictionary slot and package loaded (the package built from data/demo by
 // the built level-package builder, so that the mipmap table gives the floor
 // its levels), the zone world loaded by RWSceneGeometry with its textures
-// and PVS, level 1's settings (fog (100, 100, 125) from 570 to the far
+// and PVS, the textures' K values and filters set as a session's start
+// ends (the floor trilinear at K -10, the paper linear), level 1's settings (fog (100, 100, 125) from 570 to the far
 // clip plane at 10000) and a fixed camera in the hall's south-west corner
 // looking at the ramp and the platform, at eye height. 512 x 448, the
 // video mode's size; the same bytes with 1, 2 and 15 threads.
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,14 @@
 #include "RWDeviceLayer.h"
 #include "RWScene.h"
 #include "RWSceneGeometry.h"
+#include "RWTextureRead.h"
 #include "RWWad.h"
 #include "RWWrapper.h"
 #include "RasterRules.h"
 #include "rwcamera.h"
 #include "rwframe.h"
+#include "rwsky.h"
+#include "rwtexture.h"
 #include "rwworld.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +132,18 @@ TEST_F(ZoneWorldGolden, TheHallWithItsTexturesPvsAndLevelOnesFog) {
   ASSERT_EQ(RpWorldGetNumWorldSectors(world), 2);
   ASSERT_NE(RpPVSQuery(world), nullptr);
   EXPECT_TRUE(rwhost::pvsHooked(world));
+  // The session's last step of a level's start: the table's K values, and
+  // linear filtering for what was nearest.
+  EXPECT_TRUE(setKValue());
+  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  RwTexture* floorTiles = RpMaterialGetTexture(RpWorldGetMaterial(world, 0));
+  RwTexture* wallPaper = RpMaterialGetTexture(RpWorldGetMaterial(world, 1));
+  ASSERT_NE(floorTiles, nullptr);
+  ASSERT_NE(wallPaper, nullptr);
+  EXPECT_EQ(RwTextureGetFilterMode(floorTiles), rwFILTERLINEARMIPLINEAR);
+  EXPECT_EQ(RpSkyTextureGetMipmapK(floorTiles), -10.0f);
+  EXPECT_EQ(RwRasterGetNumLevels(RwTextureGetRaster(floorTiles)), 6);
+  EXPECT_EQ(RwTextureGetFilterMode(wallPaper), rwFILTERLINEAR);
 
   lookAt(rw->getRWScene(0)->getCamera(), RwV3d{-150, 280, -250}, RwV3d{700, 40, 600});
 
@@ -137,6 +154,13 @@ TEST_F(ZoneWorldGolden, TheHallWithItsTexturesPvsAndLevelOnesFog) {
     const std::vector<uint8_t> image = mainPhase(rw, *m_device);
     ASSERT_EQ(image.size(), 512u * 448u * 4u);
     EXPECT_TRUE(rastertest::matchesGolden("zone_dreskflr_z1", image.data(), 512, 448));
+    // The floor before the camera (the bottom 64 rows) shows its tiles and
+    // grout, not one colour: at these depths (under 1024 units) K -10 keeps
+    // it at level 0.
+    std::set<uint32_t> colours;
+    for (size_t i = 512u * 384u * 4u; i < image.size(); i += 4)
+      colours.insert(image[i] | image[i + 1] << 8 | image[i + 2] << 16);
+    EXPECT_GT(colours.size(), 20u);
     if (first.empty()) first = image;
     EXPECT_EQ(image, first);
   }
