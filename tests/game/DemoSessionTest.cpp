@@ -155,7 +155,7 @@ TEST_F(DemoSession, TheFirstLoadBuildsTheDictionaryAndTheSecondReadsIt) {
   EXPECT_TRUE(setKValue());
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
   EXPECT_EQ(RwTextureGetFilterMode(texture("crate_wood")), rwFILTERLINEARMIPLINEAR);
-  EXPECT_EQ(RpSkyTextureGetMipmapK(texture("crate_wood")), -9.5f);
+  EXPECT_EQ(RpSkyTextureGetMipmapK(texture("crate_wood")), -1.5f);
   EXPECT_EQ(RwTextureGetFilterMode(texture("quimble_eye")), rwFILTERLINEAR);  // nearest made linear
   endLevel();
 

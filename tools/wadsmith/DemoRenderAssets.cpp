@@ -8,16 +8,10 @@
 
 namespace demoassets {
 
-// K values as the console's level choice wants them: the level is
-// log2(depth) + K, so level 0 lasts until a depth of 2^-K units. -10 (the
-// driver's default, level 0 to 1024 units) suits the floor's 32 texels a
-// 250-unit repeat in a 2000-unit hall; the character's and the crate's
-// denser textures change level sooner. The paper's 0 does not count (not
-// negative): it keeps its single level.
 const char kMipmapTable[] =
-    "quimble_body -8.0\n"
-    "crate_wood -9.5\n"
-    "floor_tiles -10.0\n"
+    "quimble_body -2.0\n"
+    "crate_wood -1.5\n"
+    "floor_tiles -8.0\n"
     "wall_paper 0.0\n"
     "EndOfFileDoNotDelete\n";
 

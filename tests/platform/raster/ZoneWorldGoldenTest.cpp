@@ -1,20 +1,19 @@
 // The demo level's first zone world, dreskflr_z1, drawn by the rasterising
 // device in a game frame's main phase, as a session has it: the level's
-// dictionary slot and package loaded (the package built from data/demo by
-// the built level-package builder, so that the mipmap table gives the floor
-// its levels), the zone world loaded by RWSceneGeometry with its textures
-// and PVS, the textures' K values and filters set as a session's start
-// ends (the floor trilinear at K -10, the paper linear), level 1's settings (fog (100, 100, 125) from 570 to the far
-// clip plane at 10000) and a fixed camera in the hall's south-west corner
-// looking at the ramp and the platform, at eye height. 512 x 448, the
-// video mode's size; the same bytes with 1, 2 and 15 threads.
+// dictionary slot and package loaded from data/demo (the package's mipmap
+// table gives the floor its levels), the zone world loaded by
+// RWSceneGeometry with its textures and PVS, the textures' K values and
+// filters set as a session's start ends (the floor trilinear at K -8, the
+// paper linear), level 1's settings (fog (100, 100, 125) from 570 to the
+// far clip plane at 10000) and a fixed camera in the hall's west half
+// looking at the ramp and the platform. 512 x 448, the video mode's size;
+// the same bytes with 1, 2 and 15 threads.
 //
 // The hall (x and z in [-1000, 1000], walls 400 high) is cut into two
 // sectors at x = 0, each visible from the other; hiding the east sector
 // from the west one, where the camera stands, leaves the clear colour
 // wherever the east sector was drawn.
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -45,20 +44,11 @@ class ZoneWorldGolden : public RWDeviceLayer {
  protected:
   void SetUp() override {
     RWDeviceLayer::SetUp();
-#ifndef WADSMITH_PROGRAM
-    GTEST_SKIP() << "the release form has no level-package builder";
-#else
     char dir[] = "/tmp/zoneworld-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    m_root = dir;
-    fs::copy(QUIMBLES_DEMO_DATA, m_root / "data", fs::copy_options::recursive);
-    const std::string build =
-        "cd '" + (m_root / "data").string() + "' && '" + WADSMITH_PROGRAM + "' dreskflr > /dev/null";
-    ASSERT_EQ(std::system(build.c_str()), 0);
-    host::filesSetDataRoot((m_root / "data").c_str());
-    fs::create_directories(m_root / "write");
-    host::filesSetWriteRoot((m_root / "write").c_str());
-#endif
+    m_writeRoot = dir;
+    host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
+    host::filesSetWriteRoot(m_writeRoot.c_str());
   }
   void TearDown() override {
     Level::killInstance();
@@ -66,13 +56,11 @@ class ZoneWorldGolden : public RWDeviceLayer {
     QuimblesLoadingScreen::destroyInstanceForTest();
     host::filesSetDataRoot(nullptr);
     host::filesSetWriteRoot(nullptr);
-    if (!m_root.empty()) {
-      std::error_code ec;
-      fs::remove_all(m_root, ec);
-    }
+    std::error_code ec;
+    fs::remove_all(m_writeRoot, ec);
   }
 
-  fs::path m_root;
+  fs::path m_writeRoot;
 };
 
 // Places the camera's frame at `eye`, looking at `target`, the picture's up
@@ -141,7 +129,7 @@ TEST_F(ZoneWorldGolden, TheHallWithItsTexturesPvsAndLevelOnesFog) {
   ASSERT_NE(floorTiles, nullptr);
   ASSERT_NE(wallPaper, nullptr);
   EXPECT_EQ(RwTextureGetFilterMode(floorTiles), rwFILTERLINEARMIPLINEAR);
-  EXPECT_EQ(RpSkyTextureGetMipmapK(floorTiles), -10.0f);
+  EXPECT_EQ(RpSkyTextureGetMipmapK(floorTiles), -8.0f);
   EXPECT_EQ(RwRasterGetNumLevels(RwTextureGetRaster(floorTiles)), 6);
   EXPECT_EQ(RwTextureGetFilterMode(wallPaper), rwFILTERLINEAR);
 
@@ -155,8 +143,8 @@ TEST_F(ZoneWorldGolden, TheHallWithItsTexturesPvsAndLevelOnesFog) {
     ASSERT_EQ(image.size(), 512u * 448u * 4u);
     EXPECT_TRUE(rastertest::matchesGolden("zone_dreskflr_z1", image.data(), 512, 448));
     // The floor before the camera (the bottom 64 rows) shows its tiles and
-    // grout, not one colour: at these depths (under 1024 units) K -10 keeps
-    // it at level 0.
+    // grout, not one colour: at these depths (under 600 units) K -8 keeps
+    // it within the first two levels.
     std::set<uint32_t> colours;
     for (size_t i = 512u * 384u * 4u; i < image.size(); i += 4)
       colours.insert(image[i] | image[i + 1] << 8 | image[i + 2] << 16);
