@@ -62,7 +62,10 @@ void CAIManager::DoDebug() {
   }
   if (!m_DebugMenu || !m_ObjectList) return;
   if (m_DebugMenu_Object < 0 || m_DebugMenu_Object >= MAX_OBJECTS) return;
-  Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dSSFont();
+  // The fonts are built with the renderer's 2-D drawing; without them the
+  // overlay draws nothing.
+  QuimblesFontBase* fonts = QuimblesFontBase::existingInstance();
+  Quimbles2dFont* font = fonts ? fonts->get_N2dSSFont() : nullptr;
   if (!font) return;
 
   const ZColor white(255, 255, 255, 255);

@@ -16,6 +16,9 @@ class QuimblesFontBase {
  public:
   // The font set, built with the tracked new on the first call.
   static QuimblesFontBase* instance();
+  // The font set or null; never builds it (code that only draws when the
+  // fonts are up, like the AI's overlay, asks this).
+  static QuimblesFontBase* existingInstance() { return m_pInstance; }
 
   // The system font, then the small 2D font, then the big one.
   QuimblesFontBase();

@@ -1,0 +1,107 @@
+// The AI log's masks and the overlay's input on the second pad.
+#include <memory>
+
+#include "AIFixture.h"
+#include "GameTimer.h"
+#include "HostClock.h"
+#include "ZInputManager.h"
+
+using namespace aitest;
+
+class AIDebugTest : public AITest {
+ protected:
+  void SetUp() override {
+    AITest::SetUp();
+    aiwriter::Database db = emptyDatabase();
+    db.table("Entities.txt").row({{"Internal_Name", "a"}}).row({{"Internal_Name", "b"}}).row({{"Internal_Name", "c"}});
+    db.table("STATES.txt").row(stateRow(1, 0, 0, 0, 0)).row(stateRow(2, 0, 0, 0, 0)).row(stateRow(3, 0, 0, 0, 0));
+    a = addProbe("a");
+    addProbe("b");
+    addProbe("c");
+    ASSERT_EQ(load(db), 0);
+    ASSERT_EQ(ai().m_ObjectLastIndex, 2);
+    // The game's timer at 30 frames a second: the delay falls by 60 x
+    // 0.0333 a frame, so a held button repeats every second frame.
+    m_timer = std::make_unique<GameTimer>(2);
+    m_timer->reset();
+    m_timer->start();
+  }
+  void TearDown() override {
+    m_timer.reset();
+    AITest::TearDown();
+  }
+  // One frame of the overlay with pad 1's buttons held.
+  void debugFrame(uint16_t held) {
+    padOne(held);
+    host::clockAdvance(1000000000ull / 30);
+    m_timer->tick();
+    ZInputManager::instance()->update();
+    ai().DoDebug();
+  }
+  std::unique_ptr<GameTimer> m_timer;
+  Probe* a = nullptr;
+};
+
+TEST_F(AIDebugTest, LogMasks) {
+  ai().m_CurrentObject = 0;
+  struct Case {
+    uint32_t mask;
+    unsigned level;
+    bool printed;
+  };
+  const Case cases[] = {{4, 4, true},     {4, 1, false},     {4, 0xffff, true}, {4, 0x10, false},
+                        {0, 0xffff, false}, {0, 4, false},   {1, 1, true},      {0x10, 0x10, true},
+                        {0x20000, 0xffff, false}, {0x8000, 0xffff, true}};
+  for (const Case& c : cases) {
+    object(a)->loginfo = c.mask;
+    const std::string out = printed([&] { ai().AI_LOG(c.level, "text\n"); });
+    EXPECT_EQ(out, c.printed ? "AI LOG >> text\n" : "") << c.mask << " " << c.level;
+  }
+}
+
+TEST_F(AIDebugTest, L1OnlyWhenTheDelayHasRunOutAndDirectionsOnlyWhileOn) {
+  EXPECT_EQ(ai().m_DebugTimer, 2.0f);
+  debugFrame(EE_PAD_L1 | EE_PAD_DOWN);  // 2.0 - 1.998: not yet
+  EXPECT_EQ(ai().m_DebugMenu, 0);
+  EXPECT_EQ(ai().m_DebugMenu_Object, 0);
+  debugFrame(EE_PAD_DOWN);  // read, but the overlay is off
+  EXPECT_EQ(ai().m_DebugMenu_Object, 0);
+  EXPECT_EQ(ai().m_DebugTimer, 0.0f);
+  debugFrame(EE_PAD_L1);
+  EXPECT_EQ(ai().m_DebugMenu, 1);
+  EXPECT_EQ(ai().m_DebugTimer, 2.0f);
+  // L1 held: it toggles every second frame.
+  debugFrame(EE_PAD_L1);
+  EXPECT_EQ(ai().m_DebugMenu, 1);
+  debugFrame(EE_PAD_L1);
+  EXPECT_EQ(ai().m_DebugMenu, 0);
+}
+
+TEST_F(AIDebugTest, TheSelectionsWrap) {
+  ai().m_DebugMenu = 1;
+  ai().m_DebugTimer = 0.0f;
+  struct Step {
+    uint16_t held;
+    int object;
+    int global;
+  };
+  // Each press is followed by a frame of delay.
+  const Step steps[] = {
+      {EE_PAD_DOWN, 1, 0}, {EE_PAD_DOWN, 2, 0}, {EE_PAD_DOWN, 0, 0},  // wraps after the last index, 2
+      {EE_PAD_UP, 2, 0},   {EE_PAD_UP, 1, 0},                         // up from 0 went to 2
+      {EE_PAD_LEFT, 1, 99}, {EE_PAD_RIGHT, 1, 0}, {EE_PAD_RIGHT, 1, 1},
+      {EE_PAD_DOWN | EE_PAD_RIGHT, 2, 2},                             // each test on its own
+  };
+  debugFrame(0);  // the delay of 0 - 2 runs out at once
+  for (const Step& s : steps) {
+    debugFrame(s.held);
+    EXPECT_EQ(ai().m_DebugMenu_Object, s.object) << std::hex << s.held;
+    EXPECT_EQ(ai().m_DebugMenu_Global, s.global) << std::hex << s.held;
+    debugFrame(0);
+  }
+  // Free slots are walked too: the last index stays where the walk ends.
+  ai().RemoveObject(1);
+  ai().m_DebugMenu_Object = 0;
+  debugFrame(EE_PAD_DOWN);
+  EXPECT_EQ(ai().m_DebugMenu_Object, 1);
+}
