@@ -1,9 +1,12 @@
 // The AI database: finding tables by tag, the load's outcomes, the demo
 // level's tables.
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "AIFixture.h"
 #include "Level.h"
+#include "QuimblesGameAI.h"
 
 using namespace aitest;
 
@@ -193,4 +196,24 @@ TEST_F(AIDatabaseTest, EntitiesRowsFrom2500OnAreIgnored) {
   EXPECT_EQ(ai().lookUpEntity(2500), nullptr);
   EXPECT_EQ(ai().lookUpEntity(0), nullptr);
   EXPECT_EQ(ai().lookUpEntity(-1), nullptr);
+}
+
+TEST_F(AIDatabaseTest, ALevelWithoutItsOwnDatabaseLoadsTheDemoLevels) {
+  // levels/test/test.ai exists once load() wrote it; levels/dreskflr/ holds
+  // the demo level's tables.
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(aiwriter::demoDreskflr().write(&bytes, &error)) << error;
+  std::filesystem::create_directories(dataRoot() + "/levels/dreskflr");
+  FILE* f = std::fopen((dataRoot() + "/levels/dreskflr/dreskflr.ai").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  ASSERT_EQ(load(emptyDatabase()), 0);
+  EXPECT_STREQ(QuimblesGameAI::databasePath("test", ".ai").getAsChar(), "levels/test/test.ai");
+  EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".ai").getAsChar(), "levels/dreskflr/dreskflr.ai");
+  EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".dlg").getAsChar(), "levels/dreskflr/dreskflr.dlg");
+  const std::string out = printed([] { QuimblesGameAI::startLevel("wumpel"); });
+  EXPECT_EQ(out.find("***"), std::string::npos) << out;
+  EXPECT_EQ(ai().m_EntityCount, 6);
 }

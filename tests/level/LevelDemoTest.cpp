@@ -233,7 +233,9 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
   for (int i = 0; i < kInGameFrameSteps; ++i) {
     switch (kInGameFrame[i]) {
       case eFrameStep::LevelResetUpdated:
+      case eFrameStep::InputUpdate:
       case eFrameStep::LevelEvolveCollision:
+      case eFrameStep::AIEvolve:
       case eFrameStep::CameraUpdate:
       case eFrameStep::LevelEvolve:
       case eFrameStep::BeginRenderUpdate:

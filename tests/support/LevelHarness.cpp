@@ -6,18 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CAIManager.h"
 #include "EntityList.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesGameAI.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "Shadow.h"
+#include "ZInputManager.h"
 #include "SorbelCameraManager.h"
 #include "eekernel.h"
 #include "rwcamera.h"
@@ -94,8 +97,12 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 }
 
 LevelHarness::~LevelHarness() {
-  // The session's end, then the layer.
+  // The session's end (the AI frees its level first), then the layer.
+  CAIManager::instance()->FreeAI();
   Level::killInstance();
+  // The next harness starts a fresh run: every process-wide AI value back
+  // to its start.
+  CAIManager::destroyInstanceForTest();
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -143,6 +150,8 @@ bool LevelHarness::initializeLevel() {
   Shadow::InitShadows();
   setKValue();
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  // The level's AI: reset, then its database (or the demo level's).
+  QuimblesGameAI::startLevel(m_levelName.c_str());
   return true;
 }
 
@@ -157,17 +166,43 @@ bool LevelHarness::runStep(eFrameStep step) {
   Level* level = Level::existingInstance();
   bool ran = true;
   switch (step) {
+    case eFrameStep::InputUpdate:
+      ZInputManager::instance()->update();
+      break;
     case eFrameStep::LevelResetUpdated:
+      // The game's evolve starts: a closing fade runs only the AI's fade-out.
+      m_fadingOut = m_fadeMode == 2 || m_fadeMode == 4;
       if (level) level->resetUpdated(*m_timer);
       break;
+    case eFrameStep::AIEvolveFadeOut:
+      if (m_fadingOut)
+        CAIManager::instance()->EvolveFadeOut();
+      else
+        ran = false;
+      break;
     case eFrameStep::LevelEvolveCollision:
-      if (level) level->evolveCollision(*m_timer);
+      if (m_fadingOut)
+        ran = false;
+      else if (level)
+        level->evolveCollision(*m_timer);
+      break;
+    case eFrameStep::AIEvolve:
+      if (m_fadingOut)
+        ran = false;
+      else
+        CAIManager::instance()->Evolve();
       break;
     case eFrameStep::CameraUpdate:
-      SorbelCameraManager::instance()->update(*m_timer);
+      if (m_fadingOut)
+        ran = false;
+      else
+        SorbelCameraManager::instance()->update(*m_timer);
       break;
     case eFrameStep::LevelEvolve:
-      if (level) level->evolve(*m_timer);
+      if (m_fadingOut)
+        ran = false;
+      else if (level)
+        level->evolve(*m_timer);
       break;
     case eFrameStep::BeginRenderUpdate:
       m_rw->beginRenderUpdate(true);

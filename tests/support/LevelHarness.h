@@ -14,6 +14,11 @@
 // the level is initialised; the dictionary is written back (under the write
 // root), shadows are set up and the mipmap settings applied.
 //
+// The level's AI starts with the level (InitAI, then its database or the
+// demo level's, as the game's initialize does) and is freed with the
+// session; each frame reads the pads and runs the AI between the collision
+// pass and the cameras.
+//
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
 // exists is run, the others are passed over; later issues add their steps
@@ -104,6 +109,11 @@ class LevelHarness : public InGameFrame {
   Level* level() const { return m_level; }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
+  // The game's fade mode: in modes 2 and 4 (the closing fades) a frame's
+  // evolve runs only the AI's fade-out.
+  void setFadeMode(int mode) { m_fadeMode = mode; }
+  int fadeMode() const { return m_fadeMode; }
+
   // The steps the last frame ran, in order.
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
 
@@ -125,6 +135,8 @@ class LevelHarness : public InGameFrame {
   Level* m_level = nullptr;
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
+  int m_fadeMode = 0;
+  bool m_fadingOut = false;
 };
 
 }  // namespace harness

@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "AIDatabaseWriter.h"
 #include "CollisionWriter.h"
 #include "DemoLevelFiles.h"
 #include "DemoRenderAssets.h"
@@ -87,6 +89,17 @@ int main(int argc, char** argv) {
   ok &= writeText(root, "levels/dreskflr/dreskflr.lv2", demolevel::kLevelFile2);
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
+  {
+    // The level's AI tables.
+    std::vector<uint8_t> ai;
+    std::string error;
+    if (aiwriter::demoDreskflr().write(&ai, &error)) {
+      ok &= writeFile(root, "levels/dreskflr/dreskflr.ai", wadfix::Bytes(ai.begin(), ai.end()));
+    } else {
+      std::fprintf(stderr, "make_demo_level: the AI tables: %s\n", error.c_str());
+      ok = false;
+    }
+  }
 
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
