@@ -338,8 +338,12 @@ int sceGsSyncV(int mode) {
 }
 
 uint32_t eeCycleCount() {
-  const unsigned __int128 cycles =
-      static_cast<unsigned __int128>(host::clockNow()) * 294912000u / host::kClockNsPerSecond;
+  // floor(ns x 294912000 / 10^9) = floor(ns x 36864 / 125000), taken in two
+  // parts so that no product overflows 64 bits and no 128-bit division is
+  // needed (the profiler reads this around every measured phase).
+  static_assert(294912000ull * 125000ull == 36864ull * host::kClockNsPerSecond, "cycle ratio");
+  const uint64_t now = host::clockNow();
+  const uint64_t cycles = (now / 125000u) * 36864u + (now % 125000u) * 36864u / 125000u;
   return static_cast<uint32_t>(cycles);
 }
 

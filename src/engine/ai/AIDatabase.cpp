@@ -24,12 +24,19 @@
 const uint8_t* CAIManager::FindTag(const uint8_t* buffer, const char* tag, unsigned size) {
   if (!buffer || !tag) return nullptr;
   const size_t length = std::strlen(tag);
-  if (length == 0) return nullptr;
-  for (size_t i = 0; i < size; ++i) {
+  if (length == 0 || size == 0) return nullptr;
+  // The last character of the tag is not compared; the position returned
+  // skips the whole tag. A one-character tag therefore matches at once.
+  if (length == 1) return buffer + 1;
+  const size_t compared = length - 1;
+  for (size_t i = 0; i < size;) {
+    // The next place where the tag's first character stands.
+    const void* next = std::memchr(buffer + i, tag[0], size - i);
+    if (!next) return nullptr;
+    i = static_cast<size_t>(static_cast<const uint8_t*>(next) - buffer);
     if (size - i < length) return nullptr;
-    // The last character of the tag is not compared; the position returned
-    // skips the whole tag.
-    if (std::memcmp(buffer + i, tag, length - 1) == 0) return buffer + i + length;
+    if (std::memcmp(buffer + i + 1, tag + 1, compared - 1) == 0) return buffer + i + length;
+    ++i;
   }
   return nullptr;
 }

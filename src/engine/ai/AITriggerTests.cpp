@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "AIEventMasks.h"
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
@@ -398,21 +399,127 @@ bool CAIManager::checkSpatialEvent(int code, const TRIGGER_TABLE& trigger, uint3
 
 // ---- the event codes ---------------------------------------------------------------------------
 
+namespace aievents {
+
+const MaskCode* maskCodes() {
+  using K = Kind;
+  constexpr uint32_t kShoulders =
+      eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER | eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
+  constexpr uint32_t kCharges = eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER;
+  constexpr uint32_t kSneaks = eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
+  static const MaskCode table[kCodes] = {
+      /* 0 */ {K::kNever, 0},
+      /* 1 */ {K::kOther, 0},
+      /* 2 */ {K::kHeld, eGLOBAL_EVENT_PAD_DOWN},
+      /* 3 */ {K::kHeld, eGLOBAL_EVENT_PAD_LEFT},
+      /* 4 */ {K::kHeld, eGLOBAL_EVENT_PAD_RIGHT},
+      /* 5 */ {K::kHeld, eGLOBAL_EVENT_PAD_UP},
+      /* 6 */ {K::kClear, eGLOBAL_EVENT_IDLE},
+      /* 7 */ {K::kHeld, eGLOBAL_EVENT_USE},
+      /* 8 */ {K::kFresh, eGLOBAL_EVENT_USE},
+      /* 9 */ {K::kClear, eGLOBAL_EVENT_USE},
+      /* 10 */ {K::kHeld, eGLOBAL_EVENT_JUMP},
+      /* 11 */ {K::kFresh, eGLOBAL_EVENT_JUMP},
+      /* 12 */ {K::kClear, eGLOBAL_EVENT_JUMP},
+      /* 13 */ {K::kHeld, eGLOBAL_EVENT_STICK1},
+      /* 14 */ {K::kHeld, eGLOBAL_EVENT_STICK_FULL},
+      /* 15 */ {K::kHeld, eGLOBAL_EVENT_STICK_HALF},
+      /* 16 */ {K::kHeld, eGLOBAL_EVENT_STICK_REST},
+      /* 17 */ {K::kHeld, eGLOBAL_EVENT_STICK_LIGHT},
+      /* 18 */ {K::kClear, eGLOBAL_EVENT_STICK1},
+      /* 19 */ {K::kHeld, eGLOBAL_EVENT_CHARGE},
+      /* 20 */ {K::kClear, eGLOBAL_EVENT_CHARGE},
+      /* 21 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_LOWER},
+      /* 22 */ {K::kClear, eGLOBAL_EVENT_CHARGE_LOWER},
+      /* 23 */ {K::kHeld, eGLOBAL_EVENT_IDLE},
+      /* 24 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
+      /* 25 */ {K::kNever, 0},
+      /* 26 */ {K::kNever, 0},
+      /* 27 */ {K::kNever, 0},
+      /* 28 */ {K::kNever, 0},
+      /* 29 */ {K::kClear, eGLOBAL_EVENT_STICK2},
+      /* 30 */ {K::kHeld, eGLOBAL_EVENT_SNEAK},
+      /* 31 */ {K::kClear, eGLOBAL_EVENT_SNEAK},
+      /* 32 */ {K::kHeld, eGLOBAL_EVENT_SNEAK_LOWER},
+      /* 33 */ {K::kClear, eGLOBAL_EVENT_SNEAK_LOWER},
+      /* 34 */ {K::kHeld, eGLOBAL_EVENT_SCARE},
+      /* 35 */ {K::kFresh, eGLOBAL_EVENT_SCARE},
+      /* 36 */ {K::kClear, eGLOBAL_EVENT_SCARE},
+      /* 37 */ {K::kNever, 0},
+      /* 38 */ {K::kOther, 0},
+      /* 39 */ {K::kOther, 0},
+      /* 40 */ {K::kNever, 0},
+      /* 41-48 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      /* 49 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_RUN},
+      /* 50 */ {K::kClear, eGLOBAL_EVENT_CHARGE_RUN},
+      /* 51 */ {K::kHeld, eGLOBAL_EVENT_STICK_UP},
+      /* 52 */ {K::kHeld, eGLOBAL_EVENT_STICK_DOWN},
+      /* 53 */ {K::kOther, 0},
+      /* 54 */ {K::kOther, 0},
+      /* 55 */ {K::kHeld, eGLOBAL_EVENT_STICK_LEFT},
+      /* 56 */ {K::kHeld, eGLOBAL_EVENT_STICK_RIGHT},
+      /* 57-59 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      /* 60 */ {K::kFresh, eGLOBAL_EVENT_CHARGE_LOWER},
+      /* 61 */ {K::kFresh, eGLOBAL_EVENT_CHARGE},
+      /* 62 */ {K::kFresh, eGLOBAL_EVENT_SNEAK_LOWER},
+      /* 63 */ {K::kFresh, eGLOBAL_EVENT_SNEAK},
+      /* 64 */ {K::kOther, 0},
+      /* 65 */ {K::kBoth, eGLOBAL_EVENT_STICK_UP | eGLOBAL_EVENT_USE},
+      /* 66 */ {K::kBoth, eGLOBAL_EVENT_STICK_DOWN | eGLOBAL_EVENT_USE},
+      /* 67-78 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      {K::kOther, 0},
+      /* 79 */ {K::kHeld, kShoulders},
+      /* 80 */ {K::kFresh, kShoulders},
+      /* 81 */ {K::kClear, kShoulders},
+      /* 82 */ {K::kHeld, eGLOBAL_EVENT_ATTACK},
+      /* 83 */ {K::kFresh, eGLOBAL_EVENT_ATTACK},
+      /* 84 */ {K::kClear, eGLOBAL_EVENT_ATTACK},
+      /* 85 */ {K::kHeld, kCharges},
+      /* 86 */ {K::kFresh, kCharges},
+      /* 87 */ {K::kClear, kCharges},
+      /* 88 */ {K::kHeld, kSneaks},
+      /* 89 */ {K::kFresh, kSneaks},
+      /* 90 */ {K::kClear, kSneaks},
+      /* 91, 92 */ {K::kOther, 0}, {K::kOther, 0},
+      /* 93 */ {K::kFresh, eGLOBAL_EVENT_PAD_DOWN},
+      /* 94 */ {K::kFresh, eGLOBAL_EVENT_PAD_LEFT},
+      /* 95 */ {K::kFresh, eGLOBAL_EVENT_PAD_RIGHT},
+      /* 96 */ {K::kFresh, eGLOBAL_EVENT_PAD_UP},
+      /* 97-107 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      /* 108 */ {K::kNever, 0},
+      /* 109 */ {K::kBoth, eGLOBAL_EVENT_STICK_REST | eGLOBAL_EVENT_ATTACK},
+      /* 110, 111 */ {K::kOther, 0}, {K::kOther, 0},
+      /* 112 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
+      /* 113 */ {K::kClear, eGLOBAL_EVENT_STICK2},
+      /* 114 */ {K::kOther, 0},
+      /* 115 */ {K::kFresh, eGLOBAL_EVENT_STICK2},
+      /* 116-121 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+      {K::kOther, 0},
+  };
+  static_assert(sizeof table / sizeof table[0] == kCodes, "one row per code");
+  return table;
+}
+
+}  // namespace aievents
+
 bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
   const int code = trigger.Event();
   auto held = [events](uint32_t bit) { return (events & bit) != 0; };
-  auto fresh = [events](uint32_t bit) { return (events & bit) != 0 && (OldGlobalEvents & bit) == 0; };
   auto character = [entity]() { return dynamic_cast<CharacterActorEntity*>(entity); };
   auto participant = [this, entity]() {
     return m_DialogState != 0 && entity && (entity == m_DialogInfo.entity1 || entity == m_DialogInfo.entity2);
   };
   OBJECT_BLOCK* o = m_ObjectList ? &currentObject() : nullptr;
-  const uint32_t shoulders =
-      eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER | eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
-  const uint32_t charges = eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER;
   const uint32_t sneaks = eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
   const uint32_t directions =
       eGLOBAL_EVENT_STICK_UP | eGLOBAL_EVENT_STICK_DOWN | eGLOBAL_EVENT_STICK_LEFT | eGLOBAL_EVENT_STICK_RIGHT;
+
+  // The codes that only read the pad masks.
+  const int answer = aievents::maskEvent(code, events, OldGlobalEvents);
+  if (answer >= 0) return answer != 0;
 
   switch (code) {
     case 1: {
@@ -420,37 +527,6 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
       StoryCamera* story = cameras ? cameras->getStoryCamera() : nullptr;
       return story && story->isMoving();
     }
-    case 2: return held(eGLOBAL_EVENT_PAD_DOWN);
-    case 3: return held(eGLOBAL_EVENT_PAD_LEFT);
-    case 4: return held(eGLOBAL_EVENT_PAD_RIGHT);
-    case 5: return held(eGLOBAL_EVENT_PAD_UP);
-    case 6: return !held(eGLOBAL_EVENT_IDLE);
-    case 7: return held(eGLOBAL_EVENT_USE);
-    case 8: return fresh(eGLOBAL_EVENT_USE);
-    case 9: return !held(eGLOBAL_EVENT_USE);
-    case 10: return held(eGLOBAL_EVENT_JUMP);
-    case 11: return fresh(eGLOBAL_EVENT_JUMP);
-    case 12: return !held(eGLOBAL_EVENT_JUMP);
-    case 13: return held(eGLOBAL_EVENT_STICK1);
-    case 14: return held(eGLOBAL_EVENT_STICK_FULL);
-    case 15: return held(eGLOBAL_EVENT_STICK_HALF);
-    case 16: return held(eGLOBAL_EVENT_STICK_REST);
-    case 17: return held(eGLOBAL_EVENT_STICK_LIGHT);
-    case 18: return !held(eGLOBAL_EVENT_STICK1);
-    case 19: return held(eGLOBAL_EVENT_CHARGE);
-    case 20: return !held(eGLOBAL_EVENT_CHARGE);
-    case 21: return held(eGLOBAL_EVENT_CHARGE_LOWER);
-    case 22: return !held(eGLOBAL_EVENT_CHARGE_LOWER);
-    case 23: return held(eGLOBAL_EVENT_IDLE);
-    case 24: return held(eGLOBAL_EVENT_STICK2);
-    case 29: return !held(eGLOBAL_EVENT_STICK2);
-    case 30: return held(eGLOBAL_EVENT_SNEAK);
-    case 31: return !held(eGLOBAL_EVENT_SNEAK);
-    case 32: return held(eGLOBAL_EVENT_SNEAK_LOWER);
-    case 33: return !held(eGLOBAL_EVENT_SNEAK_LOWER);
-    case 34: return held(eGLOBAL_EVENT_SCARE);
-    case 35: return fresh(eGLOBAL_EVENT_SCARE);
-    case 36: return !held(eGLOBAL_EVENT_SCARE);
     case 38: return CollideWithEntityType(12);
     case 39:
     case 68: {
@@ -483,56 +559,24 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
       return false;
     case 47: return m_DialogInfo.prompt_state == 2;
     case 48: return m_DialogInfo.prompt_state == 1;
-    case 49: return held(eGLOBAL_EVENT_CHARGE_RUN);
-    case 50: return !held(eGLOBAL_EVENT_CHARGE_RUN);
-    case 51: return held(eGLOBAL_EVENT_STICK_UP);
-    case 52: return held(eGLOBAL_EVENT_STICK_DOWN);
     case 53: return CollideWithEntityType(14);
     case 54:
       if (participant()) return m_DialogInfo.speech_timer_expired != 0;
       return o && (o->EVENT & eOBJECT_EVENT_TIMER_EXPIRED) != 0;
-    case 55: return held(eGLOBAL_EVENT_STICK_LEFT);
-    case 56: return held(eGLOBAL_EVENT_STICK_RIGHT);
     case 57: return o && (o->EVENT & eOBJECT_EVENT_COLLISION) != 0;
     case 58: return o && o->collisionCount >= 7;
     case 59: return CollideWithEntityType(21);
-    case 60: return fresh(eGLOBAL_EVENT_CHARGE_LOWER);
-    case 61: return fresh(eGLOBAL_EVENT_CHARGE);
-    case 62: return fresh(eGLOBAL_EVENT_SNEAK_LOWER);
-    case 63: return fresh(eGLOBAL_EVENT_SNEAK);
     case 64: return CollideWithEntityType(23);
-    case 65: return held(eGLOBAL_EVENT_STICK_UP) && held(eGLOBAL_EVENT_USE);
-    case 66: return held(eGLOBAL_EVENT_STICK_DOWN) && held(eGLOBAL_EVENT_USE);
     case 67: {
       PathControl* pc = entity ? entity->getPathControl() : nullptr;
       return pc && pc->hasReachedEnd();
     }
     case 78: return entity && entity->getVel().y < 0.0f;
-    case 79: return (events & shoulders) != 0;
-    case 80: return (events & shoulders) != 0 && (OldGlobalEvents & shoulders) == 0;
-    case 81: return (events & shoulders) == 0;
-    case 82: return held(eGLOBAL_EVENT_ATTACK);
-    case 83: return fresh(eGLOBAL_EVENT_ATTACK);
-    case 84: return !held(eGLOBAL_EVENT_ATTACK);
-    case 85: return (events & charges) != 0;
-    case 86: return (events & charges) != 0 && (OldGlobalEvents & charges) == 0;
-    case 87: return (events & charges) == 0;
-    case 88: return (events & sneaks) != 0;
-    case 89: return (events & sneaks) != 0 && (OldGlobalEvents & sneaks) == 0;
-    case 90: return (events & sneaks) == 0;
     case 91: return (events & sneaks) != 0 && (events & directions) != 0;
     case 92: return (events & sneaks) != 0 && (events & directions) == 0;
-    case 93: return fresh(eGLOBAL_EVENT_PAD_DOWN);
-    case 94: return fresh(eGLOBAL_EVENT_PAD_LEFT);
-    case 95: return fresh(eGLOBAL_EVENT_PAD_RIGHT);
-    case 96: return fresh(eGLOBAL_EVENT_PAD_UP);
     case 97: return m_HUD.Health == 0;
     case 98: return m_HUD.Lives == 0;
     case 99: return (o && (o->EVENT & eOBJECT_EVENT_TIMER_EXPIRED) != 0) || held(eGLOBAL_EVENT_JUMP);
-    case 109: return held(eGLOBAL_EVENT_STICK_REST) && held(eGLOBAL_EVENT_ATTACK);
-    case 112: return held(eGLOBAL_EVENT_STICK2);
-    case 113: return !held(eGLOBAL_EVENT_STICK2);
-    case 115: return fresh(eGLOBAL_EVENT_STICK2);
     case 116: return dialogJustEnded;
     case 117: return cheat_level == 5;
     case 118: {
@@ -569,7 +613,7 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
     case 114:
       return checkSpatialEvent(code, trigger, events, entity);
     default:
-      // 0, 25-28, 37, 40, 108 and every code of 122 or more: no test.
+      // Codes of 122 or more: no test.
       return false;
   }
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "AIEventMasks.h"
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
@@ -125,14 +126,9 @@ void CAIManager::SetGlobalEvents() {
   advanceHiddenSequence(mask);
 }
 
-bool CAIManager::CheckTrigger(const STATE_TABLE& row) {
-  const int t = row.Trigger_Description();
-  if (!triggerOk(t)) {
-    aiReport("AI: STATES.txt: Trigger_Description %d is not a row of TRIGGER.txt (%d rows)\n", t, m_TriggerCount);
-    return false;
-  }
-  if (!m_ObjectList) return false;
-  return CheckTrigger(m_Triggers.row(t), currentObject().ENTITY_PTR);
+bool CAIManager::badTriggerRow(int t) const {
+  aiReport("AI: STATES.txt: Trigger_Description %d is not a row of TRIGGER.txt (%d rows)\n", t, m_TriggerCount);
+  return false;
 }
 
 bool CAIManager::CheckTrigger(const SPEECH_STATE_TABLE& row) {
@@ -166,9 +162,11 @@ bool CAIManager::CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity)
   const bool all = trigger.Check_All() != 0;
   bool event = false, frame = false, touch = false, type = false, variable = false, distance = false;
 
-  // 1. The event code.
-  if (trigger.Event() > 0) {
-    event = checkGlobalEvents(trigger, m_GlobalEvents, entity);
+  // 1. The event code (the pad-mask codes answered here at once).
+  const int code = trigger.Event();
+  if (code > 0) {
+    const int answer = aievents::maskEvent(code, m_GlobalEvents, OldGlobalEvents);
+    event = answer >= 0 ? answer != 0 : checkGlobalEvents(trigger, m_GlobalEvents, entity);
     if (all && !event) return false;
   } else {
     event = all;

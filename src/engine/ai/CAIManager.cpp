@@ -434,15 +434,29 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
   int last = des.lastIndex();
   if (first < 1) first = 1;  // row 0 is never tested
   if (last > m_StateTableCount - 1) last = m_StateTableCount - 1;
+  // The object's entity row, state and entity stay the same through the
+  // sweep (a state change is applied after both sweeps).
+  const short entityRow = o.ENTITY;
+  const short current = o.CUR_STATE;
+  SceneEntity* const entity = o.ENTITY_PTR;
   for (int k = first; k <= last; ++k) {
     const STATE_TABLE row = m_StateTable.row(k);
-    if (row.entity() != o.ENTITY) continue;
-    if (!(row.Current_State() == o.CUR_STATE || (parent != 0 && row.Current_State() == parent))) continue;
-    if (!CheckTrigger(row)) continue;
+    if (row.entity() != entityRow) continue;
+    const short rowState = row.Current_State();
+    if (!(rowState == current || (parent != 0 && rowState == parent))) continue;
+    // The state row's trigger (CheckTrigger with the row, for this object's
+    // entity).
+    const int t = row.Trigger_Description();
+    if (!triggerOk(t)) {
+      badTriggerRow(t);
+      continue;
+    }
+    if (!CheckTrigger(m_Triggers.row(t), entity)) continue;
     // The action may have removed the array (never in this code) or the
     // current object stays the same slot: o stays valid.
     o.LAST_TRIG = row.Trigger_Description();
-    if (triggerOk(row.Trigger_Description())) {
+    // Lines are formatted only for an object that logs them.
+    if (logs(4) && triggerOk(row.Trigger_Description())) {
       std::snprintf(debugString, sizeof debugString, "Trigger Description %s true\n",
                     m_Triggers.row(row.Trigger_Description()).Name().c_str());
       AI_LOG(4, debugString);
@@ -458,15 +472,18 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
                  m_StateDesCount);
         continue;
       }
-      if (o.EVENT & eOBJECT_EVENT_STATE_CHANGE) {
+      if ((o.EVENT & eOBJECT_EVENT_STATE_CHANGE) && logs(1)) {
         std::snprintf(debugString, sizeof debugString, "Multiple state changes. %d - %s  and %d - %s\n",
                       o.NEW_STATE, m_StateDes.row(o.NEW_STATE).Name().c_str(), exitState,
                       m_StateDes.row(exitState).Name().c_str());
         AI_LOG(1, debugString);
       }
-      std::snprintf(debugString, sizeof debugString, "State change %d - %s to %d - %s\n", o.CUR_STATE,
-                    m_StateDes.row(o.CUR_STATE).Name().c_str(), exitState, m_StateDes.row(exitState).Name().c_str());
-      AI_LOG(1, debugString);
+      if (logs(1)) {
+        std::snprintf(debugString, sizeof debugString, "State change %d - %s to %d - %s\n", o.CUR_STATE,
+                      m_StateDes.row(o.CUR_STATE).Name().c_str(), exitState,
+                      m_StateDes.row(exitState).Name().c_str());
+        AI_LOG(1, debugString);
+      }
       o.EVENT |= eOBJECT_EVENT_STATE_CHANGE;
       o.NEW_STATE = exitState;
       if (m_CurrentObject == 0 && firstpersoncamera) {

@@ -304,7 +304,11 @@ class CAIManager {
 
   // ---- triggers (AITriggers.cpp, AITriggerTests.cpp) ----
   void SetGlobalEvents();
-  bool CheckTrigger(const STATE_TABLE& row);
+  bool CheckTrigger(const STATE_TABLE& row) {
+    const int t = row.Trigger_Description();
+    if (!triggerOk(t)) return badTriggerRow(t);
+    return m_ObjectList && CheckTrigger(m_Triggers.row(t), m_ObjectList[m_CurrentObject].ENTITY_PTR);
+  }
   bool CheckTrigger(const SPEECH_STATE_TABLE& row);
   bool CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity);
   bool checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
@@ -355,6 +359,10 @@ class CAIManager {
   // ---- HUD, log and overlay ----
   void MonitorHUD();
   void AI_LOG(unsigned int level, const char* text);
+  // Whether AI_LOG prints lines of this level for the current object.
+  bool logs(unsigned int level) const {
+    return m_ObjectList && (level & m_ObjectList[m_CurrentObject].loginfo) != 0;
+  }
   void DoDebug();
 
   // ---- monitors of the sound, pickup and projectile tables ----
@@ -506,6 +514,8 @@ class CAIManager {
 
  private:
   static CAIManager* m_pInstance;
+  // Reports a state row's trigger outside TRIGGER.txt; false.
+  bool badTriggerRow(int t) const;
   // The table counts and pointers back to empty.
   void clearTables();
   // The object's state rows of state `s` (one sweep of the object pass).
