@@ -166,11 +166,12 @@ TEST_F(RwDMorph, BadTargetPayloadsRefuseTheClump) {
       {"a position that is not a number", patched(countAt + 8, nan)},
   };
   for (const Case& c : cases) EXPECT_EQ(readClump(c.bytes), nullptr) << c.what;
-  // Another chunk after the material list.
+  // Nothing, or another chunk, after the material list.
   kitbytes::Geometry plain = square();
   plain.targets.clear();
-  Bytes extra = kitbytes::clump({plain});
-  EXPECT_NE(readClump(extra), nullptr);
+  RpClump* plainClump = readClump(kitbytes::clump({plain}));
+  EXPECT_NE(plainClump, nullptr);
+  RpClumpDestroy(plainClump);
   Bytes withOther = good;  // the targets chunk's type changed
   const size_t typeAt = countAt - 12 - 12;
   ASSERT_EQ(withOther[typeAt], 0x22);
