@@ -105,3 +105,64 @@ TEST_F(AIDebugTest, TheSelectionsWrap) {
   debugFrame(EE_PAD_DOWN);
   EXPECT_EQ(ai().m_DebugMenu_Object, 1);
 }
+
+TEST_F(AIDebugTest, TheOverlaysLinesAndTheirPlaces) {
+  ai().m_DebugMenu = 1;
+  ai().m_DebugMenu_Object = 0;
+  ai().m_DebugMenu_Global = 99;
+  globalAIVariable[99] = -7;
+  OBJECT_BLOCK& o = *object(a);
+  o.timer = 12;
+  o.entity_variable[0] = 1;
+  o.entity_variable[1] = -2;
+  o.entity_variable[2] = 300;
+  a->setPosition(ZVec3(1.5f, -2.25f, 1000.0f));
+  a->setVel(ZVec3(0.25f, -9.75f, 12.0f));
+  debugFrame(0);
+  struct Line {
+    int x, y;
+    const char* text;
+  };
+  // Entities rows have no display names here; states, triggers, actions
+  // and animations are outside their (empty) tables: empty names.
+  const Line expected[] = {
+      {40, 438, "OBJECT: "},
+      {38, 436, "OBJECT: "},
+      {40, 422, "STATE: "},
+      {40, 406, "ANIMATION: "},
+      {40, 390, "TIMER: 12"},
+      {40, 374, "LOCALS:"},
+      {130, 374, "1"},
+      {130, 358, "-2"},
+      {130, 342, "300"},
+      {40, 326, "LAST TRIGGER: "},
+      {40, 310, "LAST ACTION: "},
+      {40, 294, "GLOBAL 100: -7"},
+      {40, 278, "LAST COL. ENTITY: None"},
+      {40, 262, "POS:  1.50, -2.25, 1000.00"},
+      {40, 246, "PATH: None"},
+      {40, 230, "VEL:  0.2, -9.8, 12.0"},
+  };
+  ASSERT_EQ(ai().numDebugLines(), 16);
+  for (int i = 0; i < 16; ++i) {
+    const CAIManager::DebugLine& l = ai().debugLine(i);
+    EXPECT_EQ(l.x, expected[i].x) << i;
+    EXPECT_EQ(l.y, expected[i].y) << i;
+    EXPECT_STREQ(l.text, expected[i].text) << i;
+  }
+  EXPECT_EQ(ai().debugLine(0).depth, 1e-05f);
+  EXPECT_EQ(ai().debugLine(1).depth, 2e-05f);
+  CAIManager::DebugLine shadow = ai().debugLine(1);
+  EXPECT_EQ(shadow.colour[ZColor::eRED], 16);
+  EXPECT_EQ(shadow.colour[ZColor::eALPHA], 255);
+  // A free slot shows "DEAD" and nothing more; the overlay off, nothing.
+  ai().RemoveObject(1);
+  ai().m_DebugMenu_Object = 1;
+  debugFrame(0);
+  ASSERT_EQ(ai().numDebugLines(), 3);
+  EXPECT_STREQ(ai().debugLine(2).text, "DEAD");
+  EXPECT_EQ(ai().debugLine(2).y, 422);
+  ai().m_DebugMenu = 0;
+  debugFrame(0);
+  EXPECT_EQ(ai().numDebugLines(), 0);
+}

@@ -224,6 +224,8 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::Render2d:
       m_rw->begin2dRenderUpdate(false);
       m_rw->render2d();
+      // The AI's debug overlay (drawn only while it is on).
+      CAIManager::instance()->RenderDebug();
       m_rw->end2dRenderUpdate();
       break;
     case eFrameStep::DoRender:

@@ -9,10 +9,13 @@
 // while it is on, DOWN/UP walk the object slots 0 .. m_ObjectLastIndex (free
 // ones shown as "DEAD") and RIGHT/LEFT the global variables 1 .. 100, each
 // accepted press delaying input by 2.0 (a held button repeats every second
-// frame at 30 frames a second). The overlay draws one object's state,
+// frame at 30 frames a second). The overlay shows one object's state,
 // animation, timer, variables, last trigger and action, collision entity,
 // position, path and velocity, and one global variable, in the small 2-D
-// font. Neither changes the game.
+// font. DoDebug composes the frame's lines; RenderDebug draws them inside
+// the frame's 2-D pass (the drawing toolkit draws only while a camera is in
+// update, which it is not during the AI's evolve). Neither changes the
+// game.
 #include <cstdio>
 
 #include "CAIManager.h"
@@ -60,26 +63,22 @@ void CAIManager::DoDebug() {
       }
     }
   }
+  composeDebugLines();
+}
+
+void CAIManager::composeDebugLines() {
+  m_numDebugLines = 0;
   if (!m_DebugMenu || !m_ObjectList) return;
   if (m_DebugMenu_Object < 0 || m_DebugMenu_Object >= MAX_OBJECTS) return;
-  // The fonts are built with the renderer's 2-D drawing; without them the
-  // overlay draws nothing.
-  QuimblesFontBase* fonts = QuimblesFontBase::existingInstance();
-  Quimbles2dFont* font = fonts ? fonts->get_N2dSSFont() : nullptr;
-  if (!font) return;
-
   const ZColor white(255, 255, 255, 255);
-  const ZColor shadow(16, 16, 16, 255);
-  const float size = 0.45f;
-  const float depth = 1e-05f;
-  char line[256];
-  auto print = [&](int x, int y, const char* text) { font->PrintText(text, x, y, size, white, depth); };
+  char line[kDebugLineLength];
+  auto print = [this, &white](int x, int y, const char* text) { addDebugLine(text, x, y, white, 1e-05f); };
 
   const OBJECT_BLOCK& o = m_ObjectList[m_DebugMenu_Object];
   const AIName entityName = entityRowOk(o.ENTITY) ? m_Entities.row(o.ENTITY).Name() : AIName();
   std::snprintf(line, sizeof line, "OBJECT: %s", entityName.c_str());
   print(40, 438, line);
-  font->PrintText(line, 38, 436, size, shadow, 2e-05f);
+  addDebugLine(line, 38, 436, ZColor(16, 16, 16, 255), 2e-05f);
   if (o.STATUS == 0) {
     print(40, 422, "DEAD");
     return;
@@ -120,5 +119,28 @@ void CAIManager::DoDebug() {
     const ZVec3 v = o.ENTITY_PTR->getVel();
     std::snprintf(line, sizeof line, "VEL: %4.1f, %4.1f, %4.1f", v.x, v.y, v.z);
     print(40, 230, line);
+  }
+}
+
+void CAIManager::addDebugLine(const char* text, int x, int y, const ZColor& colour, float depth) {
+  if (m_numDebugLines >= kDebugLines) return;
+  DebugLine& l = m_DebugLines[m_numDebugLines++];
+  std::snprintf(l.text, sizeof l.text, "%s", text);
+  l.x = x;
+  l.y = y;
+  l.colour = colour;
+  l.depth = depth;
+}
+
+void CAIManager::RenderDebug() {
+  if (m_numDebugLines == 0) return;
+  // The fonts are built with the renderer's 2-D drawing; without them the
+  // overlay draws nothing.
+  QuimblesFontBase* fonts = QuimblesFontBase::existingInstance();
+  Quimbles2dFont* font = fonts ? fonts->get_N2dSSFont() : nullptr;
+  if (!font) return;
+  for (int i = 0; i < m_numDebugLines; ++i) {
+    const DebugLine& l = m_DebugLines[i];
+    font->PrintText(l.text, l.x, l.y, 0.45f, l.colour, l.depth);
   }
 }

@@ -39,6 +39,7 @@
 #include "AITables.h"
 #include "GameSound.h"
 #include "SndTypes.h"
+#include "ZColor.h"
 #include "ZGString.h"
 #include "ZVec3.h"
 
@@ -364,6 +365,20 @@ class CAIManager {
     return m_ObjectList && (level & m_ObjectList[m_CurrentObject].loginfo) != 0;
   }
   void DoDebug();
+  // Draws the overlay's lines composed by the frame's DoDebug; called in the
+  // frame's 2-D pass. Nothing while the overlay is off.
+  void RenderDebug();
+  // The overlay's lines of this frame.
+  static constexpr int kDebugLines = 20;
+  static constexpr int kDebugLineLength = 96;
+  struct DebugLine {
+    char text[kDebugLineLength];
+    int x, y;
+    ZColor colour;
+    float depth;
+  };
+  int numDebugLines() const { return m_numDebugLines; }
+  const DebugLine& debugLine(int i) const { return m_DebugLines[i]; }
 
   // ---- monitors of the sound, pickup and projectile tables ----
   void MonitorAmbientSound();
@@ -520,6 +535,10 @@ class CAIManager {
   void clearTables();
   // The object's state rows of state `s` (one sweep of the object pass).
   void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
+  void composeDebugLines();
+  void addDebugLine(const char* text, int x, int y, const ZColor& colour, float depth);
+  DebugLine m_DebugLines[kDebugLines];
+  int m_numDebugLines = 0;
   // The last FindTable found its tag with no room for the count.
   bool m_bTableCutShort = false;
   // Objects in use (the walk's anchor rule).
