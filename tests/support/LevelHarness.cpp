@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Base.h"
 #include "CAIManager.h"
 #include "EntityList.h"
 #include "HostFault.h"
 #include "HostFiles.h"
+#include "HUDManager.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
@@ -103,6 +105,10 @@ LevelHarness::~LevelHarness() {
   // The next harness starts a fresh run: every process-wide AI value back
   // to its start.
   CAIManager::destroyInstanceForTest();
+  if (m_options.hud) {
+    HUDManager::destroyInstanceForTest();
+    BASE_CloseForTest();
+  }
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -124,6 +130,10 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  if (m_options.hud) {
+    BASE_InitBase();
+    HUDManager::instance();
+  }
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);

@@ -84,6 +84,10 @@ struct Options {
   int rasterThreads = 1;
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
+  // The application's HUD: the packed data base opened and the HUD manager
+  // built (with its plates) before the level, as the application does at
+  // start-up.
+  bool hud = false;
 };
 
 class LevelHarness : public InGameFrame {
