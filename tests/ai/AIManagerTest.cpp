@@ -332,6 +332,26 @@ TEST_F(AIManagerTest, RumbleIsSentOnlyInPassesThatAskForIt) {
   EXPECT_EQ(eePadMotorState(0).directCount, before + 1);
 }
 
+TEST_F(AIManagerTest, TheResetsHUDValues) {
+  ai().m_HUD.Inventory = 3;
+  ai().m_HUD.Screams = 40;
+  ai().InitAI();
+  const HUD_DATA& h = ai().m_HUD;
+  EXPECT_EQ(h.Health, 5);
+  EXPECT_EQ(h.Lives, 8);  // the saved game's default record
+  EXPECT_EQ(h.Screams, 0);
+  EXPECT_EQ(h.Canisters, 0);
+  EXPECT_EQ(h.Scares, 0);
+  EXPECT_EQ(h.Siren, 0);
+  EXPECT_EQ(h.Timer, -1);
+  EXPECT_EQ(h.FastestTime, -1);
+  EXPECT_EQ(h.Inventory, 3);  // kept
+  EXPECT_EQ(ai().m_DebugTimer, 2.0f);
+  EXPECT_STREQ(ai().m_SpawnName.getAsChar(), "spawn00");
+  EXPECT_EQ(VXD_FD_WARN, 722500.0f);
+  EXPECT_TRUE(firstTimeHack);
+}
+
 TEST_F(AIManagerTest, EvolveCountsFramesAndCarriesTheSignBits) {
   ASSERT_EQ(load(emptyDatabase()), 0);
   const unsigned start = VEXFrameCounter;

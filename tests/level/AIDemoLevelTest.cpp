@@ -4,6 +4,7 @@
 // the demo tables (tools/ai/DemoAIDatabase.cpp) worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -145,6 +146,29 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   EXPECT_EQ(ai->m_EntityCount, 6);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AIDemoLevel, TheClosingFadeRunsOnlyTheAIsFadeOut) {
+  frame();
+  const unsigned counter = VEXFrameCounter;
+  for (int mode : {2, 4}) {
+    m_harness->setFadeMode(mode);
+    EXPECT_EQ(frame(), "") << mode;
+    const std::vector<eFrameStep>& ran = m_harness->lastFrameSteps();
+    auto has = [&ran](eFrameStep s) { return std::find(ran.begin(), ran.end(), s) != ran.end(); };
+    EXPECT_TRUE(has(eFrameStep::AIEvolveFadeOut)) << mode;
+    for (eFrameStep s : {eFrameStep::LevelEvolveCollision, eFrameStep::AIEvolve, eFrameStep::CameraUpdate,
+                         eFrameStep::LevelEvolve})
+      EXPECT_FALSE(has(s)) << mode << " " << frameStepName(s);
+    EXPECT_EQ(VEXFrameCounter, counter) << mode;  // no object pass
+  }
+  m_harness->setFadeMode(0);
+  frame();
+  EXPECT_EQ(VEXFrameCounter, counter + 1);
 }
 
 }  // namespace
