@@ -436,22 +436,26 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
   if (last > m_StateTableCount - 1) last = m_StateTableCount - 1;
   // The object's entity row, state and entity stay the same through the
   // sweep (a state change is applied after both sweeps).
+  // The tables do not change during a pass.
   const short entityRow = o.ENTITY;
   const short current = o.CUR_STATE;
   SceneEntity* const entity = o.ENTITY_PTR;
+  const AIRows<STATE_TABLE> states = m_StateTable;
+  const AIRows<TRIGGER_TABLE> triggers = m_Triggers;
+  const int triggerCount = m_TriggerCount;
   for (int k = first; k <= last; ++k) {
-    const STATE_TABLE row = m_StateTable.row(k);
+    const STATE_TABLE row = states.row(k);
     if (row.entity() != entityRow) continue;
     const short rowState = row.Current_State();
     if (!(rowState == current || (parent != 0 && rowState == parent))) continue;
     // The state row's trigger (CheckTrigger with the row, for this object's
     // entity).
     const int t = row.Trigger_Description();
-    if (!triggerOk(t)) {
+    if (t < 0 || t >= triggerCount) {
       badTriggerRow(t);
       continue;
     }
-    if (!CheckTrigger(m_Triggers.row(t), entity)) continue;
+    if (!CheckTrigger(triggers.row(t), entity)) continue;
     // The action may have removed the array (never in this code) or the
     // current object stays the same slot: o stays valid.
     o.LAST_TRIG = row.Trigger_Description();
