@@ -2,12 +2,12 @@
 
 #include "QuimblesLevel.h"
 #include "QuimblesLevelBuilder.h"
-#include "RWSceneGeometry.h"
-#include "RWUndefinedEntity.h"
 #include "QuimblesPlayerCharacterActorEntity.h"
 #include "RWCharacterActorEntity.h"
 #include "RWObjectEntity.h"
 #include "RWPathSplineEntity.h"
+#include "RWSceneGeometry.h"
+#include "RWUndefinedEntity.h"
 #include "RwLightEntity.h"
 #include "SRBMemory.h"
 
