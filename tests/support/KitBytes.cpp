@@ -418,7 +418,7 @@ Bytes clump(const std::vector<Geometry>& geometries) {
         for (std::uint8_t bone : w.bones) put8(skin, bone);
         for (float f : w.weights) putF(skin, f);
       }
-      append(geometry, chunk(0x03, chunk(0x116, chunk(0x01, skin))));
+      append(geometry, chunk(0x116, chunk(0x01, skin)));
     }
     append(list, chunk(0x0F, geometry));
   }

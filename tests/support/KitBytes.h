@@ -116,7 +116,7 @@ struct Geometry {
   std::vector<Vertex> vertices;
   std::vector<Triangle> triangles;
   std::vector<Material> materials;
-  // A skin (written in the geometry's extension) when bones are given; one
+  // A skin (its chunk after the material list) when bones are given; one
   // weights entry per vertex.
   std::vector<SkinBone> skinBones;
   std::vector<SkinWeights> skinWeights;
