@@ -17,3 +17,12 @@ CharacterActorEntity::CharacterActorEntity()
 }
 
 CharacterActorEntity::~CharacterActorEntity() {}
+
+bool CharacterActorEntity::setAnimation(ZString&, bool, bool, bool, bool, float, float) { return true; }
+bool CharacterActorEntity::queryAnimationComplete() { return true; }
+bool CharacterActorEntity::queryAnimationFramePlayed(int) { return true; }
+bool CharacterActorEntity::setFacialAnimation(ZString&) { return true; }
+bool CharacterActorEntity::queryFacialAnimationComplete() { return true; }
+bool CharacterActorEntity::queryLipSyncAnimationComplete() { return true; }
+bool CharacterActorEntity::queryLocationAttachPoint(int, int, ZVec3&) { return true; }
+bool CharacterActorEntity::setLipSyncAnimation(ZString&, int) { return true; }

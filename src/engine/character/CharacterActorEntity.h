@@ -26,6 +26,18 @@ class CharacterActorEntity : public SceneActorEntity {
   CharacterActorEntity();
   ~CharacterActorEntity() override;
 
+  // ---- the eight animation operations, in slot order ----
+  // The base plays nothing: each answers true and changes nothing.
+  virtual bool setAnimation(ZString& animation, bool useXTrans, bool useZTrans, bool useYTrans, bool useRootRots,
+                            float blend, float playRate);
+  virtual bool queryAnimationComplete();
+  virtual bool queryAnimationFramePlayed(int frame);
+  virtual bool setFacialAnimation(ZString& animation);
+  virtual bool queryFacialAnimationComplete();
+  virtual bool queryLipSyncAnimationComplete();
+  virtual bool queryLocationAttachPoint(int, int, ZVec3& out);
+  virtual bool setLipSyncAnimation(ZString& animation, int amp);
+
   ZVec3 getheadPos() const { return m_headPos; }
   ZVec3 getrootBonePos() const { return m_rootBonePos; }
   ZVec3 getleftFootPos() const { return m_leftFootPos; }
