@@ -39,6 +39,7 @@ void geometryBound(RpGeometry* g) {
 namespace {
 
 void freeGeometry(RpGeometry* g) {
+  rwi::dmorphFreeGeometry(g);
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
@@ -219,6 +220,7 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   if (a->clump) a->clump->atomics.remove(a);
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
   if (a->geometry) RpGeometryDestroy(a->geometry);
+  rwi::dmorphFreeAtomic(a);
   rwi::unmake(a);
   return TRUE;
 }
@@ -323,10 +325,10 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
-  draw.positions = g->morph.vertices;
+  // Delta morphs give the positions and coordinates their weights make.
+  rwi::dmorphDrawArrays(a, &draw.positions, &draw.texCoords);
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
-  draw.texCoords = g->texCoords;
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;

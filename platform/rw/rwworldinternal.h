@@ -1,6 +1,7 @@
 // Private to the graphics kit stand-in: the objects of the world family
 // (rwworld.h) and the helpers their files share.
 #pragma once
+#include "rwanim.h"
 #include "rwinternal.h"
 
 struct RpWorldSector {
@@ -58,6 +59,14 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
+// A delta-morph target of a geometry (rwanim.h).
+struct RpDMorphTarget {
+  RwUInt32 flags = 0;                // rpDMORPHTARGET* bits; 0 until added
+  RwV3d* vertices = nullptr;         // numVertices positions, kit memory
+  RwTexCoords* texCoords = nullptr;  // numVertices coordinates, kit memory
+  char name[32] = {};
+};
+
 struct RpGeometry {
   rwi::Tag tag;
   RwInt32 refCount = 1;
@@ -70,7 +79,17 @@ struct RpGeometry {
   RpTriangle* triangles = nullptr;
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
+  RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
+  RwUInt32 numDMorphTargets = 0;
 };
+
+namespace rwi {
+// Where one target of an atomic's delta-morph animation stands.
+struct DMorphPlay {
+  RwInt32 frame;  // -1: the weight is the caller's
+  RwReal time;    // seconds into the frame
+};
+}  // namespace rwi
 
 struct RpAtomic {
   rwi::Tag tag;
@@ -81,6 +100,14 @@ struct RpAtomic {
   RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
+  // Delta morphs (rwanim.h): the animation played (not owned), the weights
+  // (one per target of the geometry) and one play state per target of the
+  // animation, kit memory.
+  RpDMorphAnimation* dmorphAnimation = nullptr;
+  RwReal* dmorphValues = nullptr;
+  RwUInt32 numDMorphValues = 0;
+  rwi::DMorphPlay* dmorphPlay = nullptr;
+  RwUInt32 numDMorphPlay = 0;
 };
 
 struct RpClump {
@@ -108,5 +135,13 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+// Delta morphs (rwdmorph.cpp): frees a geometry's targets or an atomic's
+// weights and play states.
+void dmorphFreeGeometry(RpGeometry* geometry);
+void dmorphFreeAtomic(RpAtomic* atomic);
+// The positions and texture coordinates to draw the atomic with: the
+// geometry's own, or the morphed ones in a buffer of the kit that stays
+// valid until the next call.
+void dmorphDrawArrays(RpAtomic* atomic, const RwV3d** positions, const RwTexCoords** texCoords);
 
 }  // namespace rwi
