@@ -2,6 +2,7 @@
 
 #include "CollisionPrimitive.h"
 #include "SRBMemory.h"
+#include "SceneEntity.h"
 
 MovementResolver::MovementResolver()
     : m_pSubject(nullptr),
@@ -51,4 +52,12 @@ void MovementResolver::ClearColliders() {
   // The readers' iterators must never stand on a freed node.
   m_pCollidedPrimitivesListIterator->first();
   m_pCollidedEntityListIterator->first();
+}
+
+bool MovementResolver::move(ZVec3& movement, float time, bool update_vel) {
+  if (!m_pSubject) return true;
+  const ZVec3 travel = (movement * 100.0f) * time;
+  m_pSubject->setPosition(m_pSubject->getPosition() + travel);
+  if (update_vel && time > 0.0f) movement = (travel * 0.01f) / time;
+  return true;
 }

@@ -8,8 +8,10 @@
 // iterators; the entity lists' start-of-frame reset empties them
 // (ClearColliders).
 //
-// This is the resolver's record keeping; the move itself comes with the
-// movement code. Main thread only.
+// This is the resolver's record keeping and the least form of the move:
+// the subject travels its velocity without meeting anything (the movement
+// code replaces it with the move against the level and its entities).
+// Main thread only.
 #pragma once
 
 #include "ZSList.h"
@@ -29,6 +31,12 @@ class MovementResolver {
 
   void setSubject(SceneEntity* subject) { m_pSubject = subject; }
   SceneEntity* getSubject() const { return m_pSubject; }
+
+  // One move of the subject with the velocity `movement` over `time`
+  // seconds: the displacement is movement x 100 x time. With update_vel the
+  // velocity becomes the move's outcome, displacement x 0.01 / time (a
+  // step of 0 or less leaves it as it was). Always true.
+  bool move(ZVec3& movement, float time, bool update_vel);
 
   // File the record at the head of its list, which then owns it; the very
   // record already in the list changes nothing.
