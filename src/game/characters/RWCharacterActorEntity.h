@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CharacterActorEntity.h"
+#include "Shadow.h"
 #include "ZVec3.h"
 
 struct RpClump;
@@ -20,12 +21,13 @@ class Animation;
 class RWCharacterActorEntity : public CharacterActorEntity {
  public:
   // No model, skeleton, shadow model or shadow light; scale velocity zero;
-  // not in the world; no fade.
+  // a shadow with its defaults; not in the world; no fade.
   RWCharacterActorEntity();
   ~RWCharacterActorEntity() override;
 
   RpClump* getClump() const { return m_pClump; }
   RwLightEntity* getShadowLight() const { return m_pshadowLight; }
+  Shadow& getShadow() { return pShadow; }
   void setScaleVel(ZVec3 velocity) { m_ScaleVel = velocity; }
   const ZVec3& getScaleVel() const { return m_ScaleVel; }
 
@@ -33,6 +35,7 @@ class RWCharacterActorEntity : public CharacterActorEntity {
   RpSkinSkeleton* m_pSkinSkeleton;  // written by the body animator
   RpClump* m_pClump;                // owned
   ZVec3 m_ScaleVel;
+  Shadow pShadow;                   // the projected shadow
   RpClump* m_pClumpShadow;          // owned, or null
   RwLightEntity* m_pshadowLight;    // owned, or null
   uint8_t m_inWorld;

@@ -35,6 +35,10 @@ void RWPathSplineEntity::clearPath() {
 
 ZVec3& RWPathSplineEntity::getPos(float t) {
   if (m_RWSpline) {
+    // The straight look-up fields are brought to t as well, so that a
+    // direction asked for at the same t (getDirection) starts from them and
+    // not from an earlier look-up's.
+    getLinearPos(t);
     RwV3d position;
     RwV3d tangent;
     RpSplineFindPosition(m_RWSpline, rpSPLINEPATHSMOOTH, t, &position, &tangent);

@@ -32,7 +32,8 @@ class RWPathSplineEntity : public PathEntity {
   // The base's clearing, then the spline is destroyed.
   void clearPath() override;
   // On the spline when there is one (position, and the tangent into the
-  // last direction), else on the straight segments.
+  // last direction; the straight look-up fields follow t too), else on the
+  // straight segments.
   ZVec3& getPos(float t) override;
   // Resamples along the spline (on the straight segments below four
   // points).

@@ -1,9 +1,10 @@
 // QuimblesLevelLoaderComponentFactory: the game's component factory. It
 // overrides the engine factory's operations whose objects the game draws
 // with RenderWare or gives game behaviour: the game's level and builder,
-// the RenderWare character, player, object, light and spline path; the
-// collision primitives, the markers and sounds and the empty object are
-// the engine's own and are inherited.
+// the zone worlds, the undefined placeholder, the RenderWare character,
+// player, object, light and spline path; the collision primitives, the
+// markers and sounds and the empty object are the engine's own and are
+// inherited.
 //
 // Stateless; constructed on the stack where needed (the game's start for
 // the three load passes, the collision readers around each read).
