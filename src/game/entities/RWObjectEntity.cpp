@@ -86,7 +86,8 @@ CollisionSphere* sphereAt(float x, float y, float z, float radius) {
 
 // The world of the renderer's main scene.
 RpWorld* mainWorld() {
-  RWScene* scene = RWWrapper::instance()->getRWScene(0);
+  RWWrapper* renderer = RWWrapper::existingInstance();
+  RWScene* scene = renderer ? renderer->getRWScene(0) : nullptr;
   return scene ? scene->getWorld() : nullptr;
 }
 
@@ -119,26 +120,32 @@ bool RWObjectEntity::initialize() {
   m_minFade = 0;
   m_maxFade = 255;
 
-  RWWrapper* renderer = RWWrapper::instance();
-  RpClump* clumpResource = renderer->getModelResource(m_ResourceReference);
-  ZASSERT(clumpResource, "\nResource not found in SUM file if running(DEBUG) or not in WAD\n");
-  bool saved = false;
-  for (int i = 0; i < numberSavedDffs && !saved; ++i) saved = m_ResourceReference == DffsSave[i];
-  if (saved) {
-    unsigned int size = 0;
-    unsigned char* bytes = renderer->getDffResource(m_ResourceReference, &size);
-    if (!bytes) {
-      ZASSERT(0, "\nerror finding dff Resource\n");
-    } else {
-      m_pClump = createDff(bytes, size);
-      m_bOwnGeometry = m_pClump != nullptr;
+  // Models come from the level package; without one (tools, tests of the
+  // loader alone) the object has no model and says so.
+  RWWrapper* renderer = RWWrapper::existingInstance();
+  if (!renderer || !renderer->getWad()) {
+    ZCore::dprintf("Error : object \"%s\" has no model: no level package is loaded\n", m_Name.getAsChar());
+  } else {
+    RpClump* clumpResource = renderer->getModelResource(m_ResourceReference);
+    ZASSERT(clumpResource, "\nResource not found in SUM file if running(DEBUG) or not in WAD\n");
+    bool saved = false;
+    for (int i = 0; i < numberSavedDffs && !saved; ++i) saved = m_ResourceReference == DffsSave[i];
+    if (saved) {
+      unsigned int size = 0;
+      unsigned char* bytes = renderer->getDffResource(m_ResourceReference, &size);
+      if (!bytes) {
+        ZASSERT(0, "\nerror finding dff Resource\n");
+      } else {
+        m_pClump = createDff(bytes, size);
+        m_bOwnGeometry = m_pClump != nullptr;
+      }
+    } else if (clumpResource) {
+      m_pClump = RpClumpClone(clumpResource);
     }
-  } else if (clumpResource) {
-    m_pClump = RpClumpClone(clumpResource);
   }
 
   ObjectEntity::initialize();
-  ZASSERT(m_pClump, "Error : Object not found in stores\n");
+  if (renderer && renderer->getWad()) ZASSERT(m_pClump, "Error : Object not found in stores\n");
 
   const int level = FE_GameInterface.getLevelToLoad();
   if (m_pClump) {

@@ -11,7 +11,8 @@ namespace {
 
 // The world the level's lights live in: the renderer's main scene's.
 RpWorld* mainWorld() {
-  RWScene* scene = RWWrapper::instance()->getRWScene(0);
+  RWWrapper* renderer = RWWrapper::existingInstance();
+  RWScene* scene = renderer ? renderer->getRWScene(0) : nullptr;
   return scene ? scene->getWorld() : nullptr;
 }
 
