@@ -40,6 +40,7 @@ namespace {
 
 void freeGeometry(RpGeometry* g) {
   rwi::skinGeometryRelease(g);
+  rwi::dmorphFreeGeometry(g);
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
@@ -221,6 +222,7 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
   rwi::skinAtomicRelease(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
+  rwi::dmorphFreeAtomic(a);
   rwi::unmake(a);
   return TRUE;
 }
@@ -326,10 +328,10 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
-  draw.positions = g->morph.vertices;
+  // Delta morphs give the positions and coordinates their weights make.
+  rwi::dmorphDrawArrays(a, &draw.positions, &draw.texCoords);
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
-  draw.texCoords = g->texCoords;
   rwi::skinDraw(a, &draw.positions, &draw.normals);
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;

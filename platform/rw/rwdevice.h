@@ -268,7 +268,13 @@ class RecorderDevice : public RenderDevice {
     RwInt32 numTriangles;
     uint32_t firstMaterial;  // in Frame::materials
     uint32_t numMaterials;
+    // The vertex data as drawn (after delta morphs), numVertices entries
+    // each in Frame::positions, colors, texCoords; kNone when not given.
+    uint32_t firstPosition;
+    uint32_t firstColor;
+    uint32_t firstTexCoord;
   };
+  static constexpr uint32_t kNone = ~0u;
 
   struct Frame {
     uint64_t number = 0;  // frames shown before this one
@@ -285,6 +291,9 @@ class RecorderDevice : public RenderDevice {
     HostVector<MeshRecord> meshes;
     HostVector<MeshMaterial> materials;
     HostVector<char> chars;
+    HostVector<RwV3d> positions;
+    HostVector<RwRGBA> colors;
+    HostVector<RwTexCoords> texCoords;
 
     std::string_view text(const TextRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }
     std::string_view text(const CharsetRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }

@@ -1,6 +1,7 @@
 // Private to the graphics kit stand-in: the objects of the world family
 // (rwworld.h) and the helpers their files share.
 #pragma once
+#include "rwanim.h"
 #include "rwinternal.h"
 
 struct RpWorldSector {
@@ -58,6 +59,14 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
+// A delta-morph target of a geometry (rwanim.h).
+struct RpDMorphTarget {
+  RwUInt32 flags = 0;                // rpDMORPHTARGET* bits; 0 until added
+  RwV3d* vertices = nullptr;         // numVertices positions, kit memory
+  RwTexCoords* texCoords = nullptr;  // numVertices coordinates, kit memory
+  char name[32] = {};
+};
+
 struct RpSkinGeometry;  // rwskin.cpp
 struct RpSkin;
 
@@ -74,7 +83,17 @@ struct RpGeometry {
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
   RpSkinGeometry* skin = nullptr;  // owned; null: not skinned
+  RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
+  RwUInt32 numDMorphTargets = 0;
 };
+
+namespace rwi {
+// Where one target of an atomic's delta-morph animation stands.
+struct DMorphPlay {
+  RwInt32 frame;  // -1: the weight is the caller's
+  RwReal time;    // seconds into the frame
+};
+}  // namespace rwi
 
 struct RpAtomic {
   rwi::Tag tag;
@@ -86,6 +105,14 @@ struct RpAtomic {
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
   RpSkin* skin = nullptr;  // the atomic's own skin instance (rwskin.cpp), owned
+  // Delta morphs (rwanim.h): the animation played (not owned), the weights
+  // (one per target of the geometry) and one play state per target of the
+  // animation, kit memory.
+  RpDMorphAnimation* dmorphAnimation = nullptr;
+  RwReal* dmorphValues = nullptr;
+  RwUInt32 numDMorphValues = 0;
+  rwi::DMorphPlay* dmorphPlay = nullptr;
+  RwUInt32 numDMorphPlay = 0;
 };
 
 struct RpClump {
@@ -113,6 +140,14 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+// Delta morphs (rwdmorph.cpp): frees a geometry's targets or an atomic's
+// weights and play states.
+void dmorphFreeGeometry(RpGeometry* geometry);
+void dmorphFreeAtomic(RpAtomic* atomic);
+// The positions and texture coordinates to draw the atomic with: the
+// geometry's own, or the morphed ones in a buffer of the kit that stays
+// valid until the next call.
+void dmorphDrawArrays(RpAtomic* atomic, const RwV3d** positions, const RwTexCoords** texCoords);
 
 // The skin plug-in's side of geometry, atomics, streams and drawing
 // (rwskin.cpp). skinRead parses a skin chunk's payload for the geometry
