@@ -51,6 +51,7 @@ void RecorderDevice::Frame::clear() {
   charsets.clear();
   meshes.clear();
   materials.clear();
+  dmorphValues.clear();
   chars.clear();
   positions.clear();
   colors.clear();
@@ -160,6 +161,8 @@ void RecorderDevice::drawMesh(const CameraView& view, const MeshDraw& d) {
   m.firstPosition = d.positions ? append(f.positions, d.positions, d.numVertices) : kNone;
   m.firstColor = d.colors ? append(f.colors, d.colors, d.numVertices) : kNone;
   m.firstTexCoord = d.texCoords ? append(f.texCoords, d.texCoords, d.numVertices) : kNone;
+  m.firstDMorphValue = append(f.dmorphValues, d.dmorphValues, d.dmorphValues ? d.numDMorphValues : 0);
+  m.numDMorphValues = static_cast<uint32_t>(d.dmorphValues && d.numDMorphValues > 0 ? d.numDMorphValues : 0);
   f.meshes.push_back(m);
   f.records.push_back(r);
 }

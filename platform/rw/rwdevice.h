@@ -133,6 +133,10 @@ struct MeshDraw {
   const MeshLight* lights;
   RwInt32 numLights;
   const RenderStates* states;
+  // An atomic's delta-morph weights at the draw (one per target of its
+  // geometry; rwanim.h): positions and texCoords are already morphed by them.
+  const RwReal* dmorphValues;     // null: none
+  RwInt32 numDMorphValues;
 };
 
 // A run of 2D text (one Rt2dFontShow, or one line of Rt2dFontFlow).
@@ -273,6 +277,8 @@ class RecorderDevice : public RenderDevice {
     uint32_t firstPosition;
     uint32_t firstColor;
     uint32_t firstTexCoord;
+    uint32_t firstDMorphValue;  // in Frame::dmorphValues
+    uint32_t numDMorphValues;
   };
   static constexpr uint32_t kNone = ~0u;
 
@@ -290,6 +296,7 @@ class RecorderDevice : public RenderDevice {
     HostVector<CharsetRecord> charsets;
     HostVector<MeshRecord> meshes;
     HostVector<MeshMaterial> materials;
+    HostVector<RwReal> dmorphValues;
     HostVector<char> chars;
     HostVector<RwV3d> positions;
     HostVector<RwRGBA> colors;

@@ -174,6 +174,7 @@ RpGeometry* RpDMorphGeometryAddDMorphTarget(RpGeometry* g, RwUInt32 index, const
   std::memcpy(made.name, slot.name, sizeof made.name);
   clearTarget(slot);
   slot = made;
+  rwi::geometryBound(g);
   return g;
 }
 
@@ -298,6 +299,7 @@ RpAtomic* RpDMorphAtomicAddTime(RpAtomic* atomic, RwReal seconds) {
   const RpDMorphAnimation* animation = atomic->dmorphAnimation;
   if (!animation) return atomic;
   fitValues(atomic);
+  bool lapEnded = false;
   for (RwUInt32 k = 0; k < atomic->numDMorphPlay; ++k) {
     rwi::DMorphPlay& play = atomic->dmorphPlay[k];
     const RpDMorphFrameList& list = animation->frameLists[k];
@@ -312,10 +314,22 @@ RpAtomic* RpDMorphAtomicAddTime(RpAtomic* atomic, RwReal seconds) {
         break;
       }
       play.time = f.duration > 0.0f ? play.time - f.duration : play.time;
+      // Going to a frame that is not after this one ends a lap.
+      lapEnded = lapEnded || static_cast<RwInt32>(f.nextFrame) <= play.frame;
       play.frame = static_cast<RwInt32>(f.nextFrame);
     }
     writeWeight(atomic, k, frameWeight(list.frames[play.frame], play.time));
   }
+  if (lapEnded && atomic->dmorphLoopCallback) atomic->dmorphLoopCallback(atomic, atomic->dmorphLoopData);
+  return atomic;
+}
+
+RpAtomic* RpDMorphAtomicSetAnimLoopCallBack(RpAtomic* atomic, RpDMorphAtomicCallBack callback, void* data) {
+  RWTRACE("RpDMorphAtomicSetAnimLoopCallBack", "%s, %s", rwi::tag(atomic),
+          rwi::fnName(reinterpret_cast<const void*>(callback)));
+  if (!atomic) return nullptr;
+  atomic->dmorphLoopCallback = callback;
+  atomic->dmorphLoopData = data;
   return atomic;
 }
 
@@ -323,3 +337,176 @@ RwReal* RpDMorphAtomicGetDMorphValues(RpAtomic* atomic) {
   if (!atomic || !fitValues(atomic)) return nullptr;
   return atomic->dmorphValues;
 }
+
+// ---- targets in clump streams ------------------------------------------------------------------------------------
+namespace {
+
+RwUInt32 targetVertexBytes(RwUInt32 flags) {
+  return ((flags & rpDMORPHTARGETVERTICES) ? 12 : 0) + ((flags & rpDMORPHTARGETTEXCOORDS) ? 8 : 0);
+}
+
+bool anyNamed(const RpGeometry* g) {
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    if (g->dmorphTargets[t].name[0]) return true;
+  return false;
+}
+
+constexpr RwUInt32 kNameBytes = 32;
+
+}  // namespace
+
+namespace rwi {
+
+// Payload: struct of u32 target count (1 to 256), then per target u32
+// flags (2 positions, 4 texture coordinates, at least one) and the arrays
+// the flags name, one entry per vertex; exactly that size.
+bool dmorphTargetsRead(ChunkReader& chunk, RpGeometry* g) {
+  ChunkReader r = chunk.enter(rwID_STRUCT);
+  const RwUInt32 count = r.u32();
+  if (!r.ok() || count < 1 || count > kMaxTargets || !r.fits(count, 4)) return false;
+  const RwUInt32 nv = static_cast<RwUInt32>(g->numVertices);
+  auto* targets = static_cast<RpDMorphTarget*>(alloc(sizeof(RpDMorphTarget) * count));
+  if (!targets) return false;
+  for (RwUInt32 t = 0; t < count; ++t) new (&targets[t]) RpDMorphTarget();
+  bool ok = true;
+  for (RwUInt32 t = 0; ok && t < count; ++t) {
+    const RwUInt32 flags = r.u32();
+    ok = r.ok() && flags != 0 && (flags & ~kKnownFlags) == 0 && r.fits(nv, targetVertexBytes(flags)) &&
+         (!(flags & rpDMORPHTARGETTEXCOORDS) || g->texCoords);
+    if (!ok) break;
+    targets[t].flags = flags;
+    if ((flags & rpDMORPHTARGETVERTICES) && nv) {
+      targets[t].vertices = static_cast<RwV3d*>(alloc(sizeof(RwV3d) * nv));
+      ok = targets[t].vertices && r.words32(targets[t].vertices, nv * 3);
+      for (RwUInt32 i = 0; ok && i < nv; ++i)
+        ok = std::isfinite(targets[t].vertices[i].x) && std::isfinite(targets[t].vertices[i].y) &&
+             std::isfinite(targets[t].vertices[i].z);
+    }
+    if (ok && (flags & rpDMORPHTARGETTEXCOORDS) && nv) {
+      targets[t].texCoords = static_cast<RwTexCoords*>(alloc(sizeof(RwTexCoords) * nv));
+      ok = targets[t].texCoords && r.words32(targets[t].texCoords, nv * 2);
+      for (RwUInt32 i = 0; ok && i < nv; ++i)
+        ok = std::isfinite(targets[t].texCoords[i].u) && std::isfinite(targets[t].texCoords[i].v);
+    }
+  }
+  ok = ok && r.ok() && r.left() == 0 && chunk.skipRest();
+  if (!ok) {
+    for (RwUInt32 t = 0; t < count; ++t) clearTarget(targets[t]);
+    release(targets);
+    return false;
+  }
+  dmorphFreeGeometry(g);
+  g->dmorphTargets = targets;
+  g->numDMorphTargets = count;
+  geometryBound(g);
+  return true;
+}
+
+// Payload: struct of u32 count (the geometry's target count), then per
+// target its name in 32 bytes (at most 31 characters, zero padded).
+bool dmorphTargetNamesRead(ChunkReader& chunk, RpGeometry* g) {
+  ChunkReader r = chunk.enter(rwID_STRUCT);
+  const RwUInt32 count = r.u32();
+  if (!r.ok() || count != g->numDMorphTargets || uint64_t{count} * kNameBytes != r.left()) return false;
+  char names[kMaxTargets][kNameBytes];
+  for (RwUInt32 t = 0; t < count; ++t) {
+    if (!r.bytes(names[t], kNameBytes) || names[t][kNameBytes - 1] != '\0') return false;
+  }
+  if (!chunk.skipRest()) return false;
+  for (RwUInt32 t = 0; t < count; ++t) {
+    std::memset(g->dmorphTargets[t].name, 0, sizeof g->dmorphTargets[t].name);
+    std::memcpy(g->dmorphTargets[t].name, names[t], std::strlen(names[t]));
+  }
+  return true;
+}
+
+uint64_t dmorphTargetsSize(const RpGeometry* g) {
+  if (!g || !g->numDMorphTargets) return 0;
+  uint64_t body = 4;
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    body += 4 + uint64_t(g->numVertices) * targetVertexBytes(g->dmorphTargets[t].flags);
+  uint64_t size = 12 + 12 + body;
+  if (anyNamed(g)) size += 12 + 12 + 4 + uint64_t{g->numDMorphTargets} * kNameBytes;
+  return size;
+}
+
+bool dmorphTargetsWrite(RwStream* s, const RpGeometry* g) {
+  if (!g || !g->numDMorphTargets) return true;
+  uint64_t body = 4;
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    body += 4 + uint64_t(g->numVertices) * targetVertexBytes(g->dmorphTargets[t].flags);
+  auto f32 = [&](RwReal v) {
+    RwUInt32 w;
+    std::memcpy(&w, &v, 4);
+    return streamWriteU32(s, w);
+  };
+  bool ok = streamWriteHeader(s, rwID_DMORPHTARGETS, static_cast<RwUInt32>(12 + body)) &&
+            streamWriteHeader(s, rwID_STRUCT, static_cast<RwUInt32>(body)) && streamWriteU32(s, g->numDMorphTargets);
+  for (RwUInt32 t = 0; ok && t < g->numDMorphTargets; ++t) {
+    const RpDMorphTarget& target = g->dmorphTargets[t];
+    ok = streamWriteU32(s, target.flags);
+    for (RwInt32 i = 0; ok && target.vertices && i < g->numVertices; ++i)
+      ok = f32(target.vertices[i].x) && f32(target.vertices[i].y) && f32(target.vertices[i].z);
+    for (RwInt32 i = 0; ok && target.texCoords && i < g->numVertices; ++i)
+      ok = f32(target.texCoords[i].u) && f32(target.texCoords[i].v);
+  }
+  if (ok && anyNamed(g)) {
+    const RwUInt32 names = 4 + g->numDMorphTargets * kNameBytes;
+    ok = streamWriteHeader(s, rwID_DMORPHTARGETNAMES, 12 + names) && streamWriteHeader(s, rwID_STRUCT, names) &&
+         streamWriteU32(s, g->numDMorphTargets);
+    for (RwUInt32 t = 0; ok && t < g->numDMorphTargets; ++t) {
+      char name[kNameBytes] = {};
+      std::memcpy(name, g->dmorphTargets[t].name, std::strlen(g->dmorphTargets[t].name));
+      ok = streamWrite(s, name, kNameBytes);
+    }
+  }
+  return ok;
+}
+
+}  // namespace rwi
+
+namespace rwhost {
+
+bool dmorphGeometryCreateTargets(RpGeometry* geometry, RwUInt32 count, RwUInt32 flags) {
+  if (!geometry || count < 1 || count > kMaxTargets || flags == 0 || (flags & ~kKnownFlags)) return false;
+  const size_t n = static_cast<size_t>(geometry->numVertices > 0 ? geometry->numVertices : 0);
+  auto* targets = static_cast<RpDMorphTarget*>(rwi::alloc(sizeof(RpDMorphTarget) * count));
+  if (!targets) return false;
+  for (RwUInt32 t = 0; t < count; ++t) new (&targets[t]) RpDMorphTarget();
+  bool ok = true;
+  for (RwUInt32 t = 0; ok && t < count; ++t) {
+    targets[t].flags = flags;
+    if ((flags & rpDMORPHTARGETVERTICES) && n) {
+      targets[t].vertices = static_cast<RwV3d*>(rwi::alloc(sizeof(RwV3d) * n));
+      ok = targets[t].vertices != nullptr;
+      if (ok) std::memcpy(targets[t].vertices, geometry->morph.vertices, sizeof(RwV3d) * n);
+    }
+    if (ok && (flags & rpDMORPHTARGETTEXCOORDS) && n) {
+      targets[t].texCoords = static_cast<RwTexCoords*>(rwi::allocZero(sizeof(RwTexCoords) * n));
+      ok = targets[t].texCoords != nullptr;
+      if (ok && geometry->texCoords) std::memcpy(targets[t].texCoords, geometry->texCoords, sizeof(RwTexCoords) * n);
+    }
+  }
+  if (!ok) {
+    for (RwUInt32 t = 0; t < count; ++t) clearTarget(targets[t]);
+    rwi::release(targets);
+    return false;
+  }
+  rwi::dmorphFreeGeometry(geometry);
+  geometry->dmorphTargets = targets;
+  geometry->numDMorphTargets = count;
+  rwi::geometryBound(geometry);
+  return true;
+}
+
+RwV3d* dmorphTargetPositions(RpGeometry* geometry, RwUInt32 target) {
+  if (!geometry || target >= geometry->numDMorphTargets) return nullptr;
+  return geometry->dmorphTargets[target].vertices;
+}
+
+RwTexCoords* dmorphTargetTexCoords(RpGeometry* geometry, RwUInt32 target) {
+  if (!geometry || target >= geometry->numDMorphTargets) return nullptr;
+  return geometry->dmorphTargets[target].texCoords;
+}
+
+}  // namespace rwhost

@@ -113,6 +113,8 @@ struct RpAtomic {
   RwUInt32 numDMorphValues = 0;
   rwi::DMorphPlay* dmorphPlay = nullptr;
   RwUInt32 numDMorphPlay = 0;
+  RpDMorphAtomicCallBack dmorphLoopCallback = nullptr;  // called when a lap ends
+  void* dmorphLoopData = nullptr;
 };
 
 struct RpClump {
@@ -124,7 +126,8 @@ struct RpClump {
 
 namespace rwi {
 
-// Computes the geometry's bounding sphere from its vertices.
+// Computes the geometry's bounding sphere from its vertices (and its
+// delta-morph targets' positions).
 void geometryBound(RpGeometry* geometry);
 // Sector geometry of a world read from a stream.
 bool sectorSetTriangles(RpWorldSector* sector, const RwV3d* vertices, int numVertices,
@@ -160,5 +163,14 @@ bool skinRead(ChunkReader& chunk, RpGeometry* geometry);
 uint64_t skinChunkSize(const RpGeometry* geometry);
 bool skinWrite(RwStream* stream, const RpGeometry* geometry);
 void skinDraw(RpAtomic* atomic, const RwV3d** positions, const RwV3d** normals);
+
+// Reads / writes the chunk of a geometry's targets (after its material
+// list); the reader stands at the chunk's payload (rwdmorph.cpp).
+// Names follow in a chunk of their own (written when any target is named).
+bool dmorphTargetsRead(ChunkReader& chunk, RpGeometry* geometry);
+bool dmorphTargetNamesRead(ChunkReader& chunk, RpGeometry* geometry);
+// Both chunks; 0 without targets.
+uint64_t dmorphTargetsSize(const RpGeometry* geometry);
+bool dmorphTargetsWrite(RwStream* stream, const RpGeometry* geometry);
 
 }  // namespace rwi

@@ -94,14 +94,24 @@ RpMaterial* readMaterial(ChunkReader& list) {
   return material;
 }
 
-// The plug-in chunks that may follow a geometry's material list: a skin (at
-// most one). Anything else makes the geometry bad.
+// The plug-in chunks that may follow a geometry's material list, each at
+// most once: delta-morph targets (then, optionally, their names) and a skin.
+// Anything else makes the geometry bad.
 bool readGeometryPlugins(ChunkReader& g, RpGeometry* geometry) {
+  bool targets = false, names = false;
   while (g.ok() && g.left() > 0) {
     RwUInt32 type = 0;
     ChunkReader plugin = g.enterAny(&type);
     if (!plugin.ok()) return false;
-    if (type != rwID_SKIN || !rwi::skinRead(plugin, geometry)) return false;
+    bool ok = false;
+    if (type == rwID_SKIN) {
+      ok = rwi::skinRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETS && !targets) {
+      ok = targets = rwi::dmorphTargetsRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETNAMES && targets && !names) {
+      ok = names = rwi::dmorphTargetNamesRead(plugin, geometry);
+    }
+    if (!ok) return false;
   }
   return g.ok();
 }
@@ -507,7 +517,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
     return size;
   };
-  auto pluginSize = [](const RpGeometry* g) { return rwi::skinChunkSize(g); };
+  auto pluginSize = [](const RpGeometry* g) { return rwi::dmorphTargetsSize(g) + rwi::skinChunkSize(g); };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
     geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
@@ -568,7 +578,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
-    ok = ok && rwi::skinWrite(stream, g);
+    ok = ok && rwi::dmorphTargetsWrite(stream, g) && rwi::skinWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];
