@@ -128,7 +128,9 @@ TEST_F(RwSkin, SkinsRoundTripThroughClumpStreams) {
   EXPECT_EQ(RpSkinGetNumBones(skin), 2u);
   EXPECT_EQ(writeClump(clump), bytes);
   // An unskinned geometry has no skin instance.
-  RpClump* plain = readClump(kitbytes::clump({kitbytes::Geometry{{}, {{0, 0, 0}}, {}, {}, {}, {}}}));
+  kitbytes::Geometry unskinned;
+  unskinned.vertices = {{0, 0, 0}};
+  RpClump* plain = readClump(kitbytes::clump({unskinned}));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(RpSkinAtomicGetSkin(firstAtomic(plain)), nullptr);
   RpClumpDestroy(plain);
