@@ -20,6 +20,7 @@
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
                   "// The demo level: entries without entity collision.\n"
                   "\"collision_l\" \"dreskflr_z1\"\n"
                   "\"collision_l\" \"dreskflr_z2\"\n"
-                  "\"object\" \"cl_ball\"\n");
+                  "\"object\" \"cl_ball\"\n"
+                  "\"character\" \"torvo\"\n"
+                  "\"character\" \"torvoshadow\"\n"
+                  "\"character\" \"nubo\"\n"
+                  "\"character\" \"defaultshadow\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
@@ -102,6 +107,9 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
   // Models, textures, the facial animation, zone worlds and dictionaries.
   for (const auto& file : demoassets::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // The characters: models, skin animations, the facial waveform.
+  for (const auto& file : democharacters::files())
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
