@@ -234,6 +234,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
   for (int i = 0; i < kInGameFrameSteps; ++i) {
     switch (kInGameFrame[i]) {
       case eFrameStep::LevelResetUpdated:
+      case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:
       case eFrameStep::LevelEvolve:
       case eFrameStep::BeginRenderUpdate:

@@ -75,6 +75,30 @@ const Bone kTorvo[kTorvoBones] = {
     {61, {-9, 6, -4}},     // 63 right heel
 };
 
+// The player's model has its origin at the hips (the player's body of
+// spheres reaches 90 below it): the table above stands on the feet and is
+// lowered by this much.
+constexpr float kTorvoHips = 90.0f;
+
+Bone torvoBone(int b) {
+  Bone bone = kTorvo[b];
+  if (b != 0) bone.position.y -= kTorvoHips;
+  return bone;
+}
+
+std::vector<Bone> torvoSkeleton() {
+  std::vector<Bone> bones;
+  for (int b = 0; b < kTorvoBones; ++b) bones.push_back(torvoBone(b));
+  return bones;
+}
+
+// Lowers a geometry built standing on its feet to the hips' origin.
+void lowerToHips(kitbytes::Geometry& g) {
+  for (kitbytes::Vertex& v : g.vertices) v.y -= kTorvoHips;
+  for (kitbytes::MorphTarget& t : g.targets)
+    for (kitbytes::Vertex& v : t.vertices) v.y -= kTorvoHips;
+}
+
 constexpr int kNuboBones = 8;
 const Bone kNubo[kNuboBones] = {
     {-1, {0, 0, 0}},   // 0 root
@@ -181,7 +205,7 @@ struct TorvoParts {
 };
 
 kitbytes::Geometry torvoBody(TorvoParts* parts) {
-  kitbytes::Geometry g = skinnedGeometry(kTorvo, kTorvoBones);
+  kitbytes::Geometry g = skinnedGeometry(torvoSkeleton().data(), kTorvoBones);
   const Bone* k = kTorvo;
   // Eyes and mouth on the front (+z) of the head.
   parts->eyes = static_cast<std::uint16_t>(g.vertices.size());
@@ -244,12 +268,13 @@ Bytes torvoModel() {
   TorvoParts parts{};
   kitbytes::Geometry g = torvoBody(&parts);
   g.targets = torvoTargets(g, parts);
+  lowerToHips(g);
   return kitbytes::clump({g});
 }
 
 // The shadow model: the body's volumes on the same skeleton, plainer.
 Bytes torvoShadowModel() {
-  kitbytes::Geometry g = skinnedGeometry(kTorvo, kTorvoBones);
+  kitbytes::Geometry g = skinnedGeometry(torvoSkeleton().data(), kTorvoBones);
   const Bone* k = kTorvo;
   const Rgba grey = {40, 40, 40, 255};
   addBox(g, {-10, 152, -10}, {10, 176, 10}, grey, [](V3) { return onBone(7); });
@@ -260,6 +285,7 @@ Bytes torvoShadowModel() {
   addLimb(g, k, 53, 57, 5, 5, grey);
   addLimb(g, k, 59, 60, 5, 5, grey);
   addLimb(g, k, 60, 61, 5, 5, grey);
+  lowerToHips(g);
   return kitbytes::clump({g});
 }
 
@@ -403,7 +429,7 @@ Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 }  // namespace
 
 BonePosition torvoBindPosition(int bone) {
-  const V3& p = kTorvo[bone].position;
+  const V3 p = torvoBone(bone).position;
   return {p.x, p.y, p.z};
 }
 
@@ -413,8 +439,9 @@ std::vector<std::pair<std::string, Bytes>> files() {
   std::vector<std::pair<std::string, Bytes>> out;
   out.push_back({"char/torvo/torvo.dff", torvoModel()});
   out.push_back({"char/torvo/anims/torvo.anm", text("\"trv_idlemild\"\n\"trv_walk\"\n")});
-  out.push_back({"char/torvo/anims/trv_idlemild.ska", skinAnimation(kTorvo, kTorvoBones, 2.0f, 5, torvoIdle)});
-  out.push_back({"char/torvo/anims/trv_walk.ska", skinAnimation(kTorvo, kTorvoBones, 1.0f, 5, torvoWalk)});
+  const std::vector<Bone> torvo = torvoSkeleton();
+  out.push_back({"char/torvo/anims/trv_idlemild.ska", skinAnimation(torvo.data(), kTorvoBones, 2.0f, 5, torvoIdle)});
+  out.push_back({"char/torvo/anims/trv_walk.ska", skinAnimation(torvo.data(), kTorvoBones, 1.0f, 5, torvoWalk)});
   out.push_back({"char/torvo/faceanim/torvo.fan", text("\"torvo_waveform\"\n")});
   out.push_back({"char/torvo/faceanim/torvo_waveform.dma", torvoWaveform()});
   out.push_back({"char/torvoshadow/torvoshadow.dff", torvoShadowModel()});
