@@ -405,22 +405,16 @@ Pose nuboIdle(int bone, float phase) {
   return still();
 }
 
-// The facial waveform over the three targets: target 0 (the blink, which
-// the game takes out of the animation) holds 0; the mouth targets open and
-// close in turn, four times over four seconds.
+// The facial waveform over the three targets (four seconds a lap): target
+// 0 (the blink, which the game takes out of the animation) holds 0;
+// "mouth_a" rises from 0 to 1 over each odd second and falls back over each
+// even one (so its weight at a time t below 1 is t: the lip-sync pose of
+// time t); "mouth_o" rests half a second, opens over the next half, closes
+// over a second and rests two.
 Bytes torvoWaveform() {
-  std::vector<kitbytes::DMorphFrame> blink = {{0, 0, 4, 0}};
-  std::vector<kitbytes::DMorphFrame> a, o;
-  for (std::uint32_t cycle = 0; cycle < 4; ++cycle) {
-    const std::uint32_t base = cycle * 3;
-    const std::uint32_t next = cycle == 3 ? 0 : base + 3;
-    a.push_back({0, 1, 0.25f, base + 1});
-    a.push_back({1, 0, 0.25f, base + 2});
-    a.push_back({0, 0, 0.5f, next});
-    o.push_back({0, 0, 0.5f, base + 1});
-    o.push_back({0, 1, 0.25f, base + 2});
-    o.push_back({1, 0, 0.25f, next});
-  }
+  const std::vector<kitbytes::DMorphFrame> blink = {{0, 0, 4, 0}};
+  const std::vector<kitbytes::DMorphFrame> a = {{0, 1, 1, 1}, {1, 0, 1, 2}, {0, 1, 1, 3}, {1, 0, 1, 0}};
+  const std::vector<kitbytes::DMorphFrame> o = {{0, 0, 0.5f, 1}, {0, 1, 0.5f, 2}, {1, 0, 1, 3}, {0, 0, 2, 0}};
   return kitbytes::dmorphAnimation({blink, a, o});
 }
 

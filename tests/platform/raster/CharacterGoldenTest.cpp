@@ -34,7 +34,7 @@ TEST(CharacterPictures, TorvoMidBlendWithHisShadowAndNubo) {
   ASSERT_NE(torvo, nullptr);
   ZSizedString<16> walk("trv_walk");
   torvo->setAnimation(walk, false, false, false, false, 0.33f, 1.0f);
-  level.placeCamera(ZVec3(-420.0f, 260.0f, -380.0f), ZVec3(-370.0f, 0.0f, -600.0f));
+  level.placeCamera(ZVec3(-280.0f, 200.0f, -330.0f), ZVec3(-280.0f, 10.0f, -610.0f));
   EXPECT_TRUE(torvo->getShadow().isSetUp());
   level.runFrames(2);
   testing::internal::GetCapturedStdout();
