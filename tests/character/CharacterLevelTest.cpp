@@ -29,6 +29,7 @@
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
 #include "StandardCamera.h"
+#include "ZCore.h"
 #include "ZMath.h"
 #include "rwanim.h"
 #include "rwdevice.h"
@@ -409,6 +410,85 @@ TEST_F(DemoCharacters, AfterDeactivateAndActivateThereIsNoShadow) {
   EXPECT_EQ(RpClumpGetWorld(nubo->getClump()), m_level->renderer()->getRWScene(0)->getWorld());
   frames(2);
   EXPECT_FALSE(nubo->getShadow().isSetUp());
+}
+
+RpAtomic* firstAtomic(RpClump* clump) {
+  RpAtomic* found = nullptr;
+  RpClumpForAllAtomics(
+      clump, [](RpAtomic* a, void* data) -> RpAtomic* {
+        *static_cast<RpAtomic**>(data) = a;
+        return nullptr;
+      },
+      &found);
+  return found;
+}
+
+TEST_F(DemoCharacters, AFadeChangesACopyOfTheSharedGeometry) {
+  frames(2);
+  RpGeometry* shared = RpAtomicGetGeometry(firstAtomic(m_level->renderer()->getModelResource(ZSizedString<8>("torvo"))));
+  RpAtomic* body = firstAtomic(torvo->getClump());
+  ASSERT_EQ(RpAtomicGetGeometry(body), shared);  // a clone shares it at first
+  RpSkin* skin = skinOf(torvo->getClump());
+  torvo->fadeOut(0.5f);
+  frames(1);
+  RpGeometry* own = RpAtomicGetGeometry(body);
+  ASSERT_NE(own, shared);
+  EXPECT_EQ(RpGeometryGetPreLightColors(own)[0].alpha, 255 - 127);
+  EXPECT_EQ(RpGeometryGetPreLightColors(shared)[0].alpha, 255);
+  // The copy keeps the skin, the targets and their names, and stays posed
+  // by the same skeleton; the animator plays its new skin instance.
+  EXPECT_EQ(RpSkinGeometryGetNumBones(own), 64u);
+  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(own), 3u);
+  EXPECT_STREQ(RpDMorphTargetGetName(RpDMorphGeometryGetDMorphTarget(own, 0)), "blink");
+  RpSkin* now = skinOf(torvo->getClump());
+  EXPECT_EQ(torvo->getBodyAnimator()->getSkin(), now);
+  EXPECT_EQ(RpSkinGetSkeleton(now), torvo->getSkinSkeleton());
+  (void)skin;
+  // The second step reaches 0: the fade is done.
+  frames(1);
+  EXPECT_EQ(RpGeometryGetPreLightColors(own)[0].alpha, 1);
+  frames(1);
+  EXPECT_EQ(RpGeometryGetPreLightColors(own)[0].alpha, 0);
+  EXPECT_EQ(torvo->getFade(), 0);
+  // Fading in again works on the same copy.
+  torvo->fadeIn(2.0f);
+  frames(1);
+  EXPECT_EQ(RpAtomicGetGeometry(body), own);
+  EXPECT_EQ(RpGeometryGetPreLightColors(own)[0].alpha, 255);
+}
+
+int g_reports = 0;
+bool quietReport(char* out, int size, const char* expression, const char*, const char*, int) {
+  std::snprintf(out, static_cast<size_t>(size), "%s", expression);
+  ++g_reports;
+  return false;
+}
+
+TEST_F(DemoCharacters, ACharacterWithoutAModelIsHarmless) {
+  static const ZCore::Platform platform = {quietReport, nullptr};
+  g_reports = 0;
+  ZCore::setPlatform(&platform);
+  auto* ghost = new RWCharacterActorEntity();
+  ghost->setName("ghost");
+  ghost->setResourceReference("nosuchmodel");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(ghost->initialize());
+  testing::internal::GetCapturedStdout();
+#if !defined(ZRELEASE)
+  EXPECT_GE(g_reports, 1);  // "clumpResource"
+#endif
+  EXPECT_EQ(ghost->getClump(), nullptr);
+  ghost->setProperties(SceneEntity::PROPERTY_ACTIVE);
+  EXPECT_TRUE(ghost->activate());
+  EXPECT_TRUE(ghost->evolve(m_level->timer()));
+  EXPECT_TRUE(ghost->render());
+  ZSizedString<16> walk("trv_walk");
+  EXPECT_TRUE(ghost->setAnimation(walk, true, true, true, true, 1.0f, 1.0f));
+  EXPECT_TRUE(ghost->queryAnimationComplete());
+  EXPECT_TRUE(ghost->deactivate());
+  EXPECT_TRUE(ghost->destroy());
+  delete ghost;
+  ZCore::setPlatform(nullptr);
 }
 
 // Counts the meshes of a clump's atomics and the shadow triangles (Im3D)
