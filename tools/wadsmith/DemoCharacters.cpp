@@ -264,13 +264,15 @@ std::vector<kitbytes::MorphTarget> torvoTargets(const kitbytes::Geometry& g, con
   return {blink, a, o};
 }
 
-Bytes torvoModel() {
+kitbytes::Geometry torvoFinished() {
   TorvoParts parts{};
   kitbytes::Geometry g = torvoBody(&parts);
   g.targets = torvoTargets(g, parts);
   lowerToHips(g);
-  return kitbytes::clump({g});
+  return g;
 }
+
+Bytes torvoModel() { return kitbytes::clump({torvoFinished()}); }
 
 // The shadow model: the body's volumes on the same skeleton, plainer.
 Bytes torvoShadowModel() {
@@ -428,6 +430,8 @@ BonePosition torvoBindPosition(int bone) {
 }
 
 int torvoParent(int bone) { return kTorvo[bone].parent; }
+
+kitbytes::Geometry torvoGeometry() { return torvoFinished(); }
 
 std::vector<std::pair<std::string, Bytes>> files() {
   std::vector<std::pair<std::string, Bytes>> out;

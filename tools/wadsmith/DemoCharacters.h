@@ -27,5 +27,8 @@ struct BonePosition {
 };
 BonePosition torvoBindPosition(int bone);
 int torvoParent(int bone);
+// The player's body as written into its model (skin and targets included),
+// for benchmarks that skin the same vertices by hand.
+kitbytes::Geometry torvoGeometry();
 
 }  // namespace democharacters
