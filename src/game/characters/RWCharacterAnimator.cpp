@@ -161,7 +161,14 @@ bool RWCharacterAnimator::destroy() {
   if (m_pEntity && !m_isShadow && m_pEntity->getSkinSkeleton() &&
       (m_pEntity->getSkinSkeleton() == m_pSkinSkeleton || m_pEntity->getSkinSkeleton() == m_pSkinSkeletonO))
     m_pEntity->setSkinSkeleton(nullptr);
+  // The clump outlives the animator's binding to it, not the animator:
+  // after destroy nothing of it is touched again.
   if (m_pMorphAtomic) RpDMorphAtomicSetAnimLoopCallBack(m_pMorphAtomic, nullptr, nullptr);
+  m_pMorphAtomic = nullptr;
+  m_pClump = nullptr;
+  m_pSkin = nullptr;
+  m_hasMorphAnim = false;
+  m_pDMorphAnim = nullptr;
   if (m_pSkinSkeletonO) RpSkeletonDestroy(m_pSkinSkeletonO);
   if (m_pSkinSkeletonB) RpSkeletonDestroy(m_pSkinSkeletonB);
   if (m_pSkinSkeleton) RpSkeletonDestroy(m_pSkinSkeleton);
