@@ -17,8 +17,10 @@ CollisionSphere* sphereAt(const ZVec3& position, float radius) {
   return sphere;
 }
 
+#if !defined(ZRELEASE)
 // An axis counts when it stands outside 0.4 .. 0.6.
 bool counts(float value) { return value < 0.4f || value > 0.6f; }
+#endif
 
 }  // namespace
 
