@@ -82,6 +82,11 @@ kitbytes::Geometry plain() {
   return g;
 }
 
+// A morph target with the geometry's own positions.
+kitbytes::MorphTarget targetOf(const kitbytes::Geometry& g, const std::string& name = "") {
+  return kitbytes::MorphTarget{kitbytes::kTargetPositions, g.vertices, name};
+}
+
 // One key per bone at 0 and at `duration`: bone 0 goes from the origin to
 // (0, 0, 120 x duration).
 RpSkinAnim* walk(int bones, float duration) {
@@ -277,10 +282,7 @@ TEST_F(AnimatorFixture, OnlyTheFirstThirtyTargetsAreHandled) {
   for (int blink : {29, 30}) {
     kitbytes::Geometry g = plain();
     for (int t = 0; t < 32; ++t) {
-      kitbytes::MorphTarget target;
-      target.vertices = g.vertices;
-      target.name = t == blink ? "blink" : "t" + std::to_string(t);
-      g.targets.push_back(target);
+      g.targets.push_back(targetOf(g, t == blink ? "blink" : "t" + std::to_string(t)));
     }
     RpClump* clump = readClump(kitbytes::clump({g}));
     ASSERT_NE(clump, nullptr);
@@ -305,9 +307,7 @@ TEST_F(AnimatorFixture, OnlyTheFirstThirtyTargetsAreHandled) {
 
 TEST_F(AnimatorFixture, AMissingFacialAnimationChangesNothing) {
   kitbytes::Geometry g = plain();
-  kitbytes::MorphTarget target;
-  target.vertices = g.vertices;
-  g.targets = {target};
+  g.targets = {targetOf(g)};
   RpClump* clump = readClump(kitbytes::clump({g}));
   RWCharacterActorEntity owner;
   RWCharacterAnimator a;
@@ -339,9 +339,7 @@ TEST_F(AnimatorFixture, AMissingFacialAnimationChangesNothing) {
 
 TEST_F(AnimatorFixture, TheFlameKeepsItsFaceMovingAfterTheEnd) {
   kitbytes::Geometry g = plain();
-  kitbytes::MorphTarget target;
-  target.vertices = g.vertices;
-  g.targets = {target};
+  g.targets = {targetOf(g)};
   RpDMorphAnimation* keys = RpDMorphAnimationCreate(1);
   RpDMorphAnimationCreateFrames(keys, 0, 1);
   RpDMorphAnimationFrameSet(keys, 0, 0, 0.0f, 1.0f, 0.1f, 0);

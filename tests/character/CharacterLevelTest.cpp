@@ -246,6 +246,38 @@ float timeAfter(int updates) {
   return t;
 }
 
+// The player falls onto the hall floor and stays there, where he was
+// placed; the trigger under him (a trigger volume only) is touched every
+// frame as a contact of value 0 and zero normal, and never pushes.
+TEST_F(DemoCharacters, ThePlayerStandsOnTheFloorTouchingTheTriggerUnderHim) {
+  SceneEntity* trigger = m_level->level()->findSceneEntity(ZSizedString<16>("trig_torvo"));
+  ASSERT_NE(trigger, nullptr);
+  frames(10);
+  const ZVec3 rest = torvo->getPosition();
+  EXPECT_EQ(rest.x, -400.0f);
+  EXPECT_EQ(rest.z, -600.0f);
+  for (int frame = 0; frame < 10; ++frame) {
+    SCOPED_TRACE(frame);
+    frames(1);
+    EXPECT_TRUE(torvo->getbCollisionResult());
+    EXPECT_NEAR(torvo->getPosition().y, rest.y, 0.01f);
+    EXPECT_EQ(torvo->getPosition().x, -400.0f);
+    EXPECT_EQ(torvo->getPosition().z, -600.0f);
+    MovementResolver* resolver = torvo->getMovementResolver();
+    ASSERT_NE(resolver, nullptr);
+    int touches = 0;
+    ZSListIterator<EntityCollisionResolve*>& it = *resolver->getCollEntityIterator();
+    for (it.first(); !it.isDone(); it.next()) {
+      EntityCollisionResolve* contact = it.currentItem();
+      if (contact->getEntity() != trigger) continue;
+      ++touches;
+      EXPECT_EQ(contact->getCollisionValue(), 0.0f);
+      EXPECT_EQ(contact->getCollisionNormal(), ZVec3(0.0f, 0.0f, 0.0f));
+    }
+    EXPECT_GE(touches, 1);
+  }
+}
+
 TEST_F(DemoCharacters, RootMotionMovesOnlyThePlayerOnlyOnEnabledAxes) {
   frames(5);  // settle on the floor
   ZSizedString<16> walk("trv_walk"), nuboWalk("nbu_walk");

@@ -236,6 +236,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
       case eFrameStep::LevelResetUpdated:
       case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:
+      case eFrameStep::CameraUpdate:
       case eFrameStep::LevelEvolve:
       case eFrameStep::BeginRenderUpdate:
       case eFrameStep::RenderEntireWorld:

@@ -19,6 +19,7 @@
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "Shadow.h"
+#include "SorbelCameraManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
@@ -32,6 +33,8 @@ namespace {
 
 // The whole graphics layer and kernel back to their start state.
 void resetLayer() {
+  // The camera manager and its cameras (the level's own went with it).
+  SorbelCameraManager::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
@@ -48,29 +51,19 @@ void resetLayer() {
 
 // ---- the demo data ------------------------------------------------------------------------------
 
-DemoData::DemoData(const char* level) {
+DemoData::DemoData() {
   char folder[] = "/tmp/quimbles-level-XXXXXX";
   if (!mkdtemp(folder)) {
     m_why = "no temporary folder";
     return;
   }
   m_root = folder;
-#ifdef WADSMITH_PROGRAM
   const std::string copy = "mkdir -p '" + dataRoot() + "' '" + writeRoot() + "' && cp -R '" +
                            std::string(QUIMBLES_DEMO_DATA) + "/.' '" + dataRoot() + "'";
-  const std::string build =
-      "cd '" + dataRoot() + "' && '" + std::string(WADSMITH_PROGRAM) + "' " + level + " > /dev/null";
-  if (std::system(copy.c_str()) != 0) {
+  if (std::system(copy.c_str()) != 0)
     m_why = "the demo data could not be copied";
-  } else if (std::system(build.c_str()) != 0) {
-    m_why = "the level package could not be built";
-  } else {
+  else
     m_ok = true;
-  }
-#else
-  (void)level;
-  m_why = "this build form has no level-package builder";
-#endif
 }
 
 DemoData::~DemoData() {
@@ -185,6 +178,10 @@ bool LevelHarness::runStep(eFrameStep step) {
       ran = !held;
       if (ran && level) level->evolveCollision(*m_timer);
       break;
+    case eFrameStep::CameraUpdate:
+      ran = !held;
+      if (ran) SorbelCameraManager::instance()->update(*m_timer);
+      break;
     case eFrameStep::LevelEvolve:
       ran = !held;
       if (ran && level) level->evolve(*m_timer);
@@ -218,8 +215,8 @@ bool LevelHarness::runStep(eFrameStep step) {
       m_timer->tick();
       break;
     default:
-      // Not built yet: the input, pause, debug menu, HUD, fades, AI,
-      // cameras and sound add their steps here.
+      // Not built yet: the input, pause, debug menu, HUD, fades, AI and
+      // sound add their steps here.
       ran = false;
       break;
   }
