@@ -138,6 +138,7 @@ struct RwTexCoords;
 
 enum RpDMorphTargetFlag {
   rpDMORPHTARGETVERTICES = 0x02,
+  rpDMORPHTARGETPOSITIONS = rpDMORPHTARGETVERTICES,  // the same flag, by the stream's name
   rpDMORPHTARGETTEXCOORDS = 0x04,
 };
 
@@ -181,6 +182,7 @@ RpDMorphAnimation* RpDMorphAnimationFrameSet(RpDMorphAnimation* animation, RwUIn
 // every target on frame 0 at time 0, its weight that frame's start value
 // (a target without frames is left to the caller, like frame -1). The
 // weights are made for the geometry's targets when the atomic has none.
+// Null, and nothing changed, for an atomic whose geometry has no targets.
 RpAtomic* RpDMorphAtomicSetAnimation(RpAtomic* atomic, RpDMorphAnimation* animation);
 RpDMorphAnimation* RpDMorphAtomicGetAnimation(const RpAtomic* atomic);
 // Puts the target on `frame` at time 0 (its weight the frame's start

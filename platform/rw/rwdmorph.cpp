@@ -251,7 +251,8 @@ RpDMorphAnimation* RpDMorphAnimationFrameSet(RpDMorphAnimation* a, RwUInt32 targ
 // ---- play on atomics -------------------------------------------------------------------------------------------
 RpAtomic* RpDMorphAtomicSetAnimation(RpAtomic* atomic, RpDMorphAnimation* animation) {
   RWTRACE("RpDMorphAtomicSetAnimation", "%s, %s", rwi::tag(atomic), animation ? "animation" : "null");
-  if (!atomic) return nullptr;
+  // An atomic whose geometry has no targets has nothing to play.
+  if (!atomic || !atomic->geometry || !atomic->geometry->numDMorphTargets) return nullptr;
   if (!animation) {
     rwi::release(atomic->dmorphPlay);
     atomic->dmorphPlay = nullptr;

@@ -223,8 +223,14 @@ TEST_F(HudObject, WithoutAnAnimationNothingMorphs) {
 
   ProbeStatic body;
   loadBody(body);
+  body.setAnimation("hudguy2");
+  RpAtomic* atomic = nullptr;
+  RpClumpForAllAtomics(body.get_Model(), QuimblesHUDObject::GetFirstAtomic, &atomic);
+  EXPECT_EQ(RpDMorphAtomicGetAnimation(atomic), body.get_Animation());
+  // A read that fails leaves no animation, and no atomic holds the old one.
   body.setAnimation("no_such_animation");
   EXPECT_EQ(body.get_Animation(), nullptr);
+  EXPECT_EQ(RpDMorphAtomicGetAnimation(atomic), nullptr);
   body.StartAnimation(0, 1);
   body.Show(true);
   body.Step();

@@ -177,9 +177,6 @@ void quad(kitbytes::Geometry& g, const V3 (&c)[4], V3 n, uint16_t material, cons
 }
 
 constexpr float kFullUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-// The back face as the plates show it after half a turn about x: its top
-// row at the model's bottom.
-constexpr float kFlippedUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 constexpr float kCornerUV[4][2] = {{0.02f, 0.02f}, {0.02f, 0.02f}, {0.02f, 0.02f}, {0.02f, 0.02f}};
 
 struct BoxMaterials {
@@ -187,11 +184,12 @@ struct BoxMaterials {
 };
 
 // A box from lo to hi: the front (+z) face textured whole, the back (-z)
-// face flipped (see kFlippedUV), the four sides on the texture's corner.
+// face textured whole as the plates show it after half a turn about x (its
+// top row at the model's bottom, left still at -x), the four sides on the
+// texture's corner.
 void box(kitbytes::Geometry& g, V3 lo, V3 hi, BoxMaterials m) {
   quad(g, {{lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}}, {0, 0, 1}, m.front, kFullUV);
-  quad(g, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}, {0, 0, -1}, m.back,
-       kFlippedUV);
+  quad(g, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}, {0, 0, -1}, m.back, kFullUV);
   quad(g, {{lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}}, {0, 1, 0}, m.sides, kCornerUV);
   quad(g, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}}, {0, -1, 0}, m.sides, kCornerUV);
   quad(g, {{hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}}, {1, 0, 0}, m.sides, kCornerUV);
@@ -262,11 +260,13 @@ Bytes signModel(const std::string& texture) {
 }
 
 // A logo half: the picture's half on the front, materials 0 (front), 1
-// (back) and 2 (sides), all of which the award fades.
+// (back) and 2 (sides), all of which the award fades. It stands on its
+// origin, so the award's text below it (at the 2-D screen's y 400) stays
+// clear of it.
 Bytes logoModel(const std::string& texture, float x0, float x1) {
   kitbytes::Geometry g =
       litGeometry({{kWhite, texture, ""}, {{40, 40, 90, 255}, "", ""}, {{255, 190, 40, 255}, "", ""}});
-  box(g, {x0, -5.0f, -0.4f}, {x1, 5.0f, 0.4f}, {0, 1, 2});
+  box(g, {x0, 0.0f, -0.4f}, {x1, 6.0f, 0.4f}, {0, 1, 2});
   return kitbytes::clump({g});
 }
 

@@ -55,6 +55,11 @@ void turnBy(ZMatrix4& rotation, ZMatrix4& m) {
   rotation = m;
 }
 
+RpAtomic* DetachAnimation(RpAtomic* atomic, void*) {
+  if (RpDMorphAtomicGetAnimation(atomic)) RpDMorphAtomicSetAnimation(atomic, nullptr);
+  return atomic;
+}
+
 }  // namespace
 
 QuimblesHUDObject::QuimblesHUDObject()
@@ -288,6 +293,8 @@ void QuimblesHUDObject::setAnimation(const char* anim_name) {
   file += anim_name;
   file += kAnimationExtension;
   if (m_pAnimation) {
+    // The atomics let go of it first: none may keep a destroyed animation.
+    RpClumpForAllAtomics(m_pModel, DetachAnimation, nullptr);
     RpDMorphAnimationDestroy(m_pAnimation);
     m_pAnimation = nullptr;
   }
