@@ -496,13 +496,9 @@ RpAtomic* RWObjectEntity::fadeClump(RpAtomic* atomic, void* data) {
   bool unclamped = false, clamped = false;
   for (RwInt32 i = RpGeometryGetNumVertices(geometry) - 1; i >= 0; --i) {
     const int alpha = colours[i].alpha + self->m_fade;
-    int stored;
-    if (self->m_fade < 0) {
-      stored = alpha > self->m_minFade ? alpha : self->m_minFade;
-    } else {
-      stored = alpha < self->m_maxFade ? alpha : self->m_maxFade;
-    }
-    if (stored == alpha)
+    const bool inside = self->m_fade < 0 ? alpha > self->m_minFade : alpha < self->m_maxFade;
+    const int stored = inside ? alpha : (self->m_fade < 0 ? self->m_minFade : self->m_maxFade);
+    if (inside)
       unclamped = true;
     else
       clamped = true;
