@@ -79,6 +79,7 @@ struct RpGeometry {
   RpTriangle* triangles = nullptr;
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
+  RwInt32 lockMode = 0;
   RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
   RwUInt32 numDMorphTargets = 0;
 };
