@@ -2,7 +2,8 @@
 //
 // The single object holds the options that the game's subsystems read; so
 // far the pad vibration switch, which the pad controller asks before it
-// drives the motors.
+// drives the motors, and the player's three volumes (0-100, 100 at start),
+// which the sound front end scales every played volume by.
 //
 // Main thread only.
 #pragma once
@@ -23,6 +24,19 @@ class QuimblesApplicationSettings {
   bool getControllerVibration() const { return m_bControllerVibration; }
   void setControllerVibration(bool on);
 
+  // The volumes in percent; a setter keeps a value within 0..100. Setting a
+  // volume changes no sound already playing: the caller re-applies it
+  // (GameSound::updateSlider).
+  int getVolumeSFX() const { return m_iVolumeSFX; }
+  int getVolumeMusic() const { return m_iVolumeMusic; }
+  int getVolumeSpeech() const { return m_iVolumeSpeech; }
+  void setVolumeSFX(int volume);
+  void setVolumeMusic(int volume);
+  void setVolumeSpeech(int volume);
+
  private:
   bool m_bControllerVibration;
+  int m_iVolumeSFX;
+  int m_iVolumeMusic;
+  int m_iVolumeSpeech;
 };

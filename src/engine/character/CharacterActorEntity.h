@@ -9,12 +9,16 @@
 // model and animations.
 //
 // This class holds the character's fields with their defaults and its kind
-// (ENTITY_CHARACTER); initialize, the per-frame steps and the animation
-// operations belong to the characters' own issue. Main thread only.
+// (ENTITY_CHARACTER), and the one animation operation the speech player
+// calls so far (setLipSyncAnimation, which does nothing here); initialize,
+// the per-frame steps and the other animation operations belong to the
+// characters' own issue, which completes the class in place. Main thread
+// only.
 #pragma once
 #include <cstdint>
 
 #include "SceneActorEntity.h"
+#include "ZGString.h"
 #include "ZVec3.h"
 
 class Animator;
@@ -25,6 +29,13 @@ class CharacterActorEntity : public SceneActorEntity {
   // shadow model, gravity on, joystick off.
   CharacterActorEntity();
   ~CharacterActorEntity() override;
+
+  // Plays the named facial animation as lip sync at strength (the marker's
+  // value); the game's characters look the animation up and play it.
+  virtual void setLipSyncAnimation(ZGString name, int strength) {
+    (void)name;
+    (void)strength;
+  }
 
   ZVec3 getheadPos() const { return m_headPos; }
   ZVec3 getrootBonePos() const { return m_rootBonePos; }
