@@ -94,7 +94,10 @@ void FadeClump(benchmark::State& state) {
 void FadePlain(benchmark::State& state) {
   std::vector<RwRGBA> colours(kVertices);
   for (int i = 0; i < kVertices; ++i) colours[static_cast<size_t>(i)] = RwRGBA{200, 200, 200, static_cast<RwUInt8>(i & 255)};
-  const int minFade = 0, maxFade = 255;
+  // The limits are the object's, known only at run time.
+  int minFade = 0, maxFade = 255;
+  benchmark::DoNotOptimize(minFade);
+  benchmark::DoNotOptimize(maxFade);
   int turn = 0;
   for (auto _ : state) {
     int fade = (turn++ & 1) ? -127 : 127;
