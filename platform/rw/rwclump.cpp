@@ -124,6 +124,7 @@ RpGeometry* RpGeometryLock(RpGeometry* g, RwInt32 lockMode) {
   RWTRACE("RpGeometryLock", "%s, 0x%x", rwi::tag(g), static_cast<unsigned>(lockMode));
   if (!g) return nullptr;
   g->locked = true;
+  g->lockMode = lockMode;
   return g;
 }
 
@@ -131,7 +132,7 @@ RpGeometry* RpGeometryUnlock(RpGeometry* g) {
   RWTRACE("RpGeometryUnlock", "%s", rwi::tag(g));
   if (!g) return nullptr;
   g->locked = false;
-  rwi::geometryBound(g);
+  if (g->lockMode != rpGEOMETRYLOCKPRELIGHT) rwi::geometryBound(g);
   return g;
 }
 

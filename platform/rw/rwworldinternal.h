@@ -83,6 +83,7 @@ struct RpGeometry {
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
   RpSkinGeometry* skin = nullptr;  // owned; null: not skinned
+  RwInt32 lockMode = 0;
   RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
   RwUInt32 numDMorphTargets = 0;
 };

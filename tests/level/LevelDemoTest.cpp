@@ -191,7 +191,7 @@ TEST_F(LoadedDemoLevel, EntitiesLandInTheirZonesByPass) {
   EXPECT_FALSE(find("kjq_block")->isRenderable());
   EXPECT_TRUE(find("crate01")->isRenderable());
   // Lights are registered with the level, the office's too.
-  EXPECT_EQ(m_level->getLightRegistry()->getList().getNumItems(), 4);
+  EXPECT_EQ(m_level->getLightRegistry()->getList().getNumItems(), 5);
 }
 
 TEST_F(LoadedDemoLevel, PathsAndInlineCollisionAreBuilt) {

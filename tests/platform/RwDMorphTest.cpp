@@ -234,6 +234,19 @@ TEST_F(RwDMorph, TimeMovesTheWeightsAlongTheFrames) {
   EXPECT_TRUE(RpDMorphAnimationDestroy(a));
 }
 
+TEST_F(RwDMorph, APrelightLockLeavesTheBoundingSphere) {
+  // (The fixture's geometry is not prelit; the sphere rule is the same.)
+  const RwSphere before = *RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0));
+  RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(m_geometry, 0));
+  RpGeometryLock(m_geometry, rpGEOMETRYLOCKPRELIGHT);
+  v[1] = {30, 0, 0};
+  RpGeometryUnlock(m_geometry);
+  EXPECT_EQ(RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0))->radius, before.radius);
+  RpGeometryLock(m_geometry, 0);
+  RpGeometryUnlock(m_geometry);
+  EXPECT_EQ(RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0))->radius, 15.0f);
+}
+
 TEST_F(RwDMorph, CreationCallsCanBeFailed) {
   host::faultArm("RpDMorphGeometryCreateDMorphTargets");
   EXPECT_EQ(RpDMorphGeometryCreateDMorphTargets(m_geometry, 1), nullptr);

@@ -492,21 +492,18 @@ RpAtomic* RWObjectEntity::fadeClump(RpAtomic* atomic, void* data) {
     self->m_fade = 0;
     return nullptr;
   }
-  RpGeometryLock(geometry, 0x20);
+  RpGeometryLock(geometry, rpGEOMETRYLOCKPRELIGHT);
+  // The step and the limits are read once: the stores below are bytes,
+  // which the compiler must otherwise assume could change them.
+  const int fade = self->m_fade, minFade = self->m_minFade, maxFade = self->m_maxFade;
   bool unclamped = false, clamped = false;
   for (RwInt32 i = RpGeometryGetNumVertices(geometry) - 1; i >= 0; --i) {
-    const int alpha = colours[i].alpha + self->m_fade;
-    int stored;
-    if (self->m_fade < 0) {
-      stored = alpha > self->m_minFade ? alpha : self->m_minFade;
-    } else {
-      stored = alpha < self->m_maxFade ? alpha : self->m_maxFade;
-    }
-    if (stored == alpha)
-      unclamped = true;
-    else
-      clamped = true;
-    colours[i].alpha = static_cast<RwUInt8>(stored < 0 ? 0 : (stored > 255 ? 255 : stored));
+    const int alpha = colours[i].alpha + fade;
+    const bool inside = fade < 0 ? alpha > minFade : alpha < maxFade;
+    const int stored = inside ? alpha : (fade < 0 ? minFade : maxFade);
+    unclamped = unclamped || inside;
+    clamped = clamped || !inside;
+    colours[i].alpha = static_cast<RwUInt8>(stored);  // the limits lie in 0..255
   }
   if (clamped && !unclamped) self->m_fade = 0;
   RpGeometryUnlock(geometry);
