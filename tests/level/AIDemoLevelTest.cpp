@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "HUDGuy.h"
 #include "HUDManager.h"
 #include "Level.h"
+#include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
 #include "SceneEntity.h"
@@ -42,9 +44,17 @@ class AIDemoLevel : public testing::Test {
     options.dataRoot = m_demo.dataRoot();
     options.writeRoot = m_demo.writeRoot();
     options.hud = true;
-    eePadPlug(0, EePadKind::Digital);
+    // Pad 0 freshly plugged (unplugged first so that the controller
+    // notices): a DualShock in digital mode, which the game switches to
+    // analogue.
     eePadSetButtons(0, 0);
     eePadSetSticks(0, 128, 128, 128, 128);
+    testing::internal::CaptureStdout();
+    eePadPlug(0, EePadKind::None);
+    ZInputManager::instance()->update();
+    eePadPlug(0, EePadKind::Digital);
+    for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
+    testing::internal::GetCapturedStdout();
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();
@@ -56,6 +66,22 @@ class AIDemoLevel : public testing::Test {
     eePadSetButtons(0, 0);
     eePadSetSticks(0, 128, 128, 128, 128);
     m_harness.reset();
+    // A test camera goes before the camera manager (no camera may be left).
+    if (camera) {
+      camera.reset();
+      SorbelCameraManager::destroyInstanceForTest();
+    }
+  }
+  // A camera of the test, level, looking along `forward`, made current.
+  void useCamera(const ZVec3& forward) {
+    camera = std::make_unique<SorbelCamera>();
+    const ZVec3 up(0.0f, 1.0f, 0.0f);
+    ZVec3 side;
+    side.cross(up, forward);
+    camera->getCameraMatrix().setSideVec(side);
+    camera->getCameraMatrix().setUpVec(up);
+    camera->getCameraMatrix().setForwardVec(forward);
+    SorbelCameraManager::instance()->setCurrentCamera(camera.get());
   }
   SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
   std::string frame() {
@@ -69,6 +95,7 @@ class AIDemoLevel : public testing::Test {
   std::unique_ptr<harness::LevelHarness> m_harness;
   std::string m_loadOutput;
   CAIManager* ai = nullptr;
+  std::unique_ptr<SorbelCamera> camera;
 };
 
 TEST_F(AIDemoLevel, TheTablesMakeTheirObjects) {
@@ -106,24 +133,99 @@ TEST_F(AIDemoLevel, TheLogOfTorvosFirstFrames) {
   EXPECT_EQ(ai->objectOf(find("torvo"))->CUR_STATE, 1);
 }
 
-TEST_F(AIDemoLevel, PickupShowsWithin200OfTheCrateAndDrops) {
-  frame();
-  frame();
+TEST_F(AIDemoLevel, TheStickWalksTorvoAlongTheCameraAndPickupShowsWithin200OfTheCrate) {
   SceneEntity* torvo = find("torvo");
   SceneEntity* crate = find("crate01");
-  EXPECT_EQ(pickupSign(), -1);
-  // 200 from the crate exactly: within.
-  torvo->setPosition(crate->getPosition() + ZVec3(0.0f, 0.0f, -200.0f));
-  std::string out = frame();
-  EXPECT_EQ(pickupSign(), 0);
-  EXPECT_EQ(ai->m_HUD.HUDStatus, 0x0002);
-  EXPECT_EQ(logLines(out), std::vector<std::string>({"AI LOG >> Trigger Description every pass true",
-                                                     "AI LOG >> Trigger Description near crate true"}));
+  // A camera looking from torvo toward the crate, level: its flattened
+  // forward is the crate's direction on the ground.
+  ZVec3 forward = crate->getPosition() - torvo->getPosition();
+  forward.y = 0.0f;
+  forward.normalize();
+  useCamera(forward);
   frame();
-  EXPECT_EQ(pickupSign(), 0);
-  torvo->setPosition(crate->getPosition() + ZVec3(0.0f, 0.0f, -201.0f));
   frame();
   EXPECT_EQ(pickupSign(), -1);
+
+  // Stick up (byte 0; the x byte 128 is 0.002 right of the centre): the
+  // velocity is 7 along the camera's flattened forward, turned 0.0039 rad
+  // toward the camera's right, and torvo faces it.
+  eePadSetSticks(0, 128, 0, 128, 128);
+  const float right = 128.0f / 255.0f - 0.5f;
+  ZVec3 side = -camera->getSide();
+  side.y = 0.0f;
+  side.normalize();
+  ZVec3 expected = side * right + forward * 0.5f;
+  expected.normalize();
+  bool shown = false;
+  for (int i = 0; i < 12; ++i) {
+    frame();
+    const ZVec3 v = torvo->getVel();
+    EXPECT_NEAR(v.x, 7.0f * expected.x, 1e-4f) << i;
+    EXPECT_NEAR(v.z, 7.0f * expected.z, 1e-4f) << i;
+    const ZVec3& facing = torvo->getRotation().getForwardVec();
+    EXPECT_NEAR(facing.x, expected.x, 1e-5f) << i;
+    EXPECT_NEAR(facing.z, expected.z, 1e-5f) << i;
+    // PICKUP on exactly the frames torvo is within 200 (3-D) of the crate
+    // when the AI runs.
+    const bool near = (torvo->getPosition() - crate->getPosition()).lengthSquared() <= 40000.0f;
+    EXPECT_EQ(pickupSign(), near ? 0 : -1) << i;
+    shown = shown || near;
+  }
+  EXPECT_TRUE(shown);
+  // Released: the horizontal velocity is 0.
+  eePadSetSticks(0, 128, 128, 128, 128);
+  frame();
+  EXPECT_EQ(torvo->getVel().x, 0.0f);
+  EXPECT_EQ(torvo->getVel().z, 0.0f);
+  // Pulled back (byte 255): torvo walks away and the sign drops.
+  eePadSetSticks(0, 128, 255, 128, 128);
+  bool dropped = false;
+  for (int i = 0; i < 16 && !dropped; ++i) {
+    frame();
+    const bool near = (torvo->getPosition() - crate->getPosition()).lengthSquared() <= 40000.0f;
+    EXPECT_EQ(pickupSign(), near ? 0 : -1) << i;
+    dropped = !near;
+  }
+  EXPECT_TRUE(dropped);
+}
+
+TEST_F(AIDemoLevel, NubosDetectionRaisesTheAlarmEachFrameItRuns) {
+  HUDGuy* guy = HUDManager::existingInstance()->get_HUDGuy();
+  guy->Show(true);
+  SceneEntity* nubo = find("nubo");
+  SceneEntity* torvo = find("torvo");
+  ASSERT_NE(nubo, nullptr);
+  // Frame 1: nubo starts in state 0 (its INITIALIZE row takes it to
+  // "nubo watch"); its detection rows run from frame 2 on.
+  frame();
+  EXPECT_EQ(guy->get_ShowAlarm(), 0);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    EXPECT_EQ(guy->get_ShowAlarm(), 1) << i;  // torvo 240 away: within 850
+    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);  // the near band is not code 72's
+  }
+  // 400 in front of nubo (it faces -x): the middle band, code 72. nubo
+  // counts global 0, loads a 30-pass timer and goes on alert. (nubo's
+  // origin lies on the floor, and a line of sight that starts on a floor
+  // polygon is blocked by it: nubo is raised 10 above the floor for this.)
+  nubo->setPosition(nubo->getPosition() + ZVec3(0.0f, 10.0f, 0.0f));
+  torvo->setPosition(nubo->getPosition() + ZVec3(-400.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
+  frame();
+  EXPECT_EQ(globalAIVariable[0], 1);
+  EXPECT_EQ(guy->get_ShowAlarm(), 1);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
+  EXPECT_EQ(ai->objectOf(nubo)->timer, 30);
+  // On alert no detection runs: no siren, the alarm goes off; the timer
+  // expires in the 30th pass and brings nubo back to watch.
+  for (int i = 1; i <= 30; ++i) {
+    frame();
+    EXPECT_EQ(guy->get_ShowAlarm(), 0) << i;
+    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, i < 30 ? 3 : 2) << i;
+  }
+  frame();
+  EXPECT_EQ(guy->get_ShowAlarm(), 1);
+  EXPECT_EQ(globalAIVariable[0], 2);
 }
 
 TEST_F(AIDemoLevel, ANewJumpRumblesPadZero) {
@@ -153,10 +255,12 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
 namespace {
 
 TEST_F(AIDemoLevel, TheClosingFadeRunsOnlyTheAIsFadeOut) {
-  frame();
+  // The level fades in for its first frames (100 down by 3 a frame).
+  for (int i = 0; i < 40; ++i) frame();
+  ASSERT_EQ(m_harness->game()->getFadeMode(), 1);
   const unsigned counter = VEXFrameCounter;
   for (int mode : {2, 4}) {
-    m_harness->setFadeMode(mode);
+    m_harness->game()->setFadeMode(mode);
     EXPECT_EQ(frame(), "") << mode;
     const std::vector<eFrameStep>& ran = m_harness->lastFrameSteps();
     auto has = [&ran](eFrameStep s) { return std::find(ran.begin(), ran.end(), s) != ran.end(); };
@@ -166,7 +270,7 @@ TEST_F(AIDemoLevel, TheClosingFadeRunsOnlyTheAIsFadeOut) {
       EXPECT_FALSE(has(s)) << mode << " " << frameStepName(s);
     EXPECT_EQ(VEXFrameCounter, counter) << mode;  // no object pass
   }
-  m_harness->setFadeMode(0);
+  m_harness->game()->setFadeMode(0);
   frame();
   EXPECT_EQ(VEXFrameCounter, counter + 1);
 }

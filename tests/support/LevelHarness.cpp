@@ -15,6 +15,7 @@
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
@@ -22,8 +23,9 @@
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "Shadow.h"
-#include "ZInputManager.h"
 #include "SorbelCameraManager.h"
+#include "ZInputManager.h"
+#include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
@@ -79,6 +81,8 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  ZSetRandSeed(m_options.seed);
+  m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
   host::filesSetWriteRoot(m_options.writeRoot.empty() ? nullptr : m_options.writeRoot.c_str());
   if (m_options.rasterise) {
@@ -109,6 +113,7 @@ LevelHarness::~LevelHarness() {
     HUDManager::destroyInstanceForTest();
     BASE_CloseForTest();
   }
+  m_game.reset();
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -162,6 +167,8 @@ bool LevelHarness::initializeLevel() {
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
   // The level's AI: reset, then its database (or the demo level's).
   QuimblesGameAI::startLevel(m_levelName.c_str());
+  // The session's start ends with the level fading in.
+  m_game->setFadeMode(0);
   return true;
 }
 
@@ -174,45 +181,40 @@ void LevelHarness::runFrames(int n) {
 
 bool LevelHarness::runStep(eFrameStep step) {
   Level* level = Level::existingInstance();
+  // Fade modes 2 and 4 hold the game but the AI's fade-out.
+  const int fade = m_game->getFadeMode();
+  const bool held = fade == 2 || fade == 4;
   bool ran = true;
   switch (step) {
     case eFrameStep::InputUpdate:
       ZInputManager::instance()->update();
       break;
+    case eFrameStep::DoFade:
+      ran = fade == 0 || fade == 2 || fade == 4;
+      if (ran) m_game->doFade();
+      break;
     case eFrameStep::LevelResetUpdated:
-      // The game's evolve starts: a closing fade runs only the AI's fade-out.
-      m_fadingOut = m_fadeMode == 2 || m_fadeMode == 4;
       if (level) level->resetUpdated(*m_timer);
       break;
     case eFrameStep::AIEvolveFadeOut:
-      if (m_fadingOut)
-        CAIManager::instance()->EvolveFadeOut();
-      else
-        ran = false;
+      ran = held;
+      if (ran) CAIManager::instance()->EvolveFadeOut();
       break;
     case eFrameStep::LevelEvolveCollision:
-      if (m_fadingOut)
-        ran = false;
-      else if (level)
-        level->evolveCollision(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolveCollision(*m_timer);
       break;
     case eFrameStep::AIEvolve:
-      if (m_fadingOut)
-        ran = false;
-      else
-        CAIManager::instance()->Evolve();
+      ran = !held;
+      if (ran) CAIManager::instance()->Evolve();
       break;
     case eFrameStep::CameraUpdate:
-      if (m_fadingOut)
-        ran = false;
-      else
-        SorbelCameraManager::instance()->update(*m_timer);
+      ran = !held;
+      if (ran) SorbelCameraManager::instance()->update(*m_timer);
       break;
     case eFrameStep::LevelEvolve:
-      if (m_fadingOut)
-        ran = false;
-      else if (level)
-        level->evolve(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolve(*m_timer);
       break;
     case eFrameStep::BeginRenderUpdate:
       m_rw->beginRenderUpdate(true);

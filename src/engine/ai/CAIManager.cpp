@@ -93,11 +93,8 @@ bool dialogJustEnded = false;
 bool g_AI_DLG_init = false;
 bool scare_challenge_started = false;
 float overall_anim_spped_percent = 100.0f;
-int FlagChangeAmbient = 0;
-int PulsingLightTimer = 0;
-float AmbientChangeRed = 0.0f;
-float AmbientChangeGreen = 0.0f;
-float AmbientChangeBlue = 0.0f;
+// FlagChangeAmbient, PulsingLightTimer and the AmbientChange colour are
+// defined with the light entity that reads them (LightEntity.cpp).
 float VXD_FD_WARN = 722500.0f;
 float VXD_FD = 640000.0f;
 float VXD_MD = 250000.0f;
