@@ -294,12 +294,10 @@ void CAIManager::StopDialog() {
   m_DialogState = 0;
 }
 
-// The loaders and monitors of the ambience, music, sound-bank, pickup and
-// projectile tables: with no slot filled there is nothing to load or step.
+// The loaders and monitors of the ambience, music and sound-bank tables:
+// with no slot filled there is nothing to load or step.
 void CAIManager::LoadAmbSounds() {}
 void CAIManager::LoadMusic() {}
 void CAIManager::LoadSoundBanks() {}
 void CAIManager::MonitorAmbientSound() {}
 void CAIManager::MonitorSounds() {}
-void CAIManager::MonitorBounce() {}
-void CAIManager::MonitorProjectile() {}

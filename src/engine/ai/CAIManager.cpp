@@ -239,6 +239,8 @@ void CAIManager::InitAI() {
   m_DebugTimer = 2.0f;
 
   m_SpawnName = "spawn00";
+  InitBounce();
+  InitProjectile();
   m_lastPlayingMusicVol = 127;
   m_debugNumSoundSlotsUsed = 0;
   m_numIOPStreamFiles = 0;

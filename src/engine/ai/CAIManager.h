@@ -116,6 +116,27 @@ struct DIALOG_INFO {
   ZVec3 initialDirection;
 };
 
+// One bouncing pickup: thrown from START with VEL (units per second), it
+// bounces on the plane y = START.y until it rests.
+struct BOUNCEOBJ {
+  short STATUS;  // 1 moving, 0 free
+  SceneEntity* ENTITY;
+  ZVec3 START;
+  ZVec3 VEL;
+};
+
+// One projectile: flies VEL units per frame along DELTA toward END and sets
+// global AI variable GLOBAL to 1 on arrival.
+struct PROJECTILE {
+  int STATUS;  // 1 flying, 0 free
+  SceneEntity* ENTITY;
+  int GLOBAL;
+  float VEL;
+  ZVec3 DELTA;
+  ZVec3 END;
+  ZVec3 DELTA_TRACK;  // |trunc| of the distance left per axis, last frame
+};
+
 // One AI object.
 struct OBJECT_BLOCK {
   short STATUS;  // 0 free, 1 in use
@@ -380,11 +401,28 @@ class CAIManager {
   int numDebugLines() const { return m_numDebugLines; }
   const DebugLine& debugLine(int i) const { return m_DebugLines[i]; }
 
-  // ---- monitors of the sound, pickup and projectile tables ----
-  void MonitorAmbientSound();
-  void MonitorSounds();
+  // ---- the pickup and projectile pools (AIPools.cpp) ----
+  static constexpr int MAX_BOUNCE_OBJECTS = 20;
+  static constexpr int MAX_PROJECTILES = 20;
+  // Every slot free.
+  void InitBounce();
+  void InitProjectile();
+  // Takes the first free slot and puts the entity at `start`; dropped
+  // silently when the pool is full or there is no entity.
+  void AddBouncePickup(const ZVec3& start, const ZVec3& velocity, SceneEntity* entity);
+  // Takes the first free slot, puts the entity at `start` and clears global
+  // variable `global`; dropped silently (the variable untouched) when the
+  // pool is full or there is no entity. A variable index outside the table
+  // is never written. A start equal to the end gives no direction: the
+  // projectile arrives in its first frame.
+  void AddProjectile(float speed, int global, SceneEntity* entity, const ZVec3& start, const ZVec3& end);
+  // Once per AI frame, bounce first: fixed steps of a 30 Hz frame.
   void MonitorBounce();
   void MonitorProjectile();
+
+  // ---- monitors of the sound tables ----
+  void MonitorAmbientSound();
+  void MonitorSounds();
   void MonitorDialog();
   void FreeDialogMem();
   void FreeSoundMem();
@@ -526,6 +564,8 @@ class CAIManager {
   ZVec3 m_TargetPos;
   float m_TargetDistMax;
   float m_TargetAng;
+  BOUNCEOBJ BounceObj[MAX_BOUNCE_OBJECTS];
+  PROJECTILE ProjectileObj[MAX_PROJECTILES];
 
  private:
   static CAIManager* m_pInstance;
