@@ -18,6 +18,8 @@
 #include <cstdio>
 
 #include "CAIManager.h"
+#include "EntityChaser.h"
+#include "PathControl.h"
 #include "ScriptVM.h"
 #include "SceneEntity.h"
 
@@ -137,6 +139,21 @@ bool CAIManager::DoSpeechAction(short action, short parameter) {
   return false;
 }
 
+void CAIManager::stopFollowing(OBJECT_BLOCK& o) {
+  SceneEntity* e = o.ENTITY_PTR;
+  if (e) {
+    PathControl* control = e->getPathControl();
+    if (control) control->setStaticPath(nullptr);
+    e->setPathControl(nullptr);
+    if (EntityChaser* chaser = e->getEntityChaser()) {
+      chaser->setChaseTarget(nullptr);
+      chaser->setChaser(nullptr);
+    }
+    delete control;
+  }
+  o.attach_entity = nullptr;
+}
+
 void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row) {
   (void)row;
   if (code <= 0 || !m_ObjectList) return;
@@ -155,6 +172,12 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
       break;
 
     case 2: o.EVENT |= eOBJECT_EVENT_REMOVE; break;
+    case 7: stopFollowing(o); break;
+    case 26: GotoNextSpawn(); break;
+    case 51: SpawnByNumber(); break;
+    case 105:
+      if (o.ENTITY_PTR && o.ENTITY_PTR->getEntityChaser()) o.ENTITY_PTR->getEntityChaser()->endReturn();
+      break;
     case 46: o.EVENT |= eOBJECT_EVENT_REMOVE | eOBJECT_EVENT_DECOMMISSION; break;
 
     // Pad steering and its speed steps.
@@ -231,21 +254,10 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
 
 // ---- the other parts of an action: the row checks ----------------------------------------------
 //
-// These parts act on the object-generation, attachment, animation, camera,
-// movement, dialogue, sound and particle tables. Here they check their
-// reference against its table (with its message); the work of a row comes
-// with the code of those tables.
-
-void CAIManager::GenerateObject(short index) {
-  if (index <= 0) return;
-  if (index >= m_ObjGenCount) aiReport("*** Action- Invalid Object Generator.\n");
-}
-
-void CAIManager::AttachEntity(short entity) {
-  if (entity <= 0) return;
-  if (!entityRowOk(entity))
-    aiReport("AI: ACTIONS.txt: Attachment_Entity %d is not a row of Entities.txt (%d rows)\n", entity, m_EntityCount);
-}
+// These parts act on the animation, camera, movement, dialogue, sound and
+// particle tables. Here they check their reference against its table (with
+// its message); the work of a row comes with the code of those tables.
+// Generation and attaching live in AIPlacement.cpp.
 
 void CAIManager::StartAnimation(short index, SceneEntity* entity) {
   (void)entity;

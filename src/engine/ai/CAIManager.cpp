@@ -264,6 +264,10 @@ void CAIManager::InitAI() {
 }
 
 void CAIManager::FreeAI() {
+  // Nothing may move a level's entity once its AI ends.
+  InitBounce();
+  InitProjectile();
+  freeGenerated();
   delete[] m_ObjectList;
   m_ObjectList = nullptr;
   delete[] m_DB;

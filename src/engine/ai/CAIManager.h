@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "AITables.h"
+#include "ZArray.h"
 #include "GameSound.h"
 #include "SndTypes.h"
 #include "ZColor.h"
@@ -45,6 +46,7 @@
 
 class SceneEntity;
 class CScript;
+class Zone;
 
 // A timed fade of a volume fraction (0.0-1.0); idle when both times are -1.
 struct soundFadeType {
@@ -360,10 +362,30 @@ class CAIManager {
   void DoCutScene(short index);
   bool DoSpeechAction(short action, short parameter);
   void DoFunction(short code, short parameter, const STATE_TABLE& row);
-  // The other parts of an action, in their least form until their tables'
-  // code exists: the row check with its message.
+  // Function code 7: the entity's path control detached and destroyed, its
+  // chaser's target and chaser cleared, the pad's carrier forgotten.
+  void stopFollowing(OBJECT_BLOCK& o);
+  // ---- generation, spawning, attaching (AIPlacement.cpp) ----
+  // Creates the object (and the positional sound) an "OBJGEN.txt" row
+  // names. An Origin_Entity outside "Entities.txt" or a missing placement
+  // entity generates nothing.
   void GenerateObject(short index);
+  // The row's reference position and direction plus its offsets, or its
+  // absolute values; false (reported) when the placement entity is missing.
+  bool CalcObjectPosition(const OBJECT_GENERATION_TABLE* row, ZVec3& position, ZVec3& direction);
+  // A plain entity at the row's place, registered as an AI object of
+  // Origin_Entity; the AI owns it until a zone's list takes it.
+  void CreateObject(const OBJECT_GENERATION_TABLE* row);
+  // Function code 26: the current object to the next spawn point.
+  void GotoNextSpawn();
+  // Function code 51: the current object to the spawn point numbered by
+  // global variable 11.
+  void SpawnByNumber();
+  // Attaches the current object to the entity of an "Entities.txt" row, by
+  // the row's type.
   void AttachEntity(short entity);
+  // Generated entities the AI still owns.
+  int generatedCount() const { return m_Generated.size(); }
   void StartAnimation(short index, SceneEntity* entity);
   void SetCamera(short index);
   void DoMovement(short index);
@@ -573,6 +595,18 @@ class CAIManager {
   bool badTriggerRow(int t) const;
   // The table counts and pointers back to empty.
   void clearTables();
+  // Moves an entity into a zone; a generated entity a zone's list takes is
+  // no longer the AI's.
+  void putIntoZone(SceneEntity* entity, Zone* zone);
+  void freeGenerated();
+  // The default camera made current without transition and reset (mode 2);
+  // nothing without a default camera.
+  void cameraToDefaultAndReset();
+  // Whether the current object's Entities row is the player's type (11).
+  bool currentIsPlayerRow() const;
+  // The current entity takes the spawn point's rotation, position and zone.
+  void spawnAt(SceneEntity* spawn, bool moveCamera);
+  ZArray<SceneEntity*> m_Generated;
   // The object's state rows of state `s` (one sweep of the object pass).
   void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
   void composeDebugLines();

@@ -44,6 +44,10 @@ class EntityChaser {
   virtual void endReturn();
 
   void setPathControl(PathControl* pathControl) { m_pPathControl = pathControl; }
+  void setChaseTarget(SceneEntity* target) { m_pChaseTarget = target; }
+  SceneEntity* getChaseTarget() const { return m_pChaseTarget; }
+  void setChaser(SceneEntity* chaser) { m_pChaser = chaser; }
+  SceneEntity* getChaser() const { return m_pChaser; }
   PathControl* getPathControl() const { return m_pPathControl; }
   void setCaughtRadius(float radius) { m_TargetCaughtRadius = radius; }
   bool isReturningToPath() const { return m_bReturningToPath != 0; }

@@ -1,5 +1,6 @@
 #include "PathControl.h"
 
+#include "PathEntity.h"
 #include "ZCore.h"
 
 PathControl::PathControl()
@@ -25,7 +26,7 @@ PathControl::PathControl()
       m_bIsActive(1),
       m_pEntity(nullptr) {}
 
-PathControl::~PathControl() {}
+PathControl::~PathControl() { delete m_pDynamicPath; }
 
 // Following a path needs the path entities and the path search of the AI;
 // until they exist the control stays where it is.
@@ -42,4 +43,13 @@ void PathControl::setStaticPath(PathEntity* path) {
     m_OnStaticPath = 1;
     m_bIsActive = 1;
   }
+}
+
+void PathControl::stopReturningToPath() {
+  if (m_pStaticPath) m_OnStaticPath = 1;
+  m_lastStaticT = 0.0f;
+  m_StaticFollowDirection = 0.0f;
+  m_returningToStaticPath = 0;
+  delete m_pDynamicPath;
+  m_pDynamicPath = nullptr;
 }

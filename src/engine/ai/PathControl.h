@@ -47,6 +47,9 @@ class PathControl {
   // A path also makes the control active and on its static path; null
   // leaves both flags.
   void setStaticPath(PathEntity* path);
+  // Back on the static path (when there is one), not returning; the
+  // dynamic path is deleted.
+  void stopReturningToPath();
   void setSearchRayLength(float length) { m_SearchRayLength = length; }
   int getMaxSearchTreeDepth() const { return m_MaxSearchTreeDepth; }
 

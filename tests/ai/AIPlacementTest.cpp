@@ -1,0 +1,424 @@
+// Object generation, spawning and attaching: values worked by hand.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AIFixture.h"
+#include "CollisionSphere.h"
+#include "EntityChaser.h"
+#include "PathControl.h"
+#include "PathEntity.h"
+#include "SorbelCameraManager.h"
+#include "Zone.h"
+
+using namespace aitest;
+
+namespace {
+
+// A default camera that records its resets.
+class RecordingCamera : public SorbelCamera {
+ public:
+  RecordingCamera() { setGlobal(true); }
+  void ResetPosition(int mode) override { resets.push_back(mode); }
+  std::vector<int> resets;
+};
+
+void expectVec(const ZVec3& got, const ZVec3& want, float tol = 1e-4f) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+// Entities rows: 1 "torvo" (type 11), 2 "nubo", 3 "crate01", 4 "shelf"
+// (type 24), 5 "patrol" (type 9), 6 "carrier" (type 32), 7 "ghost" (type
+// 3, no entity in the level); rows 1 and 2 have states.
+class AIPlacementTest : public AITest {
+ protected:
+  void SetUp() override {
+    AITest::SetUp();
+    torvo = addProbe("torvo", ZVec3(1, 2, 3));
+    nubo = addProbe("nubo", ZVec3(-5, 0, 0));
+    crate = addProbe("crate01", ZVec3(300, 0, -40));
+    shelf = addProbe("shelf", ZVec3(0, 0, 900));
+    carrier = addProbe("carrier");
+  }
+  void TearDown() override {
+    SorbelCameraManager::destroyInstanceForTest();
+    AITest::TearDown();
+  }
+  Zone* newZone() {
+    Zone* z = new Zone();
+    level().addZone(z);
+    return z;
+  }
+  void loadWith(aiwriter::Database db) {
+    db.table("Entities.txt")
+        .row({{"type", 11}, {"Internal_Name", "torvo"}})
+        .row({{"Internal_Name", "nubo"}})
+        .row({{"Internal_Name", "crate01"}})
+        .row({{"type", 24}, {"Internal_Name", "shelf"}})
+        .row({{"type", 9}, {"Internal_Name", "patrol"}})
+        .row({{"type", 32}, {"Internal_Name", "carrier"}})
+        .row({{"type", 3}, {"Internal_Name", "ghost"}});
+    db.table("STATES.txt").row(stateRow(1, 0, 0, 0, 0)).row(stateRow(2, 0, 0, 0, 0));
+    ASSERT_EQ(load(db), 0);
+    p_Torvey = torvo;
+  }
+  void actAs(SceneEntity* e) { ai().m_CurrentObject = static_cast<int>(e->IndexOfObjectBlock); }
+  // A default camera (current unless `other` is given and made current).
+  RecordingCamera* defaultCamera(bool anotherCurrent) {
+    SorbelCameraManager* cameras = SorbelCameraManager::instance();
+    cameras->setDefaultCamera(&m_default);
+    cameras->setCurrentCamera(anotherCurrent ? static_cast<SorbelCamera*>(&m_other) : &m_default);
+    return &m_default;
+  }
+
+  Probe* torvo = nullptr;
+  Probe* nubo = nullptr;
+  Probe* crate = nullptr;
+  Probe* shelf = nullptr;
+  Probe* carrier = nullptr;
+  RecordingCamera m_default;
+  SorbelCamera m_other;
+};
+
+}  // namespace
+
+// ---- generation ----
+
+TEST_F(AIPlacementTest, GenerationRelativeAbsoluteAndRefused) {
+  aiwriter::Database db = emptyDatabase();
+  db.table("OBJGEN.txt")
+      .row({})
+      // 1: relative to crate01, 100 up, facing its direction + (0, 0, 0).
+      .row({{"Origin_Entity", 2}, {"Placement_Entity", 3}, {"Rel_Y", 100}})
+      // 2: absolute at (10, 20, 30) facing the vector (3, 0, 4).
+      .row({{"Origin_Entity", 2},
+            {"Abs_X", 10},
+            {"Abs_Y", 20},
+            {"Abs_Z", 30},
+            {"Abs_Pitch", 3},
+            {"Abs_Yaw", 0},
+            {"Abs_Roll", 4}})
+      // 3: no origin, a sound outside SNDDES.txt.
+      .row({{"Sound_ID", 5}})
+      // 4: origin outside Entities.txt.
+      .row({{"Origin_Entity", 40}})
+      // 5: placement entity with no scene entity (row 7).
+      .row({{"Origin_Entity", 2}, {"Placement_Entity", 7}, {"Sound_ID", -1}});
+  loadWith(db);
+  actAs(torvo);
+  const int before = ai().objectCount();
+
+  EXPECT_EQ(printed([&] { ai().GenerateObject(1); }), "");
+  ASSERT_EQ(ai().generatedCount(), 1);
+  EXPECT_EQ(ai().objectCount(), before + 1);
+  // The newest object: slot of the entity the walk's last link holds.
+  OBJECT_BLOCK& made = ai().m_ObjectList[ai().m_ObjectLastIndex];
+  EXPECT_EQ(made.ENTITY, 2);
+  EXPECT_EQ(made.CUR_STATE, 0);
+  EXPECT_EQ(made.EVENT, eOBJECT_EVENT_INITIALIZE);
+  expectVec(made.ENTITY_PTR->getPosition(), ZVec3(300, 100, -40));
+  expectVec(made.ENTITY_PTR->getDirection(), crate->getDirection());
+  EXPECT_EQ(made.ENTITY_PTR->getZone(), nullptr);
+
+  EXPECT_EQ(printed([&] { ai().GenerateObject(2); }), "");
+  OBJECT_BLOCK& abs = ai().m_ObjectList[ai().m_ObjectLastIndex];
+  expectVec(abs.ENTITY_PTR->getPosition(), ZVec3(10, 20, 30));
+  expectVec(abs.ENTITY_PTR->getDirection(), ZVec3(0.6f, 0, 0.8f));
+
+  const int count = ai().objectCount();
+  EXPECT_EQ(printed([&] { ai().GenerateObject(3); }), "Invalid Sound Object creation.\n");
+  EXPECT_EQ(printed([&] { ai().GenerateObject(4); }),
+            "AI: OBJGEN.txt: Origin_Entity 40 is not a row of Entities.txt (8 rows)\n");
+  EXPECT_EQ(printed([&] { ai().GenerateObject(5); }), "Entity not found\nInvalid Sound Object creation.\n");
+  EXPECT_EQ(printed([&] { ai().GenerateObject(6); }), "*** Action- Invalid Object Generator.\n");
+  EXPECT_EQ(printed([&] { ai().GenerateObject(0); }), "");
+  EXPECT_EQ(ai().objectCount(), count);
+  EXPECT_EQ(ai().generatedCount(), 2);
+
+  // Ending the level frees what the AI still owns (the sanitizer build
+  // checks each is deleted once).
+  ai().FreeAI();
+  EXPECT_EQ(ai().generatedCount(), 0);
+}
+
+TEST_F(AIPlacementTest, AGeneratedEntityAZoneTakesIsNoLongerTheAIs) {
+  aiwriter::Database db = emptyDatabase();
+  db.table("OBJGEN.txt").row({}).row({{"Origin_Entity", 2}});
+  loadWith(db);
+  Zone* zone = newZone();
+  PathEntity* path = new PathEntity;
+  path->setName("patrol");
+  path->setZone(zone);
+  // The look-up was made at load; the path joins it now.
+  EntityLookUp[5].sceneEntity = path;
+  actAs(torvo);
+  ai().GenerateObject(1);
+  ai().GenerateObject(1);
+  ASSERT_EQ(ai().generatedCount(), 2);
+  ai().m_CurrentObject = ai().m_ObjectLastIndex;
+  SceneEntity* made = ai().currentObject().ENTITY_PTR;
+  ai().AttachEntity(5);
+  EXPECT_EQ(made->getZone(), zone);
+  EXPECT_EQ(ai().generatedCount(), 1);
+  // FreeAI deletes the other; the zone deletes this one with the level.
+  ai().FreeAI();
+}
+
+// ---- spawning ----
+
+TEST_F(AIPlacementTest, StepsThroughSpawnPointsAndFallsBackToZero) {
+  loadWith(emptyDatabase());
+  Zone* zones[3] = {newZone(), newZone(), newZone()};
+  Probe* spawns[3];
+  for (int i = 0; i < 3; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "spawn0%d", i);
+    spawns[i] = addProbe(name, ZVec3(100.0f * i, 10, 0));
+    spawns[i]->setZone(zones[i]);
+    ZMatrix4 r;
+    r.buildRotY(0.5f * i);
+    spawns[i]->setRotation(r);
+  }
+  RecordingCamera* cam = defaultCamera(true);
+  actAs(torvo);
+  const int order[] = {1, 2, 0, 1};
+  for (int k : order) {
+    SCOPED_TRACE(k);
+    ai().GotoNextSpawn();
+    expectVec(torvo->getPosition(), spawns[k]->getPosition());
+    expectVec(torvo->getDirection(), spawns[k]->getDirection());
+    EXPECT_EQ(torvo->getZone(), zones[k]);
+    EXPECT_EQ(cam->getZone(), zones[k]);
+    EXPECT_EQ(SorbelCameraManager::instance()->getpCurrentCamera(), cam);
+  }
+  EXPECT_EQ(cam->resets, std::vector<int>({2, 2, 2, 2}));
+
+  // Another object: moves, the camera follows into the zone, no reset.
+  actAs(nubo);
+  ai().GotoNextSpawn();
+  EXPECT_EQ(nubo->getZone(), zones[2]);
+  EXPECT_EQ(cam->getZone(), zones[2]);
+  EXPECT_EQ(cam->resets.size(), 4u);
+}
+
+TEST_F(AIPlacementTest, SpawnNamesStepAndFallBack) {
+  loadWith(emptyDatabase());
+  struct Case {
+    const char* from;
+    const char* present;  // the only spawn point ("" none)
+    const char* name;     // m_SpawnName after the step
+    bool moves;
+  };
+  const Case cases[] = {
+      {"spawn09", "spawn10", "spawn10", true},
+      {"spawn19", "spawn20", "spawn20", true},
+      {"spawn04", "spawn05", "spawn05", true},
+      {"spawn04", "spawn00", "spawn00", true},  // no spawn05: back to 00
+      {"spawn01", "", "spawn00", false},        // neither: keeps 00, stays
+      {"spawn99", "", "spawn:0", false},        // tens '9' has no carry
+  };
+  actAs(nubo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Probe* p = nullptr;
+    if (*c.present) p = addProbe(c.present, ZVec3(77, 0, 77));
+    nubo->setPosition(ZVec3(-5, 0, 0));
+    ai().m_SpawnName = c.from;
+    ai().GotoNextSpawn();
+    EXPECT_STREQ(ai().m_SpawnName.getAsChar(), c.name);
+    expectVec(nubo->getPosition(), c.moves ? ZVec3(77, 0, 77) : ZVec3(-5, 0, 0));
+    if (p) p->setName("gone");
+  }
+}
+
+TEST_F(AIPlacementTest, SpawningByNumber) {
+  loadWith(emptyDatabase());
+  Zone* zone = newZone();
+  Probe* s7 = addProbe("spawn07", ZVec3(7, 0, 0));
+  Probe* s8 = addProbe("spawn08", ZVec3(8, 0, 0));
+  Probe* s0 = addProbe("spawn00", ZVec3(0, 0, 0));
+  s7->setZone(zone);
+  RecordingCamera* cam = defaultCamera(false);
+  actAs(torvo);
+  globalAIVariable[11] = 7;
+  ai().SpawnByNumber();
+  expectVec(torvo->getPosition(), s7->getPosition());
+  EXPECT_EQ(torvo->getZone(), zone);
+  EXPECT_EQ(cam->getZone(), nullptr);  // code 51 leaves the camera's zone
+  EXPECT_EQ(cam->resets, std::vector<int>({2}));
+  ai().GotoNextSpawn();
+  expectVec(torvo->getPosition(), s8->getPosition());
+  // Numbers with no spawn point, or beyond two digits: spawn00.
+  for (int n : {42, 100, 2085, -3}) {
+    SCOPED_TRACE(n);
+    torvo->setPosition(ZVec3(5, 5, 5));
+    globalAIVariable[11] = static_cast<short>(n);
+    ai().SpawnByNumber();
+    EXPECT_STREQ(ai().m_SpawnName.getAsChar(), "spawn00");
+    expectVec(torvo->getPosition(), s0->getPosition());
+  }
+}
+
+// ---- attaching ----
+
+TEST_F(AIPlacementTest, CarryingInFrontAndBehind) {
+  loadWith(emptyDatabase());
+  actAs(nubo);
+  // Carrier and player at the origin facing +z (the identity).
+  carrier->setPosition(ZVec3(0, 0, 0));
+  torvo->setPosition(ZVec3(0, 0, 0));
+  nubo->setBoundingVolume(new CollisionSphere, false);
+  ai().AttachEntity(6);
+  expectVec(nubo->getPosition(), ZVec3(0, 12, 55));
+  EXPECT_EQ(nubo->getBoundingVolume(), nullptr);
+  const float c = std::cos(0.7f), s = std::sin(0.7f);
+  expectVec(nubo->getRotation().getSideVec(), ZVec3(c, s, 0));
+  expectVec(nubo->getRotation().getUpVec(), ZVec3(-s, c, 0));
+  expectVec(nubo->getRotation().getForwardVec(), ZVec3(0, 0, 1));
+
+  // Behind the player (row 1, type 11), with the player's rotation.
+  nubo->setBoundingVolume(new CollisionSphere, false);
+  ai().AttachEntity(1);
+  expectVec(nubo->getPosition(), ZVec3(0, 12, -55));
+  EXPECT_EQ(nubo->getBoundingVolume(), nullptr);
+  expectVec(nubo->getRotation().getSideVec(), ZVec3(1, 0, 0));
+  // No player: nothing.
+  p_Torvey = nullptr;
+  nubo->setPosition(ZVec3(9, 9, 9));
+  ai().AttachEntity(1);
+  expectVec(nubo->getPosition(), ZVec3(9, 9, 9));
+}
+
+TEST_F(AIPlacementTest, MovingAlongWithAnEntity) {
+  loadWith(emptyDatabase());
+  actAs(nubo);
+  ai().AttachEntity(4);
+  EXPECT_EQ(ai().currentObject().attach_entity, shelf);
+  // After a collision the collided entity is taken instead.
+  ai().currentObject().LastCollide = crate;
+  ai().AttachEntity(4);
+  EXPECT_EQ(ai().currentObject().attach_entity, crate);
+}
+
+TEST_F(AIPlacementTest, FollowingAPathReusesTheControl) {
+  loadWith(emptyDatabase());
+  Zone* zone = newZone();
+  PathEntity* path = new PathEntity;
+  path->setName("patrol");
+  path->setZone(zone);
+  EntityLookUp[5].sceneEntity = path;
+  actAs(nubo);
+  PathControl* old = new PathControl;
+  nubo->setPathControl(old);
+  old->setFollowSpeed(3.0f);
+  old->setFollowPathDirection(true);
+  old->setT(0.6f);
+  old->setReachedEnd(true);
+  EntityChaser* chaser = new EntityChaser;
+  nubo->setEntityChaser(chaser);
+  ai().AttachEntity(5);
+  EXPECT_EQ(nubo->getPathControl(), old);
+  EXPECT_EQ(old->getStaticPath(), path);
+  EXPECT_TRUE(old->isOnStaticPath());
+  EXPECT_FLOAT_EQ(old->getFollowSpeed(), 1.0f);
+  EXPECT_FALSE(old->getFollowPathDirection());
+  EXPECT_FLOAT_EQ(old->getT(), 0.0f);
+  EXPECT_FALSE(old->hasReachedEnd());
+  EXPECT_FALSE(chaser->isReturningToPath());
+  EXPECT_EQ(ai().currentObject().Path, path);
+  EXPECT_EQ(nubo->getZone(), zone);
+
+  // Without a control one is made.
+  actAs(torvo);
+  ai().AttachEntity(5);
+  ASSERT_NE(torvo->getPathControl(), nullptr);
+  EXPECT_EQ(torvo->getPathControl()->getStaticPath(), path);
+}
+
+TEST_F(AIPlacementTest, JumpingOntoAnEntity) {
+  loadWith(emptyDatabase());
+  Zone* zone = newZone();
+  crate->setZone(zone);
+  ZMatrix4 r;
+  r.buildRotY(1.0f);
+  crate->setRotation(r);
+  RecordingCamera* cam = defaultCamera(false);
+  // The player jumps: the default camera follows into the zone.
+  actAs(torvo);
+  ai().AttachEntity(3);
+  expectVec(torvo->getPosition(), crate->getPosition());
+  expectVec(torvo->getDirection(), crate->getDirection());
+  EXPECT_EQ(torvo->getZone(), zone);
+  EXPECT_EQ(cam->getZone(), zone);
+  // Another object: the camera stays.
+  cam->setZone(nullptr);
+  actAs(nubo);
+  ai().AttachEntity(3);
+  EXPECT_EQ(nubo->getZone(), zone);
+  EXPECT_EQ(cam->getZone(), nullptr);
+  // A row without an entity, a row outside the table, id 0: nothing.
+  nubo->setPosition(ZVec3(1, 1, 1));
+  EXPECT_EQ(printed([&] { ai().AttachEntity(7); }), "");
+  EXPECT_EQ(printed([&] { ai().AttachEntity(0); }), "");
+  EXPECT_EQ(printed([&] { ai().AttachEntity(-2); }), "");
+  EXPECT_EQ(printed([&] { ai().AttachEntity(8); }),
+            "AI: ACTIONS.txt: Attachment_Entity 8 is not a row of Entities.txt (8 rows)\n");
+  expectVec(nubo->getPosition(), ZVec3(1, 1, 1));
+}
+
+// ---- the function codes of following and spawning ----
+
+namespace {
+class CountingChaser : public EntityChaser {
+ public:
+  void endReturn() override {
+    ++ends;
+    EntityChaser::endReturn();
+  }
+  int ends = 0;
+};
+}  // namespace
+
+TEST_F(AIPlacementTest, FunctionCodesOfFollowingAndSpawning) {
+  loadWith(emptyDatabase());
+  const uint8_t zero[STATE_TABLE::kSize] = {};
+  auto code = [&](int c, int parameter) {
+    ai().DoFunction(static_cast<short>(c), static_cast<short>(parameter), STATE_TABLE{zero});
+  };
+  actAs(nubo);
+  // 105 without a chaser: nothing. With one: its return ends.
+  code(105, 0);
+  CountingChaser* chaser = new CountingChaser;
+  nubo->setEntityChaser(chaser);
+  PathControl* control = new PathControl;
+  nubo->setPathControl(control);
+  chaser->setChaseTarget(torvo);
+  chaser->setChaser(nubo);
+  code(105, 0);
+  EXPECT_EQ(chaser->ends, 1);
+
+  // 7: control detached (and destroyed: the sanitizer build checks), the
+  // chaser cleared, the carrier forgotten.
+  ai().currentObject().attach_entity = shelf;
+  code(7, 0);
+  EXPECT_EQ(nubo->getPathControl(), nullptr);
+  EXPECT_EQ(chaser->getPathControl(), nullptr);
+  EXPECT_EQ(chaser->getChaseTarget(), nullptr);
+  EXPECT_EQ(chaser->getChaser(), nullptr);
+  EXPECT_EQ(ai().currentObject().attach_entity, nullptr);
+  // Again with nothing to stop.
+  ai().currentObject().attach_entity = shelf;
+  code(7, 0);
+  EXPECT_EQ(ai().currentObject().attach_entity, nullptr);
+
+  // 26 and 51 move the current object.
+  Probe* s1 = addProbe("spawn01", ZVec3(1, 0, 0));
+  Probe* s5 = addProbe("spawn05", ZVec3(5, 0, 0));
+  code(26, 0);
+  expectVec(nubo->getPosition(), s1->getPosition());
+  globalAIVariable[11] = 5;
+  code(51, 0);
+  expectVec(nubo->getPosition(), s5->getPosition());
+}
