@@ -20,6 +20,7 @@
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoLevelFiles.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
 #include "WadsmithMain.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
                   "\"character\" \"quimble\"\n"
                   "\"object\" \"crate\"\n"
                   "\"object\" \"lamp\"\n");
+  ok &= writeText(root, "levels/dreskflr/dreskflr.lvl", demolevel::kLevelFile);
+  ok &= writeText(root, "levels/dreskflr/dreskflr.lv2", demolevel::kLevelFile2);
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
 

@@ -50,6 +50,7 @@ CollisionLoader::CollisionLoader()
       m_bAscii(false),
       m_Nesting(0),
       m_bStopped(false),
+      m_bEndedAtClosingBrace(false),
       m_pResourceName("") {}
 
 CollisionLoader::~CollisionLoader() {
@@ -204,9 +205,13 @@ bool CollisionLoader::loadZone(const LevelLoaderComponentFactory& factory, Colli
 }
 
 bool CollisionLoader::loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container) {
+  m_bEndedAtClosingBrace = false;
   for (;;) {
     const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
-    if (id == eCollFileEnd) break;
+    if (id == eCollFileEnd) {
+      m_bEndedAtClosingBrace = m_bAscii && static_cast<StreamReaderAscii*>(m_pStreamReader)->tokenIsEndSection();
+      break;
+    }
     int count = 0;
     switch (id) {
       case eCollVertexList:
