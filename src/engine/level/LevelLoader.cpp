@@ -94,7 +94,7 @@ bool LevelLoader::readName(StreamReader& reader, char* out, int limit, const cha
   char* text = nullptr;
   if (!reader.getString(text) || !text) return reject(reader, "%s: a quoted name is missing", field);
   if (zstrlen(text) > limit)
-    return reject(reader, "%s \"%.40s...\" is longer than %d characters", field, text, limit);
+    return reject(reader, "%s \"%.40s\" is longer than %d characters", field, text, limit);
   zstrcpy(out, text);
   return true;
 }
