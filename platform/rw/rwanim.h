@@ -6,7 +6,9 @@
 // game's level package reader builds them from its own file form): the
 // frame array comes from the kit's allocator (RwMalloc, freed with RwFree).
 // This is the host's 64-bit form of the records: a frame is 40 bytes here
-// (its previous-frame link is a pointer), the animation record 24.
+// (its previous-frame link is a pointer), the animation record 24. The order
+// of the frames and their links is fixed (rwskin.h); a skeleton checks it
+// when the animation is set and refuses one that breaks it.
 //
 // Delta-morph animations are kit objects: RpDMorphAnimationStreamRead makes
 // one from a stream and RpDMorphAnimationDestroy frees it. The chunk

@@ -39,6 +39,7 @@ void geometryBound(RpGeometry* g) {
 namespace {
 
 void freeGeometry(RpGeometry* g) {
+  rwi::skinGeometryRelease(g);
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
@@ -218,6 +219,7 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   if (!a) return FALSE;
   if (a->clump) a->clump->atomics.remove(a);
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
+  rwi::skinAtomicRelease(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
   rwi::unmake(a);
   return TRUE;
@@ -235,6 +237,7 @@ RwFrame* RpAtomicGetFrame(const RpAtomic* a) { return a ? a->frame : nullptr; }
 RpAtomic* RpAtomicSetGeometry(RpAtomic* a, RpGeometry* g, RwUInt32 flags) {
   RWTRACE("RpAtomicSetGeometry", "%s, %s, %u", rwi::tag(a), rwi::tag(g), flags);
   if (!a) return nullptr;
+  if (g != a->geometry) rwi::skinAtomicRelease(a);
   if (g) RpGeometryAddRef(g);
   if (a->geometry) RpGeometryDestroy(a->geometry);
   a->geometry = g;
@@ -327,6 +330,7 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
   draw.texCoords = g->texCoords;
+  rwi::skinDraw(a, &draw.positions, &draw.normals);
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;

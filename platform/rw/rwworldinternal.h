@@ -58,6 +58,9 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
+struct RpSkinGeometry;  // rwskin.cpp
+struct RpSkin;
+
 struct RpGeometry {
   rwi::Tag tag;
   RwInt32 refCount = 1;
@@ -70,6 +73,7 @@ struct RpGeometry {
   RpTriangle* triangles = nullptr;
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
+  RpSkinGeometry* skin = nullptr;  // owned; null: not skinned
 };
 
 struct RpAtomic {
@@ -81,6 +85,7 @@ struct RpAtomic {
   RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
+  RpSkin* skin = nullptr;  // the atomic's own skin instance (rwskin.cpp), owned
 };
 
 struct RpClump {
@@ -108,5 +113,17 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+
+// The skin plug-in's side of geometry, atomics, streams and drawing
+// (rwskin.cpp). skinRead parses a skin chunk's payload for the geometry
+// (false when bad); skinChunkSize is the whole chunk (0 without a skin);
+// skinDraw replaces the positions and normals of a draw by the skinned ones
+// when the atomic's skin is posed.
+void skinGeometryRelease(RpGeometry* geometry);
+void skinAtomicRelease(RpAtomic* atomic);
+bool skinRead(ChunkReader& chunk, RpGeometry* geometry);
+uint64_t skinChunkSize(const RpGeometry* geometry);
+bool skinWrite(RwStream* stream, const RpGeometry* geometry);
+void skinDraw(RpAtomic* atomic, const RwV3d** positions, const RwV3d** normals);
 
 }  // namespace rwi

@@ -94,6 +94,23 @@ RpMaterial* readMaterial(ChunkReader& list) {
   return material;
 }
 
+// The plug-in chunks of a geometry's extension: a skin (at most one);
+// chunks of other types are skipped.
+bool readGeometryExtension(ChunkReader& g, RpGeometry* geometry) {
+  ChunkReader ext = g.enter(rwID_EXTENSION);
+  while (ext.ok() && ext.left() > 0) {
+    RwUInt32 type = 0;
+    ChunkReader plugin = ext.enterAny(&type);
+    if (!plugin.ok()) return false;
+    if (type == rwID_SKIN) {
+      if (!rwi::skinRead(plugin, geometry)) return false;
+    } else if (!plugin.skipRest()) {
+      return false;
+    }
+  }
+  return ext.ok();
+}
+
 RpGeometry* readGeometry(ChunkReader& list) {
   ChunkReader g = list.enter(rwID_GEOMETRY);
   ChunkReader r = g.enter(rwID_STRUCT);
@@ -127,7 +144,9 @@ RpGeometry* readGeometry(ChunkReader& list) {
     if (material) RpMaterialDestroy(material);  // the geometry holds its own reference
   }
   for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
-  ok = ok && matList.skipRest() && g.skipRest();
+  ok = ok && matList.skipRest();
+  if (ok && g.left() > 0) ok = readGeometryExtension(g, geometry);
+  ok = ok && g.skipRest();
   if (!ok) {
     RpGeometryDestroy(geometry);
     return nullptr;
@@ -493,9 +512,14 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
     return size;
   };
+  auto extensionSize = [](const RpGeometry* g) {
+    const uint64_t plugins = rwi::skinChunkSize(g);
+    return plugins ? 12 + plugins : 0;
+  };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
-    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]);
+    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
+                        extensionSize(geometries[i]);
   int writtenAtomics = 0;
   for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
   if (writtenAtomics == 0) {
@@ -524,7 +548,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   for (int i = 0; ok && i < numGeometries; ++i) {
     const RpGeometry* g = geometries[i];
     const uint64_t body = geometryBody(g);
-    ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
+    ok = writeHeader(stream, rwID_GEOMETRY,
+                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + extensionSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
          writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
                               (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
@@ -551,6 +576,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
+    if (ok && extensionSize(g))
+      ok = writeHeader(stream, rwID_EXTENSION, static_cast<RwUInt32>(rwi::skinChunkSize(g))) && rwi::skinWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];

@@ -89,3 +89,5 @@ int ZRandInt() {
   Seed2 = Seed2 * 22695477u + 1u;
   return static_cast<int>((Seed2 >> 16) & 0x7fffu);
 }
+
+void ZSetRandSeed(unsigned int seed) { Seed2 = seed; }

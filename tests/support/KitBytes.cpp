@@ -407,6 +407,19 @@ Bytes clump(const std::vector<Geometry>& geometries) {
     putTriangles(s, g.triangles);
     Bytes geometry = chunk(0x01, s);
     append(geometry, materialList(g.materials));
+    if (!g.skinBones.empty()) {
+      Bytes skin;
+      put32(skin, static_cast<std::uint32_t>(g.skinBones.size()));
+      for (const SkinBone& b : g.skinBones) {
+        put32(skin, static_cast<std::uint32_t>(b.parent));
+        for (float f : b.inverseBind) putF(skin, f);
+      }
+      for (const SkinWeights& w : g.skinWeights) {
+        for (std::uint8_t bone : w.bones) put8(skin, bone);
+        for (float f : w.weights) putF(skin, f);
+      }
+      append(geometry, chunk(0x03, chunk(0x116, chunk(0x01, skin))));
+    }
     append(list, chunk(0x0F, geometry));
   }
   append(body, chunk(0x1A, list));
@@ -418,6 +431,25 @@ Bytes clump(const std::vector<Geometry>& geometries) {
     append(body, chunk(0x14, chunk(0x01, a)));
   }
   return chunk(0x10, body);
+}
+
+Bytes ska(const std::vector<SkaFrame>& frames, float duration, std::uint32_t flags) {
+  Bytes out;
+  put32(out, static_cast<std::uint32_t>(frames.size()));
+  put32(out, flags);
+  putF(out, duration);
+  for (const SkaFrame& f : frames) {
+    putF(out, f.qx);
+    putF(out, f.qy);
+    putF(out, f.qz);
+    putF(out, f.qw);
+    putF(out, f.tx);
+    putF(out, f.ty);
+    putF(out, f.tz);
+    putF(out, f.time);
+    put32(out, f.previous * 36);
+  }
+  return out;
 }
 
 Bytes dmorphAnimation(const std::vector<std::vector<DMorphFrame>>& targets) {
