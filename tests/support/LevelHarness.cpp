@@ -46,29 +46,19 @@ void resetLayer() {
 
 // ---- the demo data ------------------------------------------------------------------------------
 
-DemoData::DemoData(const char* level) {
+DemoData::DemoData() {
   char folder[] = "/tmp/quimbles-level-XXXXXX";
   if (!mkdtemp(folder)) {
     m_why = "no temporary folder";
     return;
   }
   m_root = folder;
-#ifdef WADSMITH_PROGRAM
   const std::string copy = "mkdir -p '" + dataRoot() + "' '" + writeRoot() + "' && cp -R '" +
                            std::string(QUIMBLES_DEMO_DATA) + "/.' '" + dataRoot() + "'";
-  const std::string build =
-      "cd '" + dataRoot() + "' && '" + std::string(WADSMITH_PROGRAM) + "' " + level + " > /dev/null";
-  if (std::system(copy.c_str()) != 0) {
+  if (std::system(copy.c_str()) != 0)
     m_why = "the demo data could not be copied";
-  } else if (std::system(build.c_str()) != 0) {
-    m_why = "the level package could not be built";
-  } else {
+  else
     m_ok = true;
-  }
-#else
-  (void)level;
-  m_why = "this build form has no level-package builder";
-#endif
 }
 
 DemoData::~DemoData() {

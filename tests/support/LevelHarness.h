@@ -2,7 +2,7 @@
 // frame order, without a window, on the virtual clock.
 //
 //   harness::Options options;
-//   options.dataRoot = demo.dataRoot();      // a DemoData copy with its package
+//   options.dataRoot = demo.dataRoot();      // a copy of data/demo
 //   harness::LevelHarness level(options);
 //   ASSERT_TRUE(level.load());               // package, three passes, initialize
 //   level.runFrames(3);                      // whole frames in the game's order
@@ -49,13 +49,12 @@ class PngFramePresenter;
 
 namespace harness {
 
-// A copy of the bundled demo data (data/demo) in a temporary folder with
-// the level packages built by the level-package builder; removed with the
-// object. Only where the builder exists (not in the release form):
-// available() says whether it could be made.
+// A copy of the bundled demo data (data/demo, with its level package) in a
+// temporary folder, so that what a level writes back lands in the copy;
+// removed with the object. available() says whether it could be made.
 class DemoData {
  public:
-  explicit DemoData(const char* level = "dreskflr");
+  DemoData();
   ~DemoData();
   DemoData(const DemoData&) = delete;
   DemoData& operator=(const DemoData&) = delete;

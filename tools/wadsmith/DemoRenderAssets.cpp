@@ -11,7 +11,7 @@ namespace demoassets {
 const char kMipmapTable[] =
     "quimble_body -2.0\n"
     "crate_wood -1.5\n"
-    "floor_tiles -1.0\n"
+    "floor_tiles -8.0\n"
     "wall_paper 0.0\n"
     "EndOfFileDoNotDelete\n";
 

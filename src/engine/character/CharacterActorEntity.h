@@ -9,8 +9,11 @@
 // model and animations.
 //
 // This class holds the character's fields with their defaults and its kind
-// (ENTITY_CHARACTER); initialize, the per-frame steps and the animation
-// operations belong to the characters' own issue. Main thread only.
+// (ENTITY_CHARACTER), and the one animation operation the speech player
+// calls so far (setLipSyncAnimation, which does nothing here); initialize,
+// the per-frame steps and the other animation operations belong to the
+// characters' own issue, which completes the class in place. Main thread
+// only.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +30,13 @@ class CharacterActorEntity : public SceneActorEntity {
   CharacterActorEntity();
   ~CharacterActorEntity() override;
 
+  // Plays the named facial animation as lip sync at strength (the marker's
+  // value); the game's characters look the animation up and play it.
+  virtual void setLipSyncAnimation(ZGString name, int strength) {
+    (void)name;
+    (void)strength;
+  }
+
   ZVec3 getheadPos() const { return m_headPos; }
   ZVec3 getrootBonePos() const { return m_rootBonePos; }
   ZVec3 getleftFootPos() const { return m_leftFootPos; }
@@ -41,14 +51,6 @@ class CharacterActorEntity : public SceneActorEntity {
   void mf_setApplyGravity(bool onOrOff) { m_applyGravity = onOrOff; }
   void mf_setApplyJoystick(bool onOrOff) { m_applyJoystick = onOrOff; }
   int getShadowType() const { return m_shadowType; }
-
-  // Plays the named facial animation as lip sync at strength (the speech
-  // marker's value). The base does nothing; the game's characters look the
-  // animation up and play it.
-  virtual void setLipSyncAnimation(ZGString name, int strength) {
-    (void)name;
-    (void)strength;
-  }
 
  protected:
   Animator* m_pAnimator;  // made and owned by the kind that builds the model

@@ -1,6 +1,7 @@
 #include "PathEntity.h"
 
 #include <cmath>
+#include <limits>
 
 #include "CollisionBoxOriented.h"
 #include "CollisionOctree.h"
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr float kTiny = 0.00001f;
+// The last looked-up T before any look-up: equal to no T, so the first
+// direction asked for always looks its position up.
+constexpr float kNoT = std::numeric_limits<float>::quiet_NaN();
 
 ZVec3 unit(ZVec3 v) {
   v.normalize();
@@ -56,7 +60,7 @@ void PathEntity::renderVolume() {
 
 PathEntity::PathEntity()
     : m_PathType(ePathOpen),
-      m_lastT(-1.0f),
+      m_lastT(kNoT),
       m_lastFollowingPoint(0),
       m_lastPoint(0.0f, 0.0f, 0.0f),
       m_ArraySize(0),
@@ -135,6 +139,7 @@ void PathEntity::clearPath() {
   m_ArraySize = 0;
   m_Ts.empty(false);
   m_bExtraPointsAdded = 0;
+  m_lastT = kNoT;
 }
 
 // ---- initialisation ----------------------------------------------------------------------------------
@@ -181,6 +186,7 @@ bool PathEntity::initialize() {
 }
 
 void PathEntity::computeTs() {
+  m_lastT = kNoT;  // the look-up fields describe the old points
   if (m_ArraySize == 0) return;
   float total = 0.0f;
   for (int i = 1; i < m_ArraySize; ++i) total += (*m_Points[i] - *m_Points[i - 1]).length();
@@ -252,7 +258,7 @@ ZVec3 PathEntity::getDirection(float t) {
   const int count = m_ArraySize;
   if (count < 2 || m_Ts.size() < count || (count == 2 && *m_Points[0] == *m_Points[1])) return ZVec3(0.0f, 0.0f, 1.0f);
   const ZVec3 current = getLinearDirection(t);
-  const int f = m_lastFollowingPoint;
+  const int f = m_lastFollowingPoint < 1 ? 1 : m_lastFollowingPoint;
   ZVec3 next;
   if (f + 1 < count)
     next = *m_Points[f + 1] - *m_Points[f];
