@@ -21,6 +21,7 @@
 
 #include "CollisionWriter.h"
 #include "DemoLevelFiles.h"
+#include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
 #include "WadsmithMain.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
                   "// The demo level: entries without entity collision.\n"
                   "\"collision_l\" \"dreskflr_z1\"\n"
                   "\"collision_l\" \"dreskflr_z2\"\n"
-                  "\"object\" \"cl_ball\"\n");
+                  "\"object\" \"cl_ball\"\n"
+                  "\"object\" \"crateparts\"\n");
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
   // Models, textures, the facial animation, zone worlds and dictionaries.
   for (const auto& file : demoassets::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // Particle textures and the crate in parts.
+  for (const auto& file : demoparticles::files())
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
