@@ -111,7 +111,7 @@ TEST_F(DemoParticles, EverySystemIsBuiltByItsRecord) {
   auto* drizzle = find<ParticleSystemAtmospheric>("drizzle");
   ASSERT_NE(drizzle, nullptr);
   EXPECT_TRUE(drizzle->isUsable());
-  EXPECT_EQ(drizzle->getActiveList().getNumItems(), 150);
+  EXPECT_EQ(drizzle->getActiveList().getNumItems(), 400);
   EXPECT_EQ(drizzle->getBox().getMax(), ZVec3(500.0f, 500.0f, 500.0f));
 
   auto* burst = find<ParticleSystemGeometryEntity>("crate_burst");
