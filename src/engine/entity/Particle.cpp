@@ -48,8 +48,11 @@ bool Particle::evolveStep(float dt) {
   ZVec3 force(0.0f, 0.0f, 0.0f);
   for (ZSListIterator<ParticleForce*> it(m_pSystem->getForceList()); !it.isDone(); it.next())
     force += it.currentItem()->applyForce(m_Position, m_Velocity);
-  for (ZSListIterator<ParticleForce*> it(m_pSystem->getDampeningForceList()); !it.isDone(); it.next())
-    force += it.currentItem()->applyForce(m_Position, m_Velocity);
+  const ZSList<ParticleForce*>& dampening = m_pSystem->getDampeningForceList();
+  if (!dampening.isEmpty()) {
+    for (ZSListIterator<ParticleForce*> it(dampening); !it.isDone(); it.next())
+      force += it.currentItem()->applyForce(m_Position, m_Velocity);
+  }
   m_Velocity += force * dt;
   move(m_Velocity * dt);
   if (m_CurrentT != previousT) interpolate(m_ColorCurrent, m_ColorBegin, m_ColorEnd, lifeFraction());

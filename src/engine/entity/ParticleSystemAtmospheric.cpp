@@ -67,6 +67,7 @@ ParticleSystemAtmospheric::ParticleSystemAtmospheric()
       m_CellsDrawn(0) {
   m_CameraBox.empty();
   m_Box.setSides(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  rememberBox();
   m_bGrowBox = 0;
   setLocal(true);
   m_eParticleSystemType = ePSAtmospheric;
@@ -103,6 +104,7 @@ bool ParticleSystemAtmospheric::initialize() {
   const ZVec3 half = box->getDimensions();
   m_Box.setSides(centre.y + half.y, centre.y - half.y, centre.x - half.x, centre.x + half.x, centre.z - half.z,
                  centre.z + half.z);
+  rememberBox();
   initializeSpriteData();
   initializeVertexData();
   m_bUsable = 1;

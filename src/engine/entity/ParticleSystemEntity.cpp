@@ -34,7 +34,10 @@ ParticleSystemEntity::ParticleSystemEntity()
       m_IsFirstEvolve(1),
       m_bBoxGrew(0),
       m_bEvolveNextFrame(1),
-      m_bHadActiveParticle(0) {
+      m_bHadActiveParticle(0),
+      m_bBoxKnown(0),
+      m_BoxLow(0.0f, 0.0f, 0.0f),
+      m_BoxHigh(0.0f, 0.0f, 0.0f) {
   m_Box.empty();
   m_Emitting = 1;
   m_InitialSpeed = 0.0f;

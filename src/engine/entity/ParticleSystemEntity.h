@@ -90,8 +90,14 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   // Prepares a particle taken from the free list: the prototype's values,
   // the emitter's start, world axes unless local, the speed. Answers it.
   Particle* emitParticle(Particle* particle);
+  // Adds a particle's position to the bounds (a point already inside them
+  // changes nothing and is not offered to the box).
   void growBox(const ZVec3& point) {
+    if (m_bBoxKnown && point.x >= m_BoxLow.x && point.x <= m_BoxHigh.x && point.y >= m_BoxLow.y &&
+        point.y <= m_BoxHigh.y && point.z >= m_BoxLow.z && point.z <= m_BoxHigh.z)
+      return;
     if (m_Box.addPoint(point)) m_bBoxGrew = true;
+    rememberBox();
   }
   // Always true.
   bool getSystemSphere(float& radius, ZVec3& centre);
@@ -104,7 +110,7 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   ZSList<Particle*>& getAvailableList() { return m_AvailableList; }
   Particle* getPrototypeParticle() const { return m_PrototypeParticle; }
   ParticleEmitter* getEmitter() const { return m_pEmitter; }
-  CollisionBoxAxisAligned& getBox() { return m_Box; }
+  const CollisionBoxAxisAligned& getBox() const { return m_Box; }
   RpAtomic* getSystemAtomic() const { return m_pSystemAtomic; }
   const ZMatrix4& getSystemMatrix() const { return m_SystemMatrix; }
   float getParticlesToShoot() const { return m_nParticlesToShoot; }
@@ -123,6 +129,15 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   // prototype particle, the forces and the emitter); `geometryKind` adds the
   // name and the active bit.
   void cloneInto(ParticleSystemEntity* copy, bool geometryKind);
+  // Takes the box's corners for growBox's quick test (none while the box
+  // holds no extent); every change of m_Box goes through here.
+  void rememberBox() {
+    m_bBoxKnown = !m_Box.isEmpty();
+    if (m_bBoxKnown) {
+      m_BoxLow = m_Box.getMin();
+      m_BoxHigh = m_Box.getMax();
+    }
+  }
   // The scene-0 camera, or null without a renderer, scene or camera.
   static struct RwCamera* sceneCamera();
 
@@ -146,4 +161,8 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   uint8_t m_bEvolveNextFrame;
   // A live particle has been seen (destroy-when-done waits for one).
   uint8_t m_bHadActiveParticle;
+  // m_Box's corners while it has an extent (see growBox).
+  uint8_t m_bBoxKnown;
+  ZVec3 m_BoxLow;
+  ZVec3 m_BoxHigh;
 };

@@ -43,18 +43,27 @@ bool ParticleSprite::evolve(const GameTimer& timer) {
 bool ParticleSprite::writeQuad(const ZVec3& centre, const ZColor& colour) {
   ParticleSystemSpriteEntity* system = static_cast<ParticleSystemSpriteEntity*>(m_pSystem);
   const int start = system->getCurrentStartIndex();
+  RxObjSpace3DVertex* corners = system->getCornerVertices();
   // Never past the buffers (the live particles are a part of the pool, so
   // this holds unless the pool was replaced while they lived).
-  if (!system->getCornerVertices() || start < 0 || start + 4 > system->getVertexCapacity()) return true;
-  RxObjSpace3DVertex* corners = system->getCornerVertices() + start;
-  const ZVec3 up = system->getCameraUp() * m_ScaleCurrent;
-  const ZVec3 right = system->getCameraRight() * m_ScaleCurrent;
-  const ZVec3 points[4] = {(centre - right) + up, (centre + right) + up, (centre + right) - up, (centre - right) - up};
+  if (!corners || start < 0 || start + 4 > system->getVertexCapacity()) return true;
+  corners += start;
+  const ZVec3& cameraUp = system->getCameraUp();
+  const ZVec3& cameraRight = system->getCameraRight();
+  const float s = m_ScaleCurrent;
+  const float ux = cameraUp.x * s, uy = cameraUp.y * s, uz = cameraUp.z * s;
+  const float rx = cameraRight.x * s, ry = cameraRight.y * s, rz = cameraRight.z * s;
+  // Corners centre - R + U, + R + U, + R - U, - R - U.
+  RwIm3DVertexSetPos(&corners[0], (centre.x - rx) + ux, (centre.y - ry) + uy, (centre.z - rz) + uz);
+  RwIm3DVertexSetPos(&corners[1], (centre.x + rx) + ux, (centre.y + ry) + uy, (centre.z + rz) + uz);
+  RwIm3DVertexSetPos(&corners[2], (centre.x + rx) - ux, (centre.y + ry) - uy, (centre.z + rz) - uz);
+  RwIm3DVertexSetPos(&corners[3], (centre.x - rx) - ux, (centre.y - ry) - uy, (centre.z - rz) - uz);
   const unsigned char* c = colour.m_rgba.asAU8;
-  for (int i = 0; i < 4; ++i) {
-    RwIm3DVertexSetPos(&corners[i], points[i].x, points[i].y, points[i].z);
-    RwIm3DVertexSetRGBA(&corners[i], c[ZColor::eRED], c[ZColor::eGREEN], c[ZColor::eBLUE], c[ZColor::eALPHA]);
-  }
+  RwIm3DVertexSetRGBA(&corners[0], c[ZColor::eRED], c[ZColor::eGREEN], c[ZColor::eBLUE], c[ZColor::eALPHA]);
+  const RwUInt32 packed = corners[0].color;
+  corners[1].color = packed;
+  corners[2].color = packed;
+  corners[3].color = packed;
   system->addParticleVertices(4);
   return true;
 }
