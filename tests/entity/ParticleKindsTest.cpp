@@ -7,6 +7,7 @@
 // rules of each kind applied by hand to the case.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -377,7 +378,11 @@ TEST_F(ParticleKinds, TheSpriteTextureIsReadOnceWithItsMaskAndSharedThroughTheDi
   first->initialize();
   ASSERT_NE(first->getTexture(), nullptr);
   EXPECT_EQ(g_reads, (std::vector<std::string>{"smoke|smokem"}));
-  EXPECT_NE(std::string(RwImageGetPath()).find("levels/dreskflr/textures/"), std::string::npos);
+  // The level's texture folder in the device form of the build (the
+  // release form's disc names are upper case with backslashes).
+  std::string path = RwImageGetPath();
+  for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(path.find("levels/dreskflr/textures/"), std::string::npos) << RwImageGetPath();
   EXPECT_EQ(RwTexDictionaryFindNamedTexture(dictionary, "smoke"), first->getTexture());
   EXPECT_EQ(RwTextureGetRefCount(first->getTexture()), 1);  // the dictionary's
 
