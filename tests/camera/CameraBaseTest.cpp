@@ -1,6 +1,8 @@
 // The camera base: subject and hand-over rules, the turning rule with its
 // pinned steps, the angle functions at their edges, the acceleration law,
 // and the free-fly on the second pad.
+#include <string>
+
 #include "CameraFixture.h"
 
 namespace cameratest {
@@ -153,9 +155,7 @@ class FreeFly : public CameraTest {
     testing::internal::GetCapturedStdout();
   }
   void TearDown() override {
-    eePadSetSticks(1, 128, 128, 128, 128);
-    eePadPlug(1, EePadKind::None);
-    settle();
+    sticks("none", 128, 128, 128, 128);
     CameraTest::TearDown();
   }
   static void settle() {
@@ -164,9 +164,13 @@ class FreeFly : public CameraTest {
       ZInputManager::instance()->update();
     }
   }
-  static void sticks(EePadKind kind, uint8_t lx, uint8_t ly, uint8_t rx, uint8_t ry) {
-    eePadPlug(1, kind);
-    eePadSetSticks(1, lx, ly, rx, ry);
+  // Port 1's pad and sticks from an input script, in force at the next
+  // pad update.
+  static void sticks(const char* kind, int lx, int ly, int rx, int ry) {
+    const std::string script = std::string("0 1 plug ") + kind + "\n0 1 sticks " + std::to_string(lx) + " " +
+                               std::to_string(ly) + " " + std::to_string(rx) + " " + std::to_string(ry) + "\n";
+    std::string error;
+    ASSERT_TRUE(eePadLoadScript(script.c_str(), &error)) << error;
     settle();
   }
 };
@@ -174,7 +178,7 @@ class FreeFly : public CameraTest {
 TEST_F(FreeFly, FullDeflectionMovesAboutSixtyOneUnitsAndTurnsAboutFourPointSixDegrees) {
   SorbelCamera camera;
   // Left stick pushed fully down (Y1 = +97.5): back along forward.
-  sticks(EePadKind::DualShock, 128, 255, 128, 128);
+  sticks("dualshock", 128, 255, 128, 128);
   ZController* pad = ZInputManager::instance()->getController(1);
   ASSERT_EQ(pad->getType(), TYPE_PS2_DUALSHOCK);
   ASSERT_TRUE(pad->axisExists(AXIS_Y1));
@@ -185,7 +189,7 @@ TEST_F(FreeFly, FullDeflectionMovesAboutSixtyOneUnitsAndTurnsAboutFourPointSixDe
 
   // Right stick fully right (X2 = +97.5): a yaw of -4.57 degrees.
   SorbelCamera turning;
-  sticks(EePadKind::DualShock, 128, 128, 255, 128);
+  sticks("dualshock", 128, 128, 255, 128);
   turning.Move();
   const float yaw = std::atan2(turning.getForward().x, turning.getForward().z) / kDeg;
   EXPECT_NEAR(yaw, -4.5703f, 1e-3f);
@@ -193,7 +197,7 @@ TEST_F(FreeFly, FullDeflectionMovesAboutSixtyOneUnitsAndTurnsAboutFourPointSixDe
 
   // update runs the free-fly only in debug mode.
   SorbelCamera idle;
-  sticks(EePadKind::DualShock, 128, 0, 128, 128);
+  sticks("dualshock", 128, 0, 128, 128);
   idle.update();
   EXPECT_EQ(idle.getPosition(), ZVec3(0.0f, 0.0f, 0.0f));
   SorbelCamera::enterDebugMode();
@@ -204,19 +208,19 @@ TEST_F(FreeFly, FullDeflectionMovesAboutSixtyOneUnitsAndTurnsAboutFourPointSixDe
 
 TEST_F(FreeFly, DeadZoneAndPadKinds) {
   const struct {
-    EePadKind kind;
-    uint8_t byte;
+    const char* kind;
+    int byte;
     float moved;  // along -x for the left stick's X1
   } cases[] = {
-      {EePadKind::DualShock, 157, 0.0f},     // 29.5: inside the dead zone
-      {EePadKind::DualShock, 159, 0.9375f},  // 31.5 acts as 1.5: 1.5 x 80 / 128
-      {EePadKind::DualShock, 96, -0.9375f},  // -31.5 acts as -1.5
-      {EePadKind::DualShock, 98, 0.0f},      // -29.5
-      {EePadKind::Other, 255, 0.0f},         // a pad the game does not decode
-      {EePadKind::None, 255, 0.0f},
+      {"dualshock", 157, 0.0f},     // 29.5: inside the dead zone
+      {"dualshock", 159, 0.9375f},  // 31.5 acts as 1.5: 1.5 x 80 / 128
+      {"dualshock", 96, -0.9375f},  // -31.5 acts as -1.5
+      {"dualshock", 98, 0.0f},      // -29.5
+      {"other", 255, 0.0f},         // a pad the game does not decode
+      {"none", 255, 0.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.byte));
+    SCOPED_TRACE(c.byte);
     SorbelCamera camera;
     sticks(c.kind, c.byte, 128, 128, 128);
     camera.Move();

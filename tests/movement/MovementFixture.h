@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CharacterActorEntity.h"
 #include "CollisionOctree.h"
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
@@ -60,39 +61,44 @@ inline CollisionOctree* makeOctree(const std::vector<Quad>& quads) {
   return octree;
 }
 
-// A moving entity with its own resolver and a bounding sphere.
-class Mover : public SceneEntity {
+// A moving entity with its own resolver and a bounding sphere, on a plain
+// entity (Mover) or on a character (CharacterMover, whose skeleton
+// positions a test sets).
+template <class Base>
+class MoverOf : public Base {
  public:
-  Mover(const char* name, float radius, const ZVec3& at) {
-    setName(name);
-    setPosition(at);
-    setProperties((getProperties() & ~PROPERTY_STATIC) | PROPERTY_PHYSICAL);
+  MoverOf(const char* name, float radius, const ZVec3& at) {
+    this->setName(name);
+    this->setPosition(at);
+    this->setProperties((this->getProperties() & ~SceneEntity::PROPERTY_STATIC) | SceneEntity::PROPERTY_PHYSICAL);
     m_pSphere = new CollisionSphere();
     m_pSphere->setRadius(radius);
     m_pSphere->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
-    setBoundingVolume(m_pSphere, false);
-    m_pMovementResolver = new MovementResolver();
-    m_pMovementResolver->setSubject(this);
+    this->setBoundingVolume(m_pSphere, false);
+    this->m_pMovementResolver = new MovementResolver();
+    this->m_pMovementResolver->setSubject(this);
   }
   // One move as the entity's collision evolve makes it.
   void step(float dt, bool updateVel) {
-    m_pSphere->setpParentPosition(&m_Position);
-    m_pSphere->setpParentRotation(&m_Rotation);
-    m_pSphere->setpParentScale(&m_Scale);
-    m_pMovementResolver->move(m_Vel, dt, updateVel);
+    m_pSphere->setpParentPosition(&this->m_Position);
+    m_pSphere->setpParentRotation(&this->m_Rotation);
+    m_pSphere->setpParentScale(&this->m_Scale);
+    this->m_pMovementResolver->move(this->m_Vel, dt, updateVel);
     m_pSphere->setpParentPosition(nullptr);
     m_pSphere->setpParentRotation(nullptr);
     m_pSphere->setpParentScale(nullptr);
   }
-  MovementResolver& resolver() { return *m_pMovementResolver; }
+  MovementResolver& resolver() { return *this->m_pMovementResolver; }
   CollisionSphere& sphere() { return *m_pSphere; }
-  ZVec3& vel() { return m_Vel; }
-  void setVelRotForTest(const ZVec3& v) { m_VelRot = v; }
-  void setCollidable(bool on) { m_bCollidable = on; }
+  ZVec3& vel() { return this->m_Vel; }
+  void setVelRotForTest(const ZVec3& v) { this->m_VelRot = v; }
+  void setCollidable(bool on) { this->m_bCollidable = on; }
 
  private:
   CollisionSphere* m_pSphere;
 };
+using Mover = MoverOf<SceneEntity>;
+using CharacterMover = MoverOf<CharacterActorEntity>;
 
 class MovementTest : public testing::Test {
  protected:
@@ -120,8 +126,9 @@ class MovementTest : public testing::Test {
     return hall;
   }
   // A mover living in the hall (the zone owns it).
-  Mover* add(const char* name, float radius, const ZVec3& at) {
-    Mover* mover = new Mover(name, radius, at);
+  template <class Kind = Mover>
+  Kind* add(const char* name, float radius, const ZVec3& at) {
+    Kind* mover = new Kind(name, radius, at);
     mover->setZone(hall);
     return mover;
   }

@@ -330,25 +330,13 @@ TEST_F(MoveTest, TheDoorSqueezeNarrowsAndLowersThePlayersSweep) {
   }
 }
 
-// The skeleton positions a test gives the player.
-class Skeleton : public MovementResolverSkeleton {
- public:
-  ZVec3 getrootBonePos() override { return root; }
-  ZVec3 getleftFootPos() override { return left; }
-  ZVec3 getrightFootPos() override { return right; }
-  ZVec3 getheadPos() override { return head; }
-  ZVec3 root, left, right, head;
-};
-
 TEST_F(MoveTest, ThePlayersVolumeFollowsItsFeetAndItsHead) {
   makeWorld(farFloor());
-  Mover* torvo = add("torvo", 50.0f, ZVec3(0.0f, 100.0f, 0.0f));
+  CharacterMover* torvo = add<CharacterMover>("torvo", 50.0f, ZVec3(0.0f, 100.0f, 0.0f));
   CollisionSphere* child = new CollisionSphere();
   child->setRadius(20.0f);
   child->setPosition(ZVec3(5.0f, 30.0f, 10.0f));
   torvo->sphere().addHierarchicalCollisionPrimitive(child);
-  Skeleton skeleton;
-  torvo->resolver().setSkeleton(&skeleton);
 
   const struct {
     float root, left, right;  // heights
@@ -365,10 +353,10 @@ TEST_F(MoveTest, ThePlayersVolumeFollowsItsFeetAndItsHead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root);
     const ZVec3 p = torvo->getPosition();
-    skeleton.root = ZVec3(p.x, p.y + c.root, p.z);
-    skeleton.left = ZVec3(p.x, p.y + c.left, p.z);
-    skeleton.right = ZVec3(p.x, p.y + c.right, p.z);
-    skeleton.head = p + c.head;
+    torvo->setrootBonePos(ZVec3(p.x, p.y + c.root, p.z));
+    torvo->setleftFootPos(ZVec3(p.x, p.y + c.left, p.z));
+    torvo->setrightFootPos(ZVec3(p.x, p.y + c.right, p.z));
+    torvo->setheadPos(p + c.head);
     torvo->step(kFrame, false);
     // Each move undoes the previous lift: the lift is always 90 - height.
     EXPECT_NEAR(torvo->sphere().getPosition().y, 90.0f - c.height, 1e-4f);
@@ -377,6 +365,15 @@ TEST_F(MoveTest, ThePlayersVolumeFollowsItsFeetAndItsHead) {
     EXPECT_NEAR(child->getPosition().z, c.childZ, 1e-4f);
     EXPECT_EQ(child->getPosition().x, 5.0f);
   }
+
+  // A "torvo" that is no character has no skeleton: it stands at 90.
+  Mover* plain = add("torvo", 50.0f, ZVec3(500.0f, 100.0f, 0.0f));
+  CollisionSphere* plainChild = new CollisionSphere();
+  plainChild->setPosition(ZVec3(0.0f, 30.0f, 10.0f));
+  plain->sphere().addHierarchicalCollisionPrimitive(plainChild);
+  plain->step(kFrame, false);
+  EXPECT_EQ(plain->sphere().getPosition(), ZVec3(0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(plainChild->getPosition(), ZVec3(0.0f, 30.0f, 10.0f));
 }
 
 #if !defined(ZRELEASE)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CharacterActorEntity.h"
 #include "CollisionOctree.h"
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
@@ -80,8 +81,7 @@ MovementResolver::MovementResolver()
       m_CollidedPrimitivesList(nullptr),
       m_pCollidedPrimitivesListIterator(nullptr),
       m_pCabEntity(nullptr),
-      m_vPrevCollisionDel(0.0f, 0.0f, 0.0f),
-      m_pSkeleton(nullptr) {
+      m_vPrevCollisionDel(0.0f, 0.0f, 0.0f) {
 #if !defined(ZRELEASE)
   if (DebugMenu* menu = DebugMenu::existingInstance()) {
     DebugMenuMenu* root = menu->get_pMenu();
@@ -332,13 +332,15 @@ void MovementResolver::movePlayer(ZVec3& movement, ZVec3& travel, float time, bo
   EntityCollisionSet ecs;
   ecs.setSubject(subject);
 
-  // Lift the volume so that its bottom follows the feet.
+  // Lift the volume so that its bottom follows the feet. The skeleton is a
+  // character's; any other subject of that name keeps the standing height.
   HierarchicalCollisionPrimitive* child = volume.getChild(0);
+  CharacterActorEntity* actor = dynamic_cast<CharacterActorEntity*>(subject);
   float cur_actor_high = kStandHeight;
-  if (child && m_pSkeleton) {
-    const ZVec3 root = m_pSkeleton->getrootBonePos();
-    const ZVec3 left = m_pSkeleton->getleftFootPos();
-    const ZVec3 right = m_pSkeleton->getrightFootPos();
+  if (child && actor) {
+    const ZVec3 root = actor->getrootBonePos();
+    const ZVec3 left = actor->getleftFootPos();
+    const ZVec3 right = actor->getrightFootPos();
     const float lowerFoot = left.y < right.y ? left.y : right.y;
     cur_actor_high = root.y - lowerFoot + kFootOffset;
     if (std::fabs(kStandHeight - cur_actor_high) > kStandTolerance) cur_actor_high = kFallbackHeight;
@@ -352,8 +354,8 @@ void MovementResolver::movePlayer(ZVec3& movement, ZVec3& travel, float time, bo
   proccessStoredResolvers(travel, nullptr);
 
   // Child 0 reaches toward the head.
-  if (child && m_pSkeleton) {
-    ZVec3 head = m_pSkeleton->getheadPos() - subject->getPosition();
+  if (child && actor) {
+    ZVec3 head = actor->getheadPos() - subject->getPosition();
     head.y = 0.0f;
     ZVec3 local = child->getPosition();
     local.z = head.length() - kHeadOffset;

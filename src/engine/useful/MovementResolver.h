@@ -24,9 +24,10 @@
 //      from the bounce of their face contacts); the collision result tells
 //      whether any applied contact was a floor;
 //   6. the cab is looked up afresh and the zone's portals are tested.
-// The player ("torvo") moves by a variant: its sweep follows its feet and
-// head, its door squeeze narrows the sweep, and the default camera takes
-// part as a small sphere (not in first person).
+// The player ("torvo") moves by a variant: its volume follows its feet and
+// head (a character's root bone, feet and head positions), its door
+// squeeze narrows the sweep, and the default camera takes part as a small
+// sphere (not in first person).
 //
 // The collision sets file every contact they resolve for the subject (and
 // the touch-only contacts with trigger volumes and non-collidable
@@ -52,17 +53,6 @@ extern bool g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR;
 // Candidate polygons gathered by the last move (debug line "Collision
 // primitives").
 extern int collisionsInList;
-
-// Skeleton positions the player's move reads: the character supplies them
-// (root bone, both feet, head, each in world space).
-class MovementResolverSkeleton {
- public:
-  virtual ~MovementResolverSkeleton() {}
-  virtual ZVec3 getrootBonePos() = 0;
-  virtual ZVec3 getleftFootPos() = 0;
-  virtual ZVec3 getrightFootPos() = 0;
-  virtual ZVec3 getheadPos() = 0;
-};
 
 class MovementResolver {
  public:
@@ -122,10 +112,6 @@ class MovementResolver {
   const ZVec3& getMoveSpeed() const { return m_MoveSpeed; }
   const ZVec3& getPrevCollisionDel() const { return m_vPrevCollisionDel; }
 
-  // Where the player variant reads the skeleton; the player character sets
-  // itself here (null: no skeleton, the foot height stays 90).
-  void setSkeleton(MovementResolverSkeleton* skeleton) { m_pSkeleton = skeleton; }
-
  private:
   void moveGeneral(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
   void movePlayer(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
@@ -139,5 +125,4 @@ class MovementResolver {
   ZSListIterator<PlanarCollisionResolve*>* m_pCollidedPrimitivesListIterator;
   SceneEntity* m_pCabEntity;
   ZVec3 m_vPrevCollisionDel;
-  MovementResolverSkeleton* m_pSkeleton;
 };
