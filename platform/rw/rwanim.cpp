@@ -1,4 +1,6 @@
-// Delta-morph animations in streams (see rwanim.h).
+// The delta-morph plug-in (see rwanim.h): animations in streams and files,
+// geometry targets in clump payloads, per-atomic weights and their
+// animation, and the morphed vertices the atomic render sends.
 #include <cmath>
 #include <cstring>
 
@@ -99,3 +101,43 @@ RwBool RpDMorphAnimationDestroy(RpDMorphAnimation* animation) {
 RwUInt32 RpDMorphAnimationGetNumDMorphTargets(const RpDMorphAnimation* animation) {
   return animation ? animation->numDMorphTargets : 0;
 }
+
+RpDMorphAnimation* RpDMorphAnimationRead(const RwChar* filename) {
+  RWTRACE("RpDMorphAnimationRead", "\"%s\"", filename ? filename : "");
+  if (!filename || rwi::fault("RpDMorphAnimationRead")) return nullptr;
+  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, filename);
+  if (!stream) return nullptr;
+  RpDMorphAnimation* animation = nullptr;
+  if (rwi::streamFindChunk(stream, rwID_DMORPHANIMATION, nullptr, nullptr))
+    animation = RpDMorphAnimationStreamRead(stream);
+  RwStreamClose(stream, nullptr);
+  return animation;
+}
+
+namespace {
+
+RpDMorphFrame* frameOf(RpDMorphAnimation* a, RwUInt32 target, RwUInt32 frame) {
+  if (!a || target >= a->numDMorphTargets || frame >= a->frameLists[target].numFrames) return nullptr;
+  return &a->frameLists[target].frames[frame];
+}
+
+}  // namespace
+
+RpDMorphAnimation* RpDMorphAnimationFrameSetStartValue(RpDMorphAnimation* animation, RwUInt32 target,
+                                                       RwUInt32 frame, RwReal value) {
+  RWTRACE("RpDMorphAnimationFrameSetStartValue", "%u, %u, %g", target, frame, static_cast<double>(value));
+  RpDMorphFrame* f = frameOf(animation, target, frame);
+  if (!f || !std::isfinite(value)) return nullptr;
+  f->startValue = value;
+  return animation;
+}
+
+RpDMorphAnimation* RpDMorphAnimationFrameSetEndValue(RpDMorphAnimation* animation, RwUInt32 target, RwUInt32 frame,
+                                                     RwReal value) {
+  RWTRACE("RpDMorphAnimationFrameSetEndValue", "%u, %u, %g", target, frame, static_cast<double>(value));
+  RpDMorphFrame* f = frameOf(animation, target, frame);
+  if (!f || !std::isfinite(value)) return nullptr;
+  f->endValue = value;
+  return animation;
+}
+

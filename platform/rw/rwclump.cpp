@@ -18,19 +18,31 @@ void geometryBound(RpGeometry* g) {
     s = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
     return;
   }
+  // The base positions and every target's: a morphed atomic never reaches
+  // outside the sphere.
   const RwV3d* v = g->morph.vertices;
   RwV3d lo = v[0], hi = v[0];
-  for (RwInt32 i = 1; i < g->numVertices; ++i) {
-    lo = {std::min(lo.x, v[i].x), std::min(lo.y, v[i].y), std::min(lo.z, v[i].z)};
-    hi = {std::max(hi.x, v[i].x), std::max(hi.y, v[i].y), std::max(hi.z, v[i].z)};
-  }
+  auto grow = [&](const RwV3d* p) {
+    for (RwInt32 i = 0; i < g->numVertices; ++i) {
+      lo = {std::min(lo.x, p[i].x), std::min(lo.y, p[i].y), std::min(lo.z, p[i].z)};
+      hi = {std::max(hi.x, p[i].x), std::max(hi.y, p[i].y), std::max(hi.z, p[i].z)};
+    }
+  };
+  grow(v);
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    if (g->dmorphTargets[t].vertices) grow(g->dmorphTargets[t].vertices);
   s.center = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
   RwReal r2 = 0.0f;
-  for (RwInt32 i = 0; i < g->numVertices; ++i) {
-    RwV3d d;
-    RwV3dSub(&d, &v[i], &s.center);
-    r2 = std::max(r2, RwV3dDotProduct(&d, &d));
-  }
+  auto reach = [&](const RwV3d* p) {
+    for (RwInt32 i = 0; i < g->numVertices; ++i) {
+      RwV3d d;
+      RwV3dSub(&d, &p[i], &s.center);
+      r2 = std::max(r2, RwV3dDotProduct(&d, &d));
+    }
+  };
+  reach(v);
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    if (g->dmorphTargets[t].vertices) reach(g->dmorphTargets[t].vertices);
   s.radius = std::sqrt(r2);
 }
 
@@ -40,6 +52,7 @@ namespace {
 
 void freeGeometry(RpGeometry* g) {
   rwi::skinGeometryRelease(g);
+  rwi::dmorphFreeGeometry(g);
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
@@ -111,6 +124,7 @@ RpGeometry* RpGeometryLock(RpGeometry* g, RwInt32 lockMode) {
   RWTRACE("RpGeometryLock", "%s, 0x%x", rwi::tag(g), static_cast<unsigned>(lockMode));
   if (!g) return nullptr;
   g->locked = true;
+  g->lockMode = lockMode;
   return g;
 }
 
@@ -118,7 +132,7 @@ RpGeometry* RpGeometryUnlock(RpGeometry* g) {
   RWTRACE("RpGeometryUnlock", "%s", rwi::tag(g));
   if (!g) return nullptr;
   g->locked = false;
-  rwi::geometryBound(g);
+  if (g->lockMode != rpGEOMETRYLOCKPRELIGHT) rwi::geometryBound(g);
   return g;
 }
 
@@ -221,6 +235,7 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
   rwi::skinAtomicRelease(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
+  rwi::dmorphFreeAtomic(a);
   rwi::unmake(a);
   return TRUE;
 }
@@ -322,11 +337,13 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
-  draw.positions = g->morph.vertices;
+  // Delta morphs give the positions and coordinates their weights make.
+  rwi::dmorphDrawArrays(a, &draw.positions, &draw.texCoords);
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
-  draw.texCoords = g->texCoords;
   rwi::skinDraw(a, &draw.positions, &draw.normals);
+  draw.dmorphValues = a->dmorphValues;
+  draw.numDMorphValues = a->dmorphValues ? static_cast<RwInt32>(a->numDMorphValues) : 0;
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;

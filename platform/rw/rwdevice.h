@@ -133,6 +133,10 @@ struct MeshDraw {
   const MeshLight* lights;
   RwInt32 numLights;
   const RenderStates* states;
+  // An atomic's delta-morph weights at the draw (one per target of its
+  // geometry; rwanim.h): positions and texCoords are already morphed by them.
+  const RwReal* dmorphValues;     // null: none
+  RwInt32 numDMorphValues;
 };
 
 // A run of 2D text (one Rt2dFontShow, or one line of Rt2dFontFlow).
@@ -268,7 +272,15 @@ class RecorderDevice : public RenderDevice {
     RwInt32 numTriangles;
     uint32_t firstMaterial;  // in Frame::materials
     uint32_t numMaterials;
+    // The vertex data as drawn (after delta morphs), numVertices entries
+    // each in Frame::positions, colors, texCoords; kNone when not given.
+    uint32_t firstPosition;
+    uint32_t firstColor;
+    uint32_t firstTexCoord;
+    uint32_t firstDMorphValue;  // in Frame::dmorphValues
+    uint32_t numDMorphValues;
   };
+  static constexpr uint32_t kNone = ~0u;
 
   struct Frame {
     uint64_t number = 0;  // frames shown before this one
@@ -284,7 +296,11 @@ class RecorderDevice : public RenderDevice {
     HostVector<CharsetRecord> charsets;
     HostVector<MeshRecord> meshes;
     HostVector<MeshMaterial> materials;
+    HostVector<RwReal> dmorphValues;
     HostVector<char> chars;
+    HostVector<RwV3d> positions;
+    HostVector<RwRGBA> colors;
+    HostVector<RwTexCoords> texCoords;
 
     std::string_view text(const TextRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }
     std::string_view text(const CharsetRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }

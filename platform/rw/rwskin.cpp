@@ -348,6 +348,36 @@ RwUInt32 RpSkinGeometryGetNumBones(const RpGeometry* geometry) {
   return geometry && geometry->skin ? geometry->skin->numBones : 0;
 }
 
+RpGeometry* RpSkinGeometryCopySkin(RpGeometry* to, const RpGeometry* from) {
+  RWTRACE("RpSkinGeometryCopySkin", "%s, %s", rwi::tag(to), rwi::tag(from));
+  if (!to || !from || to->numVertices != from->numVertices) return nullptr;
+  RpSkinGeometry* copy = nullptr;
+  if (const RpSkinGeometry* data = from->skin) {
+    copy = rwi::make<RpSkinGeometry>();
+    if (!copy) return nullptr;
+    copy->numBones = data->numBones;
+    copy->numVertices = data->numVertices;
+    std::memcpy(copy->parents, data->parents, sizeof copy->parents);
+    std::memcpy(copy->inverseBind, data->inverseBind, sizeof copy->inverseBind);
+    const size_t n = static_cast<size_t>(data->numVertices);
+    if (n) {
+      copy->indices = static_cast<RwUInt8(*)[4]>(rwi::alloc(sizeof(RwUInt8[4]) * n));
+      copy->weights = static_cast<RwReal(*)[4]>(rwi::alloc(sizeof(RwReal[4]) * n));
+      if (!copy->indices || !copy->weights) {
+        rwi::release(copy->indices);
+        rwi::release(copy->weights);
+        rwi::unmake(copy);
+        return nullptr;
+      }
+      std::memcpy(copy->indices, data->indices, sizeof(RwUInt8[4]) * n);
+      std::memcpy(copy->weights, data->weights, sizeof(RwReal[4]) * n);
+    }
+  }
+  rwi::skinGeometryRelease(to);
+  to->skin = copy;
+  return to;
+}
+
 RpSkin* RpSkinAtomicGetSkin(RpAtomic* atomic) {
   if (!atomic) return nullptr;
   if (atomic->skin && atomic->skin->geometry != atomic->geometry) rwi::skinAtomicRelease(atomic);

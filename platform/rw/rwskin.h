@@ -79,6 +79,10 @@ typedef RpSkinSkeleton* (*RpSkinSkeletonCallBack)(RpSkinSkeleton* skeleton, void
 
 // Bones of a skinned geometry; 0 for a geometry without a skin.
 RwUInt32 RpSkinGeometryGetNumBones(const RpGeometry* geometry);
+// Gives `to` a copy of the skin of `from` (replacing one it had; a `from`
+// without a skin leaves `to` without one). The two must have the same
+// vertex count (else null, nothing changed). For copies of a geometry.
+RpGeometry* RpSkinGeometryCopySkin(RpGeometry* to, const RpGeometry* from);
 
 // The atomic's skin instance (made on first use); null when its geometry
 // has no skin.

@@ -1,6 +1,7 @@
 // Private to the graphics kit stand-in: the objects of the world family
 // (rwworld.h) and the helpers their files share.
 #pragma once
+#include "rwanim.h"
 #include "rwinternal.h"
 
 struct RpWorldSector {
@@ -58,6 +59,14 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
+// A delta-morph target of a geometry (rwanim.h).
+struct RpDMorphTarget {
+  RwUInt32 flags = 0;                // rpDMORPHTARGET* bits; 0 until added
+  RwV3d* vertices = nullptr;         // numVertices positions, kit memory
+  RwTexCoords* texCoords = nullptr;  // numVertices coordinates, kit memory
+  char name[32] = {};
+};
+
 struct RpSkinGeometry;  // rwskin.cpp
 struct RpSkin;
 
@@ -74,7 +83,18 @@ struct RpGeometry {
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
   RpSkinGeometry* skin = nullptr;  // owned; null: not skinned
+  RwInt32 lockMode = 0;
+  RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
+  RwUInt32 numDMorphTargets = 0;
 };
+
+namespace rwi {
+// Where one target of an atomic's delta-morph animation stands.
+struct DMorphPlay {
+  RwInt32 frame;  // -1: the weight is the caller's
+  RwReal time;    // seconds into the frame
+};
+}  // namespace rwi
 
 struct RpAtomic {
   rwi::Tag tag;
@@ -89,6 +109,16 @@ struct RpAtomic {
   // write it (a particle system's atomic carries the system's bounds).
   RwSphere ownSphere{};
   RpSkin* skin = nullptr;  // the atomic's own skin instance (rwskin.cpp), owned
+  // Delta morphs (rwanim.h): the animation played (not owned), the weights
+  // (one per target of the geometry) and one play state per target of the
+  // animation, kit memory.
+  RpDMorphAnimation* dmorphAnimation = nullptr;
+  RwReal* dmorphValues = nullptr;
+  RwUInt32 numDMorphValues = 0;
+  rwi::DMorphPlay* dmorphPlay = nullptr;
+  RwUInt32 numDMorphPlay = 0;
+  RpDMorphAtomicCallBack dmorphLoopCallback = nullptr;  // called when a lap ends
+  void* dmorphLoopData = nullptr;
 };
 
 struct RpClump {
@@ -100,7 +130,8 @@ struct RpClump {
 
 namespace rwi {
 
-// Computes the geometry's bounding sphere from its vertices.
+// Computes the geometry's bounding sphere from its vertices (and its
+// delta-morph targets' positions).
 void geometryBound(RpGeometry* geometry);
 // Sector geometry of a world read from a stream.
 bool sectorSetTriangles(RpWorldSector* sector, const RwV3d* vertices, int numVertices,
@@ -116,6 +147,14 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+// Delta morphs (rwdmorph.cpp): frees a geometry's targets or an atomic's
+// weights and play states.
+void dmorphFreeGeometry(RpGeometry* geometry);
+void dmorphFreeAtomic(RpAtomic* atomic);
+// The positions and texture coordinates to draw the atomic with: the
+// geometry's own, or the morphed ones in a buffer of the kit that stays
+// valid until the next call.
+void dmorphDrawArrays(RpAtomic* atomic, const RwV3d** positions, const RwTexCoords** texCoords);
 
 // The skin plug-in's side of geometry, atomics, streams and drawing
 // (rwskin.cpp). skinRead parses a skin chunk's payload for the geometry
@@ -128,5 +167,14 @@ bool skinRead(ChunkReader& chunk, RpGeometry* geometry);
 uint64_t skinChunkSize(const RpGeometry* geometry);
 bool skinWrite(RwStream* stream, const RpGeometry* geometry);
 void skinDraw(RpAtomic* atomic, const RwV3d** positions, const RwV3d** normals);
+
+// Reads / writes the chunk of a geometry's targets (after its material
+// list); the reader stands at the chunk's payload (rwdmorph.cpp).
+// Names follow in a chunk of their own (written when any target is named).
+bool dmorphTargetsRead(ChunkReader& chunk, RpGeometry* geometry);
+bool dmorphTargetNamesRead(ChunkReader& chunk, RpGeometry* geometry);
+// Both chunks; 0 without targets.
+uint64_t dmorphTargetsSize(const RpGeometry* geometry);
+bool dmorphTargetsWrite(RwStream* stream, const RpGeometry* geometry);
 
 }  // namespace rwi

@@ -94,21 +94,26 @@ RpMaterial* readMaterial(ChunkReader& list) {
   return material;
 }
 
-// The plug-in chunks of a geometry's extension: a skin (at most one);
-// chunks of other types are skipped.
-bool readGeometryExtension(ChunkReader& g, RpGeometry* geometry) {
-  ChunkReader ext = g.enter(rwID_EXTENSION);
-  while (ext.ok() && ext.left() > 0) {
+// The plug-in chunks that may follow a geometry's material list, each at
+// most once: delta-morph targets (then, optionally, their names) and a skin.
+// Anything else makes the geometry bad.
+bool readGeometryPlugins(ChunkReader& g, RpGeometry* geometry) {
+  bool targets = false, names = false;
+  while (g.ok() && g.left() > 0) {
     RwUInt32 type = 0;
-    ChunkReader plugin = ext.enterAny(&type);
+    ChunkReader plugin = g.enterAny(&type);
     if (!plugin.ok()) return false;
+    bool ok = false;
     if (type == rwID_SKIN) {
-      if (!rwi::skinRead(plugin, geometry)) return false;
-    } else if (!plugin.skipRest()) {
-      return false;
+      ok = rwi::skinRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETS && !targets) {
+      ok = targets = rwi::dmorphTargetsRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETNAMES && targets && !names) {
+      ok = names = rwi::dmorphTargetNamesRead(plugin, geometry);
     }
+    if (!ok) return false;
   }
-  return ext.ok();
+  return g.ok();
 }
 
 RpGeometry* readGeometry(ChunkReader& list) {
@@ -145,7 +150,7 @@ RpGeometry* readGeometry(ChunkReader& list) {
   }
   for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
   ok = ok && matList.skipRest();
-  if (ok && g.left() > 0) ok = readGeometryExtension(g, geometry);
+  ok = ok && readGeometryPlugins(g, geometry);
   ok = ok && g.skipRest();
   if (!ok) {
     RpGeometryDestroy(geometry);
@@ -512,14 +517,11 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
     return size;
   };
-  auto extensionSize = [](const RpGeometry* g) {
-    const uint64_t plugins = rwi::skinChunkSize(g);
-    return plugins ? 12 + plugins : 0;
-  };
+  auto pluginSize = [](const RpGeometry* g) { return rwi::dmorphTargetsSize(g) + rwi::skinChunkSize(g); };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
     geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
-                        extensionSize(geometries[i]);
+                        pluginSize(geometries[i]);
   int writtenAtomics = 0;
   for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
   if (writtenAtomics == 0) {
@@ -549,7 +551,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const RpGeometry* g = geometries[i];
     const uint64_t body = geometryBody(g);
     ok = writeHeader(stream, rwID_GEOMETRY,
-                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + extensionSize(g))) &&
+                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + pluginSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
          writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
                               (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
@@ -576,8 +578,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
-    if (ok && extensionSize(g))
-      ok = writeHeader(stream, rwID_EXTENSION, static_cast<RwUInt32>(rwi::skinChunkSize(g))) && rwi::skinWrite(stream, g);
+    ok = ok && rwi::dmorphTargetsWrite(stream, g) && rwi::skinWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];

@@ -91,3 +91,5 @@ int ZRandInt() {
 }
 
 void ZSetRandSeed(unsigned int seed) { Seed2 = seed; }
+
+void ZRandResetForTest() { ZSetRandSeed(1); }

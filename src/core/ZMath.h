@@ -63,3 +63,5 @@ int ZRandInt();
 // program start). Host programs and tests call it to make a run
 // reproducible with a chosen seed; the game itself never does.
 void ZSetRandSeed(unsigned int seed);
+// Test support: ZSetRandSeed(1), the sequence's start.
+void ZRandResetForTest();

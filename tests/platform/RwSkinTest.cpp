@@ -128,15 +128,17 @@ TEST_F(RwSkin, SkinsRoundTripThroughClumpStreams) {
   EXPECT_EQ(RpSkinGetNumBones(skin), 2u);
   EXPECT_EQ(writeClump(clump), bytes);
   // An unskinned geometry has no skin instance.
-  RpClump* plain = readClump(kitbytes::clump({kitbytes::Geometry{{}, {{0, 0, 0}}, {}, {}, {}, {}}}));
+  kitbytes::Geometry unskinned;
+  unskinned.vertices = {{0, 0, 0}};
+  RpClump* plain = readClump(kitbytes::clump({unskinned}));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(RpSkinAtomicGetSkin(firstAtomic(plain)), nullptr);
   RpClumpDestroy(plain);
 }
 
 // A clump of one atomic on a geometry of the three vertices of
-// twoBoneGeometry, with `extension` as its geometry's extension payload.
-Bytes clumpWithExtension(const Bytes& extension) {
+// twoBoneGeometry, with `plugins` after its material list.
+Bytes clumpWithPlugins(const Bytes& plugins) {
   using namespace kitbytes;
   Bytes counts;
   put32(counts, 1);
@@ -156,7 +158,7 @@ Bytes clumpWithExtension(const Bytes& extension) {
   for (int v : {0, 1, 2, 0}) put16(g, static_cast<std::uint32_t>(v));
   Bytes geometry = chunk(0x01, g);
   append(geometry, materialList({Material{}}));
-  append(geometry, chunk(0x03, extension));
+  append(geometry, plugins);
   Bytes listHead;
   put32(listHead, 1);
   Bytes list = chunk(0x01, listHead);
@@ -213,18 +215,19 @@ TEST_F(RwSkin, BadSkinsFailTheClump) {
     c.spoil(g);
     EXPECT_EQ(readClump(kitbytes::clump({g})), nullptr) << c.what;
   }
-  // Written by hand: a skin of no bones, two skins in one extension.
-  EXPECT_EQ(readClump(clumpWithExtension(skinChunk(0))), nullptr);
-  Bytes two = skinChunk(2);
-  kitbytes::append(two, skinChunk(2));
-  EXPECT_EQ(readClump(clumpWithExtension(two)), nullptr);
-  // A plug-in chunk of another kind is skipped; the skin after it is read.
-  Bytes other = kitbytes::chunk(0x7777, Bytes{1, 2, 3, 4});
-  kitbytes::append(other, skinChunk(3));
-  RpClump* read = readClump(clumpWithExtension(other));
+  // Written by hand: a skin of three bones is read; a skin of no bones, two
+  // skins, or a chunk of another kind after the material list are not.
+  RpClump* read = readClump(clumpWithPlugins(skinChunk(3)));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(RpSkinGeometryGetNumBones(RpAtomicGetGeometry(firstAtomic(read))), 3u);
   RpClumpDestroy(read);
+  EXPECT_EQ(readClump(clumpWithPlugins(skinChunk(0))), nullptr);
+  Bytes two = skinChunk(2);
+  kitbytes::append(two, skinChunk(2));
+  EXPECT_EQ(readClump(clumpWithPlugins(two)), nullptr);
+  Bytes other = kitbytes::chunk(0x7777, Bytes{1, 2, 3, 4});
+  kitbytes::append(other, skinChunk(3));
+  EXPECT_EQ(readClump(clumpWithPlugins(other)), nullptr);
   // Every cut of a skinned clump fails cleanly.
   const Bytes good = kitbytes::clump({twoBoneGeometry()});
   for (size_t cut = 0; cut + 1 < good.size(); cut += 7) {
