@@ -316,4 +316,13 @@ void Vector(benchmark::State& state) {
 BENCHMARK(Evolve)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Vector)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// The tables and objects are built before any benchmark runs, so that no
+// measured run (nor a profile of one) holds the set-up's first frame.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  setup();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

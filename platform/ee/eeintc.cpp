@@ -342,9 +342,16 @@ uint32_t eeCycleCount() {
   // parts so that no product overflows 64 bits and no 128-bit division is
   // needed (the profiler reads this around every measured phase).
   static_assert(294912000ull * 125000ull == 36864ull * host::kClockNsPerSecond, "cycle ratio");
+  // The host clock moves in steps: the last conversion made on this thread
+  // is reused while the clock has not moved.
+  thread_local uint64_t t_lastNow = ~0ull;
+  thread_local uint32_t t_lastCycles = 0;
   const uint64_t now = host::clockNow();
+  if (now == t_lastNow) return t_lastCycles;
   const uint64_t cycles = (now / 125000u) * 36864u + (now % 125000u) * 36864u / 125000u;
-  return static_cast<uint32_t>(cycles);
+  t_lastNow = now;
+  t_lastCycles = static_cast<uint32_t>(cycles);
+  return t_lastCycles;
 }
 
 // ---- registers ------------------------------------------------------------------------

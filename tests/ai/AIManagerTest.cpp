@@ -352,6 +352,41 @@ TEST_F(AIManagerTest, TheResetsHUDValues) {
   EXPECT_TRUE(firstTimeHack);
 }
 
+TEST_F(AIManagerTest, TheTestResetPutsEveryProcessWideValueBack) {
+  // What a level leaves behind (speed steps and cheat_level survive levels)
+  // is gone after the reset, so no test sees another's.
+  ASSERT_EQ(load(emptyDatabase()), 0);
+  frame();
+  cheat_level = 3;
+  SLOW_MOVEMENT = MEDIUM_MOVEMENT = FAST_MOVEMENT = 0.16f;
+  VXD_FD = VXD_MD = VXD_ND = VXD_FD_WARN = 1.0f;
+  globalAIVariable[7] = 12;
+  EntityLookUp[5].sceneEntity = reinterpret_cast<SceneEntity*>(&cheat_level);
+  OldGlobalEvents = eGLOBAL_EVENT_JUMP;
+  overrideJoystick = firstpersoncamera = true;
+  firstTimeHack = false;
+  overall_anim_spped_percent = 50.0f;
+  printed([] { CAIManager::destroyInstanceForTest(); });
+  EXPECT_EQ(VEXFrameCounter, 0u);
+  EXPECT_EQ(cheat_level, 0);
+  EXPECT_EQ(SLOW_MOVEMENT, 0.07f);
+  EXPECT_EQ(MEDIUM_MOVEMENT, 0.175f);
+  EXPECT_EQ(FAST_MOVEMENT, 0.7f);
+  EXPECT_EQ(VXD_FD_WARN, 722500.0f);
+  EXPECT_EQ(VXD_FD, 640000.0f);
+  EXPECT_EQ(VXD_MD, 250000.0f);
+  EXPECT_EQ(VXD_ND, 90000.0f);
+  EXPECT_EQ(globalAIVariable[7], 0);
+  EXPECT_EQ(EntityLookUp[5].sceneEntity, nullptr);
+  EXPECT_EQ(OldGlobalEvents, 0u);
+  EXPECT_FALSE(overrideJoystick);
+  EXPECT_FALSE(firstpersoncamera);
+  EXPECT_TRUE(firstTimeHack);
+  EXPECT_EQ(overall_anim_spped_percent, 100.0f);
+  EXPECT_EQ(p_Torvey, nullptr);
+  printed([] { CAIManager::instance(); });
+}
+
 TEST_F(AIManagerTest, EvolveCountsFramesAndCarriesTheSignBits) {
   ASSERT_EQ(load(emptyDatabase()), 0);
   const unsigned start = VEXFrameCounter;

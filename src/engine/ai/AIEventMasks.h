@@ -4,8 +4,8 @@
 //
 // Kinds: held (some bit of `bits` set), fresh (some bit set now and none of
 // them in the previous mask), clear (no bit set), both (every bit set),
-// never (a code without a test). Codes not in the table (0 = other) go to
-// checkGlobalEvents' own rows.
+// never (a code without a test). The other codes (kind 0) have their own
+// rows in checkOtherEvent.
 #pragma once
 #include <cstdint>
 
@@ -18,25 +18,31 @@ enum Kind : uint8_t { kOther = 0, kHeld, kFresh, kClear, kBoth, kNever };
 struct MaskCode {
   Kind kind;
   uint32_t bits;
+  // The kind as one test: ((events & bits) == equal) != invert, and no bit
+  // of oldBits in the previous mask.
+  uint32_t equal;
+  uint32_t oldBits;
+  uint32_t invert;
+  constexpr MaskCode(Kind k, uint32_t b)
+      : kind(k),
+        bits(b),
+        equal(k == kBoth ? b : 0),
+        oldBits(k == kFresh ? b : 0),
+        invert(k == kHeld || k == kFresh || k == kNever ? 1 : 0) {}
 };
 
 constexpr int kCodes = 122;
 
 // The row of each code 0 .. 121.
-const MaskCode* maskCodes();
+extern const MaskCode kMaskCodes[kCodes];
 
 // -1 when the code is not a mask code, else its answer (0 or 1).
 inline int maskEvent(int code, uint32_t events, uint32_t old) {
   if (code < 0 || code >= kCodes) return 0;  // no test: false
-  const MaskCode& m = maskCodes()[code];
-  switch (m.kind) {
-    case kHeld: return (events & m.bits) != 0;
-    case kFresh: return (events & m.bits) != 0 && (old & m.bits) == 0;
-    case kClear: return (events & m.bits) == 0;
-    case kBoth: return (events & m.bits) == m.bits;
-    case kNever: return 0;
-    default: return -1;
-  }
+  const MaskCode& m = kMaskCodes[code];
+  if (m.kind == kOther) return -1;
+  return static_cast<int>((static_cast<uint32_t>((events & m.bits) == m.equal) ^ m.invert) &
+                          static_cast<uint32_t>((old & m.oldBits) == 0));
 }
 
 }  // namespace aievents

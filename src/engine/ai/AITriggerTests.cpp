@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "AIEventMasks.h"
+#include "AITriggerCheck.h"
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
@@ -86,62 +87,7 @@ bool CAIManager::IsOnTopOf(SceneEntity* a, SceneEntity* b) {
   return dy > std::fabs(pa.x - pb.x) && dy > std::fabs(pa.z - pb.z);
 }
 
-bool CAIManager::VariableComparison(short row) {
-  if (row == 0 || row == 1) return false;
-  if (row < 0 || row >= m_VariableTriggerCount) {
-    aiReport("AI: TRIGGER.txt: Variable_Trigger %d is not a row of VARCOMP.txt (%d rows)\n", row,
-             m_VariableTriggerCount);
-    return false;
-  }
-  const VAR_COMP_TABLE r = m_VariableTriggers.row(row);
-  const int id = r.variable();
-  if (id <= 0) return false;
-  // The value of a variable id; false when the id addresses nothing.
-  auto value = [this](int v, bool fresh, short* out) -> bool {
-    if (v == 1) {
-      *out = static_cast<short>(fresh ? ZRandInt() % 100 : g_random);
-      return true;
-    }
-    if (v >= 2 && v <= 4) {
-      if (!m_ObjectList) return false;
-      *out = currentObject().entity_variable[v - 2];
-      return true;
-    }
-    if (v >= 5 && v <= 104) {
-      *out = globalAIVariable[v - 5];
-      return true;
-    }
-    return false;
-  };
-  short left = 0;
-  if (!value(id, false, &left)) {
-    aiReport("AI: VARCOMP.txt row %d: variable %d addresses nothing\n", row, id);
-    return false;
-  }
-  short right = r.value1();
-  if (r.var2() > 0 && !value(r.var2(), true, &right)) {
-    aiReport("AI: VARCOMP.txt row %d: var2 %d addresses nothing\n", row, r.var2());
-    return false;
-  }
-  switch (r.comparison()) {
-    case 1:
-      return left == right;
-    case 2:
-      return left > right;
-    case 3:
-      return left < right;
-    case 4:
-      return right < left && left < r.value2();
-    case 5:
-      return left != right;
-    case 6:
-      return left >= right;
-    case 7:
-      return left <= right;
-    default:
-      return false;
-  }
-}
+bool CAIManager::VariableComparison(short row) { return compareVariables(row); }
 
 bool CAIManager::CollideWithEntityType(short code) {
   if (!m_ObjectList) return false;
@@ -307,25 +253,8 @@ bool CAIManager::checkSpatialEvent(int code, const TRIGGER_TABLE& trigger, uint3
     case 74:
     case 75:
     case 76:
-    case 77: {
-      if (!p_Torvey || !entity || !m_ObjectList) return false;
-      refreshPlayerDetection(entity, code != 74);
-      const OBJECT_BLOCK& o = currentObject();
-      const float d = o.distanceToMainChar;
-      const bool near = o.y_distanceToMainChar < 200.0f;
-      const bool sees = o.LOS_ToMainChar != 0;
-      const bool faces = o.facingMainChar != 0;
-      const bool quiet = m_DialogState == 0;
-      if (!sees || !quiet || !near) return false;
-      switch (code) {
-        case 71: return faces && VXD_MD < d && d <= VXD_FD;
-        case 72: return faces && VXD_ND < d && d <= VXD_MD;
-        case 73: return faces && 40000.0f < d && d <= VXD_ND;
-        case 74: return d <= 40000.0f;
-        case 76: return !faces && VXD_ND < d && d <= VXD_MD;
-        default: return !faces && 40000.0f < d && d <= VXD_ND;  // 75 and 77
-      }
-    }
+    case 77:
+      return detectionEvent(code, entity);
     case 100:
     case 106: {
       if (!p_Torvey || !entity || !m_ObjectList) return code == 100;
@@ -401,112 +330,118 @@ bool CAIManager::checkSpatialEvent(int code, const TRIGGER_TABLE& trigger, uint3
 
 namespace aievents {
 
-const MaskCode* maskCodes() {
-  using K = Kind;
-  constexpr uint32_t kShoulders =
-      eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER | eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
-  constexpr uint32_t kCharges = eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER;
-  constexpr uint32_t kSneaks = eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
-  static const MaskCode table[kCodes] = {
-      /* 0 */ {K::kNever, 0},
-      /* 1 */ {K::kOther, 0},
-      /* 2 */ {K::kHeld, eGLOBAL_EVENT_PAD_DOWN},
-      /* 3 */ {K::kHeld, eGLOBAL_EVENT_PAD_LEFT},
-      /* 4 */ {K::kHeld, eGLOBAL_EVENT_PAD_RIGHT},
-      /* 5 */ {K::kHeld, eGLOBAL_EVENT_PAD_UP},
-      /* 6 */ {K::kClear, eGLOBAL_EVENT_IDLE},
-      /* 7 */ {K::kHeld, eGLOBAL_EVENT_USE},
-      /* 8 */ {K::kFresh, eGLOBAL_EVENT_USE},
-      /* 9 */ {K::kClear, eGLOBAL_EVENT_USE},
-      /* 10 */ {K::kHeld, eGLOBAL_EVENT_JUMP},
-      /* 11 */ {K::kFresh, eGLOBAL_EVENT_JUMP},
-      /* 12 */ {K::kClear, eGLOBAL_EVENT_JUMP},
-      /* 13 */ {K::kHeld, eGLOBAL_EVENT_STICK1},
-      /* 14 */ {K::kHeld, eGLOBAL_EVENT_STICK_FULL},
-      /* 15 */ {K::kHeld, eGLOBAL_EVENT_STICK_HALF},
-      /* 16 */ {K::kHeld, eGLOBAL_EVENT_STICK_REST},
-      /* 17 */ {K::kHeld, eGLOBAL_EVENT_STICK_LIGHT},
-      /* 18 */ {K::kClear, eGLOBAL_EVENT_STICK1},
-      /* 19 */ {K::kHeld, eGLOBAL_EVENT_CHARGE},
-      /* 20 */ {K::kClear, eGLOBAL_EVENT_CHARGE},
-      /* 21 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_LOWER},
-      /* 22 */ {K::kClear, eGLOBAL_EVENT_CHARGE_LOWER},
-      /* 23 */ {K::kHeld, eGLOBAL_EVENT_IDLE},
-      /* 24 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
-      /* 25 */ {K::kNever, 0},
-      /* 26 */ {K::kNever, 0},
-      /* 27 */ {K::kNever, 0},
-      /* 28 */ {K::kNever, 0},
-      /* 29 */ {K::kClear, eGLOBAL_EVENT_STICK2},
-      /* 30 */ {K::kHeld, eGLOBAL_EVENT_SNEAK},
-      /* 31 */ {K::kClear, eGLOBAL_EVENT_SNEAK},
-      /* 32 */ {K::kHeld, eGLOBAL_EVENT_SNEAK_LOWER},
-      /* 33 */ {K::kClear, eGLOBAL_EVENT_SNEAK_LOWER},
-      /* 34 */ {K::kHeld, eGLOBAL_EVENT_SCARE},
-      /* 35 */ {K::kFresh, eGLOBAL_EVENT_SCARE},
-      /* 36 */ {K::kClear, eGLOBAL_EVENT_SCARE},
-      /* 37 */ {K::kNever, 0},
-      /* 38 */ {K::kOther, 0},
-      /* 39 */ {K::kOther, 0},
-      /* 40 */ {K::kNever, 0},
-      /* 41-48 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      /* 49 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_RUN},
-      /* 50 */ {K::kClear, eGLOBAL_EVENT_CHARGE_RUN},
-      /* 51 */ {K::kHeld, eGLOBAL_EVENT_STICK_UP},
-      /* 52 */ {K::kHeld, eGLOBAL_EVENT_STICK_DOWN},
-      /* 53 */ {K::kOther, 0},
-      /* 54 */ {K::kOther, 0},
-      /* 55 */ {K::kHeld, eGLOBAL_EVENT_STICK_LEFT},
-      /* 56 */ {K::kHeld, eGLOBAL_EVENT_STICK_RIGHT},
-      /* 57-59 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      /* 60 */ {K::kFresh, eGLOBAL_EVENT_CHARGE_LOWER},
-      /* 61 */ {K::kFresh, eGLOBAL_EVENT_CHARGE},
-      /* 62 */ {K::kFresh, eGLOBAL_EVENT_SNEAK_LOWER},
-      /* 63 */ {K::kFresh, eGLOBAL_EVENT_SNEAK},
-      /* 64 */ {K::kOther, 0},
-      /* 65 */ {K::kBoth, eGLOBAL_EVENT_STICK_UP | eGLOBAL_EVENT_USE},
-      /* 66 */ {K::kBoth, eGLOBAL_EVENT_STICK_DOWN | eGLOBAL_EVENT_USE},
-      /* 67-78 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      {K::kOther, 0},
-      /* 79 */ {K::kHeld, kShoulders},
-      /* 80 */ {K::kFresh, kShoulders},
-      /* 81 */ {K::kClear, kShoulders},
-      /* 82 */ {K::kHeld, eGLOBAL_EVENT_ATTACK},
-      /* 83 */ {K::kFresh, eGLOBAL_EVENT_ATTACK},
-      /* 84 */ {K::kClear, eGLOBAL_EVENT_ATTACK},
-      /* 85 */ {K::kHeld, kCharges},
-      /* 86 */ {K::kFresh, kCharges},
-      /* 87 */ {K::kClear, kCharges},
-      /* 88 */ {K::kHeld, kSneaks},
-      /* 89 */ {K::kFresh, kSneaks},
-      /* 90 */ {K::kClear, kSneaks},
-      /* 91, 92 */ {K::kOther, 0}, {K::kOther, 0},
-      /* 93 */ {K::kFresh, eGLOBAL_EVENT_PAD_DOWN},
-      /* 94 */ {K::kFresh, eGLOBAL_EVENT_PAD_LEFT},
-      /* 95 */ {K::kFresh, eGLOBAL_EVENT_PAD_RIGHT},
-      /* 96 */ {K::kFresh, eGLOBAL_EVENT_PAD_UP},
-      /* 97-107 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      /* 108 */ {K::kNever, 0},
-      /* 109 */ {K::kBoth, eGLOBAL_EVENT_STICK_REST | eGLOBAL_EVENT_ATTACK},
-      /* 110, 111 */ {K::kOther, 0}, {K::kOther, 0},
-      /* 112 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
-      /* 113 */ {K::kClear, eGLOBAL_EVENT_STICK2},
-      /* 114 */ {K::kOther, 0},
-      /* 115 */ {K::kFresh, eGLOBAL_EVENT_STICK2},
-      /* 116-121 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
-      {K::kOther, 0},
-  };
-  static_assert(sizeof table / sizeof table[0] == kCodes, "one row per code");
-  return table;
-}
+namespace {
+using K = Kind;
+constexpr uint32_t kShoulders =
+    eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER | eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
+constexpr uint32_t kCharges = eGLOBAL_EVENT_CHARGE | eGLOBAL_EVENT_CHARGE_LOWER;
+constexpr uint32_t kSneaks = eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
+}  // namespace
+
+extern const MaskCode kMaskCodes[kCodes] = {
+    /* 0 */ {K::kNever, 0},
+    /* 1 */ {K::kOther, 0},
+    /* 2 */ {K::kHeld, eGLOBAL_EVENT_PAD_DOWN},
+    /* 3 */ {K::kHeld, eGLOBAL_EVENT_PAD_LEFT},
+    /* 4 */ {K::kHeld, eGLOBAL_EVENT_PAD_RIGHT},
+    /* 5 */ {K::kHeld, eGLOBAL_EVENT_PAD_UP},
+    /* 6 */ {K::kClear, eGLOBAL_EVENT_IDLE},
+    /* 7 */ {K::kHeld, eGLOBAL_EVENT_USE},
+    /* 8 */ {K::kFresh, eGLOBAL_EVENT_USE},
+    /* 9 */ {K::kClear, eGLOBAL_EVENT_USE},
+    /* 10 */ {K::kHeld, eGLOBAL_EVENT_JUMP},
+    /* 11 */ {K::kFresh, eGLOBAL_EVENT_JUMP},
+    /* 12 */ {K::kClear, eGLOBAL_EVENT_JUMP},
+    /* 13 */ {K::kHeld, eGLOBAL_EVENT_STICK1},
+    /* 14 */ {K::kHeld, eGLOBAL_EVENT_STICK_FULL},
+    /* 15 */ {K::kHeld, eGLOBAL_EVENT_STICK_HALF},
+    /* 16 */ {K::kHeld, eGLOBAL_EVENT_STICK_REST},
+    /* 17 */ {K::kHeld, eGLOBAL_EVENT_STICK_LIGHT},
+    /* 18 */ {K::kClear, eGLOBAL_EVENT_STICK1},
+    /* 19 */ {K::kHeld, eGLOBAL_EVENT_CHARGE},
+    /* 20 */ {K::kClear, eGLOBAL_EVENT_CHARGE},
+    /* 21 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_LOWER},
+    /* 22 */ {K::kClear, eGLOBAL_EVENT_CHARGE_LOWER},
+    /* 23 */ {K::kHeld, eGLOBAL_EVENT_IDLE},
+    /* 24 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
+    /* 25 */ {K::kNever, 0},
+    /* 26 */ {K::kNever, 0},
+    /* 27 */ {K::kNever, 0},
+    /* 28 */ {K::kNever, 0},
+    /* 29 */ {K::kClear, eGLOBAL_EVENT_STICK2},
+    /* 30 */ {K::kHeld, eGLOBAL_EVENT_SNEAK},
+    /* 31 */ {K::kClear, eGLOBAL_EVENT_SNEAK},
+    /* 32 */ {K::kHeld, eGLOBAL_EVENT_SNEAK_LOWER},
+    /* 33 */ {K::kClear, eGLOBAL_EVENT_SNEAK_LOWER},
+    /* 34 */ {K::kHeld, eGLOBAL_EVENT_SCARE},
+    /* 35 */ {K::kFresh, eGLOBAL_EVENT_SCARE},
+    /* 36 */ {K::kClear, eGLOBAL_EVENT_SCARE},
+    /* 37 */ {K::kNever, 0},
+    /* 38 */ {K::kOther, 0},
+    /* 39 */ {K::kOther, 0},
+    /* 40 */ {K::kNever, 0},
+    /* 41-48 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    /* 49 */ {K::kHeld, eGLOBAL_EVENT_CHARGE_RUN},
+    /* 50 */ {K::kClear, eGLOBAL_EVENT_CHARGE_RUN},
+    /* 51 */ {K::kHeld, eGLOBAL_EVENT_STICK_UP},
+    /* 52 */ {K::kHeld, eGLOBAL_EVENT_STICK_DOWN},
+    /* 53 */ {K::kOther, 0},
+    /* 54 */ {K::kOther, 0},
+    /* 55 */ {K::kHeld, eGLOBAL_EVENT_STICK_LEFT},
+    /* 56 */ {K::kHeld, eGLOBAL_EVENT_STICK_RIGHT},
+    /* 57-59 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    /* 60 */ {K::kFresh, eGLOBAL_EVENT_CHARGE_LOWER},
+    /* 61 */ {K::kFresh, eGLOBAL_EVENT_CHARGE},
+    /* 62 */ {K::kFresh, eGLOBAL_EVENT_SNEAK_LOWER},
+    /* 63 */ {K::kFresh, eGLOBAL_EVENT_SNEAK},
+    /* 64 */ {K::kOther, 0},
+    /* 65 */ {K::kBoth, eGLOBAL_EVENT_STICK_UP | eGLOBAL_EVENT_USE},
+    /* 66 */ {K::kBoth, eGLOBAL_EVENT_STICK_DOWN | eGLOBAL_EVENT_USE},
+    /* 67-78 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    {K::kOther, 0},
+    /* 79 */ {K::kHeld, kShoulders},
+    /* 80 */ {K::kFresh, kShoulders},
+    /* 81 */ {K::kClear, kShoulders},
+    /* 82 */ {K::kHeld, eGLOBAL_EVENT_ATTACK},
+    /* 83 */ {K::kFresh, eGLOBAL_EVENT_ATTACK},
+    /* 84 */ {K::kClear, eGLOBAL_EVENT_ATTACK},
+    /* 85 */ {K::kHeld, kCharges},
+    /* 86 */ {K::kFresh, kCharges},
+    /* 87 */ {K::kClear, kCharges},
+    /* 88 */ {K::kHeld, kSneaks},
+    /* 89 */ {K::kFresh, kSneaks},
+    /* 90 */ {K::kClear, kSneaks},
+    /* 91, 92 */ {K::kOther, 0}, {K::kOther, 0},
+    /* 93 */ {K::kFresh, eGLOBAL_EVENT_PAD_DOWN},
+    /* 94 */ {K::kFresh, eGLOBAL_EVENT_PAD_LEFT},
+    /* 95 */ {K::kFresh, eGLOBAL_EVENT_PAD_RIGHT},
+    /* 96 */ {K::kFresh, eGLOBAL_EVENT_PAD_UP},
+    /* 97-107 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    /* 108 */ {K::kNever, 0},
+    /* 109 */ {K::kBoth, eGLOBAL_EVENT_STICK_REST | eGLOBAL_EVENT_ATTACK},
+    /* 110, 111 */ {K::kOther, 0}, {K::kOther, 0},
+    /* 112 */ {K::kHeld, eGLOBAL_EVENT_STICK2},
+    /* 113 */ {K::kClear, eGLOBAL_EVENT_STICK2},
+    /* 114 */ {K::kOther, 0},
+    /* 115 */ {K::kFresh, eGLOBAL_EVENT_STICK2},
+    /* 116-121 */ {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0}, {K::kOther, 0},
+    {K::kOther, 0},
+};
 
 }  // namespace aievents
 
 bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
+  // The codes that only read the pad masks, then the others.
   const int code = trigger.Event();
+  const int answer = aievents::maskEvent(code, events, OldGlobalEvents);
+  if (answer >= 0) return answer != 0;
+  return checkOtherEvent(code, trigger, events, entity);
+}
+
+bool CAIManager::checkOtherEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
   auto held = [events](uint32_t bit) { return (events & bit) != 0; };
   auto character = [entity]() { return dynamic_cast<CharacterActorEntity*>(entity); };
   auto participant = [this, entity]() {
@@ -516,10 +451,6 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
   const uint32_t sneaks = eGLOBAL_EVENT_SNEAK | eGLOBAL_EVENT_SNEAK_LOWER;
   const uint32_t directions =
       eGLOBAL_EVENT_STICK_UP | eGLOBAL_EVENT_STICK_DOWN | eGLOBAL_EVENT_STICK_LEFT | eGLOBAL_EVENT_STICK_RIGHT;
-
-  // The codes that only read the pad masks.
-  const int answer = aievents::maskEvent(code, events, OldGlobalEvents);
-  if (answer >= 0) return answer != 0;
 
   switch (code) {
     case 1: {
@@ -613,7 +544,7 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
     case 114:
       return checkSpatialEvent(code, trigger, events, entity);
     default:
-      // Codes of 122 or more: no test.
+      // The mask codes (answered by maskEvent) and codes of 122 or more.
       return false;
   }
 }

@@ -8,8 +8,9 @@
 // only JUMP. The previous mask stays in OldGlobalEvents for the
 // newly-pressed tests, and the mask advances the hidden pad sequence.
 //
-// CheckTrigger evaluates one trigger record for one entity: the event code
-// (checkGlobalEvents, AITriggerTests.cpp), the animation frame, contact
+// CheckTrigger evaluates one trigger record for one entity (its body,
+// testTrigger, is in AITriggerCheck.h for the state sweep): the event code
+// (pad-mask codes by table, the others in AITriggerTests.cpp), the animation frame, contact
 // with an entity, contact type, variable comparison and distance, combined
 // in all-mode (every configured test, the first failure ends it) or
 // any-mode (one passing test suffices; the first five tests always run for
@@ -18,6 +19,7 @@
 #include <cstdlib>
 
 #include "AIEventMasks.h"
+#include "AITriggerCheck.h"
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
@@ -159,30 +161,22 @@ SceneEntity* CAIManager::lastCollidedRule(int row) const {
 }
 
 bool CAIManager::CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity) {
-  const bool all = trigger.Check_All() != 0;
-  bool event = false, frame = false, touch = false, type = false, variable = false, distance = false;
+  return testTrigger(trigger, entity);
+}
 
-  // 1. The event code (the pad-mask codes answered here at once).
-  const int code = trigger.Event();
-  if (code > 0) {
-    const int answer = aievents::maskEvent(code, m_GlobalEvents, OldGlobalEvents);
-    event = answer >= 0 ? answer != 0 : checkGlobalEvents(trigger, m_GlobalEvents, entity);
-    if (all && !event) return false;
-  } else {
-    event = all;
-  }
+bool CAIManager::checkTriggerContacts(const TRIGGER_TABLE& trigger, SceneEntity* entity, bool all) {
+  bool frame = all, touch = all, type = all;
 
   // 2. The animation frame (a character's question; false for another kind).
   if (trigger.Animation_Frame() != -1) {
     CharacterActorEntity* c = dynamic_cast<CharacterActorEntity*>(entity);
     frame = c && c->queryAnimationFramePlayed(trigger.Animation_Frame());
     if (all && !frame) return false;
-  } else {
-    frame = all;
   }
 
   // 3. Contact with an entity.
   if (trigger.Collision_With_Entity() > 0) {
+    touch = false;
     SceneEntity* walked;
     SceneEntity* target;
     if (trigger.Collision_With_Entity() == 1) {
@@ -205,46 +199,31 @@ bool CAIManager::CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity)
       }
     }
     if (all && !touch) return false;
-  } else {
-    touch = all;
   }
 
   // 4. Contact type.
   if (trigger.Collision_with_Entity_Type() > 0) {
     type = CollideWithEntityType(trigger.Collision_with_Entity_Type());
     if (all && !type) return false;
-  } else {
-    type = all;
   }
 
-  // 5. Variable comparison.
-  if (trigger.Variable_Trigger() > 0) {
-    variable = VariableComparison(trigger.Variable_Trigger());
-    if (all && !variable) return false;
-  } else {
-    variable = all;
-  }
+  if (all) return true;
+  return frame || touch || type;
+}
 
-  // 6. Distance.
-  if (trigger.Do_Distance_Check() != 0 && (all || !event)) {
-    VexStartTimer(4);
-    SceneEntity* a = lookUpEntity(trigger.Entity1());
-    SceneEntity* b = lastCollidedRule(trigger.Entity2());
-    if (!a || !b) {
-      distance = false;
-    } else {
-      const int r = std::abs(static_cast<int>(trigger.Distance()));
-      VexStartTimer(22);
-      const ZVec3 d = a->getPosition() - b->getPosition();
-      const bool within = d.lengthSquared() <= static_cast<float>(r * r);
-      VexStopTimer(22);
-      distance = trigger.Distance() > 0 ? within : !within;
-    }
-    VexStopTimer(4);
-  } else {
-    distance = all;
+bool CAIManager::checkTriggerDistance(const TRIGGER_TABLE& trigger) {
+  VexStartTimer(4);
+  bool distance = false;
+  SceneEntity* a = lookUpEntity(trigger.Entity1());
+  SceneEntity* b = lastCollidedRule(trigger.Entity2());
+  if (a && b) {
+    const int r = std::abs(static_cast<int>(trigger.Distance()));
+    VexStartTimer(22);
+    const ZVec3 d = a->getPosition() - b->getPosition();
+    const bool within = d.lengthSquared() <= static_cast<float>(r * r);
+    VexStopTimer(22);
+    distance = trigger.Distance() > 0 ? within : !within;
   }
-
-  if (all) return event && frame && touch && type && variable && distance;
-  return event || frame || touch || type || variable || distance;
+  VexStopTimer(4);
+  return distance;
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "AITriggerCheck.h"
 #include "AudioStream_Base.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
@@ -297,12 +298,6 @@ void CAIManager::FreeSoundMem() {
   m_numBankHandles = 0;
 }
 
-SceneEntity* CAIManager::lookUpEntity(int row) const {
-  const int limit = m_EntityCount < MAX_ENTITY_LOOKUP ? m_EntityCount : MAX_ENTITY_LOOKUP;
-  if (row < 1 || row >= limit) return nullptr;
-  return EntityLookUp[row].sceneEntity;
-}
-
 OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
   if (!entity || !m_ObjectList) return nullptr;
   const uint32_t i = entity->IndexOfObjectBlock;
@@ -458,7 +453,7 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
       badTriggerRow(t);
       continue;
     }
-    if (!CheckTrigger(triggers.row(t), entity)) continue;
+    if (!testTrigger(triggers.row(t), entity)) continue;
     // The action may have removed the array (never in this code) or the
     // current object stays the same slot: o stays valid.
     o.LAST_TRIG = row.Trigger_Description();

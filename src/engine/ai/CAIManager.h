@@ -335,10 +335,23 @@ class CAIManager {
   }
   bool CheckTrigger(const SPEECH_STATE_TABLE& row);
   bool CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity);
+  // CheckTrigger's body, inline for the state sweep (AITriggerCheck.h).
+  inline bool testTrigger(const TRIGGER_TABLE trigger, SceneEntity* entity);
+  // CheckTrigger's animation-frame and contact tests (2 to 4), in order, with
+  // all-mode's early end: in all-mode true when every asked test passes, else
+  // true when one of them does.
+  bool checkTriggerContacts(const TRIGGER_TABLE& trigger, SceneEntity* entity, bool all);
+  // CheckTrigger's distance test (6).
+  bool checkTriggerDistance(const TRIGGER_TABLE& trigger);
   bool checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
+  // The codes that are not answered by the pad masks alone (the mask
+  // codes give false here).
+  bool checkOtherEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
   bool CollideWithEntityType(short code);
   bool IsOnTopOf(SceneEntity* a, SceneEntity* b);
   bool VariableComparison(short row);
+  // VariableComparison's body, inline for the trigger test (AITriggerCheck.h).
+  inline bool compareVariables(short row);
   // The stick bits of the mask for the left stick's offsets and length:
   // REST alone below 0.125, else the band and the direction bits (offsets
   // beyond 0.1, compared in single precision).
@@ -353,6 +366,8 @@ class CAIManager {
   void refreshPlayerDetection(SceneEntity* entity, bool siren);
   // The spatial and detection codes (69-77, 100-107, 110, 111, 114).
   bool checkSpatialEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
+  // The player-detection codes 71 to 77 for the current object.
+  inline bool detectionEvent(int code, SceneEntity* entity);
 
   // ---- actions (AIActions.cpp) ----
   bool DoAction(const STATE_TABLE& row);
@@ -483,7 +498,11 @@ class CAIManager {
   bool entityRowOk(int e) const { return e >= 0 && e < m_EntityCount; }
   // The scene entity of an "Entities.txt" row through EntityLookUp; null
   // outside 1 .. min(count, 2500) - 1.
-  SceneEntity* lookUpEntity(int row) const;
+  SceneEntity* lookUpEntity(int row) const {
+    const int limit = m_EntityCount < MAX_ENTITY_LOOKUP ? m_EntityCount : MAX_ENTITY_LOOKUP;
+    if (row < 1 || row >= limit) return nullptr;
+    return EntityLookUp[row].sceneEntity;
+  }
   // The object slot of an entity's IndexOfObjectBlock when that slot is in
   // use and holds the entity; null otherwise.
   OBJECT_BLOCK* objectOf(SceneEntity* entity) const;

@@ -194,17 +194,6 @@ void GameTimer::start() {
 
 // ---- frame profiler ------------------------------------------------------
 
-void VexStartTimer(unsigned slot) {
-  if (slot >= kVexTimerSlots) return;
-  VexTimer[slot].CurrentStart = eeCycleCount();
-  ++VexTimer[slot].NumberItWasCalled;
-}
-
-void VexStopTimer(unsigned slot) {
-  if (slot >= kVexTimerSlots) return;
-  VexTimer[slot].GlobalTime += eeCycleCount() - VexTimer[slot].CurrentStart;
-}
-
 void VexResetTimers() {
   for (s_VexTimer& t : VexTimer) {
     t.LastTime = t.GlobalTime;

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "eekernel.h"
+
 class EeRegister;
 
 class GameTimer {
@@ -91,7 +93,15 @@ struct s_VexTimer {
 constexpr unsigned kVexTimerSlots = 32;
 extern s_VexTimer VexTimer[kVexTimerSlots];
 
-void VexStartTimer(unsigned slot);
-void VexStopTimer(unsigned slot);
+// Inline: the AI brackets every distance test with two slots.
+inline void VexStartTimer(unsigned slot) {
+  if (slot >= kVexTimerSlots) return;
+  VexTimer[slot].CurrentStart = eeCycleCount();
+  ++VexTimer[slot].NumberItWasCalled;
+}
+inline void VexStopTimer(unsigned slot) {
+  if (slot >= kVexTimerSlots) return;
+  VexTimer[slot].GlobalTime += eeCycleCount() - VexTimer[slot].CurrentStart;
+}
 void VexResetTimers();
 void VexConvertTimers();
