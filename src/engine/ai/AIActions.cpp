@@ -254,26 +254,11 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
 
 // ---- the other parts of an action: the row checks ----------------------------------------------
 //
-// These parts act on the animation, camera, movement, dialogue, sound and
-// particle tables. Here they check their reference against its table (with
-// its message); the work of a row comes with the code of those tables.
-// Generation and attaching live in AIPlacement.cpp.
-
-void CAIManager::StartAnimation(short index, SceneEntity* entity) {
-  (void)entity;
-  if (index <= 0) return;
-  if (index >= m_AnimDesCount) aiReport("*** Action- Invalid Animation.\n");
-}
-
-void CAIManager::SetCamera(short index) {
-  if (index <= 0) return;
-  if (index >= m_CameraCount) aiReport("*** Action- Invalid Camera.\n");
-}
-
-void CAIManager::DoMovement(short index) {
-  if (index <= 0) return;
-  if (index >= m_MovementCount) aiReport("*** Action- Invalid Movement.\n");
-}
+// These parts act on the dialogue and sound tables. Here they check their
+// reference against its table (with its message); the work of a row comes
+// with the code of those tables. Generation and attaching live in
+// AIPlacement.cpp, animation, camera and particle rows in AIShow.cpp,
+// movement rows in AIMovement.cpp.
 
 void CAIManager::DoDialog(int conversation) {
   if (conversation <= 0) return;
@@ -285,12 +270,6 @@ void CAIManager::StopEntitySounds(short entity) {
   // The positional-sound slots stay empty until the sound tables fill them:
   // there is nothing of the entity to stop.
   (void)entity;
-}
-
-void CAIManager::ModifyParticle(short index) {
-  if (index <= 0) return;
-  if (index >= m_ParticleCount)
-    aiReport("AI: ACTIONS.txt: Particle_ID %d is not a row of PARTICLE.txt (%d rows)\n", index, m_ParticleCount);
 }
 
 void CAIManager::CreateSoundObject(short index) {

@@ -25,6 +25,7 @@
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "StoryCamera.h"
 #include "ZMatrix4.h"
 
 // ---- generated entities ----------------------------------------------------------------------
@@ -39,7 +40,21 @@ void CAIManager::putIntoZone(SceneEntity* entity, Zone* zone) {
 }
 
 void CAIManager::freeGenerated() {
-  for (int i = 0; i < m_Generated.size(); ++i) delete m_Generated[i];
+  // A camera row may have made one a camera's subject: no camera may keep
+  // it past the level.
+  SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
+  SorbelCamera* held[3] = {};
+  if (cameras) {
+    held[0] = cameras->getStoryCamera();
+    held[1] = cameras->getpDefaultCamera();
+    held[2] = cameras->getpCurrentCamera();
+  }
+  for (int i = 0; i < m_Generated.size(); ++i) {
+    for (SorbelCamera* c : held) {
+      if (c && c->getSubject() == m_Generated[i]) c->setSubject(nullptr);
+    }
+    delete m_Generated[i];
+  }
   m_Generated.empty(true);
 }
 

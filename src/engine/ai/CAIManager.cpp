@@ -94,6 +94,7 @@ bool dialogJustEnded = false;
 bool g_AI_DLG_init = false;
 bool scare_challenge_started = false;
 float overall_anim_spped_percent = 100.0f;
+bool storyCameraOn = false;
 // FlagChangeAmbient, PulsingLightTimer and the AmbientChange colour are
 // defined with the light entity that reads them (LightEntity.cpp).
 float VXD_FD_WARN = 722500.0f;
@@ -145,6 +146,7 @@ void CAIManager::destroyInstanceForTest() {
   dialogJustEnded = g_AI_DLG_init = false;
   scare_challenge_started = false;
   overall_anim_spped_percent = 100.0f;
+  storyCameraOn = false;
   FlagChangeAmbient = PulsingLightTimer = 0;
   AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
   VXD_FD_WARN = 722500.0f;

@@ -238,6 +238,8 @@ extern bool dialogJustEnded;
 extern bool g_AI_DLG_init;
 extern bool scare_challenge_started;
 extern float overall_anim_spped_percent;
+// The story camera was made current by a camera row; survives levels.
+extern bool storyCameraOn;
 extern int FlagChangeAmbient;
 extern int PulsingLightTimer;
 extern float AmbientChangeRed;
@@ -401,11 +403,18 @@ class CAIManager {
   void AttachEntity(short entity);
   // Generated entities the AI still owns.
   int generatedCount() const { return m_Generated.size(); }
+  // ---- animation, camera and particle rows (AIShow.cpp) ----
+  // Starts the body and facial animation of an "ANIMDES.txt" row on a
+  // character (any other entity: nothing).
   void StartAnimation(short index, SceneEntity* entity);
+  // A story-camera move (type 5) or the current camera's bounds and subject.
   void SetCamera(short index);
+  // Applies a "MOVEMENT.txt" row to the current object's entity
+  // (AIMovement.cpp).
   void DoMovement(short index);
   void DoDialog(int conversation);
   void StopEntitySounds(short entity);
+  // Applies a "PARTICLE.txt" row to its particle-system entity.
   void ModifyParticle(short index);
   void CreateSoundObject(short index);
   void StopDialog();
@@ -626,6 +635,8 @@ class CAIManager {
   // The current entity takes the spawn point's rotation, position and zone.
   void spawnAt(SceneEntity* spawn, bool moveCamera);
   ZArray<SceneEntity*> m_Generated;
+  // The movement row's facing and placing against t.
+  void placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float xzSpeed);
   // The object's state rows of state `s` (one sweep of the object pass).
   void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
   void composeDebugLines();
