@@ -1,7 +1,8 @@
 // libFuzzer target: the AI database. The input is written as a level's .ai
 // file (in the host's memory file tree) and loaded by the AI manager over a
 // fixture level built once: the player "torvo" and "nubo", "crate01", a
-// ledge, smashers, hammers and a breakable box, with contacts filed in the
+// ledge, smashers, hammers and a breakable box, a zip line's two ends, a
+// short-named zip bottom and two spawn points, with contacts filed in the
 // player's and nubo's movement resolvers, and a current camera. Then 30 AI
 // frames run with a fixed pad script (every button and the stick's
 // directions and bands) and the level's AI is freed. Every report must
@@ -115,6 +116,11 @@ bool setUp() {
   Mover* h1 = place<Mover>("h1", ZVec3(30.0f, 0.0f, 0.0f), SceneEntity::ENTITY_HSMASHER);
   Mover* h2 = place<Mover>("h2", ZVec3(-30.0f, 0.0f, 0.0f), SceneEntity::ENTITY_HSMASHER);
   Mover* box = place<Mover>("box", ZVec3(0.0f, -50.0f, 0.0f), SceneEntity::ENTITY_BREAKABLE_SMALL);
+  place<Mover>("ziplinestart", ZVec3(0.0f, 100.0f, 0.0f), SceneEntity::ENTITY_ZIP_TOP);
+  place<Mover>("ziplineend", ZVec3(600.0f, 0.0f, 0.0f), SceneEntity::ENTITY_ZIP_BOT);
+  place<Mover>("zipend", ZVec3(0.0f, 0.0f, 50.0f), SceneEntity::ENTITY_ZIP_BOT);
+  place<Mover>("spawn01", ZVec3(0.0f, 0.0f, -300.0f), SceneEntity::ENTITY_UNKNOWN);
+  place<Mover>("spawn00", ZVec3(0.0f, 0.0f, 300.0f), SceneEntity::ENTITY_UNKNOWN);
   PathEntity* ledge = new PathEntity;
   ledge->setName("ledge");
   ledge->setUpPoints(2);
@@ -148,10 +154,14 @@ void restore() {
     ZVec3 d = p.direction;
     p.entity->setDirection(d);
     p.entity->setVel(ZVec3(0.0f, 0.0f, 0.0f));
+    p.entity->setZone(nullptr);
+    p.entity->setCollisionDelay(0);
     p.entity->setType(p.type);
     p.entity->setProperties(p.properties);
     p.entity->IndexOfObjectBlock = 0;
   }
+  // A camera row of the last input may have made the story camera current.
+  SorbelCameraManager::instance()->setCurrentCamera(g_camera);
 }
 
 // Frame i of the pad script: each button in turn, the stick round its

@@ -2,8 +2,9 @@
 // demo level's AI tables and fixtures over the fuzz target's level (torvo,
 // nubo, crate01, ledge, smasher, part, h1, h2, box): every trigger event
 // code, every contact type, variable comparisons and modifications, every
-// function code of the dispatcher, timers, state changes and removals, and
-// broken files (no magic, a missing tag, a table past the end).
+// function code of the dispatcher, timers, state changes and removals, every
+// other part of an action (generation, attachment, animation, camera,
+// particles, movement, spawning), and broken files (no magic, a missing tag, a table past the end).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,6 +127,82 @@ int main(int argc, char** argv) {
     }
     db.table("STATES.txt").row(state(2, 0, 0, 1, 4)).row(state(3, 0, 0, 1, 48));
     ok &= save(out, "functions.ai", db);
+  }
+  // Every other part of an action: generation (relative, absolute, missing
+  // placement, origin outside the table, sounds), attachment by each row
+  // type, animation rows (names too long for a character), camera rows
+  // (the story shot and the hand-back), particle rows, movement rows
+  // (velocities, moves, turns, every placing, short zip and slide names,
+  // teleports and alignments to nothing), spawning, and rows past their
+  // tables.
+  {
+    Database db = fixture();
+    db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+    db.table("Entities.txt")
+        .row({{"type", 3}, {"Internal_Name", "ziplinestart"}})   // 9
+        .row({{"type", 3}, {"Internal_Name", "ziplineend"}})     // 10
+        .row({{"type", 3}, {"Internal_Name", "spawn01"}})        // 11
+        .row({{"type", 9}, {"Internal_Name", "ledge"}})          // 12
+        .row({{"type", 24}, {"Internal_Name", "crate01"}})       // 13
+        .row({{"type", 32}, {"Internal_Name", "smasher"}})       // 14
+        .row({{"type", 11}, {"Internal_Name", "nobody"}})        // 15
+        .row({{"type", 3}, {"Internal_Name", "zipend"}});        // 16
+    db.table("OBJGEN.txt")
+        .row({})
+        .row({{"Origin_Entity", 3}, {"Placement_Entity", 3}, {"Rel_Y", 100}})
+        .row({{"Origin_Entity", 3}, {"Abs_X", 5}, {"Abs_Pitch", 1}})
+        .row({{"Origin_Entity", 3}, {"Placement_Entity", 15}, {"Sound_ID", 3}})
+        .row({{"Origin_Entity", 300}, {"Sound_ID", -2}});
+    db.table("AnimList.txt").row({}).row({{"Animation_ID", "trv_walk"}}).row(
+        {{"Animation_ID", "a_name_longer_than_a_character_takes"}});
+    db.table("FACIAL.txt").row({}).row({{"Facial", "smile"}});
+    db.table("ANIMDES.txt")
+        .row({})
+        .row({{"Animation", 1}, {"Play_Rate", 50}, {"Blending_Frames", 3}, {"Facial_Animation", 1}})
+        .row({{"Animation", 2}, {"Blending_Frames", -4}, {"Facial_Animation", 9}})
+        .row({{"Animation", 30}});
+    db.table("CAMERA.txt")
+        .row({})
+        .row({{"Type", 5}, {"Far_Bound", 150}, {"Max_Pan", 300}, {"Min_Pan", 20}, {"Target_Entity", 2}})
+        .row({{"Type", 1}, {"Far_Bound", 800}})
+        .row({{"Type", 5}, {"Target_Entity", 400}})
+        .row({{"Type", 1}, {"Near_Bound", 4}, {"Target_Entity", 1}});
+    db.table("PARTICLE.txt")
+        .row({})
+        .row({{"On_Off", 1}, {"Entity", 3}, {"Start_Alpha", 255}, {"Life_Span", 150}, {"Initial_Speed", 2}})
+        .row({{"Entity", 200}})
+        .row({{"Entity", 0}, {"Force_Y", 3}});
+    db.table("MOVEMENT.txt")
+        .row({})
+        .row({{"Use_XZ_Vel", 1}, {"Set_XZ_Vel", 250}, {"Use_Y_Vel", 1}, {"Set_Y_Vel", 90}, {"Entity_To_Face", 9}})
+        .row({{"Entity_To_Face", 10}, {"Set_Rel_Pos_X", 30}, {"Set_Rel_Pos_Y", 10}, {"Set_Rel_Pos_Z", 20}})
+        .row({{"Entity_To_Face", 4}, {"Set_Rel_Orientation", 314}})
+        .row({{"Entity_To_Face", 3}, {"Use_Joystick_Vel", 1}, {"Set_XZ_Vel", 3000}})
+        .row({{"Entity_To_Face", 1}})
+        .row({{"Entity_To_Face", 6}, {"Entity_Index", 11}, {"Alighment_Entity", 3}})
+        .row({{"Entity_To_Face", 16}, {"Entity_Index", 15}, {"Alighment_Entity", 400}})
+        .row({{"Entity_To_Face", 500}, {"Entity_Index", -3}});
+    db.table("ACTIONS.txt")
+        .row({{"Object_Generator", 1}, {"Attachment_Entity", 12}})
+        .row({{"Object_Generator", 2}, {"Attachment_Entity", 13}, {"Animation_Description", 1}})
+        .row({{"Object_Generator", 3}, {"Attachment_Entity", 14}, {"Animation_Description", 2}, {"Camera_Description", 1}})
+        .row({{"Object_Generator", 4}, {"Attachment_Entity", 15}, {"Animation_Description", 3}, {"Camera_Description", 2}})
+        .row({{"Object_Generator", 9}, {"Attachment_Entity", 1}, {"Camera_Description", 3}, {"Particle_ID", 1}})
+        .row({{"Attachment_Entity", 3}, {"Camera_Description", 4}, {"Particle_ID", 2}, {"Movement_Description", 1}})
+        .row({{"Attachment_Entity", 40}, {"Camera_Description", 9}, {"Particle_ID", 3}, {"Movement_Description", 2}})
+        .row({{"Animation_Description", 9}, {"Particle_ID", 9}, {"Movement_Description", 3}, {"Function_To_Execute", 26}})
+        .row({{"Movement_Description", 4}, {"Function_To_Execute", 51}, {"Function_Parameter", 1}})
+        .row({{"Movement_Description", 5}, {"Function_To_Execute", 7}})
+        .row({{"Movement_Description", 6}, {"Function_To_Execute", 105}})
+        .row({{"Movement_Description", 7}, {"Attachment_Entity", 12}})
+        .row({{"Movement_Description", 8}, {"Function_To_Execute", 26}})
+        .row({{"Movement_Description", 20}});
+    for (int a = 1; a <= 14; ++a) {
+      // Generated objects are crate01's, which has no state rows: they do
+      // not generate again.
+      db.table("STATES.txt").row(state(1, 0, 0, 1, a)).row(state(2, 0, 0, 1, a));
+    }
+    ok &= save(out, "parts.ai", db);
   }
   // Broken files: no magic, only the magic, a missing tag, a table past the
   // end, a negative count, references outside their tables.

@@ -159,9 +159,16 @@ TEST_F(AIPlacementTest, AGeneratedEntityAZoneTakesIsNoLongerTheAIs) {
   ASSERT_EQ(ai().generatedCount(), 2);
   ai().m_CurrentObject = ai().m_ObjectLastIndex;
   SceneEntity* made = ai().currentObject().ENTITY_PTR;
+  made->setName("made");
   ai().AttachEntity(5);
   EXPECT_EQ(made->getZone(), zone);
   EXPECT_EQ(ai().generatedCount(), 1);
+  // Onto an entity in no zone (crate01, global): it moves but stays filed
+  // in its zone, never in no list at all.
+  ai().AttachEntity(3);
+  expectVec(made->getPosition(), crate->getPosition());
+  EXPECT_EQ(made->getZone(), zone);
+  EXPECT_EQ(zone->findSceneEntity(ZSizedString<8>("made")), made);
   // FreeAI deletes the other; the zone deletes this one with the level.
   ai().FreeAI();
 }

@@ -117,7 +117,7 @@ void CAIManager::DoMovement(short index) {
       if (currentIsPlayerRow()) {
         cameraToDefaultAndReset();
         SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
-        if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) def->setZone(t->getZone());
+        if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) putIntoZone(def, t->getZone());
       }
     }
   }

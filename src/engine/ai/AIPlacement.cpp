@@ -31,6 +31,10 @@
 // ---- generated entities ----------------------------------------------------------------------
 
 void CAIManager::putIntoZone(SceneEntity* entity, Zone* zone) {
+  // An entity a zone's list holds is never taken out into no zone at all
+  // (it would be in no list: never drawn, never freed); it stays filed
+  // where it is, at its new place.
+  if (!zone && !entity->isGlobalEntity() && entity->getZone()) return;
   entity->setZone(zone);
   // A zone's list owns what it holds (a global entity is only told its zone).
   if (zone && !entity->isGlobalEntity()) {
@@ -159,7 +163,7 @@ void CAIManager::spawnAt(SceneEntity* spawn, bool moveCamera) {
   putIntoZone(e, spawn->getZone());
   if (moveCamera) {
     SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
-    if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) def->setZone(spawn->getZone());
+    if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) putIntoZone(def, spawn->getZone());
   }
   if (currentIsPlayerRow()) cameraToDefaultAndReset();
 }
@@ -265,7 +269,7 @@ void CAIManager::AttachEntity(short entity) {
       putIntoZone(self, target->getZone());
       if (self == p_Torvey) {
         SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
-        if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) def->setZone(target->getZone());
+        if (SorbelCamera* def = cameras ? cameras->getpDefaultCamera() : nullptr) putIntoZone(def, target->getZone());
       }
       break;
     }

@@ -123,7 +123,7 @@ void CAIManager::SetCamera(short index) {
   if (target) {
     current->setSubject(target);
     if (target == p_Torvey) {
-      if (SorbelCamera* def = cameras->getpDefaultCamera()) def->setZone(p_Torvey->getZone());
+      if (SorbelCamera* def = cameras->getpDefaultCamera()) putIntoZone(def, p_Torvey->getZone());
     }
   }
 }
