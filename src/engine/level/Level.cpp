@@ -121,7 +121,12 @@ void Level::applyGroupPassages() {
     Zone* target = targets.currentItem();
     if (Zone* source = entity->getZone()) source->closeGroupParent();
     entity->updateZone(target);
-    if (target) target->openGroupParent();
+    if (target) {
+      target->openGroupParent();
+      // A group that an earlier passage of this frame opened does not open
+      // again: the entity, deactivated with its old group, wakes here.
+      if (target->isOpen()) entity->activate();
+    }
   }
   while (!m_EntitiesChangingGroups.getList().isEmpty()) m_EntitiesChangingGroups.getList().removeFromHead();
   m_GroupChangeTargetZones.empty();
