@@ -2,7 +2,7 @@
 // file (in the host's memory file tree) and loaded by the AI manager over a
 // fixture level built once: the player "torvo" and "nubo", "crate01", a
 // ledge, smashers, hammers and a breakable box, a zip line's two ends, a
-// short-named zip bottom and two spawn points, with contacts filed in the
+// short-named zip bottom, two spawn points, a slide pair and a ladder top, with contacts filed in the
 // player's and nubo's movement resolvers, and a current camera. Then 30 AI
 // frames run with a fixed pad script (every button and the stick's
 // directions and bands) and the level's AI is freed. Every report must
@@ -121,6 +121,9 @@ bool setUp() {
   place<Mover>("zipend", ZVec3(0.0f, 0.0f, 50.0f), SceneEntity::ENTITY_ZIP_BOT);
   place<Mover>("spawn01", ZVec3(0.0f, 0.0f, -300.0f), SceneEntity::ENTITY_UNKNOWN);
   place<Mover>("spawn00", ZVec3(0.0f, 0.0f, 300.0f), SceneEntity::ENTITY_UNKNOWN);
+  place<Mover>("slidebox1start", ZVec3(0.0f, 300.0f, 0.0f), SceneEntity::ENTITY_UNKNOWN, 0x40);
+  place<Mover>("slidebox1end", ZVec3(0.0f, 0.0f, 400.0f), SceneEntity::ENTITY_UNKNOWN);
+  place<Mover>("ladder02", ZVec3(0.0f, 200.0f, -100.0f), SceneEntity::ENTITY_LADDER_TOP);
   PathEntity* ledge = new PathEntity;
   ledge->setName("ledge");
   ledge->setUpPoints(2);

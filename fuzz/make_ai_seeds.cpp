@@ -146,7 +146,9 @@ int main(int argc, char** argv) {
         .row({{"type", 24}, {"Internal_Name", "crate01"}})       // 13
         .row({{"type", 32}, {"Internal_Name", "smasher"}})       // 14
         .row({{"type", 11}, {"Internal_Name", "nobody"}})        // 15
-        .row({{"type", 3}, {"Internal_Name", "zipend"}});        // 16
+        .row({{"type", 3}, {"Internal_Name", "zipend"}})         // 16
+        .row({{"type", 3}, {"Internal_Name", "slidebox1start"}})  // 17
+        .row({{"type", 3}, {"Internal_Name", "ladder02"}});      // 18
     db.table("OBJGEN.txt")
         .row({})
         .row({{"Origin_Entity", 3}, {"Placement_Entity", 3}, {"Rel_Y", 100}})
@@ -181,7 +183,9 @@ int main(int argc, char** argv) {
         .row({{"Entity_To_Face", 1}})
         .row({{"Entity_To_Face", 6}, {"Entity_Index", 11}, {"Alighment_Entity", 3}})
         .row({{"Entity_To_Face", 16}, {"Entity_Index", 15}, {"Alighment_Entity", 400}})
-        .row({{"Entity_To_Face", 500}, {"Entity_Index", -3}});
+        .row({{"Entity_To_Face", 500}, {"Entity_Index", -3}})
+        .row({{"Entity_To_Face", 17}})
+        .row({{"Entity_To_Face", 18}, {"Entity_Index", 9}});
     db.table("ACTIONS.txt")
         .row({{"Object_Generator", 1}, {"Attachment_Entity", 12}})
         .row({{"Object_Generator", 2}, {"Attachment_Entity", 13}, {"Animation_Description", 1}})
@@ -196,8 +200,10 @@ int main(int argc, char** argv) {
         .row({{"Movement_Description", 6}, {"Function_To_Execute", 105}})
         .row({{"Movement_Description", 7}, {"Attachment_Entity", 12}})
         .row({{"Movement_Description", 8}, {"Function_To_Execute", 26}})
-        .row({{"Movement_Description", 20}});
-    for (int a = 1; a <= 14; ++a) {
+        .row({{"Movement_Description", 20}})
+        .row({{"Movement_Description", 9}})
+        .row({{"Movement_Description", 10}});
+    for (int a = 1; a <= 16; ++a) {
       // Generated objects are crate01's, which has no state rows: they do
       // not generate again.
       db.table("STATES.txt").row(state(1, 0, 0, 1, a)).row(state(2, 0, 0, 1, a));
