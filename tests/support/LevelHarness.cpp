@@ -136,17 +136,17 @@ LevelHarness::~LevelHarness() {
   CAIManager::instance()->FreeAI();
   Level::killInstance();
   m_game.reset();
+  // The speech player (made by the start-up or the AI's first frame); its
+  // files' closes end before the kernel is reset under the file system.
+  settleFiles();
+  QuimblesTROV::killInstanceForTest();
+  settleFiles();
   if (m_options.sound) {
-    settleFiles();
-    QuimblesTROV::killInstanceForTest();
-    settleFiles();
     ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
     GameSound::instance()->resetForTest();
     delete si;
     resetSound();
   } else {
-    // The speech player the AI's frames made.
-    QuimblesTROV::killInstanceForTest();
     Game_SndInterface::allowInstanceForTest();
   }
   if (m_rw) {
