@@ -85,6 +85,8 @@ class SoundLevel : public testing::Test {
     options.sound = true;
     m_level = std::make_unique<harness::LevelHarness>(options);
     iopAudioAddSink(&sink);
+    // The file system starts before sound (its module loads first).
+    AsyncFileSystem::instance();
     if (fault) host::faultArm(fault, count);
     testing::internal::CaptureStdout();
     m_loaded = m_level->load();
