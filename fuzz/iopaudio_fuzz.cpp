@@ -30,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     audiofuzz::mix(1000);
     ++batches;
   }
+  audiofuzz::stopModule();
   return 0;
 }

@@ -22,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   audiofuzz::mix(500);
   audiofuzz::sendWords({25, 0xFFFFFFFFu});
   audiofuzz::mix(100);
+  audiofuzz::stopModule();
   return 0;
 }

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   audiofuzz::sendWords({19, 3, 60, 21, 3, 0xFFFFFFC0u, 22, 3, 90, 17, 0xFFFFFFFFu, 15, 3, 0});
   audiofuzz::mix(100);
+  audiofuzz::stopModule();
   return 0;
 }
