@@ -67,12 +67,7 @@ BlendForm blendForm(uint32_t srcBlend, uint32_t destBlend) {
 int fogFactor(float z, float fogDistance, float farFog) {
   if (!(z > fogDistance)) return 255;
   if (!(farFog > fogDistance) || !(z < farFog)) return 0;
-  float f = 255.0f * (farFog - z) / (farFog - fogDistance);
-  // Depths near the float range overflow the float sums (infinity, or
-  // infinity over infinity); worked in double, the factor is the same
-  // fraction of the band, between 0 and 255.
-  if (!std::isfinite(f))
-    f = static_cast<float>(255.0 * (double{farFog} - double{z}) / (double{farFog} - double{fogDistance}));
+  const float f = 255.0f * (farFog - z) / (farFog - fogDistance);
   const int v = static_cast<int>(std::floor(f + 0.5f));
   return v < 0 ? 0 : v > 255 ? 255 : v;
 }
