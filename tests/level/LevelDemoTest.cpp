@@ -247,6 +247,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
       case eFrameStep::ParallelRender:
       case eFrameStep::Render2d:
       case eFrameStep::DoRender:
+      case eFrameStep::GameSoundFrame:
       case eFrameStep::ClockTick:
         expected.push_back(kInGameFrame[i]);
         break;

@@ -130,7 +130,6 @@ CAIManager* CAIManager::instance() {
 
 void CAIManager::destroyInstanceForTest() {
   if (m_pInstance) {
-    m_pInstance->FreeAI();
     delete m_pInstance;
     m_pInstance = nullptr;
   }
@@ -182,7 +181,9 @@ CAIManager::CAIManager()
   InitAI();
 }
 
-CAIManager::~CAIManager() { FreeAI(); }
+// The manager lives for the whole run; deleting it (tests) releases its
+// buffers but leaves the sound alone, whose level end is FreeAI's.
+CAIManager::~CAIManager() { releaseLevelBuffers(); }
 
 void CAIManager::clearTables() {
   m_DBSize = 0;
@@ -220,8 +221,10 @@ void CAIManager::clearTables() {
 
 void CAIManager::InitAI() {
   // What a level that was not ended still holds goes first: the pointers
-  // below are about to be nulled.
-  FreeAI();
+  // below are about to be nulled. Only the buffers: the sound's level end
+  // (FreeSoundMem) is the session's, and the level start comes after the
+  // level's sound package has been read.
+  releaseLevelBuffers();
   m_DialogState = 0;
   m_bLoaded = false;
   m_numObjectsInUse = 0;
@@ -263,6 +266,13 @@ void CAIManager::InitAI() {
 }
 
 void CAIManager::FreeAI() {
+  // The sound first, while the sound slots' table rows still lie in the
+  // database.
+  FreeSoundMem();
+  releaseLevelBuffers();
+}
+
+void CAIManager::releaseLevelBuffers() {
   delete[] m_ObjectList;
   m_ObjectList = nullptr;
   delete[] m_DB;
@@ -270,7 +280,9 @@ void CAIManager::FreeAI() {
   delete[] m_LevelScripts;
   m_LevelScripts = nullptr;
   FreeDialogMem();
-  FreeSoundMem();
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
   clearTables();
   m_bLoaded = false;
   m_numObjectsInUse = 0;
@@ -284,12 +296,6 @@ void CAIManager::FreeDialogMem() {
   m_sDBSize = 0;
   m_SpeechTriggerEntries = 0;
   m_SpeechTriggers = {};
-}
-
-void CAIManager::FreeSoundMem() {
-  delete[] m_BankHandle;
-  m_BankHandle = nullptr;
-  m_numBankHandles = 0;
 }
 
 OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
@@ -741,4 +747,47 @@ void CAIManager::ResumeSound() {
     po.m_use3dpos = 1;
     s.Handle = si->play(&po);
   }
+}
+
+// ---- the level's end: the sound side ------------------------------------------------
+
+void CAIManager::StopAllSounds() {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si) return;
+  si->stopAll();
+  for (SOUND_OBJECT& s : m_PlayingSounds) {
+    if (!s.Enable) continue;
+    s.Enable = 0;
+    --m_debugNumSoundSlotsUsed;
+  }
+}
+
+namespace {
+// Most sound frames FreeSoundMem spends waiting for the music stream's
+// cancelled items to end (each ends once its file read has; a read that
+// never ends must not hang the level's end).
+constexpr int kMusicDrainFrames = 1000000;
+}  // namespace
+
+void CAIManager::FreeSoundMem() {
+  if (ZAudio::SndInterface_Base* si = Game_SndInterface::instance()) {
+    StopAllSounds();
+    StopMusic();
+    GameSound::instance()->gameFrame();
+    for (int row = 1; m_BankHandle && row < m_numBankHandles; ++row)
+      if (m_BankHandle[row]) si->removeBank(m_BankHandle[row]);
+    int frames = 0;
+    while (si->m_AudioStream->getNumItemsQueued(m_MusicHandle) > 0 && frames < kMusicDrainFrames) {
+      GameSound::instance()->gameFrame();
+      ++frames;
+    }
+    if (frames >= kMusicDrainFrames) ZCore::dprintf("AI: the music stream still has items queued at the level's end\n");
+  }
+  QuimblesTROV::instance()->stop(QuimblesTROV::PA_ANNOUNCER);
+  QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
+  GameSound::instance()->unloadLevelWad();
+  DoEffect(ZAudio::SNDLIB_EFFECT_TYPE_REVERB_ROOM_EMPTY_GARAGE, 20);
 }
