@@ -234,6 +234,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
     switch (kInGameFrame[i]) {
       case eFrameStep::LevelResetUpdated:
       case eFrameStep::LevelEvolveCollision:
+      case eFrameStep::CameraUpdate:
       case eFrameStep::LevelEvolve:
       case eFrameStep::BeginRenderUpdate:
       case eFrameStep::RenderEntireWorld:

@@ -18,6 +18,7 @@
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "Shadow.h"
+#include "SorbelCameraManager.h"
 #include "eekernel.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
@@ -30,6 +31,8 @@ namespace {
 
 // The whole graphics layer and kernel back to their start state.
 void resetLayer() {
+  // The camera manager and its cameras (the level's own went with it).
+  SorbelCameraManager::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
@@ -160,6 +163,9 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::LevelEvolveCollision:
       if (level) level->evolveCollision(*m_timer);
       break;
+    case eFrameStep::CameraUpdate:
+      SorbelCameraManager::instance()->update(*m_timer);
+      break;
     case eFrameStep::LevelEvolve:
       if (level) level->evolve(*m_timer);
       break;
@@ -192,8 +198,8 @@ bool LevelHarness::runStep(eFrameStep step) {
       m_timer->tick();
       break;
     default:
-      // Not built yet: the input, pause, debug menu, HUD, fades, AI,
-      // cameras and sound add their steps here.
+      // Not built yet: the input, pause, debug menu, HUD, fades, AI and
+      // sound add their steps here.
       ran = false;
       break;
   }
