@@ -144,6 +144,9 @@ struct RwIm3DVertex {
   RwReal v;
 };
 
+// The pipeline's name for the same vertex.
+typedef RwIm3DVertex RxObjSpace3DVertex;
+
 inline void RwIm3DVertexSetPos(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z) {
   v->objVertex.x = x;
   v->objVertex.y = y;

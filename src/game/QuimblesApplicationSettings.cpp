@@ -16,7 +16,7 @@ int percent(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 }  // namespace
 
 QuimblesApplicationSettings::QuimblesApplicationSettings()
-    : m_bControllerVibration(true), m_iVolumeSFX(100), m_iVolumeMusic(100), m_iVolumeSpeech(100) {}
+    : m_iStickIDforCamera(1), m_bControllerVibration(true), m_iVolumeSFX(100), m_iVolumeMusic(100), m_iVolumeSpeech(100) {}
 
 QuimblesApplicationSettings::~QuimblesApplicationSettings() {}
 

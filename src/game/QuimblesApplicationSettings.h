@@ -3,7 +3,8 @@
 // The single object holds the options that the game's subsystems read; so
 // far the pad vibration switch, which the pad controller asks before it
 // drives the motors, and the player's three volumes (0-100, 100 at start),
-// which the sound front end scales every played volume by.
+// which the sound front end scales every played volume by, and the stick
+// that turns the camera.
 //
 // Main thread only.
 #pragma once
@@ -12,6 +13,11 @@ class QuimblesApplicationSettings {
  public:
   // Created on the first call and never destroyed.
   static QuimblesApplicationSettings* instance();
+
+  // The stick that turns the camera: 0 left, 1 right (preset 0's choice,
+  // the start value). The setter stores the value only.
+  int get_iStickIDforCamera() const { return m_iStickIDforCamera; }
+  void set_iStickIDforCamera(int id) { m_iStickIDforCamera = id; }
 
   // Vibration on.
   QuimblesApplicationSettings();
@@ -35,6 +41,7 @@ class QuimblesApplicationSettings {
   void setVolumeSpeech(int volume);
 
  private:
+  int m_iStickIDforCamera;
   bool m_bControllerVibration;
   int m_iVolumeSFX;
   int m_iVolumeMusic;

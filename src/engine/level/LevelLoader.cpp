@@ -521,13 +521,25 @@ bool LevelLoader::readEntityList(StreamReader& reader, LevelBuilder& builder,
       case eParticleSystemAtmospheric:
       case eParticleSystemSpriteSpark:
       case eRWParticleSystem:
-      case eRailCamera:
-      case ePeggedCamera:
-      case eStandardCamera:
-      case eCameraZone:
-      case eCameraCrigwick:
-      case eCameraWumpel:
         return reject(reader, "%s records cannot be read by this program", eIdTypeKeyword(id));
+      case eRailCamera:
+        ok = readRailCamera(reader, builder, factory);
+        break;
+      case ePeggedCamera:
+        ok = readPeggedCamera(reader, builder, factory);
+        break;
+      case eStandardCamera:
+        ok = readStandardCamera(reader, builder, factory);
+        break;
+      case eCameraZone:
+        ok = readCameraZone(reader, builder, factory);
+        break;
+      case eCameraCrigwick:
+        ok = readCameraCrigwick(reader, builder, factory);
+        break;
+      case eCameraWumpel:
+        ok = readCameraWumpel(reader, builder, factory);
+        break;
       default:
         return unexpected(reader, "an entity list");
     }

@@ -12,8 +12,11 @@
 #include "LevelBuilder.h"
 #include "ObjectEntity.h"
 #include "PathEntity.h"
+#include "PeggedCamera.h"
+#include "RailCamera.h"
 #include "SRBMemory.h"
 #include "SceneGeometry.h"
+#include "StandardCamera.h"
 #include "SentryEntity.h"
 #include "SoundAmbientEntity.h"
 #include "SoundEntity.h"
@@ -55,10 +58,13 @@ CollisionBoxOriented* LevelLoaderComponentFactory::newCollisionBoxOriented() con
   return SRB_NEW CollisionBoxOriented();
 }
 CharacterActorEntity* LevelLoaderComponentFactory::newPlayerCharacterEntity() const { return nullptr; }
+RailCamera* LevelLoaderComponentFactory::newRailCamera() const { return SRB_NEW RailCamera(); }
+PeggedCamera* LevelLoaderComponentFactory::newPeggedCamera() const { return SRB_NEW PeggedCamera(); }
 SoundAmbientEntity* LevelLoaderComponentFactory::newSoundAmbientEntity() const {
   return SRB_NEW SoundAmbientEntity();
 }
 LightEntity* LevelLoaderComponentFactory::newLightEntity() const { return nullptr; }
+StandardCamera* LevelLoaderComponentFactory::newStandardCamera() const { return SRB_NEW StandardCamera(); }
 ObjectEntity* LevelLoaderComponentFactory::newEmptyObject() const { return SRB_NEW ObjectEntity(); }
 
 ZVec3* LevelLoaderComponentFactory::newVector3() const { return SRB_NEW ZVec3; }
