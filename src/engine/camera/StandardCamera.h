@@ -133,6 +133,20 @@ class StandardCamera : public SorbelCamera {
   void FirstPersonMove();
 
   // ---- visibility and collision (StandardCameraCollision.cpp) ----
+  // How a search starts from the blocked probe segments: the centre c of
+  // the blocked run, the blocked segment nearest it (a tie keeps the lower
+  // index), its opposite, and the first turning step in radians (pitch
+  // -cos, yaw -sin of c x 45 degrees, times 5 degrees).
+  struct SearchStart {
+    float centre;
+    int segment;
+    int opposite;
+    float pitchStep;
+    float yawStep;
+  };
+  // False when none or all are blocked, or when the nearest blocked segment
+  // is more than 0.6 from the centre (no single centred run): no search.
+  static bool getSearchStart(const bool blocked[8], SearchStart& start);
   // True when probe segment i (0 to 7) crosses no level polygon.
   bool ifSegmentVisible(int segment);
   // The eight probes and, for a partly blocked view, the search that turns

@@ -105,6 +105,41 @@ bool StandardCamera::ifSegmentVisible(int segment) {
   return polygon == nullptr;
 }
 
+bool StandardCamera::getSearchStart(const bool blocked[8], SearchStart& start) {
+  int n = 0;
+  for (int i = 0; i < 8; ++i) n += blocked[i] ? 1 : 0;
+  if (n == 0 || n == 8) return false;
+  // The centre of the blocked run, counted from its start; a run that wraps
+  // past segment 7 goes on with indices above 7.
+  int k0 = 1;
+  while (!(blocked[k0 % 8] && !blocked[(k0 - 1) % 8])) ++k0;
+  int sum = k0;
+  for (int k = k0 + 1; k <= k0 + 7; ++k)
+    if (blocked[k % 8]) sum += k;
+  float c = static_cast<float>(sum) / static_cast<float>(n);
+  while (c >= 8.0f) c -= 8.0f;
+
+  // The blocked segment nearest the centre (a tie keeps the lower index).
+  int j = -1;
+  float nearest = 0.0f;
+  for (int i = 0; i < 8; ++i) {
+    if (!blocked[i]) continue;
+    const float distance = std::fabs(static_cast<float>(i) - c);
+    if (j < 0 || distance < nearest) {
+      j = i;
+      nearest = distance;
+    }
+  }
+  start.centre = c;
+  start.segment = j;
+  start.opposite = (j + 4) % 8;
+  // Away from the blocked side: 5 degrees split by the centre's angle.
+  const float angle = c * kSegmentDegrees * kDegreesToRadians;
+  start.pitchStep = -std::cos(angle) * kSearchStep;
+  start.yawStep = -std::sin(angle) * kSearchStep;
+  return nearest <= kCentredRun;
+}
+
 void StandardCamera::ProcceedVisability() {
   if (!m_pSubject) return;
   const ZVec3 subject = m_pSubject->getPosition();
@@ -129,35 +164,14 @@ void StandardCamera::ProcceedVisability() {
   if (n == 8) return;
   m_ResetDelayCounter = kResetMatrixFrames - 1;
 
-  // The centre of the blocked run, counted from its start; a run that wraps
-  // past segment 7 goes on with indices above 7.
-  int k0 = 1;
-  while (!(blocked[k0 % 8] && !blocked[(k0 - 1) % 8])) ++k0;
-  int sum = k0;
-  for (int k = k0 + 1; k <= k0 + 7; ++k)
-    if (blocked[k % 8]) sum += k;
-  float c = static_cast<float>(sum) / static_cast<float>(n);
-  while (c >= 8.0f) c -= 8.0f;
-
-  int j = -1;
-  float nearest = 0.0f;
-  for (int i = 0; i < 8; ++i) {
-    if (!blocked[i]) continue;
-    const float distance = std::fabs(static_cast<float>(i) - c);
-    if (j < 0 || distance < nearest) {
-      j = i;
-      nearest = distance;
-    }
-  }
-  if (nearest > kCentredRun) return;
-
-  // Away from the blocked side, about the aim point at the aim distance.
-  const float angle = c * kSegmentDegrees * kDegreesToRadians;
-  float p = -std::cos(angle) * kSearchStep;
-  float q = -std::sin(angle) * kSearchStep;
+  SearchStart search;
+  if (!getSearchStart(blocked, search)) return;
+  float p = search.pitchStep;
+  float q = search.yawStep;
+  const int j = search.segment;
+  const int opposite = search.opposite;
   float r = (m_Position - (subject + ZVec3(0.0f, m_targetAltitude, 0.0f))).length();
   const ZVec3 pivot = m_Position + getForward() * r;
-  const int opposite = (j + 4) % 8;
   auto turn = [&]() {
     turnRadians(p, q);
     m_Position = pivot - getForward() * r;
