@@ -27,7 +27,11 @@ CrigwickCamera::CrigwickCamera()
     : m_fAltitude(50.0f), m_fDistance(1200.0f), m_vCenter(0.0f, 0.0f, 0.0f), m_vFocusPoint(0.0f, 0.0f, 0.0f) {}
 
 CrigwickCamera::~CrigwickCamera() {
-  if (SorbelCameraManager* manager = SorbelCameraManager::existingInstance()) {
+  // A camera that holds a role clears both, whichever cameras hold them; one
+  // that never took a role (a record a later pass dropped) leaves them to
+  // the camera that did. The manager is never made here.
+  SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+  if (manager && (manager->getpDefaultCamera() == this || manager->getCurrentCameraRole() == this)) {
     manager->setDefaultCamera(nullptr);
     manager->setCurrentCamera(nullptr);
   }

@@ -136,9 +136,11 @@ StandardCamera::~StandardCamera() {
     if (line && line->get_pRefVar() == fields[i]) delete line;
   }
 #endif
-  // Both roles, whichever cameras hold them. The manager is never made
-  // here.
-  if (SorbelCameraManager* manager = SorbelCameraManager::existingInstance()) {
+  // A camera that holds a role clears both, whichever cameras hold them; one
+  // that never took a role (a record a later pass dropped) leaves them to
+  // the camera that did. The manager is never made here.
+  SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+  if (manager && (manager->getpDefaultCamera() == this || manager->getCurrentCameraRole() == this)) {
     manager->setDefaultCamera(nullptr);
     manager->setCurrentCamera(nullptr);
   }

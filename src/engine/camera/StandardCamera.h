@@ -40,8 +40,10 @@
 // "maxVisabilityAngle") are deleted by that camera's destructor, and the
 // next follow camera constructed registers them bound to itself.
 //
-// The destructor clears the manager's default and current cameras,
-// whichever cameras they are. Main thread only.
+// The destructor of a camera that holds the manager's default or current
+// role clears both roles, whichever cameras hold them (a camera that never
+// took one, such as a record a later pass dropped, leaves them alone).
+// Main thread only.
 #pragma once
 #include <cstdint>
 

@@ -14,7 +14,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 WumpelCamera::WumpelCamera() : m_fAltitude(1000.0f), m_fDistance(2600.0f), m_vCenter(0.0f, -1300.0f, 0.0f) {}
 
 WumpelCamera::~WumpelCamera() {
-  if (SorbelCameraManager* manager = SorbelCameraManager::existingInstance()) {
+  // A camera that holds a role clears both, whichever cameras hold them; one
+  // that never took a role (a record a later pass dropped) leaves them to
+  // the camera that did. The manager is never made here.
+  SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+  if (manager && (manager->getpDefaultCamera() == this || manager->getCurrentCameraRole() == this)) {
     manager->setDefaultCamera(nullptr);
     manager->setCurrentCamera(nullptr);
   }

@@ -15,8 +15,8 @@
 // matrix. With the debug switch on, or without a subject, the base
 // free-fly runs instead.
 //
-// The destructor clears the manager's default and current cameras. Main
-// thread only.
+// The destructor of a camera that holds the manager's default or current
+// role clears both roles, whichever cameras hold them. Main thread only.
 #pragma once
 
 #include "SorbelCamera.h"
