@@ -18,6 +18,7 @@
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "Shadow.h"
+#include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
 #include "eekernel.h"
 #include "rwcamera.h"
@@ -102,6 +103,7 @@ LevelHarness::~LevelHarness() {
   }
   m_timer.reset();
   resetLayer();  // destroys the kit's rasters while the device is installed
+  m_placed.reset();
   if (m_device) m_device->finish();
   rwhost::setDevice(nullptr);
   m_device.reset();
@@ -140,6 +142,14 @@ bool LevelHarness::loadLevelFiles() {
 bool LevelHarness::initializeLevel() {
   if (!m_level || !m_level->initialize()) return false;
   m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  // The default camera follows the hand-over record's character, with the
+  // record's camera-collision flag (a level without either goes on).
+  SceneEntity* follow = m_level->findSceneEntity(FE_GameInterface.getCharacterToFollow());
+  SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera();
+  if (follow && camera) {
+    camera->setSubject(follow);
+    camera->setDoCollisionDetection(FE_GameInterface.getCameraCollisionFlag());
+  }
   Shadow::InitShadows();
   setKValue();
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
@@ -218,6 +228,17 @@ void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {
   right.normalize();
   ZVec3 up;
   up.cross(at, right);
+  // A still camera of the harness becomes the manager's current camera, so
+  // that no level camera moves the view; it stands where the view is.
+  if (!m_placed) m_placed = std::make_unique<SorbelCamera>();
+  SorbelCameraManager* manager = SorbelCameraManager::instance();
+  manager->setCurrentCamera(nullptr);
+  m_placed->setPosition(const_cast<ZVec3&>(eye));
+  ZMatrix4& view = m_placed->getCameraMatrix();
+  view.setSideVec(right);
+  view.setUpVec(up);
+  view.setForwardVec(at);
+  manager->setCurrentCamera(m_placed.get());
   RwMatrix* m = RwFrameGetMatrix(frame);
   m->right = RwV3d{right.x, right.y, right.z};
   m->up = RwV3d{up.x, up.y, up.z};

@@ -12,7 +12,9 @@
 // current, the level package is read (RWWrapper::initializeWad), the
 // game's loader and component factory load the level in three passes and
 // the level is initialised; the dictionary is written back (under the write
-// root), shadows are set up and the mipmap settings applied.
+// root), the default camera is given the hand-over record's character to
+// follow and its camera-collision flag, shadows are set up and the mipmap
+// settings applied.
 //
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
@@ -41,6 +43,7 @@
 
 class Level;
 class RWWrapper;
+class SorbelCamera;
 
 namespace rwraster {
 class RasterDevice;
@@ -108,7 +111,9 @@ class LevelHarness : public InGameFrame {
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
 
   // Places scene 0's camera at `eye` looking at `target` (world up +y), as
-  // a fixed camera for pictures; the camera manager does not move it.
+  // a fixed camera for pictures: a still camera of the harness standing
+  // there becomes the manager's current camera, so no level camera moves
+  // the view (the level's follow camera stays default).
   void placeCamera(const ZVec3& eye, const ZVec3& target);
   // The last frame shown, RGBA8 (rasterise only); false when none.
   bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
@@ -119,6 +124,7 @@ class LevelHarness : public InGameFrame {
  private:
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
+  std::unique_ptr<SorbelCamera> m_placed;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
   RWWrapper* m_rw = nullptr;
