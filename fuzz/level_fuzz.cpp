@@ -5,9 +5,11 @@
 // is then initialised, its paths are walked and looked up, and what was
 // built must hold together: every zone below the level, every entity in the
 // lists of its own zone, every portal in the zone it leads out of, every
-// rail camera's points and rail within their limits; the camera manager and
-// the level then step once, and the cameras leave the manager's roles with
-// the level. Failed
+// rail camera's points and rail within their limits. The camera manager and
+// the level then step once, the particle systems take a few steps, and every
+// prototype of the level's particle-system factory is cloned and stepped: a
+// pool never holds more than its size, live and free particles add up to it;
+// the cameras leave the manager's roles with the level. Failed
 // assertions are reported and the run goes on, as the loader must survive
 // them in a build that keeps them.
 #include <cstdint>
@@ -16,7 +18,10 @@
 
 #include "FuzzCheck.h"
 #include "GameTimer.h"
+#include "HostClock.h"
 #include "Level.h"
+#include "ParticleSystemEntity.h"
+#include "ParticleSystemFactory.h"
 #include "PathEntity.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RailCamera.h"
@@ -76,6 +81,30 @@ void checkEntities(EntityList& list, Zone* zone, bool global) {
   }
 }
 
+// A few frames of the particle systems of a list (their steps only).
+void stepParticleSystems(EntityList& list, const GameTimer& timer) {
+  for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
+    auto* system = dynamic_cast<ParticleSystemEntity*>(it.currentItem());
+    if (!system) continue;
+    const int pool = system->getActiveList().getNumItems() + system->getAvailableList().getNumItems();
+    system->setbUpdatedFlag(false);
+    system->evolve(timer);
+    FUZZ_CHECK(system->getActiveList().getNumItems() + system->getAvailableList().getNumItems() == pool);
+    FUZZ_CHECK(pool <= ParticleSystemEntity::kMaxPoolSize);
+  }
+}
+
+void stepZone(Zone* zone, const GameTimer& timer) {
+  stepParticleSystems(*zone->getEntityList(), timer);
+  for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next()) stepZone(it.currentItem(), timer);
+}
+
+// The frame clock of the steps: 1/30 s a tick on the virtual clock.
+GameTimer& frameClock() {
+  static GameTimer* timer = new GameTimer(2);
+  return *timer;
+}
+
 void checkZone(Zone* zone, Zone* parent, int depth) {
   FUZZ_CHECK(depth <= 64);
   FUZZ_CHECK(zone->getParentZone() == parent);
@@ -88,11 +117,6 @@ void checkZone(Zone* zone, Zone* parent, int depth) {
 }
 
 // One game timer for every run (made quietly on first use).
-GameTimer* fuzzTimer() {
-  static GameTimer* timer = new GameTimer(0);
-  return timer;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -114,9 +138,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the manager (no pad, no subject) steps them.
     SorbelCameraManager* manager = SorbelCameraManager::instance();
     if (SorbelCamera* camera = manager->getpDefaultCamera()) FUZZ_CHECK(camera->getSubject() == nullptr);
-    GameTimer* timer = fuzzTimer();
-    manager->update(*timer);
-    level->evolve(*timer);
+    GameTimer& timer = frameClock();
+    manager->update(timer);
+    level->evolve(timer);
+    for (int frame = 0; frame < 3; ++frame) {
+      host::clockAdvance(33333333);
+      timer.tick();
+      for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next()) stepZone(it.currentItem(), timer);
+    }
+    for (ZSListIterator<ParticleSystemInterface*> it(level->getParticleSystemFactory()->getSystemList()); !it.isDone();
+         it.next()) {
+      ParticleSystemInterface* copy = level->getParticleSystemFactory()->create(it.currentItem()->getName());
+      FUZZ_CHECK(copy != nullptr);
+      if (!copy) continue;
+      FUZZ_CHECK(!copy->isControl());
+      for (int frame = 0; frame < 2; ++frame) {
+        copy->setbUpdatedFlag(false);
+        copy->evolve(timer);
+      }
+      delete copy;
+    }
   }
   Level::killInstance();
   // Whatever held the roles went with the level.

@@ -155,7 +155,7 @@ TEST_F(CameraRecords, RailControlPoints) {
 
 TEST_F(CameraRecords, FieldsGoToTheirSetters) {
   const std::string out =
-      load(file("PLAYER { NAME \"torvo\" RESOURCE \"quimble\" POSITION 5 0 5 }"
+      load(file("EMPTYOBJECT { NAME \"torvo\" RESOURCE \"block\" POSITION 5 0 5 }"
                 " PEGGEDCAMERA { NAME \"peg\" RADIUS 150 CAMERAPOSITION -900 300 900 COLLISIONDATA { CSPHERE { RADIUS 150 } } }"
                 " PEGGEDCAMERA { NAME \"small\" RADIUS 50 }"
                 " CAMERAZONE { NAME \"cz\" ATTRIBUTES 60 200 300 COLLISIONDATA { CAABBOX { MIN -10 0 -10 MAX 10 20 10 } } }"

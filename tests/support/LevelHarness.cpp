@@ -12,6 +12,7 @@
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesGame.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
@@ -20,6 +21,7 @@
 #include "Shadow.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
@@ -75,6 +77,8 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  ZSetRandSeed(m_options.seed);
+  m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
   host::filesSetWriteRoot(m_options.writeRoot.empty() ? nullptr : m_options.writeRoot.c_str());
   if (m_options.rasterise) {
@@ -97,6 +101,7 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 LevelHarness::~LevelHarness() {
   // The session's end, then the layer.
   Level::killInstance();
+  m_game.reset();
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -153,6 +158,8 @@ bool LevelHarness::initializeLevel() {
   Shadow::InitShadows();
   setKValue();
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  // The session's start ends with the level fading in.
+  m_game->setFadeMode(0);
   return true;
 }
 
@@ -165,19 +172,29 @@ void LevelHarness::runFrames(int n) {
 
 bool LevelHarness::runStep(eFrameStep step) {
   Level* level = Level::existingInstance();
+  // Fade modes 2 and 4 hold the game but the AI's fade-out.
+  const int fade = m_game->getFadeMode();
+  const bool held = fade == 2 || fade == 4;
   bool ran = true;
   switch (step) {
+    case eFrameStep::DoFade:
+      ran = fade == 0 || fade == 2 || fade == 4;
+      if (ran) m_game->doFade();
+      break;
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
       break;
     case eFrameStep::LevelEvolveCollision:
-      if (level) level->evolveCollision(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolveCollision(*m_timer);
       break;
     case eFrameStep::CameraUpdate:
-      SorbelCameraManager::instance()->update(*m_timer);
+      ran = !held;
+      if (ran) SorbelCameraManager::instance()->update(*m_timer);
       break;
     case eFrameStep::LevelEvolve:
-      if (level) level->evolve(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolve(*m_timer);
       break;
     case eFrameStep::BeginRenderUpdate:
       m_rw->beginRenderUpdate(true);
@@ -228,17 +245,22 @@ void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {
   right.normalize();
   ZVec3 up;
   up.cross(at, right);
-  // A still camera of the harness becomes the manager's current camera, so
-  // that no level camera moves the view; it stands where the view is.
-  if (!m_placed) m_placed = std::make_unique<SorbelCamera>();
+  // A still camera of the harness becomes the manager's current camera in
+  // place of none or of one following a subject, so that no level camera
+  // moves the view; it stands where the view is. A still camera the test
+  // made current itself is kept.
   SorbelCameraManager* manager = SorbelCameraManager::instance();
-  manager->setCurrentCamera(nullptr);
-  m_placed->setPosition(const_cast<ZVec3&>(eye));
-  ZMatrix4& view = m_placed->getCameraMatrix();
-  view.setSideVec(right);
-  view.setUpVec(up);
-  view.setForwardVec(at);
-  manager->setCurrentCamera(m_placed.get());
+  SorbelCamera* current = manager->getpCurrentCamera();
+  if (!current || current == m_placed.get() || current->getSubject()) {
+    if (!m_placed) m_placed = std::make_unique<SorbelCamera>();
+    manager->setCurrentCamera(nullptr);
+    m_placed->setPosition(const_cast<ZVec3&>(eye));
+    ZMatrix4& view = m_placed->getCameraMatrix();
+    view.setSideVec(right);
+    view.setUpVec(up);
+    view.setForwardVec(at);
+    manager->setCurrentCamera(m_placed.get());
+  }
   RwMatrix* m = RwFrameGetMatrix(frame);
   m->right = RwV3d{right.x, right.y, right.z};
   m->up = RwV3d{up.x, up.y, up.z};

@@ -19,7 +19,9 @@
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
 // exists is run, the others are passed over; later issues add their steps
-// to runStep, never a second order. The clock ticks at the end of each
+// to runStep, never a second order. The session's fade runs as the game's
+// evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
+// the level neither collides nor evolves. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
@@ -42,6 +44,7 @@
 #include "ZVec3.h"
 
 class Level;
+class QuimblesGame;
 class RWWrapper;
 class SorbelCamera;
 
@@ -82,6 +85,9 @@ struct Options {
   int rasterThreads = 1;
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
+  // The random sequence's seed (the host's --seed option), set when the
+  // harness starts.
+  uint32_t seed = 1;
 };
 
 class LevelHarness : public InGameFrame {
@@ -105,6 +111,9 @@ class LevelHarness : public InGameFrame {
   void runFrames(int n);
 
   Level* level() const { return m_level; }
+  // The game session's fade (the harness's session: made with the harness,
+  // fading in once the level is initialised).
+  QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
   // The steps the last frame ran, in order.
@@ -112,8 +121,10 @@ class LevelHarness : public InGameFrame {
 
   // Places scene 0's camera at `eye` looking at `target` (world up +y), as
   // a fixed camera for pictures: a still camera of the harness standing
-  // there becomes the manager's current camera, so no level camera moves
-  // the view (the level's follow camera stays default).
+  // there becomes the manager's current camera in place of none or of one
+  // following a subject, so no level camera moves the view (the level's
+  // follow camera stays default); a still camera made current by the
+  // caller stays current.
   void placeCamera(const ZVec3& eye, const ZVec3& target);
   // The last frame shown, RGBA8 (rasterise only); false when none.
   bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
@@ -125,6 +136,7 @@ class LevelHarness : public InGameFrame {
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
   std::unique_ptr<SorbelCamera> m_placed;
+  std::unique_ptr<QuimblesGame> m_game;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
   RWWrapper* m_rw = nullptr;

@@ -151,7 +151,9 @@ void RailCamera::KeepInBounds() {
 }
 
 void RailCamera::userMove() {
-  ZController* pad = ZInputManager::instance()->getController(0);
+  // The pads are read only where the game started them.
+  ZInputManager* input = ZInputManager::existingInstance();
+  ZController* pad = input ? input->getController(0) : nullptr;
   if (!pad || (pad->getType() != TYPE_PS2_DIGITAL && pad->getType() != TYPE_PS2_DUALSHOCK)) return;
   const int stick = QuimblesApplicationSettings::instance()->get_iStickIDforCamera();
   if (stick != 0 && stick != 1) return;

@@ -321,7 +321,9 @@ void StandardCamera::setCameraMode(int mode) {
 bool StandardCamera::readCameraStick(float& sx, float& sy) {
   sx = 0.0f;
   sy = 0.0f;
-  ZController* pad = ZInputManager::instance()->getController(0);
+  // The pads are read only where the game started them.
+  ZInputManager* input = ZInputManager::existingInstance();
+  ZController* pad = input ? input->getController(0) : nullptr;
   if (!pad || (pad->getType() != TYPE_PS2_DIGITAL && pad->getType() != TYPE_PS2_DUALSHOCK)) return false;
   const int stick = QuimblesApplicationSettings::instance()->get_iStickIDforCamera();
   // A stick number other than 0 or 1 names no stick: the values stay 0.

@@ -516,12 +516,23 @@ bool LevelLoader::readEntityList(StreamReader& reader, LevelBuilder& builder,
         ok = readUndefinedEntity(reader, builder, factory);
         break;
       case eParticleSystemSpark:
+        ok = readParticleSystemSparkEntity(reader, builder, factory);
+        break;
       case eParticleSystemSprite:
+        ok = readParticleSystemSpriteEntity(reader, builder, factory);
+        break;
       case eParticleSystemGeometry:
+        ok = readParticleSystemGeometryEntity(reader, builder, factory);
+        break;
       case eParticleSystemAtmospheric:
+        ok = readParticleSystemAtmosphericEntity(reader, builder, factory);
+        break;
       case eParticleSystemSpriteSpark:
+        ok = readParticleSystemSpriteSpark(reader, builder, factory);
+        break;
       case eRWParticleSystem:
-        return reject(reader, "%s records cannot be read by this program", eIdTypeKeyword(id));
+        ok = readRenderWareParticleSystemEntity(reader, builder, factory);
+        break;
       case eRailCamera:
         ok = readRailCamera(reader, builder, factory);
         break;
