@@ -195,3 +195,49 @@ TEST_F(CameraDemo, TheRailCameraRidesItsChordByTheSouthWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the segment from a to b crosses the pillar (x -1450 to -1350,
+// z -650 to -550), seen from above.
+bool crossesPillar(const ZVec3& a, const ZVec3& b) {
+  for (int i = 0; i <= 1000; ++i) {
+    const float t = i / 1000.0f;
+    const float x = a.x + (b.x - a.x) * t, z = a.z + (b.z - a.z) * t;
+    if (x > -1450.0f && x < -1350.0f && z > -650.0f && z < -550.0f) return true;
+  }
+  return false;
+}
+
+// In the annex the player stands north of the pillar and the camera is put
+// south of it, about 430 away, its line of sight across the pillar's
+// south-east corner: the pillar hides part of the view, the probes find it
+// and the search turns the camera about its aim point until all eight
+// probes are clear and the pillar is off the line of sight.
+TEST_F(CameraDemo, BehindThePillarTheSearchClearsTheView) {
+  ASSERT_TRUE(walkTo(ZVec3(-900.0f, 0.0f, -850.0f))) << m_log;
+  ASSERT_TRUE(walkTo(ZVec3(-1250.0f, 0.0f, -850.0f))) << m_log;
+  ASSERT_TRUE(walkTo(ZVec3(-1250.0f, 0.0f, -420.0f))) << m_log;
+  ASSERT_TRUE(walkTo(ZVec3(-1400.0f, 0.0f, -420.0f))) << m_log;
+  for (int i = 0; i < 5; ++i) frame();
+  ZVec3 behind(-1290.0f, m_torvo->getPosition().y + 140.0f, -840.0f);
+  m_follow->setPosition(behind);
+  const ZVec3 aim = m_torvo->getPosition() + ZVec3(0.0f, 110.0f, 0.0f);
+  ASSERT_TRUE(crossesPillar(m_follow->getPosition(), aim));
+  int blocked = 0;
+  for (int k = 0; k < 8; ++k) blocked += m_follow->ifSegmentVisible(k) ? 0 : 1;
+  // Partly hidden: the search only turns a camera whose view is partly
+  // blocked.
+  EXPECT_GT(blocked, 0);
+  EXPECT_LT(blocked, 8);
+  // The search runs within the frame: the view is clear after it, and
+  // stays clear.
+  for (int frames : {1, 30}) {
+    for (int i = 0; i < frames; ++i) frame();
+    for (int k = 0; k < 8; ++k) EXPECT_TRUE(m_follow->ifSegmentVisible(k)) << k << "\n" << m_log;
+    EXPECT_FALSE(crossesPillar(m_follow->getPosition(), m_torvo->getPosition() + ZVec3(0.0f, 110.0f, 0.0f))) << m_log;
+  }
+  EXPECT_EQ(m_manager->getpCurrentCamera(), m_follow);
+}
+
+}  // namespace
