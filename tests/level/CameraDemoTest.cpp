@@ -20,6 +20,10 @@
 #include "RailCamera.h"
 #include "SorbelCameraManager.h"
 #include "StandardCamera.h"
+#include "ZController.h"
+#include "ZInputManager.h"
+#include "eekernel.h"
+#include "eepad.h"
 #include "support/LevelHarness.h"
 
 namespace {
@@ -238,6 +242,49 @@ TEST_F(CameraDemo, BehindThePillarTheSearchClearsTheView) {
     EXPECT_FALSE(crossesPillar(m_follow->getPosition(), m_torvo->getPosition() + ZVec3(0.0f, 110.0f, 0.0f))) << m_log;
   }
   EXPECT_EQ(m_manager->getpCurrentCamera(), m_follow);
+}
+
+// The camera stick (the right stick, port 0) read in the frame's input
+// step: byte 237 is 109.5 off centre, 79.5 past the dead zone of 30, and
+// turns the camera about the player by pi x 79.5 x 10 / 23040 rad
+// (6.211 degrees) a frame in mode 0; byte 239 (81.5, above 80) gives
+// mode 1 for that frame; centred, the next frame is in mode 0 again.
+TEST_F(CameraDemo, TheCameraStickOrbitsAndEntersUserMode) {
+  eePadResetForTest();
+  testing::internal::CaptureStdout();
+  ZInputManager::instance();
+  testing::internal::GetCapturedStdout();
+  auto sticks = [](int rx) {
+    const std::string script = "0 0 plug dualshock\n0 0 sticks 128 128 " + std::to_string(rx) + " 128\n";
+    std::string error;
+    ASSERT_TRUE(eePadLoadScript(script.c_str(), &error)) << error;
+    // The pad settles over three reads, a vertical blank apart.
+    for (int i = 0; i < 3; ++i) {
+      sceGsSyncV(0);
+      ZInputManager::instance()->update();
+    }
+  };
+  sticks(128);
+  for (int i = 0; i < 60; ++i) frame();
+  auto bearing = [this]() {
+    const ZVec3 d = m_follow->getPosition() - m_torvo->getPosition();
+    return std::atan2(d.x, d.z) * 57.29578f;
+  };
+  const float before = bearing();
+  sticks(237);
+  const float first = bearing();
+  for (int i = 0; i < 10; ++i) {
+    frame();
+    EXPECT_EQ(StandardCamera::getCameraMode(), 0);
+  }
+  EXPECT_NEAR(std::fabs(bearing() - first), 62.11f, 0.2f) << before << " " << first << "\n" << m_log;
+  sticks(239);
+  for (int i = 0; i < 3 && StandardCamera::getCameraMode() != 1; ++i) frame();
+  EXPECT_EQ(StandardCamera::getCameraMode(), 1) << m_log;
+  sticks(128);
+  for (int i = 0; i < 3 && StandardCamera::getCameraMode() != 0; ++i) frame();
+  EXPECT_EQ(StandardCamera::getCameraMode(), 0);
+  eePadResetForTest();
 }
 
 }  // namespace

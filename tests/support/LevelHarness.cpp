@@ -21,6 +21,7 @@
 #include "Shadow.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "ZInputManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
@@ -180,6 +181,14 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::DoFade:
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
+      break;
+    case eFrameStep::InputUpdate:
+      // The pads are read only where the game (here: the test) started
+      // them.
+      if (ZInputManager* input = ZInputManager::existingInstance())
+        input->update();
+      else
+        ran = false;
       break;
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
