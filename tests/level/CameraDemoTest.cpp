@@ -287,4 +287,36 @@ TEST_F(CameraDemo, TheCameraStickOrbitsAndEntersUserMode) {
   eePadResetForTest();
 }
 
+// The player in the dead end's roofed pocket, the camera put in the
+// annex's south-west corner: the corridor's walls hide him, and the search
+// runs out of turns: the hazard line prints, the camera stays where the
+// frame began and the tough spot is the player's place. It holds (no probe,
+// no line) while the player stays within 100 of it and is let go once he is
+// 100 away.
+TEST_F(CameraDemo, InTheDeadEndAHazardLinePrintsAndTheToughSpotHoldsUntilThePlayerIs100Away) {
+  ASSERT_TRUE(walkTo(ZVec3(-900.0f, 0.0f, -850.0f))) << m_log;
+  ASSERT_TRUE(walkTo(ZVec3(-2150.0f, 0.0f, -850.0f), 400)) << m_log;
+  ASSERT_TRUE(walkTo(ZVec3(-2150.0f, 0.0f, -540.0f), 400)) << m_log;
+  for (int i = 0; i < 5; ++i) frame();
+  ASSERT_FALSE(m_follow->getToughSpotFlag());
+  ZVec3 corner(-1680.0f, m_torvo->getPosition().y + 140.0f, -980.0f);
+  m_follow->setPosition(corner);
+  m_out.clear();
+  frame();
+  EXPECT_NE(m_out.find("WARNING: camera collision hazard area #"), std::string::npos) << m_out << m_log;
+  ASSERT_TRUE(m_follow->getToughSpotFlag());
+  const ZVec3 spot = m_follow->getToughSpotPosition();
+  EXPECT_TRUE(near(spot, m_torvo->getPosition(), 40.0f)) << m_log;
+  // 60 south of the spot: held, silent.
+  m_out.clear();
+  ASSERT_TRUE(walkTo(ZVec3(spot.x, 0.0f, spot.z - 60.0f), 100)) << m_log;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_TRUE(m_follow->getToughSpotFlag());
+  EXPECT_EQ(m_out.find("hazard"), std::string::npos) << m_out;
+  // 120 south of it: let go.
+  ASSERT_TRUE(walkTo(ZVec3(spot.x, 0.0f, spot.z - 120.0f), 100)) << m_log;
+  frame();
+  EXPECT_FALSE(m_follow->getToughSpotFlag()) << m_log;
+}
+
 }  // namespace
