@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DebugMenu.h"
 #include "EntityList.h"
 #include "HostFault.h"
 #include "HostFiles.h"
@@ -37,6 +38,8 @@ namespace {
 void resetLayer() {
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
+  // The debug menu with the pages the level's cameras added to it.
+  DebugMenu::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
@@ -108,8 +111,14 @@ LevelHarness::~LevelHarness() {
     m_rw->destroyTextureDictionary(0);
   }
   m_timer.reset();
-  resetLayer();  // destroys the kit's rasters while the device is installed
+  // The still camera goes before the manager's test reset, which wants no
+  // other camera alive.
+  if (m_placed) {
+    SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+    if (manager && manager->getCurrentCameraRole() == m_placed.get()) manager->setCurrentCamera(nullptr);
+  }
   m_placed.reset();
+  resetLayer();  // destroys the kit's rasters while the device is installed
   if (m_device) m_device->finish();
   rwhost::setDevice(nullptr);
   m_device.reset();
