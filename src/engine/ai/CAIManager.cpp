@@ -61,6 +61,7 @@ CAIManager::CAIManager() : m_BankHandle(nullptr) { resetForTest(); }
 CAIManager::~CAIManager() { delete[] m_BankHandle; }
 
 void CAIManager::resetForTest() {
+  m_HUD = HUD_DATA{};
   m_MusicHandle = 0;
   m_musicActive = false;
   m_lastPlayingMusicVol = 0;

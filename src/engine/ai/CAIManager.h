@@ -1,5 +1,6 @@
 // CAIManager: the AI manager's sound and music side, as far as the sound
-// front end and the speech player need it now.
+// front end and the speech player need it now, and the HUD values the
+// health figure reads (HUD_DATA, GetHealth).
 //
 // Here: the timed fade record soundFadeType; the music stream made once at
 // start-up (InitMusic, 16384-byte chunks, 12 chunks, looping, priorities 60
@@ -75,6 +76,18 @@ struct SOUND_OBJECT {
   float Dist;
 };
 
+// The AI's values for the HUD: the counts it shows and the alarm. The
+// detection tests set Siren; the HUD manager sets Scares and Canisters to 5
+// when it starts their awards.
+struct HUD_DATA {
+  int16_t Screams;
+  int16_t Health;
+  int16_t Lives;
+  int16_t Canisters;
+  int16_t Scares;
+  int16_t Siren;
+};
+
 class CAIManager {
  public:
   static constexpr int MAX_SOUNDS = 48;
@@ -105,6 +118,9 @@ class CAIManager {
   void PauseSound();
   void ResumeSound();
   int GetDebugNumSoundSlotsUsed() const { return m_debugNumSoundSlotsUsed; }
+  // The player's health from the HUD values (the health figure shows one
+  // tooth per point).
+  int GetHealth() const { return m_HUD.Health; }
 
   // Tests: back to the state of construction.
   void resetForTest();
@@ -122,4 +138,6 @@ class CAIManager {
   int* m_BankHandle;
   int m_numBankHandles;
   ZAudio::_PlayOptions m_MyPO;
+  // The HUD values; all 0 at construction.
+  HUD_DATA m_HUD;
 };
