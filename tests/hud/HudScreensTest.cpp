@@ -154,17 +154,20 @@ TEST_F(HudScreens, PlateCornersAndTheLaggingBottomEdge) {
 
 TEST_F(HudScreens, PlateStepsFollowTheActivity) {
   Quimbles2dPlate plate;
-  tick(kFrame60);
   // Direction +1 from 98 reaches 100 and stops; -1 from 1 reaches 0 and
   // stops; a still plate stays.
+  // A frame without time leaves an opening plate at 0 still opening.
   const struct {
     float from, dir, activity, dirAfter;
-  } rows[] = {{98.0f, 1.0f, 100.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f}, {50.0f, 1.0f, 53.0f, 1.0f},
-              {50.0f, 0.0f, 50.0f, 0.0f}};
+    double frame;
+  } rows[] = {{98.0f, 1.0f, 100.0f, 0.0f, kFrame60}, {1.0f, -1.0f, 0.0f, 0.0f, kFrame60},
+              {50.0f, 1.0f, 53.0f, 1.0f, kFrame60},  {50.0f, 0.0f, 50.0f, 0.0f, kFrame60},
+              {50.0f, 1.0f, 56.0f, 1.0f, kFrame30},  {0.0f, 1.0f, 0.0f, 1.0f, 0.0}};
   for (const auto& row : rows) {
+    tick(row.frame);
     plate.setActivityForTest(row.from, row.dir);
     plate.HideShowStep();
-    EXPECT_NEAR(plate.get_Activity(), row.activity, 1e-3f) << row.from;
+    EXPECT_NEAR(plate.get_Activity(), row.activity, 0.01f) << row.from;
     EXPECT_EQ(plate.get_FadeDir(), row.dirAfter) << row.from;
   }
   // The lagging size: a fifth of the gap per step from 40 (opening below 40

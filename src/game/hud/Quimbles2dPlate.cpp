@@ -164,7 +164,9 @@ void Quimbles2dPlate::HideShowStep() {
     m_Activity = 100.0f;
     m_FadeDir = 0.0f;
   }
-  if (m_Activity <= 0.0f) {
+  // Gone stops a closing plate only: a frame without time leaves an opening
+  // plate at 0 and opening.
+  if (m_Activity <= 0.0f && m_FadeDir < 0.0f) {
     m_Activity = 0.0f;
     m_FadeDir = 0.0f;
   }
