@@ -414,6 +414,15 @@ TEST_F(TROVTest, ControlDataThatLeavesItsBlockIsNotAttached) {
   table[12] = 0;  // sample 1 before sample 0
   EXPECT_EQ(u.attachControlData(control.data(), h.controlDataSize, table.data(), h.sampleTableSize, 100000), 1);
   EXPECT_EQ(u.attachControlData(control.data(), h.controlDataSize, nullptr, 0, 100000), 1);
+  // A header whose sample count reads as negative: the table's entry count
+  // must not wrap to zero and let the leaf ids through.
+  _TROV_fileHeader wrapped = h;
+  wrapped.numSamples = 0xFFFFFFFFu;
+  TestTROV w;
+  w.verifyVersion(&wrapped);
+  table = Bytes(good.begin() + h.sampleTableOffset, good.begin() + h.sampleTableOffset + h.sampleTableSize);
+  EXPECT_EQ(w.attachControlData(control.data(), h.controlDataSize, table.data(), h.sampleTableSize, 100000), 1);
+  EXPECT_FALSE(w.isAttached());
 }
 
 }  // namespace

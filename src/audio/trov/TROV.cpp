@@ -215,7 +215,10 @@ struct Checker {
 bool TROV::checkControlData(const uint8_t* cd, uint32_t size, const uint8_t* table, uint32_t tableSize,
                             uint32_t fileSize) {
   Checker c{cd, size, static_cast<uint32_t>(m_numSamples), kTreeNodeBudget};
-  bool ok = c.need(0, 20, "control data header");
+  // A count that does not fit an int (read as negative) would make the
+  // table's entry count wrap to zero and let any leaf id through.
+  bool ok = m_numSamples >= 0 || c.fail("sample count out of range");
+  ok = ok && c.need(0, 20, "control data header");
   const uint32_t numEvents = ok ? c.u32(0) : 0, numLists = ok ? c.u32(4) : 0;
   const uint32_t events = ok ? c.u32(12) : 0, lists = ok ? c.u32(16) : 0;
   ok = ok && c.need(events, 4ull * numEvents, "event array") && c.need(lists, 4ull * numLists, "fragment-list array");
