@@ -176,7 +176,9 @@ typedef RpMaterial* (*RpMaterialCallBack)(RpMaterial* material, void* data);
 // `format` holds RpGeometryFlag bits (prelit colours and texture
 // coordinates exist when asked for). Vertices, colours, coordinates and
 // triangles are written between RpGeometryLock and RpGeometryUnlock, which
-// recomputes the bounding sphere.
+// recomputes the bounding sphere, except after a lock of the prelight
+// colours alone (lock mode rpGEOMETRYLOCKPRELIGHT), which cannot move it.
+enum { rpGEOMETRYLOCKPRELIGHT = 0x20 };
 RpGeometry* RpGeometryCreate(RwInt32 numVertices, RwInt32 numTriangles, RwUInt32 format);
 // Drops one reference; the last frees the geometry and its materials'
 // references.

@@ -232,8 +232,9 @@ TEST_F(LevelFiles, UniqueNamesCountOnAcrossThePasses) {
 }
 
 TEST_F(LevelFiles, TransformTakesSixteenNumbersAndSkipsTheRest) {
+  // A trigger keeps the matrix as read (an object splits a scale out of it).
   load(R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST {
-      OBJECT { NAME "m" TRANSFORM { 1 2 3 4  5 6 7 8  9 10 11 12  13 14 15 16  17 } PROPERTIES 2 }
+      TRIGGER { NAME "m" TRANSFORM { 1 2 3 4  5 6 7 8  9 10 11 12  13 14 15 16  17 } PROPERTIES 2 }
       OBJECT { NAME "h" PROPERTIES 0x2 } } } } })");
   SceneEntity* m = entity("m");
   ASSERT_NE(m, nullptr);

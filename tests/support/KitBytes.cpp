@@ -431,6 +431,31 @@ Bytes clump(const std::vector<Geometry>& geometries) {
           }
       }
       append(geometry, chunk(0x122, chunk(0x01, t)));
+      bool named = false;
+      for (const MorphTarget& target : g.targets) named = named || !target.name.empty();
+      if (named) {
+        Bytes names;
+        put32(names, static_cast<std::uint32_t>(g.targets.size()));
+        for (const MorphTarget& target : g.targets) {
+          Bytes field(32, 0);
+          for (size_t c = 0; c < target.name.size() && c < 31; ++c) field[c] = static_cast<std::uint8_t>(target.name[c]);
+          append(names, field);
+        }
+        append(geometry, chunk(0x123, chunk(0x01, names)));
+      }
+    }
+    if (!g.skinBones.empty()) {
+      Bytes skin;
+      put32(skin, static_cast<std::uint32_t>(g.skinBones.size()));
+      for (const SkinBone& b : g.skinBones) {
+        put32(skin, static_cast<std::uint32_t>(b.parent));
+        for (float f : b.inverseBind) putF(skin, f);
+      }
+      for (const SkinWeights& w : g.skinWeights) {
+        for (std::uint8_t bone : w.bones) put8(skin, bone);
+        for (float f : w.weights) putF(skin, f);
+      }
+      append(geometry, chunk(0x116, chunk(0x01, skin)));
     }
     append(list, chunk(0x0F, geometry));
   }
@@ -443,6 +468,25 @@ Bytes clump(const std::vector<Geometry>& geometries) {
     append(body, chunk(0x14, chunk(0x01, a)));
   }
   return chunk(0x10, body);
+}
+
+Bytes ska(const std::vector<SkaFrame>& frames, float duration, std::uint32_t flags) {
+  Bytes out;
+  put32(out, static_cast<std::uint32_t>(frames.size()));
+  put32(out, flags);
+  putF(out, duration);
+  for (const SkaFrame& f : frames) {
+    putF(out, f.qx);
+    putF(out, f.qy);
+    putF(out, f.qz);
+    putF(out, f.qw);
+    putF(out, f.tx);
+    putF(out, f.ty);
+    putF(out, f.tz);
+    putF(out, f.time);
+    put32(out, f.previous * 36);
+  }
+  return out;
 }
 
 Bytes dmorphAnimation(const std::vector<std::vector<DMorphFrame>>& targets) {
