@@ -397,8 +397,10 @@ TEST_F(DemoCharacters, ABlinkTakesTwentyUpdatesAndStartsOnADrawBelow500) {
     seed = seed * 22695477u + 1u;
     return static_cast<int>((seed >> 16) & 0x7fffu);
   };
-  // No one else draws in this level: the draws so far were torvo's, one
-  // per update outside a blink, none so far.
+  // Before the level the program's fader drew five numbers for each of its
+  // ten logo units; no one else draws in this level: the draws since were
+  // torvo's, one per update outside a blink, none so far.
+  for (int i = 0; i < 50; ++i) next();
   int expected = -1;
   for (int i = 0; i < 400 && expected < 0; ++i)
     if (next() < 500) expected = i;

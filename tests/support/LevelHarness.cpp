@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "EntityList.h"
+#include "HUDManager.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
@@ -33,6 +35,10 @@ namespace {
 
 // The whole graphics layer and kernel back to their start state.
 void resetLayer() {
+  // The HUD and the program's fader (made by the session's fades) before
+  // the kit that holds their paths and models.
+  HUDManager::destroyInstanceForTest();
+  QuimblesFadingScreen::destroyInstanceForTest();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
@@ -122,6 +128,9 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  // The program's fader, made at start-up as the application makes it
+  // (its logo units draw from the random sequence before any level does).
+  QuimblesFadingScreen::instance();
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);

@@ -185,7 +185,11 @@ void QuimblesFadingScreen::update() {
   if (m_FadingStyle == 1)
     for (QuimblesLogoUnit& logo : m_pLogos)
       if (!logo.Step()) logo.Show(true);
-  ZController* pad = ZInputManager::instance()->getController(0);
+  // The program made the input manager at start-up; a program without one
+  // (a tool, a test of the session alone) has no press to swallow, and the
+  // fader must not start the pad library itself.
+  ZInputManager* input = ZInputManager::existingInstance();
+  ZController* pad = input ? input->getController(0) : nullptr;
   if (!pad) return;
   const e_type kind = pad->getType();
   if (kind != TYPE_PS2_DIGITAL && kind != TYPE_PS2_DUALSHOCK) return;
