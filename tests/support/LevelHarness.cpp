@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Base.h"
 #include "EntityList.h"
 #include "HUDManager.h"
+#include "HUDSpeechSystem.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
@@ -22,6 +24,8 @@
 #include "RasterDevice.h"
 #include "Shadow.h"
 #include "SorbelCameraManager.h"
+#include "ZController.h"
+#include "ZInputManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
@@ -82,6 +86,7 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  FE_GameInterface.setEndGameType(eEndGameNone);
   ZSetRandSeed(m_options.seed);
   m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
@@ -106,6 +111,11 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 LevelHarness::~LevelHarness() {
   // The session's end, then the layer.
   Level::killInstance();
+  if (m_options.hud) {
+    HUDManager::destroyInstanceForTest();
+    BASE_CloseForTest();
+  }
+  FE_GameInterface.setEndGameType(eEndGameNone);
   m_game.reset();
   if (m_rw) {
     m_rw->destroyWad();
@@ -128,6 +138,10 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  if (m_options.hud) {
+    BASE_InitBase();
+    HUDManager::instance();
+  }
   // The program's fader, made at start-up as the application makes it
   // (its logo units draw from the random sequence before any level does).
   QuimblesFadingScreen::instance();
@@ -174,8 +188,39 @@ bool LevelHarness::runStep(eFrameStep step) {
   // Fade modes 2 and 4 hold the game but the AI's fade-out.
   const int fade = m_game->getFadeMode();
   const bool held = fade == 2 || fade == 4;
+  HUDManager* hud = HUDManager::existingInstance();
   bool ran = true;
   switch (step) {
+    case eFrameStep::RumbleOff: {
+      // No pause menu here: the speech box alone stops the rumble.
+      ZInputManager* input = ZInputManager::existingInstance();
+      ZController* pad = input ? input->getController(0) : nullptr;
+      ran = hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen();
+      if (ran && pad) pad->setRumble(0.0f);
+      break;
+    }
+    case eFrameStep::EndGameFadeOut:
+      ran = FE_GameInterface.getEndGameType() != eEndGameNone && fade != 2 && fade != 3;
+      if (ran) {
+        if (hud) {
+          hud->Show(false);
+          hud->Reset();
+        }
+        m_game->setFadeMode(2);
+      }
+      break;
+    case eFrameStep::FadedOut:
+      // The session is over: the frame ends here, nothing drawn.
+      ran = fade == 3;
+      if (ran) {
+        m_ran.push_back(step);
+        return false;
+      }
+      break;
+    case eFrameStep::HUDUpdate:
+      ran = hud != nullptr;
+      if (ran) hud->update();
+      break;
     case eFrameStep::DoFade:
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
@@ -215,6 +260,10 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::Render2d:
       m_rw->begin2dRenderUpdate(false);
       m_rw->render2d();
+      // The application's screens over the scene: the HUD, then the fader
+      // (without them, pictures of the level show it unfaded).
+      if (hud) hud->Render();
+      if (m_options.hud && fade != 1) QuimblesFadingScreen::instance()->Render();
       m_rw->end2dRenderUpdate();
       break;
     case eFrameStep::DoRender:

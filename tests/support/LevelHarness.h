@@ -19,7 +19,13 @@
 // exists is run, the others are passed over; later issues add their steps
 // to runStep, never a second order. The session's fade runs as the game's
 // evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
-// the level neither collides nor evolves. The clock ticks at the end of each
+// the level neither collides nor evolves. An end-game type set in
+// FE_GameInterface starts the end-of-level fade (mode 2; the HUD hidden and
+// reset); in mode 3 the session is over and a frame ends at once. With the
+// HUD, it is updated before the game's evolve, drawn after the 2-D scene,
+// and the speech box on screen stops pad 0's rumble, and the program's
+// fader is drawn last unless the mode is 1 (without the HUD, pictures show
+// the level unfaded). There is no pause menu here. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
@@ -85,6 +91,10 @@ struct Options {
   // The random sequence's seed (the host's --seed option), set when the
   // harness starts.
   uint32_t seed = 1;
+  // The application's HUD: the packed data base opened and the HUD manager
+  // built (with its plates) before the level, as the application does at
+  // start-up.
+  bool hud = false;
 };
 
 class LevelHarness : public InGameFrame {

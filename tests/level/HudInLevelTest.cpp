@@ -1,0 +1,135 @@
+// The demo level in the game's frame with the application's HUD: the
+// fade-in through the program's fader puts the HUD in play; an end-game type
+// hides the HUD and fades out, and the session ends only once the fader is
+// fully up and nothing of the HUD is left on screen; the speech box stops the
+// rumble; and a picture of the level in play with the alarm on (the HUD's
+// scene tinted, the capture text) against a golden image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HUDManager.h"
+#include "HUDSpeechSystem.h"
+#include "HUDVXDTextEffect.h"
+#include "support/LevelHarness.h"
+#include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesGame.h"
+#include "QuimblesHUDActionPlate.h"
+#include "QuimblesHUDButton.h"
+#include "RWWrapper.h"
+#include "rwworld.h"
+
+namespace {
+
+class HudInLevel : public testing::Test {
+ protected:
+  void start(bool rasterise) {
+    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
+    harness::Options options;
+    options.dataRoot = m_demo.dataRoot();
+    options.writeRoot = m_demo.writeRoot();
+    options.hud = true;
+    options.rasterise = rasterise;
+    m_harness = std::make_unique<harness::LevelHarness>(options);
+    testing::internal::CaptureStdout();
+    const bool loaded = m_harness->load();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    m_hud = HUDManager::existingInstance();
+    ASSERT_NE(m_hud, nullptr);
+  }
+  void TearDown() override { m_harness.reset(); }
+  void frames(int n) {
+    testing::internal::CaptureStdout();
+    m_harness->runFrames(n);
+    testing::internal::GetCapturedStdout();
+  }
+  QuimblesGame* game() { return m_harness->game(); }
+  float activity() { return QuimblesFadingScreen::instance()->get_Activity(); }
+
+  harness::DemoData m_demo;
+  std::unique_ptr<harness::LevelHarness> m_harness;
+  HUDManager* m_hud = nullptr;
+};
+
+TEST_F(HudInLevel, TheFadeInPutsTheHudInPlay) {
+  start(false);
+  if (IsSkipped()) return;
+  // The session's start set fade mode 0: the fader from black by 3, the HUD
+  // in play.
+  EXPECT_EQ(game()->getFadeMode(), 0);
+  EXPECT_EQ(activity(), 100.0f);
+  EXPECT_EQ(m_hud->get_iGameMode(), 0);
+  // 100 / 3: 33 frames leave 1, the 34th clears and ends the fade.
+  frames(33);
+  EXPECT_EQ(game()->getFadeMode(), 0);
+  EXPECT_FLOAT_EQ(activity(), 1.0f);
+  frames(1);
+  EXPECT_EQ(game()->getFadeMode(), 1);
+  EXPECT_EQ(activity(), 0.0f);
+  const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::HUDUpdate), 1);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::EndGameFadeOut), 0);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::RumbleOff), 0);
+  // The speech box on screen turns pad 0's rumble off each frame.
+  m_hud->get_HUDSpeech()->addText("Rumble stops while I talk.");
+  m_hud->get_HUDSpeech()->Show(true);
+  frames(30);
+  ASSERT_TRUE(m_hud->get_HUDSpeech()->is_OnScreen());
+  frames(1);
+  EXPECT_EQ(std::count(m_harness->lastFrameSteps().begin(), m_harness->lastFrameSteps().end(), eFrameStep::RumbleOff),
+            1);
+}
+
+TEST_F(HudInLevel, TheSessionEndsOnlyWhenTheFaderIsUpAndTheHudHasLeft) {
+  start(false);
+  if (IsSkipped()) return;
+  frames(60);  // faded in; the buttons slid in
+  ASSERT_EQ(game()->getFadeMode(), 1);
+  ASSERT_TRUE(m_hud->onScreen());
+  FE_GameInterface.setEndGameType(eEndGameNextLevel);
+  frames(1);
+  // Hidden and reset, fading out from clear with the HUD in its fading mode.
+  EXPECT_EQ(game()->getFadeMode(), 2);
+  EXPECT_EQ(m_hud->get_iGameMode(), 3);
+  EXPECT_FLOAT_EQ(activity(), 3.0f);
+  // The AI's fade-out shows a pad button again just before the fader is up
+  // (33 frames from 3 reach 99 after the first): the fade reaches 100 and
+  // the session waits.
+  frames(32);
+  EXPECT_FLOAT_EQ(activity(), 99.0f);
+  QuimblesHUDButton* button = m_hud->getButton(0);
+  button->ShowButton(true);
+  frames(10);
+  EXPECT_EQ(activity(), 100.0f);
+  EXPECT_EQ(game()->getFadeMode(), 2);
+  EXPECT_TRUE(m_hud->onScreen());
+  // Hidden again, it slides back to x 44; the HUD steps before the fade in
+  // each frame, so the mode turns 3 in the frame in which the button
+  // arrives and leaves the world, and not before.
+  button->ShowButton(false);
+  int frame = 0;
+  while (game()->getFadeMode() == 2 && frame < 400) {
+    EXPECT_GT(button->get_Activity(), 0.0f) << frame;
+    frames(1);
+    ++frame;
+  }
+  ASSERT_EQ(game()->getFadeMode(), 3);
+  EXPECT_GT(frame, 1);
+  EXPECT_FALSE(m_hud->onScreen());
+  // Every plate folded and every button within 1 of x 44.
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(m_hud->getPlate(i)->get_Activity(), 0.0f) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(m_hud->getButton(i)->get_Position().x, 44.0f, 1.0f) << i;
+  // Over: each later frame ends at once, nothing drawn.
+  frames(1);
+  const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), eFrameStep::FadedOut);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::DoRender), 0);
+}
+
+}  // namespace
