@@ -272,11 +272,7 @@ RwUInt32 RpAtomicGetFlags(const RpAtomic* a) { return a ? a->flags : 0; }
 
 RwSphere* RpAtomicGetBoundingSphere(RpAtomic* a) {
   if (!a) return nullptr;
-  static RwSphere none;
-  if (!a->geometry) {
-    none = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
-    return &none;
-  }
+  if (!a->geometry) return &a->ownSphere;
   return &a->geometry->morph.sphere;
 }
 
@@ -481,6 +477,7 @@ RpClump* RpClumpClone(RpClump* c) {
     RpClumpAddAtomic(copy, a);
     a->flags = src->flags;
     a->render = src->render;
+    a->ownSphere = src->ownSphere;
     if (src->geometry) RpAtomicSetGeometry(a, src->geometry, 0);
     for (int f = 0; f < count; ++f)
       if (from[f] == src->frame) RpAtomicSetFrame(a, to[f]);

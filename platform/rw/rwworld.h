@@ -236,7 +236,9 @@ RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 f
 RpGeometry* RpAtomicGetGeometry(const RpAtomic* atomic);
 RpAtomic* RpAtomicSetFlags(RpAtomic* atomic, RwUInt32 flags);
 RwUInt32 RpAtomicGetFlags(const RpAtomic* atomic);
-// The object-space sphere (the geometry's; zero without geometry).
+// The object-space sphere: the geometry's, or, without geometry, the
+// atomic's own (zero at creation; the caller may write it and it keeps what
+// was written).
 RwSphere* RpAtomicGetBoundingSphere(RpAtomic* atomic);
 // The world-space sphere, refreshed from the frame's LTM.
 const RwSphere* RpAtomicGetWorldBoundingSphere(RpAtomic* atomic);

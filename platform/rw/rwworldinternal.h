@@ -105,6 +105,9 @@ struct RpAtomic {
   RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
+  // The object-space sphere of an atomic without geometry: its owner may
+  // write it (a particle system's atomic carries the system's bounds).
+  RwSphere ownSphere{};
   RpSkin* skin = nullptr;  // the atomic's own skin instance (rwskin.cpp), owned
   // Delta morphs (rwanim.h): the animation played (not owned), the weights
   // (one per target of the geometry) and one play state per target of the

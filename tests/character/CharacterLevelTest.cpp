@@ -18,6 +18,7 @@
 #include "Level.h"
 #include "Zone.h"
 #include "MovementResolver.h"
+#include "ParticleSystemInterface.h"
 #include "QuimblesGame.h"
 #include "QuimblesPlayerCharacterActorEntity.h"
 #include "RWCharacterActorEntity.h"
@@ -373,7 +374,21 @@ TEST_F(DemoCharacters, AttachPointsFollowTheirBones) {
   }
 }
 
+// Stops the emission of every particle system placed in `zone` and its
+// sub-zones: emitting systems draw from the program's one random sequence.
+void stopParticleEmission(Zone* zone) {
+  for (ZSListIterator<SceneEntity*> it(zone->getEntityList()->getList()); !it.isDone(); it.next())
+    if (auto* system = dynamic_cast<ParticleSystemInterface*>(it.currentItem())) system->setEmitting(false);
+  for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next()) stopParticleEmission(it.currentItem());
+}
+
 TEST_F(DemoCharacters, ABlinkTakesTwentyUpdatesAndStartsOnADrawBelow500) {
+  // The level's particle systems share the random sequence: with their
+  // emission stopped and the sequence restarted from 7, torvo is the only
+  // one who draws from here on.
+  for (ZSListIterator<Zone*> it(m_level->level()->getZoneList()); !it.isDone(); it.next())
+    stopParticleEmission(it.currentItem());
+  ZSetRandSeed(7);
   RWCharacterAnimator* body = torvo->getBodyAnimator();
   RpAtomic* face = body->getMorphAtomic();
   // The facial animation's set-up started a blink; it runs 20 updates: the
@@ -390,17 +405,15 @@ TEST_F(DemoCharacters, ABlinkTakesTwentyUpdatesAndStartsOnADrawBelow500) {
   EXPECT_NEAR(lid[10], 0.99f, 1e-6f);
   EXPECT_NEAR(lid[19], 0.09f, 1e-5f);
   // From here each update draws one number; a blink starts on the update
-  // whose draw is below 500. The sequence is the core library's, from the
-  // harness's seed 7, after the draws the level made so far.
+  // whose draw is below 500. The sequence is the core library's, restarted
+  // from 7 above.
   uint64_t seed = 7;
   auto next = [&seed]() {
     seed = seed * 22695477u + 1u;
     return static_cast<int>((seed >> 16) & 0x7fffu);
   };
-  // Before the level the program's fader drew five numbers for each of its
-  // ten logo units; no one else draws in this level: the draws since were
-  // torvo's, one per update outside a blink, none so far.
-  for (int i = 0; i < 50; ++i) next();
+  // No one else draws now: the draws since the restart were torvo's, one
+  // per update outside a blink, none so far.
   int expected = -1;
   for (int i = 0; i < 400 && expected < 0; ++i)
     if (next() < 500) expected = i;

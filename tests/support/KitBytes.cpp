@@ -528,4 +528,60 @@ Bytes texDictionary(const std::vector<NativeTexture>& textures) {
   return chunk(0x16, body);
 }
 
+// The geometry chunk (0x0F) of a one-geometry clump written by clump():
+// the chunks of the clump's body are walked by their headers.
+static Bytes geometryChunkOf(const Bytes& model) {
+  auto read32 = [&](size_t at) {
+    return static_cast<std::uint32_t>(model[at]) | static_cast<std::uint32_t>(model[at + 1]) << 8 |
+           static_cast<std::uint32_t>(model[at + 2]) << 16 | static_cast<std::uint32_t>(model[at + 3]) << 24;
+  };
+  size_t at = 12;  // the clump's body
+  while (at + 12 <= model.size()) {
+    const std::uint32_t type = read32(at), size = read32(at + 4);
+    if (type == 0x1A) {
+      const size_t inner = at + 12;
+      const size_t geometry = inner + 12 + read32(inner + 4);  // past the list's struct
+      return Bytes(model.begin() + static_cast<long>(geometry),
+                   model.begin() + static_cast<long>(geometry + 12 + read32(geometry + 4)));
+    }
+    at += 12 + size;
+  }
+  return Bytes();
+}
+
+Bytes clumpOfParts(const std::vector<ClumpPart>& parts) {
+  Bytes counts;
+  put32(counts, static_cast<std::uint32_t>(parts.size()));
+  put32(counts, 0);
+  put32(counts, 0);
+  Bytes body = chunk(0x01, counts);
+  Bytes frames;
+  put32(frames, static_cast<std::uint32_t>(parts.size() + 1));
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (float f : identity) putF(frames, f);
+  for (int i = 0; i < 3; ++i) putF(frames, 0.0f);
+  put32(frames, 0xffffffffu);
+  for (const ClumpPart& part : parts) {
+    for (float f : identity) putF(frames, f);
+    putF(frames, part.x);
+    putF(frames, part.y);
+    putF(frames, part.z);
+    put32(frames, 0);
+  }
+  append(body, chunk(0x0E, chunk(0x01, frames)));
+  Bytes listHead;
+  put32(listHead, static_cast<std::uint32_t>(parts.size()));
+  Bytes list = chunk(0x01, listHead);
+  for (const ClumpPart& part : parts) append(list, geometryChunkOf(clump({part.geometry})));
+  append(body, chunk(0x1A, list));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Bytes a;
+    put32(a, static_cast<std::uint32_t>(i + 1));
+    put32(a, static_cast<std::uint32_t>(i));
+    put32(a, 5);
+    append(body, chunk(0x14, chunk(0x01, a)));
+  }
+  return chunk(0x10, body);
+}
+
 }  // namespace kitbytes

@@ -138,6 +138,15 @@ struct Geometry {
 // the root frame, atomic flags 5 (render and collision test).
 Bytes clump(const std::vector<Geometry>& geometries);
 
+// A model in parts: a root frame (identity) and, per part, a frame below
+// the root translated to the part's place (rotation identity) carrying one
+// atomic (flags 5) with the part's geometry, in the part's own axes.
+struct ClumpPart {
+  Geometry geometry;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+Bytes clumpOfParts(const std::vector<ClumpPart>& parts);
+
 // A skin animation in the game's file form (docs/rw-chunks.md): frame
 // count, flags, duration, then per frame the rotation (x, y, z, w), the
 // translation, the time and the byte offset of its previous frame.

@@ -23,6 +23,7 @@
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoObjectAssets.h"
+#include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
 #include "WadsmithMain.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
       "// The demo level: entries without entity collision.\n"
       "\"collision_l\" \"dreskflr_z1\"\n"
       "\"collision_l\" \"dreskflr_z2\"\n"
-      "\"object\" \"cl_ball\"\n";
+      "\"object\" \"cl_ball\"\n"
+      "\"object\" \"crateparts\"\n";
   for (const std::string& model : demoassets::kObjectModels) summary += "\"object\" \"" + model + "\"\n";
   summary +=
       "\"character\" \"torvo\"\n"
@@ -117,6 +119,9 @@ int main(int argc, char** argv) {
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   // The characters: models, skin animations, the facial waveform.
   for (const auto& file : democharacters::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // Particle textures and the crate in parts.
+  for (const auto& file : demoparticles::files())
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());

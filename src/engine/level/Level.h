@@ -122,6 +122,8 @@ class Level {
   void storeGroupPassage(SceneEntity* entity, Zone* target);
   // Queues the entity's removal from the game (after the zone changes).
   void removeEntityFromGameDelayed(SceneEntity* entity);
+  // The removals queued for the end of this frame's evolve.
+  EntityList& getEntitiesRemoved() { return m_EntitiesRemoved; }
   // Collision candidates for `entity` among the level's active list only,
   // inserted at the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);
