@@ -142,9 +142,12 @@ bool LevelHarness::readPackage() {
     BASE_InitBase();
     HUDManager::instance();
   }
-  // The program's fader, made at start-up as the application makes it
-  // (its logo units draw from the random sequence before any level does).
+  // The program's fader, made at start-up as the application makes it.
+  // Its logo units draw from the random sequence; the sequence restarts
+  // from the seed after it, so the level's draws are the same with or
+  // without the application's screens.
   QuimblesFadingScreen::instance();
+  ZSetRandSeed(m_options.seed);
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);

@@ -89,7 +89,8 @@ struct Options {
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
   // The random sequence's seed (the host's --seed option), set when the
-  // harness starts.
+  // harness starts and again once the application's start-up screens (the
+  // fader, the HUD) are made, so that the level draws from it.
   uint32_t seed = 1;
   // The application's HUD: the packed data base opened and the HUD manager
   // built (with its plates) before the level, as the application does at
