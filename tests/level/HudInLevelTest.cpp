@@ -21,6 +21,7 @@
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHUDButton.h"
 #include "RWWrapper.h"
+#include "SRBGameMode.h"
 #include "rwworld.h"
 
 namespace {
@@ -130,6 +131,38 @@ TEST_F(HudInLevel, TheSessionEndsOnlyWhenTheFaderIsUpAndTheHudHasLeft) {
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.back(), eFrameStep::FadedOut);
   EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::DoRender), 0);
+}
+
+TEST_F(HudInLevel, APauseHoldsTheGameAndShowsTheLivesOnly) {
+  start(false);
+  if (IsSkipped()) return;
+  frames(40);
+  ASSERT_EQ(game()->getFadeMode(), 1);
+  m_harness->togglePause();
+  EXPECT_TRUE(m_harness->paused());
+  EXPECT_EQ(m_hud->get_iGameMode(), 2);
+  EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::ePaused);
+  frames(1);
+  // Paused: the HUD's paused step, the rumble off, no HUD update and none
+  // of the game's evolve; the frame still renders.
+  const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
+  auto ran = [&steps](eFrameStep step) { return std::count(steps.begin(), steps.end(), step); };
+  EXPECT_EQ(ran(eFrameStep::PauseMenu), 1);
+  EXPECT_EQ(ran(eFrameStep::RumbleOff), 1);
+  for (eFrameStep step : {eFrameStep::HUDUpdate, eFrameStep::LevelResetUpdated, eFrameStep::LevelEvolveCollision,
+                          eFrameStep::CameraUpdate, eFrameStep::LevelEvolve})
+    EXPECT_EQ(ran(step), 0) << frameStepName(step);
+  EXPECT_EQ(ran(eFrameStep::DoRender), 1);
+  // A second pause request only puts the HUD back in play; resuming ends it.
+  m_harness->togglePause();
+  EXPECT_TRUE(m_harness->paused());
+  EXPECT_EQ(m_hud->get_iGameMode(), 0);
+  m_harness->resume();
+  EXPECT_FALSE(m_harness->paused());
+  EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
+  frames(1);
+  EXPECT_EQ(std::count(m_harness->lastFrameSteps().begin(), m_harness->lastFrameSteps().end(), eFrameStep::LevelEvolve),
+            1);
 }
 
 }  // namespace

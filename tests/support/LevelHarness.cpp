@@ -22,6 +22,7 @@
 #include "RWTextureRead.h"
 #include "RWWrapper.h"
 #include "RasterDevice.h"
+#include "SRBGameMode.h"
 #include "Shadow.h"
 #include "SorbelCameraManager.h"
 #include "ZController.h"
@@ -43,6 +44,7 @@ void resetLayer() {
   // the kit that holds their paths and models.
   HUDManager::destroyInstanceForTest();
   QuimblesFadingScreen::destroyInstanceForTest();
+  SRBGameMode::reset();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
@@ -179,6 +181,25 @@ bool LevelHarness::initializeLevel() {
   return true;
 }
 
+void LevelHarness::togglePause() {
+  HUDManager* hud = HUDManager::existingInstance();
+  if (m_paused) {
+    // Only the HUD's mode, as a second pause request does in the game.
+    if (hud) hud->setGameMode(0);
+    return;
+  }
+  SRBGameMode::togglePause();
+  m_paused = true;
+  if (hud) hud->setGameMode(2);
+}
+
+void LevelHarness::resume() {
+  if (!m_paused) return;
+  SRBGameMode::togglePause();
+  m_paused = false;
+  if (HUDManager* hud = HUDManager::existingInstance()) hud->setGameMode(0);
+}
+
 void LevelHarness::runFrames(int n) {
   for (int i = 0; i < n; ++i) {
     m_ran.clear();
@@ -193,12 +214,14 @@ bool LevelHarness::runStep(eFrameStep step) {
   const bool held = fade == 2 || fade == 4;
   HUDManager* hud = HUDManager::existingInstance();
   bool ran = true;
+  // While paused the game's evolve (the steps from LevelResetUpdated to
+  // StartButtonPause) stands still; the frame still renders.
+  if (m_paused && step >= eFrameStep::LevelResetUpdated && step <= eFrameStep::StartButtonPause) return true;
   switch (step) {
     case eFrameStep::RumbleOff: {
-      // No pause menu here: the speech box alone stops the rumble.
       ZInputManager* input = ZInputManager::existingInstance();
       ZController* pad = input ? input->getController(0) : nullptr;
-      ran = hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen();
+      ran = m_paused || (hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen());
       if (ran && pad) pad->setRumble(0.0f);
       break;
     }
@@ -220,8 +243,13 @@ bool LevelHarness::runStep(eFrameStep step) {
         return false;
       }
       break;
+    case eFrameStep::PauseMenu:
+      // No pause menu here: the HUD's widgets that live under it step.
+      ran = m_paused;
+      if (ran && hud) hud->updatePause();
+      break;
     case eFrameStep::HUDUpdate:
-      ran = hud != nullptr;
+      ran = hud != nullptr && !m_paused;
       if (ran) hud->update();
       break;
     case eFrameStep::DoFade:

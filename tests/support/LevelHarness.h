@@ -25,7 +25,9 @@
 // HUD, it is updated before the game's evolve, drawn after the 2-D scene,
 // and the speech box on screen stops pad 0's rumble, and the program's
 // fader is drawn last unless the mode is 1 (without the HUD, pictures show
-// the level unfaded). There is no pause menu here. The clock ticks at the end of each
+// the level unfaded). While paused (togglePause) the game's evolve
+// stands still and the HUD steps only its paused widgets; there is no
+// pause menu. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
@@ -117,6 +119,12 @@ class LevelHarness : public InGameFrame {
   bool initializeLevel();
   // n whole frames.
   void runFrames(int n);
+  // Pauses the game as START does (the game's pause mode, HUD mode 2);
+  // while paused only sets HUD mode 0. No pause menu exists here: resume()
+  // ends the pause as the menu's "resume" does (HUD mode 0).
+  void togglePause();
+  void resume();
+  bool paused() const { return m_paused; }
 
   Level* level() const { return m_level; }
   // The game session's fade (the harness's session: made with the harness,
@@ -146,6 +154,7 @@ class LevelHarness : public InGameFrame {
   Level* m_level = nullptr;
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
+  bool m_paused = false;
 };
 
 }  // namespace harness
