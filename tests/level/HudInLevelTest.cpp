@@ -17,11 +17,13 @@
 #include "support/LevelHarness.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHUDButton.h"
 #include "RWWrapper.h"
 #include "SRBGameMode.h"
+#include "rwdevice.h"
 #include "rwworld.h"
 
 namespace {
@@ -38,7 +40,7 @@ class HudInLevel : public testing::Test {
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();
-    testing::internal::GetCapturedStdout();
+    m_loadOutput = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(loaded);
     m_hud = HUDManager::existingInstance();
     ASSERT_NE(m_hud, nullptr);
@@ -55,7 +57,40 @@ class HudInLevel : public testing::Test {
   harness::DemoData m_demo;
   std::unique_ptr<harness::LevelHarness> m_harness;
   HUDManager* m_hud = nullptr;
+  std::string m_loadOutput;
 };
+
+TEST_F(HudInLevel, TheLoadDrawsThroughTheLoadingScreen) {
+  start(false);
+  if (IsSkipped()) return;
+  // The picture's report, then the session's steps in their order.
+  const char* const steps[] = {"Loading Screen in", "Pause stuff init",     "HUD stuff init",       "SWAD read",
+                               "WAD read",          "Level loading",        "Level Part 2 loading", "Level Part 3 loading",
+                               "input init",        "Scripts init",         "AI Init",              "Speech Init",
+                               "Shadows init"};
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t found = m_loadOutput.find(std::string("==============INFO: Loading screen echo = ") + step, at);
+    ASSERT_NE(found, std::string::npos) << step;
+    at = found + 1;
+  }
+  // The HUD's start-up reports ("HUD textures", "Saving textures") came
+  // before the screen started and drew nothing. From the picture on every
+  // report draws 4 + 4 frames (the picture's own too, the dictionary's
+  // among them); the end draws 2 more and 50 fade frames.
+  size_t reports = 0;
+  for (size_t p = m_loadOutput.find("Loading screen echo = Loading Screen in"); p != std::string::npos;
+       p = m_loadOutput.find("Loading screen echo = ", p + 1))
+    ++reports;
+  EXPECT_EQ(reports, 16u);
+  EXPECT_EQ(rwhost::recorder().framesShown(), 8 * reports + 2 + 50);
+  // The picture is freed and the screen closed; the HUD shows, in play.
+  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+  EXPECT_EQ(screen->get_textureID(), 1);
+  EXPECT_EQ(QuimblesLoadingScreen::get_Texture(), nullptr);
+  EXPECT_FALSE(screen->get_isActive());
+  EXPECT_EQ(m_hud->get_iGameMode(), 0);
+}
 
 TEST_F(HudInLevel, TheFadeInPutsTheHudInPlay) {
   start(false);

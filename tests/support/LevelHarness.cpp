@@ -16,6 +16,7 @@
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
@@ -44,6 +45,7 @@ void resetLayer() {
   // the kit that holds their paths and models.
   HUDManager::destroyInstanceForTest();
   QuimblesFadingScreen::destroyInstanceForTest();
+  QuimblesLoadingScreen::destroyInstanceForTest();
   SRBGameMode::reset();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
@@ -155,29 +157,72 @@ bool LevelHarness::readPackage() {
   m_rw->set_ToKeep30fps(true);
 
   // The session's start, in its order.
+  if (m_options.hud) {
+    // The application starts the loading screen without its text; the
+    // session picks the level's picture, then resets the HUD's values.
+    QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+    screen->Start(false);
+    screen->setTexture(static_cast<int>(m_options.levelNumber));
+    HUDManager::instance()->ResetValues();
+    report("Pause stuff init", 2.66f);
+    report("HUD stuff init", 2.8f);
+    HUDManager::instance()->Show(true);
+  }
   m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
   m_rw->setTextureDictionary(0, m_levelName.c_str());
-  return m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  report("SWAD read", 10.42f);
+  report("WAD read", 20.42f);
+  const bool read = m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  if (!read) finishLoading();
+  return read;
+}
+
+void LevelHarness::report(const char* text, float progress) {
+  if (!m_options.hud) return;
+  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+  screen->set_DebugingText(text);
+  if (progress >= 0.0f) screen->set_ProgressValue(progress);
+}
+
+void LevelHarness::finishLoading() {
+  if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();
 }
 
 bool LevelHarness::loadLevelFiles() {
   QuimblesLevelLoader loader;
   QuimblesLevelLoaderComponentFactory factory;
+  report("Level loading", 43.68f);
   m_level = loader.loadLevel(m_options.levelNumber, factory, nullptr);
-  if (!m_level) return false;
+  if (!m_level) {
+    finishLoading();
+    return false;
+  }
+  report("Level Part 2 loading", 44.56f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
+  report("Level Part 3 loading", 47.67f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
   return true;
 }
 
 bool LevelHarness::initializeLevel() {
-  if (!m_level || !m_level->initialize()) return false;
+  if (!m_level || !m_level->initialize()) {
+    finishLoading();
+    return false;
+  }
   m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  report("input init", 70.73f);
+  report("Scripts init", -1.0f);
+  report("AI Init", -1.0f);
+  report("Speech Init", 98.22f);
+  report("Shadows init", 100.0f);
   Shadow::InitShadows();
-  setKValue();
-  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
   // The session's start ends with the level fading in.
   m_game->setFadeMode(0);
+  setKValue();
+  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  if (HUDManager* hud = m_options.hud ? HUDManager::existingInstance() : nullptr) hud->updateLives(3);
+  // The application closes the loading screen after the session's start.
+  finishLoading();
   return true;
 }
 

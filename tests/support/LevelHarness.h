@@ -12,7 +12,10 @@
 // current, the level package is read (RWWrapper::initializeWad), the
 // game's loader and component factory load the level in three passes and
 // the level is initialised; the dictionary is written back (under the write
-// root), shadows are set up and the mipmap settings applied.
+// root), shadows are set up and the mipmap settings applied. With the HUD
+// the load draws through the loading screen as the game's does: started
+// without text, the level's picture, each step's report and progress (the
+// session's table), three lives, and the screen's end with its fade.
 //
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
@@ -145,6 +148,12 @@ class LevelHarness : public InGameFrame {
   bool runStep(eFrameStep step) override;
 
  private:
+  // With the HUD: a loading step's text to the loading screen and, when
+  // not negative, its progress in percent.
+  void report(const char* text, float progress);
+  // With the HUD: the loading screen's end (its fade when a picture shows).
+  void finishLoading();
+
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
   std::unique_ptr<QuimblesGame> m_game;
