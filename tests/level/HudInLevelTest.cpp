@@ -1,9 +1,9 @@
-// The demo level in the game's frame with the application's HUD: the
-// fade-in through the program's fader puts the HUD in play; an end-game type
-// hides the HUD and fades out, and the session ends only once the fader is
-// fully up and nothing of the HUD is left on screen; the speech box stops the
-// rumble; and a picture of the level in play with the alarm on (the HUD's
-// scene tinted, the capture text) against a golden image.
+// The demo level in the game's frame with the application's HUD: the load
+// drawn through the loading screen; the fade-in through the program's fader
+// puts the HUD in play; an end-game type hides the HUD and fades out, and the
+// session ends only once the fader is fully up and nothing of the HUD is left
+// on screen; the speech box and the pause stop the rumble; a pause holds the
+// game. (Pictures of the HUD in the level: raster_tests, HudLevelPictures.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
