@@ -3,8 +3,8 @@
 // the HUD's dictionary, which it saves), the game modes by level, the best
 // result of the timed scare game, the hint buttons, awards, the pause frame
 // and the resets. Expected values follow the manager's tables and rules.
-#include <sys/stat.h>
-
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +44,35 @@ class HudManagerTest : public HudTest {
   }
 };
 
+// The file of a traced stream open, the same in every build form: the
+// quoted name without its device ("host0:", or the disc's "cdrom0:" with its
+// root and version suffix), '/' between components, lower case.
+std::string filePath(const std::string& line) {
+  const size_t open = line.find('"'), close = line.rfind('"');
+  if (open == std::string::npos || close <= open) return "";
+  std::string path = line.substr(open + 1, close - open - 1);
+  const size_t device = path.find(':');
+  if (device != std::string::npos) path.erase(0, device + 1);
+  const size_t version = path.rfind(';');
+  if (version != std::string::npos) path.erase(version);
+  for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return path;
+}
+
+// Whether `relative` exists under `root`, its components matched ignoring
+// case (the release build names its files in the disc's upper case).
+bool existsIgnoringCase(const std::string& root, const std::string& relative) {
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
+    for (char& c : rel) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (rel == relative) return true;
+  }
+  return false;
+}
+
 // Each construction step leaves a mark in the kit's call trace: the
 // dictionary made current, the speech box plate's two arrows, the overlay's
 // two frames, the models the widgets read, the dictionary written.
@@ -59,11 +88,13 @@ std::vector<std::string> constructionMarks(const std::vector<std::string>& trace
     } else if (line.rfind("Rt2dPathRect(", 0) == 0 &&
                (line.find(", 0.03, 0.03, ") != std::string::npos || line.find(", 0.08, 0.08, ") != std::string::npos)) {
       marks.push_back("overlay frame");
-    } else if (line.rfind("RwStreamOpen(2, 1, \"host0:FONTS/Xtra/", 0) == 0) {
-      marks.push_back("read " + line.substr(std::string("RwStreamOpen(2, 1, \"host0:FONTS/Xtra/").size(),
-                                            line.size() - std::string("RwStreamOpen(2, 1, \"host0:FONTS/Xtra/").size() - 2));
-    } else if (line.rfind("RwStreamOpen(2, 2, ", 0) == 0) {
-      marks.push_back("write " + line.substr(20, line.size() - 22));
+    } else if (line.rfind("RwStreamOpen(2, 1, ", 0) == 0 || line.rfind("RwStreamOpen(2, 2, ", 0) == 0) {
+      const std::string path = filePath(line);
+      const bool write = line[16] == '2';
+      if (write)
+        marks.push_back("write " + path);
+      else if (path.rfind("fonts/xtra/", 0) == 0)
+        marks.push_back("read " + path.substr(std::string("fonts/xtra/").size()));
     }
   }
   return marks;
@@ -104,7 +135,7 @@ TEST_F(HudManagerTest, StartUpReportsThenBuildsTheHudInItsOrder) {
   host::traceEnable(true);
   std::string built = printed([&] { HUDManager::instance(); });
   host::traceEnable(false);
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "dictionary current",
       // the speech box's plate, then the overlay
       "plate arrow", "plate arrow", "overlay frame", "overlay frame",
@@ -125,13 +156,14 @@ TEST_F(HudManagerTest, StartUpReportsThenBuildsTheHudInItsOrder) {
       // held object, timer and award effect read nothing; the logos
       "read logo_lt.dff", "read logo_rt.dff",
       // the dictionary saved
-      "write host0:textures/HUDtexts.dic",
+      "write textures/HUDtexts.dic",
   };
+  for (std::string& mark : expected)
+    for (char& c : mark) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::vector<std::string> marks = constructionMarks(host::traceLines());
   EXPECT_EQ(marks, expected);
   // Saved under the write root; the report only echoed (no frame drawn).
-  struct stat st;
-  EXPECT_EQ(stat((m_writeRoot + "/textures/HUDtexts.dic").c_str(), &st), 0);
+  EXPECT_TRUE(existsIgnoringCase(m_writeRoot, "textures/hudtexts.dic"));
   EXPECT_NE(built.find("==============INFO: Loading screen echo = Saving textures"), std::string::npos);
   EXPECT_EQ(rwhost::recorder().framesShown(), 4u);
 
