@@ -80,6 +80,15 @@ int fsSyncDir(const char* root, const char* path);
 // Makes a folder and the folders above it that are missing.
 int fsMkdirs(const char* root, const char* path, int mode = 0755);
 
+// A stamp of the tree at `path`: two equal non-zero stamps from the same
+// path mean that nothing there changed in between, neither the entry nor
+// anything beneath it (no entry made, removed, renamed, written, truncated,
+// nor its time or permission set); a change gives a stamp never seen
+// before. 0 when that cannot be told: always on the disk (so a caller
+// that keeps what it learnt of a tree looks again there each time), and
+// for a path that names nothing.
+unsigned long long fsTreeStamp(const char* root, const char* path);
+
 // A folder's entries, "." and ".." left out (in byte order in memory, in the
 // host's order on the disk). Null when the folder cannot be listed (errno
 // set).

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,16 @@
 namespace {
 
 using host::FsBackend;
+
+std::string slurpAll(const char* root, const char* path) {
+  const int fd = host::fsOpen(root, path, O_RDONLY);
+  if (fd < 0) return "<error>";
+  std::string out;
+  char buf[64];
+  for (long long n; (n = host::fsRead(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  host::fsClose(fd);
+  return out;
+}
 
 class HostFs : public testing::TestWithParam<FsBackend> {
  protected:
@@ -236,6 +249,71 @@ TEST(HostFsMemory, SelectingTheMemoryAgainStartsEmptyAndPlainPathsHaveTheirOwnTr
   EXPECT_EQ(host::fsStat("/root-one", "a/b", &st), -ENOENT);
   EXPECT_EQ(host::fsStat(nullptr, "rel/dir", &st), -ENOENT);
   host::fsSetBackend(FsBackend::kDisk);
+}
+
+TEST(HostFsMemory, TreeStampsChangeWithEverythingBeneathAndNothingElse) {
+  host::fsSetBackend(FsBackend::kMemory);
+  const char* r = "/stamps";
+  ASSERT_EQ(host::fsMkdirs(r, "a/b"), 0);
+  ASSERT_EQ(host::fsMkdirs(r, "a/c"), 0);
+  ASSERT_EQ(host::fsMkdirs(r, "d"), 0);
+  auto put = [&](const char* path, const char* text) {
+    const int fd = host::fsOpen(r, path, O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(host::fsWrite(fd, text, std::strlen(text)), static_cast<long long>(std::strlen(text)));
+    ASSERT_EQ(host::fsClose(fd), 0);
+  };
+  put("a/b/f", "one");
+  put("d/g", "two");
+
+  const char* const watched[] = {"", "a", "a/b", "a/c", "d", "d/g"};
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> changes;  // the watched paths whose stamp changes
+  };
+  const std::vector<Change> changes = {
+      {"a write", [&] { put("a/b/f", "three"); }, {"", "a", "a/b"}},
+      {"a time", [&] { ASSERT_EQ(host::fsSetTime(r, "a/c", 5), 0); }, {"", "a", "a/c"}},
+      {"a new folder", [&] { ASSERT_EQ(host::fsMkdir(r, "a/c/e"), 0); }, {"", "a", "a/c"}},
+      {"a rename in one folder", [&] { ASSERT_EQ(host::fsRename(r, "a/b/f", "a/b/h"), 0); }, {"", "a", "a/b"}},
+      {"the renamed file written", [&] { put("a/b/h", "four"); }, {"", "a", "a/b"}},
+      {"a move across folders", [&] { ASSERT_EQ(host::fsRename(r, "a/b/h", "d/h"), 0); }, {"", "a", "a/b", "d"}},
+      {"the moved file written", [&] { put("d/h", "five"); }, {"", "d"}},
+      {"a removal", [&] { ASSERT_EQ(host::fsUnlink(r, "d/h"), 0); }, {"", "d"}},
+      {"a folder removed", [&] { ASSERT_EQ(host::fsRmdir(r, "a/c/e"), 0); }, {"", "a", "a/c"}},
+      {"a truncation", [&] {
+         const int fd = host::fsOpen(r, "d/g", O_RDWR);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(host::fsTruncate(fd, 1), 0);
+         ASSERT_EQ(host::fsClose(fd), 0);
+       }, {"", "d", "d/g"}},
+      {"a permission", [&] { ASSERT_EQ(host::fsSetWritable(r, "d/g", false), 0); }, {"", "d", "d/g"}},
+      {"a look and a read", [&] {
+         host::FsStat st;
+         ASSERT_EQ(host::fsStat(r, "a/b", &st), 0);
+         EXPECT_EQ(slurpAll(r, "d/g"), "t");
+       }, {}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    std::map<std::string, unsigned long long> before;
+    for (const char* path : watched) {
+      before[path] = host::fsTreeStamp(r, path);
+      EXPECT_NE(before[path], 0u) << path;
+    }
+    change.make();
+    for (const char* path : watched) {
+      const bool expected = std::find(change.changes.begin(), change.changes.end(), path) != change.changes.end();
+      const unsigned long long now = host::fsTreeStamp(r, path);
+      EXPECT_EQ(now != before[path], expected) << path;
+      if (!expected) continue;
+      for (const auto& seen : before) EXPECT_NE(now, seen.second) << path << ": a stamp seen before";
+    }
+  }
+  EXPECT_EQ(host::fsTreeStamp(r, "no/such"), 0u);
+  host::fsSetBackend(FsBackend::kDisk);
+  EXPECT_EQ(host::fsTreeStamp("/tmp", ""), 0u);  // the disk cannot tell
 }
 
 }  // namespace
