@@ -25,7 +25,15 @@
 //
 // The library's own state (open handles, current directories, the operation
 // in flight, which cards this run has seen) is in memory only and goes with
-// the process, as on the console. No call allocates from the program's heap
+// the process, as on the console.
+//
+// What it learnt of the store. Listing a folder gives a view of it (its card
+// entries, parsed and in position order) and counting a card's units walks
+// the whole card. Where the host counts the changes to the files (the
+// in-memory backend of tests and fuzz targets, host::fsChangeCount), views
+// are kept while nothing changes, and a card's count of units also follows
+// the library's own changes; a change by anyone else is seen, and the store
+// is read again. On the disk nothing is kept: every look reads the store. No call allocates from the program's heap
 // (operator new): paths and listings use fixed buffers, so the memory
 // manager's statistics do not move when the game uses the card.
 #include "eemc.h"
@@ -71,6 +79,10 @@ struct Card {
   char listDir[kHostPathMax] = {};
   char listPattern[kEeMcNameMax + 1] = {};
   int listLast = -3;               // last position returned: -2 ".", -1 ".."
+  // The units the card's entries take, right while the host's change count
+  // is unitsSeen (0: count again).
+  long long units = 0;
+  unsigned long long unitsSeen = 0;
 };
 
 // Paths of a handle are beneath its card's write root.
@@ -111,6 +123,29 @@ struct DirEntry {
   int slot;
   host::FsStat st;  // the entry itself (a link is not followed)
   char host[kHostNameMax];
+  char name[kEeMcNameMax + 1];  // the card name (card entries only)
+};
+
+// What a host folder held when it was last listed: the entries whose host
+// names start "<digits>~" (those a look-up by name may find), in the
+// listing's order, and among them the card entries (the first kSlotLimit
+// whose names parse) in position order. `complete` is false when the
+// folder held more such entries than a view keeps; the look-ups then read
+// the folder themselves.
+constexpr int kViewEntries = 256;
+constexpr int kViews = 4;
+struct FolderView {
+  bool used = false;
+  unsigned long long seen = 0;   // the host's change count when listed; 0: never reused
+  char root[host::kFilePathMax] = {};
+  char folder[kHostPathMax] = {};
+  bool complete = true;
+  int count = 0;                  // entries
+  DirEntry entries[kViewEntries];
+  bool isCard[kViewEntries];      // the entry's name parses
+  int cardCount = 0;              // card entries
+  int card[kSlotLimit];           // their indices in `entries`, by position
+  unsigned lastUse = 0;
 };
 
 // A card path taken apart and found on the disk (paths beneath the write
@@ -131,7 +166,8 @@ Card g_cards[kEeMcPorts];
 Handle g_handles[kEeMcMaxFiles];
 Operation g_op;
 Script g_scripts[kScripts];
-DirEntry g_entries[kSlotLimit];
+FolderView g_views[kViews];
+unsigned g_viewClock = 0;
 unsigned g_tempCounter = 0;
 
 // ---- small helpers ---------------------------------------------------------
@@ -141,6 +177,28 @@ bool validPort(int port) { return port >= 0 && port < kEeMcPorts; }
 int unitsFor(long long bytes) {
   const long long units = (bytes + kEeMcUnitBytes - 1) / kEeMcUnitBytes;
   return units < 1 ? 1 : static_cast<int>(units);
+}
+
+// Copies `text` into `out` as snprintf("%s") would (cut to outSize - 1
+// bytes, ended); false when it was cut.
+bool copyText(char* out, size_t outSize, const char* text) {
+  const size_t n = std::strlen(text);
+  const size_t kept = n < outSize ? n : outSize - 1;
+  std::memcpy(out, text, kept);
+  out[kept] = 0;
+  return kept == n;
+}
+
+// "<position>~<encoded>", the host name of a card entry (position at least
+// four digits, as "%04d" gives).
+void entryHostName(char* out, int position, const char* encoded) {
+  char digits[16];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(position); v != 0 || n < 4; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  char* at = out;
+  while (n > 0) *at++ = digits[--n];
+  *at++ = '~';
+  std::strcpy(at, encoded);
 }
 
 bool join(char* out, size_t outSize, const char* a, const char* b) {
@@ -317,42 +375,103 @@ bool globMatch(const char* pattern, const char* name) {
 
 // ---- folders ---------------------------------------------------------------
 
-// The card entries of a host folder, in position order. Returns the count
-// (entries beyond the table's size are not seen).
-int listFolder(const char* root, const char* folder) {
-  int count = 0;
+// Lists a host folder into a view (see FolderView); a folder that cannot be
+// listed gives an empty view.
+void readFolder(const char* root, const char* folder, FolderView& v) {
+  v.complete = true;
+  v.count = 0;
+  v.cardCount = 0;
   host::FsDir* d = host::fsOpenDir(root, folder);
-  if (!d) return 0;
-  char name[kEeMcNameMax + 1];
+  if (!d) return;
   host::FsStat st;
   while (const char* entry = host::fsReadDir(d, &st)) {
-    int slot;
-    if (count >= kSlotLimit || !parseHostName(entry, &slot, name)) continue;
-    if (std::strlen(entry) >= static_cast<size_t>(kHostNameMax)) continue;
-    g_entries[count].slot = slot;
-    g_entries[count].st = st;
-    std::strcpy(g_entries[count].host, entry);
-    ++count;
+    const char* p = entry;
+    if (*p < '0' || *p > '9') continue;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p != '~' || std::strlen(entry) >= static_cast<size_t>(kHostNameMax)) continue;
+    if (v.count == kViewEntries) {
+      v.complete = false;
+      continue;
+    }
+    DirEntry& e = v.entries[v.count];
+    std::strcpy(e.host, entry);
+    e.st = st;
+    v.isCard[v.count] = parseHostName(entry, &e.slot, e.name);
+    if (v.isCard[v.count] && v.cardCount < kSlotLimit) v.card[v.cardCount++] = v.count;
+    ++v.count;
   }
   host::fsCloseDir(d);
-  // Insertion sort: folders are small, and this allocates nothing.
-  for (int i = 1; i < count; ++i) {
-    DirEntry moving = g_entries[i];
+  // Insertion sort by position (stable): folders are small, and this
+  // allocates nothing.
+  for (int i = 1; i < v.cardCount; ++i) {
+    const int moving = v.card[i];
     int j = i - 1;
-    while (j >= 0 && g_entries[j].slot > moving.slot) {
-      g_entries[j + 1] = g_entries[j];
+    while (j >= 0 && v.entries[v.card[j]].slot > v.entries[moving].slot) {
+      v.card[j + 1] = v.card[j];
       --j;
     }
-    g_entries[j + 1] = moving;
+    v.card[j + 1] = moving;
   }
-  return count;
 }
+
+// The view of a host folder: the one kept when nothing changed since it was
+// listed, else the folder listed now.
+const FolderView& viewOf(const char* root, const char* folder) {
+  const unsigned long long changes = host::fsChangeCount();
+  FolderView* spare = nullptr;  // an unused view, else the one used longest ago
+  for (FolderView& v : g_views) {
+    if (v.used && v.seen != 0 && v.seen == changes && std::strcmp(v.root, root) == 0 &&
+        std::strcmp(v.folder, folder) == 0) {
+      v.lastUse = ++g_viewClock;
+      return v;
+    }
+    if (!spare || (spare->used && (!v.used || v.lastUse < spare->lastUse))) spare = &v;
+  }
+  FolderView& v = *spare;
+  v.used = false;
+  if (std::strlen(folder) >= sizeof v.folder) {
+    readFolder(root, folder, v);  // never kept
+    v.seen = 0;
+    return v;
+  }
+  readFolder(root, folder, v);
+  v.used = changes != 0 && std::strlen(root) < sizeof v.root;
+  v.seen = changes;
+  if (v.used) std::strcpy(v.root, root);
+  std::strcpy(v.folder, folder);
+  v.lastUse = ++g_viewClock;
+  return v;
+}
+
+// The card entries of a host folder, in position order (at most
+// kSlotLimit: entries beyond them are not seen). Valid until the next look
+// at a folder.
+struct CardEntries {
+  const FolderView* view;
+  int count() const { return view->cardCount; }
+  const DirEntry& operator[](int i) const { return view->entries[view->card[i]]; }
+};
+CardEntries listFolder(const char* root, const char* folder) { return CardEntries{&viewOf(root, folder)}; }
 
 // Finds the entry of card name `name` in a host folder; its host name goes
 // to hostName, and whether it is a folder (a link never is) to *isDir.
 bool findEntry(const char* root, const char* folder, const char* name, char* hostName, bool* isDir) {
   char encoded[kEeMcNameMax * 3 + 1];
   encodeName(name, encoded);
+  const FolderView& v = viewOf(root, folder);
+  if (v.complete) {
+    for (int i = 0; i < v.count; ++i) {
+      const DirEntry& e = v.entries[i];
+      const char* p = e.host;
+      while (*p >= '0' && *p <= '9') ++p;
+      if (std::strcmp(p + 1, encoded) != 0) continue;
+      std::strcpy(hostName, e.host);
+      *isDir = e.st.isDir;
+      return true;
+    }
+    return false;
+  }
+  // More entries than a view keeps: through the folder itself.
   host::FsDir* d = host::fsOpenDir(root, folder);
   if (!d) return false;
   bool found = false;
@@ -376,11 +495,11 @@ bool findEntry(const char* root, const char* folder, const char* name, char* hos
 // entries being written count), or -1 when the folder is full (it holds
 // kEeMcDirEntriesMax entries, those being written included).
 int placeFor(const char* root, const char* folder) {
-  static bool taken[kSlotLimit];
-  std::memset(taken, 0, sizeof taken);
-  int count = listFolder(root, folder);
+  bool taken[kSlotLimit] = {};
+  const CardEntries entries = listFolder(root, folder);
+  int count = entries.count();
   for (int i = 0; i < count; ++i)
-    if (g_entries[i].slot < kSlotLimit) taken[g_entries[i].slot] = true;
+    if (entries[i].slot < kSlotLimit) taken[entries[i].slot] = true;
   for (const Handle& h : g_handles) {
     if (!h.used || !h.isNew || std::strcmp(h.dir, folder) != 0) continue;
     ++count;
@@ -441,13 +560,25 @@ void purgeLeftovers(const char* root, char* path, size_t len, size_t cap) {
 
 const char* rootOf(const Handle& h) { return g_cards[h.port].writeRoot; }
 
+// Back to an unused handle, as constructed (the paths emptied, not wiped:
+// a handle is some 12 KB).
+void clearHandle(Handle& h) {
+  h.used = false;
+  h.port = 0;
+  h.reading = h.writing = h.failed = h.isNew = false;
+  h.hostFd = -1;
+  h.pos = h.size = h.committedSize = 0;
+  h.slot = -1;
+  h.name[0] = h.dir[0] = h.target[0] = h.temp[0] = 0;
+}
+
 void dropHandle(Handle& h) {
   if (h.hostFd >= 0) host::fsClose(h.hostFd);
   if (h.writing && h.temp[0]) {
     host::fsUnlink(rootOf(h), h.temp);
     touch(rootOf(h), h.dir);
   }
-  h = Handle{};
+  clearHandle(h);
 }
 
 void dropHandles(int port) {
@@ -543,13 +674,44 @@ bool eraseCard(Card& c) {
   syncFolder(c.writeRoot, c.folder);
   removeTreeAt(c.writeRoot, aside);
   if (ok) touch(c.writeRoot, c.root);
+  // A new, empty root: it holds no units.
+  c.units = 0;
+  c.unitsSeen = ok ? host::fsChangeCount() : 0;
   return ok;
 }
 
+// The units the card's entries take: kept while nothing changed (see "What
+// it learnt of the store"), else counted.
+long long usedUnits(Card& c) {
+  const unsigned long long changes = host::fsChangeCount();
+  if (changes == 0 || changes != c.unitsSeen) {
+    char path[kHostPathMax];
+    copyText(path, sizeof path, c.root);
+    c.units = unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path);
+    c.unitsSeen = changes;
+  }
+  return c.units;
+}
+
+// Follows a change the library itself made to the card, taking `delta`
+// units: `before` is the host's change count taken before the change. The
+// count stays kept only when it was right just before. (The library's calls
+// hold its lock, and no one else writes beneath a card.)
+void unitsChanged(Card& c, unsigned long long before, long long delta) {
+  if (before == 0 || before != c.unitsSeen) {
+    c.unitsSeen = 0;
+    return;
+  }
+  c.units += delta;
+  c.unitsSeen = host::fsChangeCount();
+}
+
+// The host's change count before a change the library makes (see
+// unitsChanged).
+unsigned long long changesBefore() { return host::fsChangeCount(); }
+
 long long freeUnits(Card& c, int port) {
-  char path[kHostPathMax];
-  std::snprintf(path, sizeof path, "%s", c.root);
-  long long used = unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path);
+  long long used = usedUnits(c);
   for (const Handle& h : g_handles)
     if (h.used && h.port == port && h.writing)
       used += unitsFor(h.size) - (h.isNew ? 0 : unitsFor(h.committedSize));
@@ -578,10 +740,16 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   static char scratch[2 * kEeMcPathMax + 2];
   static const char* parts[kMaxComponents];
   static size_t lengths[kMaxComponents];
-  if (path[0] == '/')
-    std::snprintf(scratch, sizeof scratch, "%s", path);
-  else
-    std::snprintf(scratch, sizeof scratch, "%s/%s", c.cwd, path);
+  // Both fit: the path and the current directory are each shorter than
+  // kEeMcPathMax.
+  if (path[0] == '/') {
+    std::memcpy(scratch, path, pathLen + 1);
+  } else {
+    const size_t cwdLen = std::strlen(c.cwd);
+    std::memcpy(scratch, c.cwd, cwdLen);
+    scratch[cwdLen] = '/';
+    std::memcpy(scratch + cwdLen + 1, path, pathLen + 1);
+  }
   int n = 0;
   for (char* p = scratch; *p;) {
     while (*p == '/') ++p;
@@ -615,7 +783,7 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   // Down the host folders.
   char host[kHostPathMax];
   char hostName[kHostNameMax];
-  std::snprintf(host, sizeof host, "%s", c.root);
+  copyText(host, sizeof host, c.root);
   for (int i = 0; i + 1 < n; ++i) {
     bool isDir = false;
     if (!findEntry(c.writeRoot, host, parts[i], hostName, &isDir) || !isDir) return kEeMcResultNoEntry;
@@ -624,8 +792,8 @@ int resolve(const Card& c, const char* path, Resolved* r) {
     std::strcpy(host, next);
   }
   if (n == 0) {
-    std::snprintf(r->parent, sizeof r->parent, "%s", c.root);
-    std::snprintf(r->path, sizeof r->path, "%s", c.root);
+    copyText(r->parent, sizeof r->parent, c.root);
+    copyText(r->path, sizeof r->path, c.root);
     r->name[0] = 0;
     r->exists = r->isDir = r->isRoot = true;
     return 0;
@@ -804,12 +972,14 @@ int doMkdir(int port, int slot, const char* name) {
   if (slotAt < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
   char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax], path[kHostPathMax];
   encodeName(res.name, encoded);
-  std::snprintf(leaf, sizeof leaf, "%04d~%s", slotAt, encoded);
+  entryHostName(leaf, slotAt, encoded);
   if (!join(path, sizeof path, res.parent, leaf)) return kEeMcResultDenied;
+  const unsigned long long before = changesBefore();
   if (host::fsMkdir(c->writeRoot, path) != 0) return kEeMcResultFailed;
   touch(c->writeRoot, path);
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
+  unitsChanged(*c, before, 1);
   return kEeMcResultOk;
 }
 
@@ -857,14 +1027,13 @@ int continueListing(Card& c, int maxent, sceMcTblGetDir* table) {
       fillEntry(&table[stored++], st, name);
     }
   }
-  const int count = listFolder(c.writeRoot, c.listDir);
-  char name[kEeMcNameMax + 1];
-  for (int i = 0; i < count && stored < maxent; ++i) {
-    int slot;
-    if (g_entries[i].slot <= c.listLast || !parseHostName(g_entries[i].host, &slot, name)) continue;
-    c.listLast = slot;
-    if (!globMatch(c.listPattern, name)) continue;
-    fillEntry(&table[stored++], g_entries[i].st, name);
+  const CardEntries entries = listFolder(c.writeRoot, c.listDir);
+  for (int i = 0; i < entries.count() && stored < maxent; ++i) {
+    const DirEntry& e = entries[i];
+    if (e.slot <= c.listLast) continue;
+    c.listLast = e.slot;
+    if (!globMatch(c.listPattern, e.name)) continue;
+    fillEntry(&table[stored++], e.st, e.name);
   }
   return stored;
 }
@@ -918,19 +1087,27 @@ int doOpen(int port, int slot, const char* name, int mode) {
   int fd = 0;
   while (fd < kEeMcMaxFiles && g_handles[fd].used) ++fd;
   if (fd == kEeMcMaxFiles) return kEeMcResultTooManyOpen;
-  Handle h;
+  // Filled in place; it counts as open (used) only at the end, and any way
+  // out before that leaves it unused.
+  Handle& h = g_handles[fd];
+  struct Unopened {
+    Handle& h;
+    ~Unopened() {
+      if (!h.used) clearHandle(h);
+    }
+  } unopened{h};
+  clearHandle(h);
   h.port = port;
   h.reading = (access & kEeMcOpenRead) != 0;
   h.writing = (access & kEeMcOpenWrite) != 0;
-  std::memcpy(h.dir, res.parent, sizeof h.dir);
-  std::snprintf(h.name, sizeof h.name, "%s", res.name);
+  std::strcpy(h.dir, res.parent);
+  copyText(h.name, sizeof h.name, res.name);
   if (!h.writing) {
-    std::memcpy(h.target, res.path, sizeof h.target);
+    std::strcpy(h.target, res.path);
     h.hostFd = host::fsOpen(c->writeRoot, res.path, O_RDONLY);
     if (h.hostFd < 0) return kEeMcResultFailed;
     h.size = h.committedSize = fileSize(c->writeRoot, res.path);
     h.used = true;
-    g_handles[fd] = h;
     return fd;
   }
   for (const Handle& other : g_handles) {
@@ -938,20 +1115,26 @@ int doOpen(int port, int slot, const char* name, int mode) {
     if (std::strcmp(other.name, h.name) == 0) return kEeMcResultDenied;  // already open for writing
   }
   if (res.exists) {
-    std::memcpy(h.target, res.path, sizeof h.target);
+    std::strcpy(h.target, res.path);
     h.committedSize = fileSize(c->writeRoot, res.path);
   } else {
     h.slot = placeFor(c->writeRoot, res.parent);
     if (h.slot < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
     char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
     encodeName(res.name, encoded);
-    std::snprintf(leaf, sizeof leaf, "%04d~%s", h.slot, encoded);
+    entryHostName(leaf, h.slot, encoded);
     if (!join(h.target, sizeof h.target, res.parent, leaf)) return kEeMcResultDenied;
     h.isNew = true;
   }
   char leaf[64];
   std::snprintf(leaf, sizeof leaf, "#w%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
   if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
+  // The aside copy changes the store, not the card's entries.
+  struct Follow {
+    Card& c;
+    unsigned long long before;
+    ~Follow() { unitsChanged(c, before, 0); }
+  } follow{*c, changesBefore()};
   h.hostFd = host::fsOpen(c->writeRoot, h.temp, O_RDWR | O_CREAT | O_EXCL, 0644);
   if (h.hostFd < 0) return kEeMcResultFailed;
   if (res.exists) {
@@ -967,7 +1150,6 @@ int doOpen(int port, int slot, const char* name, int mode) {
   touch(c->writeRoot, res.parent);
   h.size = h.committedSize;
   h.used = true;
-  g_handles[fd] = h;
   return fd;
 }
 
@@ -988,9 +1170,16 @@ int commit(Handle& h) {
 int doClose(int fd, bool keep) {
   Handle* h = handleFor(fd);
   if (!h) return kEeMcResultFailed;
+  Card& c = g_cards[h->port];
+  const unsigned long long before = changesBefore();
   int result = kEeMcResultOk;
-  if (h->writing) result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
+  long long delta = 0;
+  if (h->writing) {
+    result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
+    if (result == kEeMcResultOk) delta = unitsFor(h->size) - (h->isNew ? 0 : unitsFor(h->committedSize));
+  }
   dropHandle(*h);
+  unitsChanged(c, before, delta);
   return result;
 }
 
@@ -1023,6 +1212,13 @@ int doWrite(int fd, const void* buffer, int size) {
   const long long more = unitsFor(newSize) - unitsFor(h->size);
   if (more > 0 && more > freeUnits(g_cards[h->port], h->port)) return kEeMcResultFull;
   const char* in = static_cast<const char*>(buffer);
+  Card& c = g_cards[h->port];
+  const unsigned long long before = changesBefore();
+  struct Follow {  // the aside copy changes, not the card's entries
+    Card& c;
+    unsigned long long before;
+    ~Follow() { unitsChanged(c, before, 0); }
+  } follow{c, before};
   int done = 0;
   while (done < size) {
     const long long n = host::fsPwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
@@ -1037,7 +1233,7 @@ int doWrite(int fd, const void* buffer, int size) {
   return size;
 }
 
-bool holdsCardEntries(const char* root, const char* folder) { return listFolder(root, folder) > 0; }
+bool holdsCardEntries(const char* root, const char* folder) { return listFolder(root, folder).count() > 0; }
 
 int doDelete(int port, int slot, const char* name) {
   Card* c;
@@ -1047,6 +1243,14 @@ int doDelete(int port, int slot, const char* name) {
   if ((r = resolve(*c, name, &res)) != 0) return r;
   if (!res.exists) return kEeMcResultNoEntry;
   if (res.isRoot || anyHandleOn(res.path, res.isDir)) return kEeMcResultDenied;
+  const long long freed = res.isDir ? 1 : unitsFor(fileSize(c->writeRoot, res.path));
+  const unsigned long long before = changesBefore();
+  struct Follow {  // what the removal gave back, once it is done
+    Card& c;
+    unsigned long long before;
+    long long delta;
+    ~Follow() { unitsChanged(c, before, delta); }
+  } follow{*c, before, 0};
   if (res.isDir) {
     if (holdsCardEntries(c->writeRoot, res.path)) return kEeMcResultNotEmpty;
     char path[kHostPathMax];
@@ -1056,6 +1260,7 @@ int doDelete(int port, int slot, const char* name) {
   } else if (host::fsUnlink(c->writeRoot, res.path) != 0) {
     return kEeMcResultFailed;
   }
+  follow.delta = -freed;
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
   return kEeMcResultOk;

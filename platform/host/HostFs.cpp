@@ -24,10 +24,9 @@
 // holds its node, so a file removed while open stays readable through it, as
 // on the disk. Everything allocates from the host's C library (HostAlloc),
 // never from the program's operator new, so the memory manager's statistics
-// do not move when the game uses files. Each node knows the folder that
-// holds it and carries a stamp that every change of it or of anything
-// beneath it renews (fsTreeStamp), so a user that keeps what it learnt of a
-// tree knows when to look again.
+// do not move when the game uses files. Every change of a tree adds to one
+// count (fsChangeCount), so a user that keeps what it learnt of the files
+// knows when to look again.
 #include "HostFs.h"
 
 #include <dirent.h>
@@ -346,27 +345,12 @@ struct MemNode {
   long long mtime = 0;
   HVector<unsigned char> bytes;
   HMap<HString, NodePtr> children;
-  // The folder whose children hold this node; null for a top and for a
-  // node removed from its folder (still held by a descriptor). A folder is
-  // removed only empty, so a parent never dies before its children leave.
-  MemNode* parent = nullptr;
-  unsigned long long stamp = 0;  // see fsTreeStamp
 };
-
-// Stamps are handed out in order and never reused.
-unsigned long long g_lastStamp = 0;
 
 NodePtr newNode(bool dir) {
   NodePtr node = std::allocate_shared<MemNode>(HostAlloc<MemNode>());
   node->dir = dir;
-  node->stamp = ++g_lastStamp;
   return node;
-}
-
-// A node changed: it and every folder above it get a new stamp.
-void changed(MemNode* node) {
-  const unsigned long long stamp = ++g_lastStamp;
-  for (MemNode* at = node; at; at = at->parent) at->stamp = stamp;
 }
 
 struct MemFile {
@@ -393,6 +377,10 @@ struct FolderCache {
 FolderCache g_folderCache;
 unsigned long long g_generation = 1;
 
+// The count of changes to the memory trees (fsChangeCount).
+std::atomic<unsigned long long> g_changes{1};
+void changed() { g_changes.fetch_add(1, std::memory_order_relaxed); }
+
 bool sameBytes(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
@@ -401,6 +389,7 @@ bool sameBytes(const char* a, const char* b, size_t n) {
 
 void memReset() {
   ++g_generation;
+  changed();
   if (!g_trees) {
     g_trees = new (std::malloc(sizeof(HMap<HString, NodePtr>))) HMap<HString, NodePtr>();
     g_memFiles = new (std::malloc(sizeof(HVector<MemFile>))) HVector<MemFile>();
@@ -508,21 +497,17 @@ int memWalk(const char* root, const char* path, MemWalk* walk) {
 void memErase(MemNode* parent, std::string_view leaf) {
   auto it = parent->children.find(leaf);
   if (it == parent->children.end()) return;
-  if (it->second->parent == parent) it->second->parent = nullptr;
   parent->children.erase(it);
-  changed(parent);
+  changed();
 }
 
 void memPut(MemNode* parent, std::string_view leaf, const NodePtr& node) {
   auto it = parent->children.find(leaf);
-  if (it != parent->children.end()) {
-    if (it->second->parent == parent) it->second->parent = nullptr;
+  if (it != parent->children.end())
     it->second = node;
-  } else {
+  else
     parent->children.emplace(HString(leaf), node);
-  }
-  node->parent = parent;
-  changed(parent);
+  changed();
 }
 
 int memNewFile(const NodePtr& node, int flags) {
@@ -572,7 +557,7 @@ int memOpen(const char* root, const char* path, int flags) {
   if (canWrite(flags) && !node->writable) return -EACCES;
   if ((flags & O_TRUNC) && canWrite(flags) && !node->bytes.empty()) {
     node->bytes.clear();
-    changed(node.get());
+    changed();
   }
   return memNewFile(node, flags);
 }
@@ -594,7 +579,7 @@ long long memWrite(MemFile& f, const void* buffer, size_t size, long long offset
   if (end > (1ull << 31)) return -EFBIG;  // the memory trees hold small files
   if (end > f.node->bytes.size()) f.node->bytes.resize(static_cast<size_t>(end), 0);
   std::memcpy(f.node->bytes.data() + offset, buffer, size);
-  changed(f.node.get());
+  changed();
   return static_cast<long long>(size);
 }
 
@@ -807,7 +792,6 @@ int fsRename(const char* root, const char* from, const char* to) {
       ++g_generation;
       memPut(b.parent, b.leaf, moving);
       memErase(a.parent, a.leaf);  // after the put: `leaf` points into `from`, the node stays held
-      moving->parent = b.parent;   // the erase forgot it when both names are in one folder
       return 0;
     });
   }
@@ -833,7 +817,7 @@ int fsSetTime(const char* root, const char* path, long long seconds) {
       if (r < 0) return r;
       if (!w.node) return -ENOENT;
       w.node->mtime = seconds;
-      changed(w.node.get());
+      changed();
       return 0;
     });
   }
@@ -860,7 +844,7 @@ int fsSetWritable(const char* root, const char* path, bool writable) {
       if (r < 0) return r;
       if (!w.node) return -ENOENT;
       w.node->writable = writable;
-      changed(w.node.get());
+      changed();
       return 0;
     });
   }
@@ -900,13 +884,8 @@ int fsSyncDir(const char* root, const char* path) {
   return r;
 }
 
-unsigned long long fsTreeStamp(const char* root, const char* path) {
-  if (!path || !memory()) return 0;
-  return locked([&]() -> unsigned long long {
-    MemWalk w;
-    if (memWalk(root, path, &w) < 0 || !w.node) return 0;
-    return w.node->stamp;
-  });
+unsigned long long fsChangeCount() {
+  return memory() ? g_changes.load(std::memory_order_relaxed) : 0;
 }
 
 FsDir* fsOpenDir(const char* root, const char* path) {
@@ -1087,7 +1066,7 @@ int fsTruncate(int fd, long long size) {
       if (!canWrite(f->flags) || f->node->dir) return -EINVAL;
       if (size > (1ll << 31)) return -EFBIG;
       f->node->bytes.resize(static_cast<size_t>(size), 0);
-      changed(f->node.get());
+      changed();
       return 0;
     });
   }
@@ -1121,7 +1100,7 @@ int fsSetTimeFd(int fd, long long seconds) {
       MemFile* f = memFile(fd);
       if (!f) return -EBADF;
       f->node->mtime = seconds;
-      changed(f->node.get());
+      changed();
       return 0;
     });
   }

@@ -80,14 +80,13 @@ int fsSyncDir(const char* root, const char* path);
 // Makes a folder and the folders above it that are missing.
 int fsMkdirs(const char* root, const char* path, int mode = 0755);
 
-// A stamp of the tree at `path`: two equal non-zero stamps from the same
-// path mean that nothing there changed in between, neither the entry nor
-// anything beneath it (no entry made, removed, renamed, written, truncated,
-// nor its time or permission set); a change gives a stamp never seen
-// before. 0 when that cannot be told: always on the disk (so a caller
-// that keeps what it learnt of a tree looks again there each time), and
-// for a path that names nothing.
-unsigned long long fsTreeStamp(const char* root, const char* path);
+// The count of changes to the files: every entry made, removed or renamed,
+// every write or truncation, every time or permission set adds to it (the
+// memory backend; selecting it again counts as a change too). Two equal
+// counts mean nothing changed in between, anywhere. 0 on the disk, where
+// that cannot be told: a caller that keeps what it learnt of the files
+// looks again there each time.
+unsigned long long fsChangeCount();
 
 // A folder's entries, "." and ".." left out (in byte order in memory, in the
 // host's order on the disk). Null when the folder cannot be listed (errno

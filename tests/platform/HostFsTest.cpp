@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -251,69 +250,57 @@ TEST(HostFsMemory, SelectingTheMemoryAgainStartsEmptyAndPlainPathsHaveTheirOwnTr
   host::fsSetBackend(FsBackend::kDisk);
 }
 
-TEST(HostFsMemory, TreeStampsChangeWithEverythingBeneathAndNothingElse) {
+TEST(HostFsMemory, EveryChangeAndOnlyAChangeMovesTheChangeCount) {
   host::fsSetBackend(FsBackend::kMemory);
-  const char* r = "/stamps";
+  const char* r = "/changes";
   ASSERT_EQ(host::fsMkdirs(r, "a/b"), 0);
-  ASSERT_EQ(host::fsMkdirs(r, "a/c"), 0);
-  ASSERT_EQ(host::fsMkdirs(r, "d"), 0);
   auto put = [&](const char* path, const char* text) {
     const int fd = host::fsOpen(r, path, O_WRONLY | O_CREAT | O_TRUNC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(host::fsWrite(fd, text, std::strlen(text)), static_cast<long long>(std::strlen(text)));
     ASSERT_EQ(host::fsClose(fd), 0);
   };
-  put("a/b/f", "one");
-  put("d/g", "two");
-
-  const char* const watched[] = {"", "a", "a/b", "a/c", "d", "d/g"};
-  struct Change {
+  put("a/f", "one");
+  struct Step {
     const char* what;
     std::function<void()> make;
-    std::vector<std::string> changes;  // the watched paths whose stamp changes
+    bool changes;
   };
-  const std::vector<Change> changes = {
-      {"a write", [&] { put("a/b/f", "three"); }, {"", "a", "a/b"}},
-      {"a time", [&] { ASSERT_EQ(host::fsSetTime(r, "a/c", 5), 0); }, {"", "a", "a/c"}},
-      {"a new folder", [&] { ASSERT_EQ(host::fsMkdir(r, "a/c/e"), 0); }, {"", "a", "a/c"}},
-      {"a rename in one folder", [&] { ASSERT_EQ(host::fsRename(r, "a/b/f", "a/b/h"), 0); }, {"", "a", "a/b"}},
-      {"the renamed file written", [&] { put("a/b/h", "four"); }, {"", "a", "a/b"}},
-      {"a move across folders", [&] { ASSERT_EQ(host::fsRename(r, "a/b/h", "d/h"), 0); }, {"", "a", "a/b", "d"}},
-      {"the moved file written", [&] { put("d/h", "five"); }, {"", "d"}},
-      {"a removal", [&] { ASSERT_EQ(host::fsUnlink(r, "d/h"), 0); }, {"", "d"}},
-      {"a folder removed", [&] { ASSERT_EQ(host::fsRmdir(r, "a/c/e"), 0); }, {"", "a", "a/c"}},
+  const std::vector<Step> steps = {
+      {"a write", [&] { put("a/f", "two"); }, true},
+      {"a time", [&] { ASSERT_EQ(host::fsSetTime(r, "a/b", 5), 0); }, true},
+      {"a new folder", [&] { ASSERT_EQ(host::fsMkdir(r, "a/b/c"), 0); }, true},
+      {"a rename", [&] { ASSERT_EQ(host::fsRename(r, "a/f", "a/b/g"), 0); }, true},
       {"a truncation", [&] {
-         const int fd = host::fsOpen(r, "d/g", O_RDWR);
+         const int fd = host::fsOpen(r, "a/b/g", O_RDWR);
          ASSERT_GE(fd, 0);
          ASSERT_EQ(host::fsTruncate(fd, 1), 0);
+         ASSERT_EQ(host::fsSetTimeFd(fd, 9), 0);
          ASSERT_EQ(host::fsClose(fd), 0);
-       }, {"", "d", "d/g"}},
-      {"a permission", [&] { ASSERT_EQ(host::fsSetWritable(r, "d/g", false), 0); }, {"", "d", "d/g"}},
-      {"a look and a read", [&] {
+       }, true},
+      {"a removal", [&] { ASSERT_EQ(host::fsRmdir(r, "a/b/c"), 0); }, true},
+      {"a permission", [&] { ASSERT_EQ(host::fsSetWritable(r, "a/b/g", false), 0); }, true},
+      {"looks, listings and reads", [&] {
          host::FsStat st;
          ASSERT_EQ(host::fsStat(r, "a/b", &st), 0);
-         EXPECT_EQ(slurpAll(r, "d/g"), "t");
-       }, {}},
+         EXPECT_EQ(slurpAll(r, "a/b/g"), "t");
+         host::FsDir* dir = host::fsOpenDir(r, "a");
+         ASSERT_NE(dir, nullptr);
+         while (host::fsReadDir(dir, &st)) {
+         }
+         host::fsCloseDir(dir);
+         EXPECT_EQ(host::fsMkdir(r, "a"), -EEXIST);  // refused: nothing changes
+       }, false},
   };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    std::map<std::string, unsigned long long> before;
-    for (const char* path : watched) {
-      before[path] = host::fsTreeStamp(r, path);
-      EXPECT_NE(before[path], 0u) << path;
-    }
-    change.make();
-    for (const char* path : watched) {
-      const bool expected = std::find(change.changes.begin(), change.changes.end(), path) != change.changes.end();
-      const unsigned long long now = host::fsTreeStamp(r, path);
-      EXPECT_EQ(now != before[path], expected) << path;
-      if (!expected) continue;
-      for (const auto& seen : before) EXPECT_NE(now, seen.second) << path << ": a stamp seen before";
-    }
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const unsigned long long before = host::fsChangeCount();
+    EXPECT_NE(before, 0u);
+    step.make();
+    EXPECT_EQ(host::fsChangeCount() != before, step.changes);
   }
-  EXPECT_EQ(host::fsTreeStamp(r, "no/such"), 0u);
   host::fsSetBackend(FsBackend::kDisk);
-  EXPECT_EQ(host::fsTreeStamp("/tmp", ""), 0u);  // the disk cannot tell
+  EXPECT_EQ(host::fsChangeCount(), 0u);  // the disk cannot tell
 }
 
 }  // namespace
