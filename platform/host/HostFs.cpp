@@ -577,8 +577,14 @@ long long memWrite(MemFile& f, const void* buffer, size_t size, long long offset
   if (size == 0) return 0;
   const unsigned long long end = static_cast<unsigned long long>(offset) + size;
   if (end > (1ull << 31)) return -EFBIG;  // the memory trees hold small files
-  if (end > f.node->bytes.size()) f.node->bytes.resize(static_cast<size_t>(end), 0);
-  std::memcpy(f.node->bytes.data() + offset, buffer, size);
+  HVector<unsigned char>& bytes = f.node->bytes;
+  const size_t at = static_cast<size_t>(offset);
+  if (at > bytes.size()) bytes.resize(at, 0);  // a gap before the write reads as zeros
+  // Over what is there, then appended (not zeroed first).
+  const size_t over = bytes.size() - at < size ? bytes.size() - at : size;
+  if (over > 0) std::memcpy(bytes.data() + at, buffer, over);
+  const unsigned char* rest = static_cast<const unsigned char*>(buffer) + over;
+  bytes.insert(bytes.end(), rest, rest + (size - over));
   changed();
   return static_cast<long long>(size);
 }
