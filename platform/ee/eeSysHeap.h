@@ -121,7 +121,14 @@ extern std::atomic<uint64_t> g_capacity;  // follows the simulated machine
 // block's host allocation is sized by its cost, so any block of a class
 // serves any request of that class. Off under AddressSanitizer, which must
 // see every release.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define EE_SYSHEAP_UNDER_ASAN 1
+#elif defined(__has_feature)  // clang (the fuzz targets) says it this way only
+#if __has_feature(address_sanitizer)
+#define EE_SYSHEAP_UNDER_ASAN 1
+#endif
+#endif
+#if defined(EE_SYSHEAP_UNDER_ASAN)
 constexpr uint64_t kCacheBytes = 0;
 #else
 constexpr uint64_t kCacheBytes = uint64_t{16} << 20;

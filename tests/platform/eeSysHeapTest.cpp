@@ -102,7 +102,7 @@ TEST_F(SysHeapTest, ReleasedSmallBlocksServeTheirWholeSizeClass) {
     std::memset(second, 0x7E, large);
     EXPECT_EQ(ee::sysBlockSize(second), large);
     EXPECT_EQ(ee::sysAllocatedBytes() - before, large);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(EE_SYSHEAP_UNDER_ASAN)
     EXPECT_EQ(second, first) << "kept and handed out again";
 #endif
     ee::sysFree(second);
@@ -123,7 +123,7 @@ TEST_F(SysHeapTest, ManyReleasedBlocksAreKeptUpToTheBudget) {
   EXPECT_EQ(ee::sysAllocatedBytes(), before);
   for (void*& p : blocks) p = ee::sysMalloc(32);
   EXPECT_EQ(ee::sysAllocatedBytes() - before, 32u * blocks.size());
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(EE_SYSHEAP_UNDER_ASAN)
   std::sort(released.begin(), released.end());
   for (void* p : blocks) EXPECT_TRUE(std::binary_search(released.begin(), released.end(), p)) << p;
 #endif
@@ -171,7 +171,7 @@ TEST_F(SysHeapTest, OtherThreadsAreCountedAndMayFreeMainThreadBlocks) {
 }
 
 TEST_F(SysHeapTest, ReleasingAForeignOrReleasedBlockStopsInTheTrap) {
-#if !defined(__SANITIZE_ADDRESS__)  // there the sanitizer itself reports the second release
+#if !defined(EE_SYSHEAP_UNDER_ASAN)  // there the sanitizer itself reports the second release
   void* p = ee::sysMalloc(24);
   ee::sysFree(p);
   EXPECT_EXIT(ee::sysFree(p), testing::KilledBySignal(SIGTRAP), "not a block of the system heap");
