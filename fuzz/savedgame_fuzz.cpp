@@ -23,7 +23,9 @@
 //     exactly when the name was accepted, at the index of its own
 //     directory; making it adds that directory and nothing else, and
 //     selecting and writing it changes only its files;
-//   - deleting a saved game removes its directory and nothing else.
+//   - deleting a saved game removes its directory and nothing else;
+//   - what the card library keeps of its store between calls (folder
+//     listings, the units taken) agrees with the store.
 //
 // Input: byte 0 picks the saved game to delete; bytes 1-2 (little-endian)
 // the data file's length L, then L data bytes; then a length byte n (mod 12)
@@ -157,7 +159,26 @@ std::vector<std::string> savedGames() {
 // docs/host-memcard.md: one host entry per card entry under the card's root
 // folder; their names are opaque here): folders as "<host path>/", files with
 // their bytes. Read straight from the store, so a check costs no card calls.
-using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+// Paths and bytes are compared with plain loops (not the C library's, which
+// the fuzzer's comparison hooks watch: these checks are not input to guide).
+bool sameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+bool samePath(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && sameBytes(reinterpret_cast<const uint8_t*>(a.data()),
+                                           reinterpret_cast<const uint8_t*>(b.data()), a.size());
+}
+struct PathLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+  }
+};
+using Snapshot = std::map<std::string, std::vector<uint8_t>, PathLess>;
 constexpr const char* kCardRoot = "memcard/port0/root";
 
 void snapshotDir(const std::string& dir, Snapshot& out) {
@@ -193,19 +214,37 @@ std::string storeOf(const std::string& dir) {
   FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
   return path + prefix.size();
 }
-// The snapshot without one root directory (its host path) and what it holds.
-Snapshot without(const Snapshot& s, const std::string& store) {
-  Snapshot out;
-  const std::string key = store + "/";
+// True when `path` is the root directory `store` or lies beneath it.
+bool under(const std::string& path, const std::string& store) {
+  return path.size() > store.size() && path[store.size()] == '/' &&
+         sameBytes(reinterpret_cast<const uint8_t*>(path.data()), reinterpret_cast<const uint8_t*>(store.data()),
+                   store.size());
+}
+// True when the two agree on every entry that is not `store` or beneath it
+// ("" leaves nothing out): the same paths with the same bytes.
+bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store) {
+  auto i = a.begin(), j = b.begin();
+  for (;;) {
+    while (i != a.end() && !store.empty() && under(i->first, store)) ++i;
+    while (j != b.end() && !store.empty() && under(j->first, store)) ++j;
+    if (i == a.end() || j == b.end()) return i == a.end() && j == b.end();
+    if (!samePath(i->first, j->first) || i->second.size() != j->second.size() ||
+        !sameBytes(i->second.data(), j->second.data(), i->second.size()))
+      return false;
+    ++i, ++j;
+  }
+}
+// The snapshot holds nothing of `store`.
+bool holdsNothingOf(const Snapshot& s, const std::string& store) {
   for (const auto& e : s)
-    if (e.first.compare(0, key.size(), key) != 0) out.insert(e);
-  return out;
+    if (under(e.first, store)) return false;
+  return true;
 }
 // Only the files of `store` (none added or removed) may differ between the two.
 bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
-  if (without(before, store) != without(after, store) || before.size() != after.size()) return false;
-  for (const auto& e : before)
-    if (!after.count(e.first)) return false;
+  if (before.size() != after.size() || !sameOutside(before, after, store)) return false;
+  for (auto i = before.begin(), j = after.begin(); i != before.end(); ++i, ++j)
+    if (!samePath(i->first, j->first)) return false;
   return true;
 }
 
@@ -251,6 +290,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string abc = std::string(kPrefix) + "\x82\x60\x82\x61\x82\x62";
   const bool abcMade = mcWait(sceMcMkdir(0, 0, ("/" + abc).c_str())) == 0;
   if (abcMade) FUZZ_CHECK(putFile("/" + abc + "/" + abc, file, fileSize));
+
+  // What the card library keeps of the store agrees with it.
+  FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
 
   // The listing, the names and the look-ups.
   mc->reset();
@@ -316,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(player == mc->getSavedGameName(0, made));
     const Snapshot created = snapshot();
     const std::string store = storeOf(dir);
-    FUZZ_CHECK(without(created, store) == card);
+    FUZZ_CHECK(sameOutside(created, card, store) && holdsNothingOf(card, store));
     FUZZ_CHECK(mc->setSelection(0, made));
     mc->getSavedGameData()->level[9].coins = 999;
     FUZZ_CHECK(mc->write());
@@ -324,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
-    FUZZ_CHECK(snapshot() == card);
+    FUZZ_CHECK(sameOutside(snapshot(), card, ""));
   }
 
   // Delete one: its directory goes, nothing else.
@@ -334,8 +376,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string store = storeOf(now[victim]);
     FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
     FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
-    FUZZ_CHECK(snapshot() == without(card, store));
+    const Snapshot left = snapshot();
+    FUZZ_CHECK(sameOutside(left, card, store) && holdsNothingOf(left, store));
   }
+  FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
   // Back to an empty card, as the input found it: what the input made is
   // released within it, so the fuzzer's leak check has nothing to chase.
   FUZZ_CHECK(eeMcInsertNewCard(0));

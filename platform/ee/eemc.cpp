@@ -141,10 +141,14 @@ struct FolderView {
   char folder[kHostPathMax] = {};
   bool complete = true;
   int count = 0;                  // entries
-  DirEntry entries[kViewEntries];
-  bool isCard[kViewEntries];      // the entry's name parses
+  // The entries are kept in `store` in no order; `order` gives them in the
+  // listing's order (so a change moves indices, not entries).
+  DirEntry store[kViewEntries];
+  bool isCard[kViewEntries];      // the stored entry's name parses
+  int order[kViewEntries];        // indices in `store`, in the listing's order
   int cardCount = 0;              // card entries
-  int card[kSlotLimit];           // their indices in `entries`, by position
+  int card[kSlotLimit];           // their indices in `store`, by position
+  const DirEntry& at(int i) const { return store[order[i]]; }
   unsigned lastUse = 0;
 };
 
@@ -177,6 +181,15 @@ bool validPort(int port) { return port >= 0 && port < kEeMcPorts; }
 int unitsFor(long long bytes) {
   const long long units = (bytes + kEeMcUnitBytes - 1) / kEeMcUnitBytes;
   return units < 1 ? 1 : static_cast<int>(units);
+}
+
+// Whether two texts are equal: a plain loop, as these compares run for
+// every entry of every look-up (and the C library's compare is watched by
+// the fuzz targets' comparison hooks, which the card's bookkeeping does not
+// need).
+bool sameText(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
 // Copies `text` into `out` as snprintf("%s") would (cut to outSize - 1
@@ -375,6 +388,8 @@ bool globMatch(const char* pattern, const char* name) {
 
 // ---- folders ---------------------------------------------------------------
 
+void indexCardEntries(FolderView& v);
+
 // Lists a host folder into a view (see FolderView); a folder that cannot be
 // listed gives an empty view.
 void readFolder(const char* root, const char* folder, FolderView& v) {
@@ -393,20 +408,28 @@ void readFolder(const char* root, const char* folder, FolderView& v) {
       v.complete = false;
       continue;
     }
-    DirEntry& e = v.entries[v.count];
+    DirEntry& e = v.store[v.count];
     std::strcpy(e.host, entry);
     e.st = st;
     v.isCard[v.count] = parseHostName(entry, &e.slot, e.name);
-    if (v.isCard[v.count] && v.cardCount < kSlotLimit) v.card[v.cardCount++] = v.count;
+    v.order[v.count] = v.count;
     ++v.count;
   }
   host::fsCloseDir(d);
-  // Insertion sort by position (stable): folders are small, and this
-  // allocates nothing.
+  indexCardEntries(v);
+}
+
+// The card entries of a view: the first kSlotLimit entries whose names
+// parse, in the listing's order, then sorted by position (insertion sort,
+// stable: folders are small, and this allocates nothing).
+void indexCardEntries(FolderView& v) {
+  v.cardCount = 0;
+  for (int i = 0; i < v.count && v.cardCount < kSlotLimit; ++i)
+    if (v.isCard[v.order[i]]) v.card[v.cardCount++] = v.order[i];
   for (int i = 1; i < v.cardCount; ++i) {
     const int moving = v.card[i];
     int j = i - 1;
-    while (j >= 0 && v.entries[v.card[j]].slot > v.entries[moving].slot) {
+    while (j >= 0 && v.store[v.card[j]].slot > v.store[moving].slot) {
       v.card[j + 1] = v.card[j];
       --j;
     }
@@ -420,8 +443,7 @@ const FolderView& viewOf(const char* root, const char* folder) {
   const unsigned long long changes = host::fsChangeCount();
   FolderView* spare = nullptr;  // an unused view, else the one used longest ago
   for (FolderView& v : g_views) {
-    if (v.used && v.seen != 0 && v.seen == changes && std::strcmp(v.root, root) == 0 &&
-        std::strcmp(v.folder, folder) == 0) {
+    if (v.used && v.seen != 0 && v.seen == changes && sameText(v.folder, folder) && sameText(v.root, root)) {
       v.lastUse = ++g_viewClock;
       return v;
     }
@@ -443,13 +465,130 @@ const FolderView& viewOf(const char* root, const char* folder) {
   return v;
 }
 
+// How the library's own changes reach the views it keeps. A change made
+// through a ViewFollow (constructed before the change, with the host's
+// change count then) tells it what it did to the card's folders; the views
+// that were right before the change are brought along, and when the
+// ViewFollow goes they count as right at the host's new change count, so
+// the next look needs no new listing. A change it is not told of is not
+// followed: lastly, every view it did not bring along is dropped (seen 0)
+// by the new count, as with a change by anyone else.
+class ViewFollow {
+ public:
+  ViewFollow(const char* root) : m_root(root), m_before(host::fsChangeCount()) {}
+  ~ViewFollow() {
+    if (m_before == 0) return;
+    const unsigned long long after = host::fsChangeCount();
+    for (FolderView& v : g_views)
+      if (v.used && v.seen == m_before) v.seen = m_lost ? 0 : after;
+  }
+  ViewFollow(const ViewFollow&) = delete;
+  ViewFollow& operator=(const ViewFollow&) = delete;
+
+  // An entry made or replaced in `folder`: its host name and facts.
+  void put(const char* folder, const char* host, const host::FsStat& st) {
+    FolderView* v = kept(folder);
+    if (!v) return;
+    int at = 0;
+    while (at < v->count && hostLess(v->at(at).host, host)) ++at;
+    if (at < v->count && sameText(v->at(at).host, host)) {
+      v->store[v->order[at]].st = st;
+      return;
+    }
+    if (v->count == kViewEntries) {
+      v->seen = 0;  // a full view is read again
+      return;
+    }
+    const int stored = v->count;
+    DirEntry& e = v->store[stored];
+    std::strcpy(e.host, host);
+    e.st = st;
+    v->isCard[stored] = parseHostName(host, &e.slot, e.name);
+    for (int i = v->count; i > at; --i) v->order[i] = v->order[i - 1];
+    v->order[at] = stored;
+    ++v->count;
+    indexCardEntries(*v);
+  }
+  // An entry removed from `folder`; with `folderGone`, the entry was a
+  // folder, and the views of it and beneath it go too.
+  void remove(const char* folder, const char* host, const char* path, bool folderGone) {
+    if (folderGone) dropBeneath(path);
+    FolderView* v = kept(folder);
+    if (!v) return;
+    for (int at = 0; at < v->count; ++at) {
+      if (!sameText(v->at(at).host, host)) continue;
+      const int stored = v->order[at];
+      for (int i = at; i + 1 < v->count; ++i) v->order[i] = v->order[i + 1];
+      --v->count;
+      // The last stored entry fills the hole.
+      if (stored != v->count) {
+        v->store[stored] = v->store[v->count];
+        v->isCard[stored] = v->isCard[v->count];
+        for (int i = 0; i < v->count; ++i)
+          if (v->order[i] == v->count) v->order[i] = stored;
+      }
+      indexCardEntries(*v);
+      return;
+    }
+  }
+  // A folder's time set: its entry in the folder above.
+  void touched(const char* folder, long long seconds) {
+    const char* cut = std::strrchr(folder, '/');
+    if (!cut) return;
+    char above[kHostPathMax];
+    const size_t n = static_cast<size_t>(cut - folder);
+    if (n >= sizeof above) return;
+    std::memcpy(above, folder, n);
+    above[n] = 0;
+    FolderView* v = kept(above);
+    if (!v) return;
+    for (int at = 0; at < v->count; ++at)
+      if (sameText(v->at(at).host, cut + 1)) v->store[v->order[at]].st.mtime = seconds;
+  }
+  // A new folder at `path`: no view of an earlier one there stays.
+  void made(const char* path) { dropBeneath(path); }
+  // The change went some way it cannot tell: no view is kept.
+  void lost() { m_lost = true; }
+
+ private:
+  // The view of `folder` when it was right before the change.
+  FolderView* kept(const char* folder) {
+    if (m_before == 0) return nullptr;
+    for (FolderView& v : g_views)
+      if (v.used && v.seen == m_before && sameText(v.folder, folder) && sameText(v.root, m_root)) return &v;
+    return nullptr;
+  }
+  void dropBeneath(const char* path) {
+    const size_t n = std::strlen(path);
+    for (FolderView& v : g_views) {
+      if (!v.used || !sameText(v.root, m_root)) continue;
+      if (std::strncmp(v.folder, path, n) == 0 && (v.folder[n] == 0 || v.folder[n] == '/')) v.seen = 0;
+    }
+  }
+  // The listing's order of host names: bytes as unsigned, a prefix first.
+  static bool hostLess(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+  }
+
+  const char* m_root;
+  const unsigned long long m_before;
+  bool m_lost = false;
+};
+
+// The facts a listing gives of a folder or a file the library just made.
+host::FsStat madeFolder(long long seconds) { return host::FsStat{true, false, false, true, 0, seconds}; }
+host::FsStat madeFile(long long size, long long seconds) {
+  return host::FsStat{false, true, false, true, size, seconds};
+}
+
 // The card entries of a host folder, in position order (at most
 // kSlotLimit: entries beyond them are not seen). Valid until the next look
 // at a folder.
 struct CardEntries {
   const FolderView* view;
   int count() const { return view->cardCount; }
-  const DirEntry& operator[](int i) const { return view->entries[view->card[i]]; }
+  const DirEntry& operator[](int i) const { return view->store[view->card[i]]; }
 };
 CardEntries listFolder(const char* root, const char* folder) { return CardEntries{&viewOf(root, folder)}; }
 
@@ -461,10 +600,10 @@ bool findEntry(const char* root, const char* folder, const char* name, char* hos
   const FolderView& v = viewOf(root, folder);
   if (v.complete) {
     for (int i = 0; i < v.count; ++i) {
-      const DirEntry& e = v.entries[i];
+      const DirEntry& e = v.at(i);
       const char* p = e.host;
       while (*p >= '0' && *p <= '9') ++p;
-      if (std::strcmp(p + 1, encoded) != 0) continue;
+      if (!sameText(p + 1, encoded)) continue;
       std::strcpy(hostName, e.host);
       *isDir = e.st.isDir;
       return true;
@@ -645,7 +784,7 @@ void readMeta(Card& c, int port) {
 bool ensureLoaded(int port) {
   Card& c = g_cards[port];
   const char* writeRoot = host::filesWriteRoot();
-  if (c.loaded && std::strcmp(c.writeRoot, writeRoot) == 0) return true;
+  if (c.loaded && sameText(c.writeRoot, writeRoot)) return true;
   dropHandles(port);
   c = Card{};
   if (std::snprintf(c.writeRoot, sizeof c.writeRoot, "%s", writeRoot) >= static_cast<int>(sizeof c.writeRoot))
@@ -975,11 +1114,16 @@ int doMkdir(int port, int slot, const char* name) {
   entryHostName(leaf, slotAt, encoded);
   if (!join(path, sizeof path, res.parent, leaf)) return kEeMcResultDenied;
   const unsigned long long before = changesBefore();
+  ViewFollow follow(c->writeRoot);
   if (host::fsMkdir(c->writeRoot, path) != 0) return kEeMcResultFailed;
   touch(c->writeRoot, path);
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
   unitsChanged(*c, before, 1);
+  const long long now = cardNow();
+  follow.made(path);
+  follow.put(res.parent, leaf, madeFolder(now));
+  follow.touched(res.parent, now);
   return kEeMcResultOk;
 }
 
@@ -1135,6 +1279,7 @@ int doOpen(int port, int slot, const char* name, int mode) {
     unsigned long long before;
     ~Follow() { unitsChanged(c, before, 0); }
   } follow{*c, changesBefore()};
+  ViewFollow views(c->writeRoot);
   h.hostFd = host::fsOpen(c->writeRoot, h.temp, O_RDWR | O_CREAT | O_EXCL, 0644);
   if (h.hostFd < 0) return kEeMcResultFailed;
   if (res.exists) {
@@ -1148,6 +1293,7 @@ int doOpen(int port, int slot, const char* name, int mode) {
     }
   }
   touch(c->writeRoot, res.parent);
+  views.touched(res.parent, cardNow());
   h.size = h.committedSize;
   h.used = true;
   return fd;
@@ -1172,11 +1318,23 @@ int doClose(int fd, bool keep) {
   if (!h) return kEeMcResultFailed;
   Card& c = g_cards[h->port];
   const unsigned long long before = changesBefore();
+  ViewFollow follow(c.writeRoot);
   int result = kEeMcResultOk;
   long long delta = 0;
   if (h->writing) {
     result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
-    if (result == kEeMcResultOk) delta = unitsFor(h->size) - (h->isNew ? 0 : unitsFor(h->committedSize));
+    // Made whole, the entry is the aside copy under its own name; else the
+    // copy goes. The folder's time is set either way.
+    const long long now = cardNow();
+    if (result == kEeMcResultOk) {
+      delta = unitsFor(h->size) - (h->isNew ? 0 : unitsFor(h->committedSize));
+      const char* cut = std::strrchr(h->target, '/');
+      if (cut)
+        follow.put(h->dir, cut + 1, madeFile(h->size, now));
+      else
+        follow.lost();
+    }
+    follow.touched(h->dir, now);
   }
   dropHandle(*h);
   unitsChanged(c, before, delta);
@@ -1219,6 +1377,7 @@ int doWrite(int fd, const void* buffer, int size) {
     unsigned long long before;
     ~Follow() { unitsChanged(c, before, 0); }
   } follow{c, before};
+  ViewFollow views(c.writeRoot);  // nothing a listing shows changes
   int done = 0;
   while (done < size) {
     const long long n = host::fsPwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
@@ -1251,6 +1410,7 @@ int doDelete(int port, int slot, const char* name) {
     long long delta;
     ~Follow() { unitsChanged(c, before, delta); }
   } follow{*c, before, 0};
+  ViewFollow views(c->writeRoot);
   if (res.isDir) {
     if (holdsCardEntries(c->writeRoot, res.path)) return kEeMcResultNotEmpty;
     char path[kHostPathMax];
@@ -1263,6 +1423,12 @@ int doDelete(int port, int slot, const char* name) {
   follow.delta = -freed;
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
+  const char* cut = std::strrchr(res.path, '/');
+  if (cut)
+    views.remove(res.parent, cut + 1, res.path, res.isDir);
+  else
+    views.lost();
+  views.touched(res.parent, cardNow());
   return kEeMcResultOk;
 }
 
@@ -1466,6 +1632,35 @@ bool eeMcScriptResult(const char* call, int result, int count) {
   std::strcpy(slot->name, call);
   slot->result = result;
   slot->count = count < 0 ? 0 : count;
+  return true;
+}
+
+bool eeMcKeptStateMatchesTheStoreForTest() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  const unsigned long long now = host::fsChangeCount();
+  if (now == 0) return true;  // nothing is kept on the disk
+  static FolderView fresh;
+  for (const FolderView& v : g_views) {
+    if (!v.used || v.seen != now) continue;
+    readFolder(v.root, v.folder, fresh);
+    if (fresh.complete != v.complete || fresh.count != v.count || fresh.cardCount != v.cardCount) return false;
+    for (int i = 0; i < v.count; ++i) {
+      const DirEntry& a = v.at(i);
+      const DirEntry& b = fresh.at(i);
+      if (!sameText(a.host, b.host) || v.isCard[v.order[i]] != fresh.isCard[fresh.order[i]] || a.st.isDir != b.st.isDir ||
+          a.st.isFile != b.st.isFile || a.st.isLink != b.st.isLink || a.st.writable != b.st.writable ||
+          a.st.size != b.st.size || a.st.mtime != b.st.mtime)
+        return false;
+    }
+    for (int i = 0; i < v.cardCount; ++i)
+      if (!sameText(v.store[v.card[i]].host, fresh.store[fresh.card[i]].host)) return false;
+  }
+  for (const Card& c : g_cards) {
+    if (!c.loaded || c.unitsSeen != now) continue;
+    char path[kHostPathMax];
+    copyText(path, sizeof path, c.root);
+    if (unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path) != c.units) return false;
+  }
   return true;
 }
 

@@ -631,7 +631,7 @@ int streamClose(void* cookie) { return fsClose(static_cast<int>(reinterpret_cast
 struct FsDir {
   DIR* disk;      // the disk's listing, or null
   char* names;    // the memory's, taken when opened: names one after another, each ended by a NUL
-  FsStat* facts;  // and their facts, in the same order
+  FsStat* facts;  // and their facts, in the same order (both in the record's block)
   size_t size;    // bytes of `names`
   size_t next;    // offset of the next name
   size_t index;   // its place in `facts`
@@ -899,15 +899,9 @@ FsDir* fsOpenDir(const char* root, const char* path) {
     errno = EFAULT;
     return nullptr;
   }
-  FsDir* dir = static_cast<FsDir*>(std::malloc(sizeof(FsDir)));
-  if (!dir) return nullptr;
-  dir->disk = nullptr;
-  dir->names = nullptr;
-  dir->facts = nullptr;
-  dir->size = 0;
-  dir->next = 0;
-  dir->index = 0;
   if (memory()) {
+    // One block: the record, then the facts, then the names.
+    FsDir* dir = nullptr;
     const int r = locked([&] {
       MemWalk w;
       const int found = memWalk(root, path, &w);
@@ -916,10 +910,16 @@ FsDir* fsOpenDir(const char* root, const char* path) {
       if (!w.node->dir) return -ENOTDIR;
       size_t bytes = 0;
       for (const auto& child : w.node->children) bytes += child.first.size() + 1;
-      if (bytes == 0) return 0;
-      dir->names = static_cast<char*>(std::malloc(bytes));
-      dir->facts = static_cast<FsStat*>(std::malloc(w.node->children.size() * sizeof(FsStat)));
-      if (!dir->names || !dir->facts) return -ENOMEM;
+      const size_t count = w.node->children.size();
+      char* block = static_cast<char*>(std::malloc(sizeof(FsDir) + count * sizeof(FsStat) + bytes));
+      if (!block) return -ENOMEM;
+      dir = reinterpret_cast<FsDir*>(block);
+      dir->disk = nullptr;
+      dir->facts = reinterpret_cast<FsStat*>(block + sizeof(FsDir));
+      dir->names = block + sizeof(FsDir) + count * sizeof(FsStat);
+      dir->size = 0;
+      dir->next = 0;
+      dir->index = 0;
       size_t i = 0;
       for (const auto& child : w.node->children) {
         std::memcpy(dir->names + dir->size, child.first.c_str(), child.first.size() + 1);
@@ -929,12 +929,19 @@ FsDir* fsOpenDir(const char* root, const char* path) {
       return 0;
     });
     if (r < 0) {
-      fsCloseDir(dir);
       errno = -r;
       return nullptr;
     }
     return dir;
   }
+  FsDir* dir = static_cast<FsDir*>(std::malloc(sizeof(FsDir)));
+  if (!dir) return nullptr;
+  dir->disk = nullptr;
+  dir->names = nullptr;
+  dir->facts = nullptr;
+  dir->size = 0;
+  dir->next = 0;
+  dir->index = 0;
   const int fd = fsOpen(root, path, O_RDONLY | O_DIRECTORY);
   if (fd >= 0) dir->disk = ::fdopendir(fd);
   if (!dir->disk) {
@@ -972,9 +979,7 @@ const char* fsReadDir(FsDir* dir, FsStat* st) {
 void fsCloseDir(FsDir* dir) {
   if (!dir) return;
   if (dir->disk) ::closedir(dir->disk);
-  std::free(dir->names);
-  std::free(dir->facts);
-  std::free(dir);
+  std::free(dir);  // a memory listing's facts and names are in the same block
 }
 
 long long fsRead(int fd, void* buffer, size_t size) {
