@@ -39,7 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -158,52 +158,62 @@ std::vector<std::string> savedGames() {
 // Every entry of the card as its store holds it beneath the write root (see
 // docs/host-memcard.md: one host entry per card entry under the card's root
 // folder; their names are opaque here): folders as "<host path>/", files with
-// their bytes. Read straight from the store, so a check costs no card calls.
-// Paths and bytes are compared with plain loops (not the C library's, which
-// the fuzzer's comparison hooks watch: these checks are not input to guide).
-bool sameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+// their bytes, in one fixed order (each folder's entries in byte order, a
+// folder's contents right after it). Read straight from the store, so a
+// check costs no card calls; kept in one buffer, so a snapshot costs a few
+// allocations rather than some for each entry. Paths and bytes are compared
+// with plain loops (not the C library's, which the fuzzer's comparison
+// hooks watch: these checks are not input to guide).
+struct Snapshot {
+  struct Entry {
+    size_t path, pathSize;    // in text
+    size_t bytes, bytesSize;  // in text (a file's contents)
+  };
+  std::string text;
+  std::vector<Entry> entries;
+};
+constexpr const char* kCardRoot = "memcard/port0/root";
+
+bool sameBytes(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
-bool samePath(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && sameBytes(reinterpret_cast<const uint8_t*>(a.data()),
-                                           reinterpret_cast<const uint8_t*>(b.data()), a.size());
-}
-struct PathLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-    return a.size() < b.size();
-  }
-};
-using Snapshot = std::map<std::string, std::vector<uint8_t>, PathLess>;
-constexpr const char* kCardRoot = "memcard/port0/root";
 
-void snapshotDir(const std::string& dir, Snapshot& out) {
-  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), dir.c_str());
+// Adds the entries beneath `dir` (the path kept in `path`).
+void snapshotDir(std::string& path, Snapshot& out) {
+  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), path.c_str());
   FUZZ_CHECK(d != nullptr);
+  const size_t dirSize = path.size();
   host::FsStat st;
   while (const char* name = host::fsReadDir(d, &st)) {
-    const std::string path = dir + "/" + name;
+    path.resize(dirSize);
+    path += '/';
+    path += name;
+    Snapshot::Entry e{out.text.size(), path.size() + (st.isDir ? 1 : 0), 0, 0};
+    out.text += path;
     if (st.isDir) {
-      out[path + "/"];
+      out.text += '/';
+      out.entries.push_back(e);
       snapshotDir(path, out);
       continue;
     }
-    std::vector<uint8_t>& bytes = out[path];
-    bytes.resize(static_cast<size_t>(st.size));
+    e.bytes = out.text.size();
+    e.bytesSize = static_cast<size_t>(st.size);
+    out.text.resize(out.text.size() + e.bytesSize);
     const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
-    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == st.size);
+    FUZZ_CHECK(host::fsRead(fd, &out.text[e.bytes], e.bytesSize) == st.size);
     FUZZ_CHECK(host::fsClose(fd) == 0);
+    out.entries.push_back(e);
   }
   host::fsCloseDir(d);
 }
 Snapshot snapshot() {
   Snapshot s;
-  snapshotDir(kCardRoot, s);
+  s.text.reserve(4096);
+  std::string path = kCardRoot;
+  snapshotDir(path, s);
   return s;
 }
 // The host path of a root directory of the card.
@@ -214,37 +224,41 @@ std::string storeOf(const std::string& dir) {
   FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
   return path + prefix.size();
 }
-// True when `path` is the root directory `store` or lies beneath it.
-bool under(const std::string& path, const std::string& store) {
-  return path.size() > store.size() && path[store.size()] == '/' &&
-         sameBytes(reinterpret_cast<const uint8_t*>(path.data()), reinterpret_cast<const uint8_t*>(store.data()),
-                   store.size());
+// True when the entry is the root directory `store` or lies beneath it.
+bool under(const Snapshot& s, const Snapshot::Entry& e, const std::string& store) {
+  return !store.empty() && e.pathSize > store.size() && s.text[e.path + store.size()] == '/' &&
+         sameBytes(&s.text[e.path], store.data(), store.size());
+}
+bool samePath(const Snapshot& a, const Snapshot::Entry& x, const Snapshot& b, const Snapshot::Entry& y) {
+  return x.pathSize == y.pathSize && sameBytes(&a.text[x.path], &b.text[y.path], x.pathSize);
 }
 // True when the two agree on every entry that is not `store` or beneath it
 // ("" leaves nothing out): the same paths with the same bytes.
 bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store) {
-  auto i = a.begin(), j = b.begin();
+  size_t i = 0, j = 0;
   for (;;) {
-    while (i != a.end() && !store.empty() && under(i->first, store)) ++i;
-    while (j != b.end() && !store.empty() && under(j->first, store)) ++j;
-    if (i == a.end() || j == b.end()) return i == a.end() && j == b.end();
-    if (!samePath(i->first, j->first) || i->second.size() != j->second.size() ||
-        !sameBytes(i->second.data(), j->second.data(), i->second.size()))
+    while (i < a.entries.size() && under(a, a.entries[i], store)) ++i;
+    while (j < b.entries.size() && under(b, b.entries[j], store)) ++j;
+    if (i == a.entries.size() || j == b.entries.size()) return i == a.entries.size() && j == b.entries.size();
+    const Snapshot::Entry& x = a.entries[i];
+    const Snapshot::Entry& y = b.entries[j];
+    if (!samePath(a, x, b, y) || x.bytesSize != y.bytesSize ||
+        (x.bytesSize > 0 && !sameBytes(&a.text[x.bytes], &b.text[y.bytes], x.bytesSize)))
       return false;
     ++i, ++j;
   }
 }
 // The snapshot holds nothing of `store`.
 bool holdsNothingOf(const Snapshot& s, const std::string& store) {
-  for (const auto& e : s)
-    if (under(e.first, store)) return false;
+  for (const Snapshot::Entry& e : s.entries)
+    if (under(s, e, store)) return false;
   return true;
 }
 // Only the files of `store` (none added or removed) may differ between the two.
 bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
-  if (before.size() != after.size() || !sameOutside(before, after, store)) return false;
-  for (auto i = before.begin(), j = after.begin(); i != before.end(); ++i, ++j)
-    if (!samePath(i->first, j->first)) return false;
+  if (before.entries.size() != after.entries.size() || !sameOutside(before, after, store)) return false;
+  for (size_t i = 0; i < before.entries.size(); ++i)
+    if (!samePath(before, before.entries[i], after, after.entries[i])) return false;
   return true;
 }
 
@@ -336,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(mc->write());
       Snapshot written = snapshot();
       FUZZ_CHECK(onlyFilesOfDirChanged(card, written, storeOf(abc)));
-      card.swap(written);
+      card = std::move(written);
       mc->reset();
       FUZZ_CHECK(mc->read());
       FUZZ_CHECK(recordOf(mc) == loaded);
