@@ -267,33 +267,7 @@ void fillDate(sceMcStDateTime* out, long long seconds) {
 }
 
 // Removes a host file or folder tree (links are removed, never followed).
-// Paths are rebuilt in one buffer.
-void removeTree(const char* root, char* path, size_t len, size_t cap) {
-  host::FsStat st;
-  if (host::fsStat(root, path, &st, false) != 0) return;
-  if (!st.isDir) {
-    host::fsUnlink(root, path);
-    return;
-  }
-  if (host::FsDir* d = host::fsOpenDir(root, path)) {
-    while (const char* entry = host::fsReadDir(d)) {
-      const size_t n = std::strlen(entry);
-      if (len + 1 + n + 1 > cap) continue;
-      path[len] = '/';
-      std::memcpy(path + len + 1, entry, n + 1);
-      removeTree(root, path, len + 1 + n, cap);
-      path[len] = 0;
-    }
-    host::fsCloseDir(d);
-  }
-  host::fsRmdir(root, path);
-}
-
-void removeTreeAt(const char* root, const char* path) {
-  char buf[kHostPathMax];
-  if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return;
-  removeTree(root, buf, std::strlen(buf), sizeof buf);
-}
+void removeTreeAt(const char* root, const char* path) { host::fsRemoveTree(root, path); }
 
 // ---- names -----------------------------------------------------------------
 
@@ -687,7 +661,7 @@ void purgeLeftovers(const char* root, char* path, size_t len, size_t cap) {
     std::memcpy(path + len + 1, entry, n + 1);
     host::FsStat st;
     if (entry[0] == '#')
-      removeTree(root, path, len + 1 + n, cap);
+      host::fsRemoveTree(root, path);
     else if (host::fsStat(root, path, &st, false) == 0 && st.isDir)
       purgeLeftovers(root, path, len + 1 + n, cap);
     path[len] = 0;

@@ -727,6 +727,57 @@ int fsMkdirs(const char* root, const char* path, int mode) {
   return st.isDir ? 0 : -ENOTDIR;
 }
 
+namespace {
+// The disk's tree removal; `path` holds the entry's path and has room for
+// the entries beneath it (cap bytes).
+int diskRemoveTree(const char* root, char* path, size_t len, size_t cap) {
+  FsStat st;
+  int r = fsStat(root, path, &st, false);
+  if (r != 0) return r;
+  if (!st.isDir) return fsUnlink(root, path);
+  int failed = 0;
+  if (FsDir* d = fsOpenDir(root, path)) {
+    while (const char* entry = fsReadDir(d)) {
+      const size_t n = std::strlen(entry);
+      if (len + 1 + n + 1 > cap) {
+        failed = -ENAMETOOLONG;
+        continue;
+      }
+      path[len] = '/';
+      std::memcpy(path + len + 1, entry, n + 1);
+      r = diskRemoveTree(root, path, len + 1 + n, cap);
+      if (r != 0) failed = r;
+      path[len] = 0;
+    }
+    fsCloseDir(d);
+  }
+  r = fsRmdir(root, path);
+  return r != 0 ? r : failed;
+}
+}  // namespace
+
+int fsRemoveTree(const char* root, const char* path) {
+  if (!path) return -EFAULT;
+  if (root && containedPath(path) && namesRoot(path)) return -EBUSY;  // a root itself stays
+  if (memory()) {
+    return locked([&] {
+      MemWalk w;
+      const int r = memWalk(root, path, &w);
+      if (r < 0) return r;
+      if (!w.node) return -ENOENT;
+      if (w.leaf.empty()) return -EBUSY;
+      memErase(w.parent, w.leaf);
+      ++g_generation;  // folders beneath may be gone
+      return 0;
+    });
+  }
+  char buffer[PATH_MAX];
+  const size_t len = std::strlen(path);
+  if (len >= sizeof buffer) return -ENAMETOOLONG;
+  std::memcpy(buffer, path, len + 1);
+  return diskRemoveTree(root, buffer, len, sizeof buffer);
+}
+
 int fsRmdir(const char* root, const char* path) {
   if (!path) return -EFAULT;
   if (memory()) {

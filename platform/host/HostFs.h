@@ -79,6 +79,11 @@ int fsSetWritable(const char* root, const char* path, bool writable);
 int fsSyncDir(const char* root, const char* path);
 // Makes a folder and the folders above it that are missing.
 int fsMkdirs(const char* root, const char* path, int mode = 0755);
+// Removes an entry and, for a folder, everything beneath it; a link is
+// removed, never followed. Goes on past what cannot be removed and answers
+// the last failure (0 when all went). The memory backend removes the tree
+// in one step.
+int fsRemoveTree(const char* root, const char* path);
 
 // The count of changes to the files: every entry made, removed or renamed,
 // every write or truncation, every time or permission set adds to it (the

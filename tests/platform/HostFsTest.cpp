@@ -163,6 +163,17 @@ TEST_P(HostFs, FoldersAndTheirErrorsAlike) {
       {"an absolute path beneath a root", [](const char* r) { return host::fsOpen(r, "/etc/hostname", O_RDONLY); },
        -EXDEV},
       {"mkdir outside", [](const char* r) { return host::fsMkdir(r, "../outside"); }, -EXDEV},
+      {"make a tree", [](const char* r) {
+         return host::fsMkdirs(r, "t/u/v") | host::fsClose(host::fsOpen(r, "t/u/f", O_WRONLY | O_CREAT)) |
+                host::fsClose(host::fsOpen(r, "t/g", O_WRONLY | O_CREAT));
+       }, 0},
+      {"remove the tree", [](const char* r) { return host::fsRemoveTree(r, "t"); }, 0},
+      {"remove it again", [](const char* r) { return host::fsRemoveTree(r, "t"); }, -ENOENT},
+      {"remove a file as a tree", [](const char* r) {
+         return host::fsClose(host::fsOpen(r, "p/h", O_WRONLY | O_CREAT)) | host::fsRemoveTree(r, "p/h");
+       }, 0},
+      {"remove the root", [](const char* r) { return host::fsRemoveTree(r, "."); }, -EBUSY},
+      {"remove above the root", [](const char* r) { return host::fsRemoveTree(r, "p/../.."); }, -EXDEV},
   };
   for (const Step& s : steps) {
     const int result = s.call(root());
@@ -172,6 +183,8 @@ TEST_P(HostFs, FoldersAndTheirErrorsAlike) {
   ASSERT_EQ(host::fsStat(root(), "p/q/r", &st), 0);
   EXPECT_TRUE(st.isDir);
   EXPECT_EQ(host::fsStat(root(), "d", &st), -ENOENT);
+  EXPECT_EQ(host::fsStat(root(), "t", &st), -ENOENT);
+  EXPECT_EQ(host::fsStat(root(), "p/h", &st), -ENOENT);
 }
 
 TEST_P(HostFs, ListingsGiveNamesAndTheirFacts) {
