@@ -148,6 +148,15 @@ struct FolderView {
   int order[kViewEntries];        // indices in `store`, in the listing's order
   int cardCount = 0;              // card entries
   int card[kSlotLimit];           // their indices in `store`, by position
+  // The entries by name (what follows "<position>~"), for look-ups: chains
+  // of `store` indices from the slot of the name's hash; `listed` gives each
+  // stored entry's place in the listing (a look-up takes the first there).
+  static constexpr int kNameSlots = 512;
+  int nameHead[kNameSlots];
+  int nameNext[kViewEntries];
+  unsigned char nameAt[kViewEntries];  // where the name starts in the host name
+  int listed[kViewEntries];
+  unsigned long long folderHash = 0;   // of `folder`, compared first
   const DirEntry& at(int i) const { return store[order[i]]; }
   unsigned lastUse = 0;
 };
@@ -212,6 +221,24 @@ void entryHostName(char* out, int position, const char* encoded) {
   while (n > 0) *at++ = digits[--n];
   *at++ = '~';
   std::strcpy(at, encoded);
+}
+
+// "<tag><process id>-<n>": the name of an aside file or folder (64 bytes
+// are enough).
+void tempName(char* out, const char* tag, unsigned n) {
+  char* at = out;
+  while (*tag) *at++ = *tag++;
+  auto put = [&at](unsigned long v) {
+    char digits[24];
+    int count = 0;
+    do digits[count++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    while (count > 0) *at++ = digits[--count];
+  };
+  put(static_cast<unsigned long>(::getpid()));
+  *at++ = '-';
+  put(n);
+  *at = 0;
 }
 
 bool join(char* out, size_t outSize, const char* a, const char* b) {
@@ -363,6 +390,7 @@ bool globMatch(const char* pattern, const char* name) {
 // ---- folders ---------------------------------------------------------------
 
 void indexCardEntries(FolderView& v);
+void indexNames(FolderView& v);
 
 // Lists a host folder into a view (see FolderView); a folder that cannot be
 // listed gives an empty view.
@@ -371,7 +399,10 @@ void readFolder(const char* root, const char* folder, FolderView& v) {
   v.count = 0;
   v.cardCount = 0;
   host::FsDir* d = host::fsOpenDir(root, folder);
-  if (!d) return;
+  if (!d) {
+    indexNames(v);
+    return;
+  }
   host::FsStat st;
   while (const char* entry = host::fsReadDir(d, &st)) {
     const char* p = entry;
@@ -390,13 +421,44 @@ void readFolder(const char* root, const char* folder, FolderView& v) {
     ++v.count;
   }
   host::fsCloseDir(d);
+  indexNames(v);
   indexCardEntries(v);
 }
 
 // The card entries of a view: the first kSlotLimit entries whose names
 // parse, in the listing's order, then sorted by position (insertion sort,
 // stable: folders are small, and this allocates nothing).
+unsigned nameHash(const char* name) {
+  unsigned h = 2166136261u;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return h & (FolderView::kNameSlots - 1);
+}
+
+// Puts a stored entry in its name's chain.
+void indexName(FolderView& v, int stored) {
+  const char* p = v.store[stored].host;
+  while (*p >= '0' && *p <= '9') ++p;
+  v.nameAt[stored] = static_cast<unsigned char>(p + 1 - v.store[stored].host);
+  int& head = v.nameHead[nameHash(p + 1)];
+  v.nameNext[stored] = head;
+  head = stored;
+}
+
+// Takes a stored entry out of its name's chain.
+void unindexName(FolderView& v, int stored) {
+  int* link = &v.nameHead[nameHash(v.store[stored].host + v.nameAt[stored])];
+  while (*link >= 0 && *link != stored) link = &v.nameNext[*link];
+  if (*link == stored) *link = v.nameNext[stored];
+}
+
+// A view just read: every entry in its name's chain.
+void indexNames(FolderView& v) {
+  for (int& head : v.nameHead) head = -1;
+  for (int i = 0; i < v.count; ++i) indexName(v, v.order[i]);
+}
+
 void indexCardEntries(FolderView& v) {
+  for (int i = 0; i < v.count; ++i) v.listed[v.order[i]] = i;
   v.cardCount = 0;
   for (int i = 0; i < v.count && v.cardCount < kSlotLimit; ++i)
     if (v.isCard[v.order[i]]) v.card[v.cardCount++] = v.order[i];
@@ -413,11 +475,19 @@ void indexCardEntries(FolderView& v) {
 
 // The view of a host folder: the one kept when nothing changed since it was
 // listed, else the folder listed now.
+unsigned long long textHash(const char* text) {
+  unsigned long long h = 14695981039346656037ull;
+  for (; *text; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 1099511628211ull;
+  return h;
+}
+
 const FolderView& viewOf(const char* root, const char* folder) {
   const unsigned long long changes = host::fsChangeCount();
+  const unsigned long long hash = textHash(folder);
   FolderView* spare = nullptr;  // an unused view, else the one used longest ago
   for (FolderView& v : g_views) {
-    if (v.used && v.seen != 0 && v.seen == changes && sameText(v.folder, folder) && sameText(v.root, root)) {
+    if (v.used && v.seen != 0 && v.seen == changes && v.folderHash == hash && sameText(v.folder, folder) &&
+        sameText(v.root, root)) {
       v.lastUse = ++g_viewClock;
       return v;
     }
@@ -435,6 +505,7 @@ const FolderView& viewOf(const char* root, const char* folder) {
   v.seen = changes;
   if (v.used) std::strcpy(v.root, root);
   std::strcpy(v.folder, folder);
+  v.folderHash = hash;
   v.lastUse = ++g_viewClock;
   return v;
 }
@@ -481,6 +552,7 @@ class ViewFollow {
     for (int i = v->count; i > at; --i) v->order[i] = v->order[i - 1];
     v->order[at] = stored;
     ++v->count;
+    indexName(*v, stored);
     indexCardEntries(*v);
   }
   // An entry removed from `folder`; with `folderGone`, the entry was a
@@ -492,14 +564,17 @@ class ViewFollow {
     for (int at = 0; at < v->count; ++at) {
       if (!sameText(v->at(at).host, host)) continue;
       const int stored = v->order[at];
+      unindexName(*v, stored);
       for (int i = at; i + 1 < v->count; ++i) v->order[i] = v->order[i + 1];
       --v->count;
       // The last stored entry fills the hole.
       if (stored != v->count) {
+        unindexName(*v, v->count);
         v->store[stored] = v->store[v->count];
         v->isCard[stored] = v->isCard[v->count];
         for (int i = 0; i < v->count; ++i)
           if (v->order[i] == v->count) v->order[i] = stored;
+        indexName(*v, stored);
       }
       indexCardEntries(*v);
       return;
@@ -573,16 +648,13 @@ bool findEntry(const char* root, const char* folder, const char* name, char* hos
   encodeName(name, encoded);
   const FolderView& v = viewOf(root, folder);
   if (v.complete) {
-    for (int i = 0; i < v.count; ++i) {
-      const DirEntry& e = v.at(i);
-      const char* p = e.host;
-      while (*p >= '0' && *p <= '9') ++p;
-      if (!sameText(p + 1, encoded)) continue;
-      std::strcpy(hostName, e.host);
-      *isDir = e.st.isDir;
-      return true;
-    }
-    return false;
+    int first = -1;  // names may repeat (entries not made here): the first listed
+    for (int i = v.nameHead[nameHash(encoded)]; i >= 0; i = v.nameNext[i])
+      if (sameText(v.store[i].host + v.nameAt[i], encoded) && (first < 0 || v.listed[i] < v.listed[first])) first = i;
+    if (first < 0) return false;
+    std::strcpy(hostName, v.store[first].host);
+    *isDir = v.store[first].st.isDir;
+    return true;
   }
   // More entries than a view keeps: through the folder itself.
   host::FsDir* d = host::fsOpenDir(root, folder);
@@ -1245,7 +1317,7 @@ int doOpen(int port, int slot, const char* name, int mode) {
     h.isNew = true;
   }
   char leaf[64];
-  std::snprintf(leaf, sizeof leaf, "#w%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
+  tempName(leaf, "#w", g_tempCounter++);
   if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
   // The aside copy changes the store, not the card's entries.
   struct Follow {
@@ -1628,6 +1700,14 @@ bool eeMcKeptStateMatchesTheStoreForTest() {
     }
     for (int i = 0; i < v.cardCount; ++i)
       if (!sameText(v.store[v.card[i]].host, fresh.store[fresh.card[i]].host)) return false;
+    // Every entry is in its name's chain, at its place in the listing.
+    for (int i = 0; i < v.count; ++i) {
+      const int stored = v.order[i];
+      if (v.listed[stored] != i) return false;
+      int at = v.nameHead[nameHash(v.store[stored].host + v.nameAt[stored])];
+      while (at >= 0 && at != stored) at = v.nameNext[at];
+      if (at != stored) return false;
+    }
   }
   for (const Card& c : g_cards) {
     if (!c.loaded || c.unitsSeen != now) continue;

@@ -366,7 +366,9 @@ HVector<MemFile>* g_memFiles = nullptr;
 
 // The folder of the last walk, so that the many calls on entries of one
 // folder skip the walk down to it. Valid while the generation stands; it is
-// bumped whenever a folder may vanish or move (rmdir, rename, reset).
+// bumped whenever a folder may vanish or move (rmdir, renaming or replacing
+// a folder, removing a tree, reset). The trees themselves change only at a
+// reset (g_treesGeneration).
 struct FolderCache {
   const MemNode* top = nullptr;
   MemNode* node = nullptr;
@@ -376,6 +378,7 @@ struct FolderCache {
 };
 FolderCache g_folderCache;
 unsigned long long g_generation = 1;
+unsigned long long g_treesGeneration = 1;
 
 // The count of changes to the memory trees (fsChangeCount).
 std::atomic<unsigned long long> g_changes{1};
@@ -389,6 +392,7 @@ bool sameBytes(const char* a, const char* b, size_t n) {
 
 void memReset() {
   ++g_generation;
+  ++g_treesGeneration;
   changed();
   if (!g_trees) {
     g_trees = new (std::malloc(sizeof(HMap<HString, NodePtr>))) HMap<HString, NodePtr>();
@@ -403,13 +407,13 @@ const NodePtr& treeOf(const char* root, const char* path) {
   // The tree of the last call, most often asked again.
   static HMap<HString, NodePtr>::iterator s_last;
   static unsigned long long s_lastGeneration = 0;
-  if (s_lastGeneration == g_generation && s_last->first.size() == key.size() &&
+  if (s_lastGeneration == g_treesGeneration && s_last->first.size() == key.size() &&
       sameBytes(s_last->first.data(), key.data(), key.size()))
     return s_last->second;
   auto it = g_trees->find(key);
   if (it == g_trees->end()) it = g_trees->emplace(HString(key), newNode(true)).first;
   s_last = it;
-  s_lastGeneration = g_generation;
+  s_lastGeneration = g_treesGeneration;
   return it->second;
 }
 
@@ -766,8 +770,9 @@ int fsRemoveTree(const char* root, const char* path) {
       if (r < 0) return r;
       if (!w.node) return -ENOENT;
       if (w.leaf.empty()) return -EBUSY;
+      const bool folder = w.node->dir;
       memErase(w.parent, w.leaf);
-      ++g_generation;  // folders beneath may be gone
+      if (folder) ++g_generation;  // folders beneath are gone
       return 0;
     });
   }
@@ -846,7 +851,7 @@ int fsRename(const char* root, const char* from, const char* to) {
         }
       }
       const NodePtr moving = a.node;
-      ++g_generation;
+      if (moving->dir || (b.node && b.node->dir)) ++g_generation;  // a folder moves or goes
       memPut(b.parent, b.leaf, moving);
       memErase(a.parent, a.leaf);  // after the put: `leaf` points into `from`, the node stays held
       return 0;
