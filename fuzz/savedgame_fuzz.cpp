@@ -286,6 +286,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
   }
   int entries = 0;
+  // What the card holds already: an entry made again the card refuses, and
+  // changes nothing, when it is a folder, or a folder where a file is; so
+  // does an entry with no name (that names the root). Such an entry is
+  // passed over (most of a mutated input's entries are). A file made again
+  // over a file is rewritten, and is made.
+  std::vector<std::pair<std::string, bool>> onCard;  // name, is a folder
+  auto madeAs = [&onCard](const std::string& name) -> int {
+    for (const auto& m : onCard)
+      if (m.first.size() == name.size() && sameBytes(m.first.data(), name.data(), name.size())) return m.second ? 1 : 0;
+    return -1;  // not made
+  };
   while (at + 2 <= size && entries < kMaxEntries) {
     const uint8_t flags = data[at];
     const size_t n = std::min<size_t>(data[at + 1] % 24, size - at - 2);
@@ -295,10 +306,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     name = name.substr(0, name.find('\0'));
     for (char& c : name)
       if (c == '/') c = '_';  // root entries only: a saved game's directory holds what the game put there
+    if (name.empty()) continue;  // the root: refused, nothing changes
     name = "/" + name;
     static const uint8_t filler[64] = {};
-    const bool made = (flags & 1) ? putFile(name, filler, flags >> 2) : mcWait(sceMcMkdir(0, 0, name.c_str())) == 0;
-    entries += made;
+    const bool asFile = (flags & 1) != 0;
+    const int before = madeAs(name);
+    if (before == 1 || (before == 0 && !asFile)) continue;  // refused, nothing changes
+    const bool ok = asFile ? putFile(name, filler, flags >> 2) : mcWait(sceMcMkdir(0, 0, name.c_str())) == 0;
+    if (ok && before < 0) onCard.emplace_back(name, !asFile);
+    entries += ok;
   }
   // The saved game "ABC", listed last.
   const std::string abc = std::string(kPrefix) + "\x82\x60\x82\x61\x82\x62";
