@@ -28,14 +28,18 @@
 // the process, as on the console.
 //
 // What it learnt of the store. Listing a folder gives a view of it (its card
-// entries, parsed and in position order) and counting a card's units walks
-// the whole card. Where the host counts the changes to the files (the
-// in-memory backend of tests and fuzz targets, host::fsChangeCount), views
-// are kept while nothing changes, and a card's count of units also follows
-// the library's own changes; a change by anyone else is seen, and the store
-// is read again. On the disk nothing is kept: every look reads the store. No call allocates from the program's heap
-// (operator new): paths and listings use fixed buffers, so the memory
-// manager's statistics do not move when the game uses the card.
+// entries, parsed and in position order, and indexed by name) and counting a
+// card's units walks the whole card. Where the host counts the changes to
+// the files (the in-memory backend of tests and fuzz targets,
+// host::fsChangeCount), views and a card's count of units are kept while
+// nothing changes, and they follow the library's own changes (ViewFollow,
+// unitsChanged); a change by anyone else is seen, and the store is read
+// again. On the disk nothing is kept: every look reads the store. Tests check
+// what is kept against the store (eeMcKeptStateMatchesTheStoreForTest).
+//
+// No call allocates from the program's heap (operator new): paths and
+// listings use fixed buffers, so the memory manager's statistics do not move
+// when the game uses the card.
 #include "eemc.h"
 
 #include <fcntl.h>
