@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tree and runs the furthest
 # end-to-end path that exists: the level-package builder builds the demo
-# level's package, then the benchmarks run briefly.
+# level's package, the demo level's sound is played into a WAV file, then the
+# benchmarks run briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./cmake/scripts/install-deps.sh
@@ -18,6 +19,10 @@ cp -R data/demo/. "$demo/"
 echo "=== wadsmith dreskflr (in $demo)"
 (cd "$demo" && ../tools/wadsmith/wadsmith dreskflr)
 echo "=== built: $(stat -c '%s bytes' "$demo/levels/dreskflr/dreskflr.wad") in $demo/levels/dreskflr/dreskflr.wad"
+
+echo "=== the demo level's sound"
+build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav data/demo
+echo "=== written: build/default/demo-sound.wav (play it with aplay or ffplay)"
 
 echo "=== benchmarks (brief)"
 for b in build/default/bench/*_bench; do

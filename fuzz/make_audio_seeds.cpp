@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   bool ok = true;
-  for (const char* name : {"sndbank_fuzz", "iopaudio_fuzz", "midiseq_fuzz", "xfade_fuzz"})
+  for (const char* name :
+       {"sndbank_fuzz", "iopaudio_fuzz", "midiseq_fuzz", "xfade_fuzz", "sndwad_fuzz", "tvx_fuzz", "zstream_fuzz"})
     mkdir((root + "/" + name).c_str(), 0755);
 
   ok &= write(root + "/sndbank_fuzz/frontend.bnk", soundtools::writeBank(soundtools::frontEndBank()));
@@ -72,5 +73,19 @@ int main(int argc, char** argv) {
   putWords(seed, {24, 2, 0x40000, 1, 0, 0x017F7F40, 0x7F, 0, 51});
   putWords(seed, {32, 2, 33, 2, 25, 0xFFFFFFFFu, 2, 0xFFFFFFFFu, 49, 0, 51});
   ok &= write(root + "/iopaudio_fuzz/play.bin", seed);
+
+  // sndwad_fuzz: the demo level's package and a small one of each kind.
+  ok &= write(root + "/sndwad_fuzz/dreskflr.sad", soundtools::levelSoundPackage());
+  ok &= write(root + "/sndwad_fuzz/small.sad",
+              soundtools::writeSwad({{"a.zm", soundtools::humSequence()}, {"c.txt", Bytes(5, 'c')}}));
+  // tvx_fuzz: the demo's speech events with small samples.
+  soundtools::Tvx tvx = soundtools::demoSpeech("/nonexistent");
+  for (soundtools::TvxSample& s : tvx.samples) s.data = Bytes(32, 0);
+  ok &= write(root + "/tvx_fuzz/small.tvx", soundtools::writeTvx(tvx));
+  // zstream_fuzz: a mono item with markers and a short stereo one.
+  ok &= write(root + "/zstream_fuzz/mono.zs",
+              soundtools::writeStreamItem(22, {soundtools::sine(440, 22000, 2800, 9000)}, {{0, 1, 50}, {1400, 3, 90}}));
+  ok &= write(root + "/zstream_fuzz/stereo.zs",
+              soundtools::writeStreamItem(24, {soundtools::sine(300, 24000, 1400, 9000), soundtools::sine(600, 24000, 1400, 9000)}, {}));
   return ok ? 0 : 1;
 }

@@ -2,14 +2,17 @@
 // stream searched for a world, a clump, a texture dictionary, a delta-morph
 // animation and a 2D font chunk in turn, each read and destroyed; a
 // dictionary read is also written, read back and written again, which must
-// give the same bytes. A bad chunk must read as nothing, without touching
-// memory outside the input or leaking.
+// give the same bytes; a clump's atomics with delta-morph targets get
+// weights and the animation (when the input holds one) and are drawn into
+// the recorder. A bad chunk must read as nothing, without touching memory
+// outside the input or leaking.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "rwdevice.h"
 #include "rwkit.h"
 
 namespace {
@@ -27,6 +30,28 @@ RwStream* open(const uint8_t* data, size_t size, RwMemory* memory) {
 }
 
 using Bytes = std::vector<uint8_t>;
+
+// A small camera the clumps are drawn through (into the recorder).
+RwCamera* makeCamera() {
+  RwCamera* camera = RwCameraCreate();
+  if (!camera) return nullptr;
+  RwCameraSetFrame(camera, RwFrameCreate());
+  RwCameraSetRaster(camera, RwRasterCreate(16, 16, 0, rwRASTERTYPECAMERA));
+  return camera;
+}
+
+// Gives an atomic with targets the animation and weights of one half.
+RpAtomic* morph(RpAtomic* atomic, void* data) {
+  RwReal* weights = RpDMorphAtomicGetDMorphValues(atomic);
+  const RwUInt32 count = RpDMorphGeometryGetNumDMorphTargets(RpAtomicGetGeometry(atomic));
+  FUZZ_CHECK((weights != nullptr) == (count != 0));
+  if (!weights) return atomic;
+  RpDMorphAtomicSetAnimation(atomic, static_cast<RpDMorphAnimation*>(data));
+  RpDMorphAtomicAddTime(atomic, 0.25f);
+  for (RwUInt32 i = 0; i < count; ++i) weights[i] += 0.5f;
+  RpDMorphAtomicAddTime(atomic, 10.0f);
+  return atomic;
+}
 
 Bytes written(const RwTexDictionary* dictionary) {
   RwMemory out{nullptr, 0};
@@ -49,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (RpWorld* world = RpWorldStreamRead(s)) RpWorldDestroy(world);
     RwStreamClose(s, nullptr);
   }
+  RpClump* clump = nullptr;
   if (RwStream* s = open(data, size, &memory)) {
-    if (RwStreamFindChunk(s, rwID_CLUMP, nullptr, nullptr))
-      if (RpClump* clump = RpClumpStreamRead(s)) RpClumpDestroy(clump);
+    if (RwStreamFindChunk(s, rwID_CLUMP, nullptr, nullptr)) clump = RpClumpStreamRead(s);
     RwStreamClose(s, nullptr);
   }
   if (RwStream* s = open(data, size, &memory)) {
@@ -74,11 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RwStreamClose(s, nullptr);
   }
+  RpDMorphAnimation* animation = nullptr;
   if (RwStream* s = open(data, size, &memory)) {
-    if (RwStreamFindChunk(s, rwID_DMORPHANIMATION, nullptr, nullptr))
-      if (RpDMorphAnimation* animation = RpDMorphAnimationStreamRead(s)) RpDMorphAnimationDestroy(animation);
+    if (RwStreamFindChunk(s, rwID_DMORPHANIMATION, nullptr, nullptr)) animation = RpDMorphAnimationStreamRead(s);
     RwStreamClose(s, nullptr);
   }
+  if (clump) {
+    static RwCamera* camera = makeCamera();
+    RpClumpForAllAtomics(clump, morph, animation);
+    if (camera && RwCameraBeginUpdate(camera)) {
+      RpClumpRender(clump);
+      RwCameraEndUpdate(camera);
+    }
+    rwhost::recorder().reset();
+    RpClumpDestroy(clump);
+  }
+  if (animation) RpDMorphAnimationDestroy(animation);
   if (RwStream* s = open(data, size, &memory)) {
     if (Rt2dFont* font = rwhost::rt2dFontReadStream(s, "fuzz")) Rt2dFontDestroy(font);
     RwStreamClose(s, nullptr);

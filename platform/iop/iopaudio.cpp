@@ -514,11 +514,12 @@ void serveRecords(const uint8_t* request, int size) {
         break;
       case 24: case 25: case 26: case 32: case 33: sequenceRecord(code, r); break;
       case 34: case 35: case 36: effectRecord(code, r); break;
+      case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+        if (const char* why = streamRecord(code, r)) reject(code, why);
+        break;
       case 49: dumpMap(); break;
       default:
-        // Streams (37-47) belong to the stream rings, which this module does
-        // not run yet: the record is refused.
-        reject(code, "streams are not available");
+        reject(code, "unknown command");
         break;
     }
   }
@@ -540,7 +541,7 @@ void buildStatus(uint8_t* out) {
   wr32(out + 4 * 49, m.flags | kFlagBatchComplete);
   wr32(out + 4 * 50, static_cast<uint32_t>(xfadeDebugWord()));
   wr32(out + 4 * 54, m.ms);
-  for (int s = 0; s < 8; ++s) wr32(out + 4 * (71 + s), 0xFF);  // no stream plays
+  streamsStatus(out);
 }
 
 void resetState(Module& m) {
@@ -551,6 +552,7 @@ void resetState(Module& m) {
   m.effects.clear();
   m.sequences.clear();
   m.xfaders.clear();
+  for (StreamSlot& st : m.streams) st = StreamSlot{};
   m.spuBlocks.clear();
   m.flags = 0;
   m.rng = 0x12345678;

@@ -3,6 +3,7 @@
 // platform/iop's audio files. Everything here runs under the module's lock.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,59 @@ struct XFader {
   uint64_t createdSerial = 0;
 };
 
+// ---- streams -------------------------------------------------------------------
+// One stream slot (the handle's slot = handle mod 8). The ring is the first
+// (chunks - 2) / 2 chunks of the stream's IOP buffer. Copies (code 39) write
+// at writeOff; the play cursor consumes bytes at playOff; `filled` counts the
+// unplayed bytes between them. Items start where a copy flagged "first data"
+// began (absolute byte counts in itemStarts); each item is a stream item
+// (docs/audio-formats.md): header, markers, ADPCM blocks.
+struct StreamMarker {
+  uint32_t frame;
+  uint8_t channel, value;
+};
+struct StreamSlot {
+  int32_t handle = 0;  // 0: free
+  uint32_t buffer = 0, chunk = 0, chunks = 0, ring = 0;
+  uint32_t writeOff = 0, playOff = 0, filled = 0;
+  uint64_t writtenTotal = 0, playedTotal = 0;
+  std::deque<uint64_t> itemStarts;
+  bool playing = false, paused = false, ending = false;
+  bool underrun = false;
+  uint32_t underruns = 0;
+  // play options
+  int vol = 127, pan = 0, bend = 0, azimuth = 0;
+  bool use3d = false;
+  // the item being played
+  enum Parse { NONE, HEADER, DATA, BAD } parse = NONE;
+  uint8_t head[8] = {};
+  uint32_t headNeed = 0;       // header bytes (fixed part, markers, padding)
+  uint32_t headGot = 0;
+  uint32_t rateKHz = 0;
+  int channels = 1;
+  std::vector<StreamMarker> markers;
+  size_t nextMarker = 0;
+  uint32_t frameInItem = 0;
+  uint16_t marker = 0;  // latest: channel << 8 | value
+  AdpcmState adpcm[2] = {{0, 0}, {0, 0}};
+  int16_t block[2][kAdpcmBlockSamples] = {};
+  int blockIndex = kAdpcmBlockSamples;
+  int32_t s0[2] = {0, 0}, s1[2] = {0, 0};
+  uint32_t frac = 0;
+};
+
+// Serves a stream record (codes 37-47); null when done, else why it was
+// rejected.
+const char* streamRecord(uint32_t code, const uint8_t* r);
+// Adds the streams' output of n frames into the dry mix (interleaved).
+void streamsMix(int32_t* dry, int frames);
+// Writes the stream words and bytes of the status block.
+void streamsStatus(uint8_t* out);
+// Pan helpers shared with the voices: the azimuth's pan, and the
+// equal-power gains (Q15) of pan p.
+int azimuthPan(int azimuth);
+void panGains(int pan, int32_t& left, int32_t& right);
+
 // ---- the module ----------------------------------------------------------------
 struct Module {
   bool started = false;
@@ -187,6 +241,7 @@ struct Module {
   std::vector<EffectSlot> effects;
   std::vector<Sequence> sequences;
   std::vector<XFader> xfaders;
+  StreamSlot streams[8];
   int32_t nextLayerHandle = 1;
   uint32_t rng = 0x12345678;
   // sound memory

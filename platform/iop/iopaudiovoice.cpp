@@ -69,14 +69,6 @@ const PanTable& panTable() {
   return table;
 }
 
-int azimuthPan(int a) {
-  a %= 360;
-  if (a < 0) a += 360;
-  if (a <= 90) return a * 127 / 90;
-  if (a <= 270) return (180 - a) * 127 / 90;
-  return (a - 360) * 127 / 90;
-}
-
 int64_t offsetBy(int64_t f, int b, int up, int down) {
   if (b > 0) return f + (f * b) / up;
   if (b < 0) return f + ((f >> 1) * b) / down;
@@ -272,6 +264,21 @@ int freeOrSteal(uint8_t priority) {
 
 }  // namespace
 
+int azimuthPan(int a) {
+  a %= 360;
+  if (a < 0) a += 360;
+  if (a <= 90) return a * 127 / 90;
+  if (a <= 270) return (180 - a) * 127 / 90;
+  return (a - 360) * 127 / 90;
+}
+
+void panGains(int p, int32_t& left, int32_t& right) {
+  if (p < -127) p = -127;
+  if (p > 127) p = 127;
+  left = panTable().left[p + 127];
+  right = panTable().right[p + 127];
+}
+
 void stopVoice(Voice& v) { v = Voice{}; }
 
 int playNote(int bankSlot, int patch, int key, int velocity, int vol, int pan, int bend, int azimuth, bool use3d,
@@ -383,6 +390,8 @@ void mixFrames(int16_t* out, int frames) {
     }
     if (v.ended && v.s0 == 0 && v.s1 == 0) stopVoice(v);
   }
+  // The streams mix in beside the voices and feed the effects the same way.
+  streamsMix(dry, frames);
   // Every voice feeds the effects; each returns at its mix.
   bool effects = false;
   for (const EffectSlot& e : m.effects)

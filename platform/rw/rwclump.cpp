@@ -18,19 +18,31 @@ void geometryBound(RpGeometry* g) {
     s = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
     return;
   }
+  // The base positions and every target's: a morphed atomic never reaches
+  // outside the sphere.
   const RwV3d* v = g->morph.vertices;
   RwV3d lo = v[0], hi = v[0];
-  for (RwInt32 i = 1; i < g->numVertices; ++i) {
-    lo = {std::min(lo.x, v[i].x), std::min(lo.y, v[i].y), std::min(lo.z, v[i].z)};
-    hi = {std::max(hi.x, v[i].x), std::max(hi.y, v[i].y), std::max(hi.z, v[i].z)};
-  }
+  auto grow = [&](const RwV3d* p) {
+    for (RwInt32 i = 0; i < g->numVertices; ++i) {
+      lo = {std::min(lo.x, p[i].x), std::min(lo.y, p[i].y), std::min(lo.z, p[i].z)};
+      hi = {std::max(hi.x, p[i].x), std::max(hi.y, p[i].y), std::max(hi.z, p[i].z)};
+    }
+  };
+  grow(v);
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    if (g->dmorphTargets[t].vertices) grow(g->dmorphTargets[t].vertices);
   s.center = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
   RwReal r2 = 0.0f;
-  for (RwInt32 i = 0; i < g->numVertices; ++i) {
-    RwV3d d;
-    RwV3dSub(&d, &v[i], &s.center);
-    r2 = std::max(r2, RwV3dDotProduct(&d, &d));
-  }
+  auto reach = [&](const RwV3d* p) {
+    for (RwInt32 i = 0; i < g->numVertices; ++i) {
+      RwV3d d;
+      RwV3dSub(&d, &p[i], &s.center);
+      r2 = std::max(r2, RwV3dDotProduct(&d, &d));
+    }
+  };
+  reach(v);
+  for (RwUInt32 t = 0; t < g->numDMorphTargets; ++t)
+    if (g->dmorphTargets[t].vertices) reach(g->dmorphTargets[t].vertices);
   s.radius = std::sqrt(r2);
 }
 
@@ -40,6 +52,7 @@ namespace {
 
 void freeGeometry(RpGeometry* g) {
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
+  rwi::geometryDMorphFree(g);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
   rwi::release(g->prelit);
@@ -218,6 +231,8 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   if (!a) return FALSE;
   if (a->clump) a->clump->atomics.remove(a);
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
+  rwi::atomicDMorphFree(a);
+  rwi::atomicSkinFree(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
   rwi::unmake(a);
   return TRUE;
@@ -323,10 +338,17 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
-  draw.positions = g->morph.vertices;
+  // Delta-morph targets weighted by the atomic's own values.
+  RwV3d* morphedPositions = nullptr;
+  RwTexCoords* morphedTexCoords = nullptr;
+  rwi::atomicMorphed(a, &morphedPositions, &morphedTexCoords);
+  const rwi::DMorphState* dmorph = a->dmorph;
+  draw.positions = morphedPositions ? morphedPositions : g->morph.vertices;
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
-  draw.texCoords = g->texCoords;
+  draw.texCoords = morphedTexCoords ? morphedTexCoords : g->texCoords;
+  draw.dmorphValues = dmorph ? dmorph->values : nullptr;
+  draw.numDMorphValues = dmorph ? static_cast<RwInt32>(dmorph->count) : 0;
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;
@@ -338,6 +360,8 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   draw.states = rwi::renderStates();
   rwi::arenaUse(sizeof(RwV3d) * static_cast<size_t>(g->numVertices));
   rwhost::device().drawMesh(view, draw);
+  rwi::release(morphedPositions);
+  rwi::release(morphedTexCoords);
   if (materials != inlineMaterials) rwi::release(materials);
   return a;
 }

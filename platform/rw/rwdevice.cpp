@@ -51,6 +51,7 @@ void RecorderDevice::Frame::clear() {
   charsets.clear();
   meshes.clear();
   materials.clear();
+  dmorphValues.clear();
   chars.clear();
 }
 
@@ -154,6 +155,8 @@ void RecorderDevice::drawMesh(const CameraView& view, const MeshDraw& d) {
   m.numTriangles = d.numTriangles;
   m.firstMaterial = append(f.materials, d.materials, d.numMaterials);
   m.numMaterials = static_cast<uint32_t>(d.numMaterials > 0 ? d.numMaterials : 0);
+  m.firstDMorphValue = append(f.dmorphValues, d.dmorphValues, d.dmorphValues ? d.numDMorphValues : 0);
+  m.numDMorphValues = static_cast<uint32_t>(d.dmorphValues && d.numDMorphValues > 0 ? d.numDMorphValues : 0);
   f.meshes.push_back(m);
   f.records.push_back(r);
 }

@@ -133,6 +133,10 @@ struct MeshDraw {
   const MeshLight* lights;
   RwInt32 numLights;
   const RenderStates* states;
+  // An atomic's delta-morph weights at the draw (one per target of its
+  // geometry; rwanim.h): positions and texCoords are already morphed by them.
+  const RwReal* dmorphValues;     // null: none
+  RwInt32 numDMorphValues;
 };
 
 // A run of 2D text (one Rt2dFontShow, or one line of Rt2dFontFlow).
@@ -268,6 +272,8 @@ class RecorderDevice : public RenderDevice {
     RwInt32 numTriangles;
     uint32_t firstMaterial;  // in Frame::materials
     uint32_t numMaterials;
+    uint32_t firstDMorphValue;  // in Frame::dmorphValues
+    uint32_t numDMorphValues;
   };
 
   struct Frame {
@@ -284,6 +290,7 @@ class RecorderDevice : public RenderDevice {
     HostVector<CharsetRecord> charsets;
     HostVector<MeshRecord> meshes;
     HostVector<MeshMaterial> materials;
+    HostVector<RwReal> dmorphValues;
     HostVector<char> chars;
 
     std::string_view text(const TextRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }

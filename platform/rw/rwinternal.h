@@ -91,7 +91,7 @@ class PtrList {
 // ---- tags and tracing --------------------------------------------------------------------------
 enum class Kind : uint8_t {
   Frame, Camera, Raster, Matrix, World, Sector, Light, Clump, Atomic, Geometry, Material,
-  Texture, Dictionary, Stream, Brush, Path, Font, Count
+  Texture, Dictionary, Stream, Brush, Path, Font, Spline, Count
 };
 
 struct Tag {

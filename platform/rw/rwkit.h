@@ -32,6 +32,7 @@
 #include "rwframe.h"
 #include "rwimage.h"
 #include "rwimmediate.h"
+#include "rwskin.h"
 #include "rwsky.h"
 #include "rwstream.h"
 #include "rwtexture.h"

@@ -97,6 +97,7 @@ enum RwChunkType : RwUInt32 {
   rwID_DMORPHANIMATION = 0x1E,  // a delta-morph animation
   rwID_PVSDATA = 0x0100,       // potentially visible sets of a world
   rwID_2DFONT = 0x0120,        // a bitmap font of the 2D toolkit
+  rwID_DMORPHTARGETS = 0x0122, // a geometry's delta-morph targets
 };
 
 struct RwChunkHeaderInfo {

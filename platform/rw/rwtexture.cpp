@@ -238,6 +238,8 @@ RwTexture* RwTexDictionaryRemoveTexture(RwTexture* texture) {
   return texture;
 }
 
+RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture) { return texture ? texture->dictionary : nullptr; }
+
 RwTexture* RwTexDictionaryFindNamedTexture(RwTexDictionary* dictionary, const RwChar* name) {
   RWTRACE("RwTexDictionaryFindNamedTexture", "%s, \"%s\"", rwi::tag(dictionary), name ? name : "");
   if (!dictionary || !name) return nullptr;

@@ -60,6 +60,8 @@ RwBool RwTexDictionaryDestroy(RwTexDictionary* dictionary);
 // it). A texture is in at most one dictionary at a time.
 RwTexture* RwTexDictionaryAddTexture(RwTexDictionary* dictionary, RwTexture* texture);
 RwTexture* RwTexDictionaryRemoveTexture(RwTexture* texture);
+// The dictionary that holds the texture, or null.
+RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture);
 RwTexture* RwTexDictionaryFindNamedTexture(RwTexDictionary* dictionary, const RwChar* name);
 const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dictionary,
                                                      RwTextureCallBack callback, void* data);

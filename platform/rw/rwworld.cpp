@@ -305,7 +305,10 @@ RpWorldSector* RpWorldSectorRender(RpWorldSector* sector) {
   if (!materials) return sector;
   for (int i = 0; i < count; ++i) {
     materials[i].color = world->materials[i]->color;
-    materials[i].textureRaster = world->materials[i]->texture ? RwTextureGetRaster(world->materials[i]->texture) : nullptr;
+    const RwTexture* texture = world->materials[i]->texture;
+    materials[i].textureRaster = texture ? RwTextureGetRaster(texture) : nullptr;
+    materials[i].filter = texture ? texture->filter : rwFILTERNEAREST;
+    materials[i].addressing = texture ? texture->addressing : rwTEXTUREADDRESSWRAP;
   }
   rwhost::MeshDraw draw{};
   draw.sector = sector;

@@ -2,6 +2,20 @@
 // (rwworld.h) and the helpers their files share.
 #pragma once
 #include "rwinternal.h"
+#include "rwanim.h"
+#include "rwskin.h"
+
+namespace rwi {
+// An atomic's delta-morph state: one weight, frame and time per target of
+// its geometry; frame -1 leaves the weight to the caller.
+struct DMorphState {
+  RwUInt32 count = 0;
+  RpDMorphAnimation* animation = nullptr;
+  RwReal* values = nullptr;
+  RwInt32* frames = nullptr;
+  RwReal* times = nullptr;
+};
+}  // namespace rwi
 
 struct RpWorldSector {
   rwi::Tag tag;
@@ -58,6 +72,14 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
+// A delta-morph target of a geometry (rwanim.h): absolute positions and/or
+// texture coordinates, one per vertex, kit memory.
+struct RpDMorphTarget {
+  RwUInt32 flags = 0;  // rpDMorphTargetFlag bits
+  RwV3d* vertices = nullptr;
+  RwTexCoords* texCoords = nullptr;
+};
+
 struct RpGeometry {
   rwi::Tag tag;
   RwInt32 refCount = 1;
@@ -70,6 +92,8 @@ struct RpGeometry {
   RpTriangle* triangles = nullptr;
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
+  RwUInt32 numDMorphTargets = 0;
+  RpDMorphTarget* dmorphTargets = nullptr;
 };
 
 struct RpAtomic {
@@ -81,6 +105,11 @@ struct RpAtomic {
   RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
+  // Delta-morph weights and animation state, made when first needed for a
+  // geometry with targets (rwanim.cpp); null otherwise.
+  rwi::DMorphState* dmorph = nullptr;
+  // The skin instance (rwskin.h); null for an unskinned atomic.
+  RpSkin* skin = nullptr;
 };
 
 struct RpClump {
@@ -92,7 +121,8 @@ struct RpClump {
 
 namespace rwi {
 
-// Computes the geometry's bounding sphere from its vertices.
+// Computes the geometry's bounding sphere from its vertices (and its
+// delta-morph targets' positions).
 void geometryBound(RpGeometry* geometry);
 // Sector geometry of a world read from a stream.
 bool sectorSetTriangles(RpWorldSector* sector, const RwV3d* vertices, int numVertices,
@@ -108,5 +138,25 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+
+// ---- delta morph (rwanim.cpp) ----
+// The atomic's state sized to its geometry's targets (made, weights 0, when
+// missing or when the count changed); null when the geometry has none or
+// the memory cannot be had.
+DMorphState* atomicDMorph(RpAtomic* atomic);
+void atomicDMorphFree(RpAtomic* atomic);
+void geometryDMorphFree(RpGeometry* geometry);
+// Morphed copies of the atomic's positions and coordinates (kit memory, the
+// caller releases them), or null where no weight of a target of that kind
+// is non-zero.
+void atomicMorphed(RpAtomic* atomic, RwV3d** positions, RwTexCoords** texCoords);
+// Reads / writes the chunk of a geometry's targets (after its material
+// list); the reader stands at the chunk's payload.
+bool dmorphTargetsRead(ChunkReader& chunk, RpGeometry* geometry);
+uint64_t dmorphTargetsSize(const RpGeometry* geometry);  // the chunk's payload, 0 without targets
+bool dmorphTargetsWrite(RwStream* stream, const RpGeometry* geometry);
+
+// ---- skins (rwskin.cpp) ----
+void atomicSkinFree(RpAtomic* atomic);
 
 }  // namespace rwi

@@ -127,7 +127,13 @@ RpGeometry* readGeometry(ChunkReader& list) {
     if (material) RpMaterialDestroy(material);  // the geometry holds its own reference
   }
   for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
-  ok = ok && matList.skipRest() && g.skipRest();
+  ok = ok && matList.skipRest();
+  // What follows the material list can only be the delta-morph targets.
+  if (ok && g.left() > 0) {
+    ChunkReader targets = g.enter(rwID_DMORPHTARGETS);
+    ok = targets.ok() && rwi::dmorphTargetsRead(targets, geometry);
+  }
+  ok = ok && g.skipRest();
   if (!ok) {
     RpGeometryDestroy(geometry);
     return nullptr;
@@ -488,6 +494,11 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const uint64_t perVertex = 12 + (g->morph.normals ? 12 : 0) + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
     return uint64_t{12} + uint64_t(g->numVertices) * perVertex + uint64_t(g->numTriangles) * 8;
   };
+  // The delta-morph targets chunk, header included (none without targets).
+  auto targetsChunkSize = [](const RpGeometry* g) {
+    const uint64_t payload = rwi::dmorphTargetsSize(g);
+    return payload ? 12 + payload : 0;
+  };
   auto matListSize = [&](const RpGeometry* g) {
     uint64_t size = 12 + 4;
     for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
@@ -495,7 +506,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
-    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]);
+    geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
+                        targetsChunkSize(geometries[i]);
   int writtenAtomics = 0;
   for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
   if (writtenAtomics == 0) {
@@ -524,7 +536,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   for (int i = 0; ok && i < numGeometries; ++i) {
     const RpGeometry* g = geometries[i];
     const uint64_t body = geometryBody(g);
-    ok = writeHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(12 + body + 12 + matListSize(g))) &&
+    ok = writeHeader(stream, rwID_GEOMETRY,
+                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + targetsChunkSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
          writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
                               (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
@@ -551,6 +564,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
+    ok = ok && rwi::dmorphTargetsWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];

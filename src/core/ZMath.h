@@ -57,3 +57,5 @@ float zfloor(float x);
 
 // Next pseudo-random integer in 0 .. 32767.
 int ZRandInt();
+// Test support only: the sequence starts again from its first seed.
+void ZRandResetForTest();

@@ -3,3 +3,4 @@
 bool bMainBoundingVolumeRenderOn = false;
 bool g_showEntityBoundingVolume = false;
 bool bEntityBoundingVolumeRenderOn = false;
+int gDebugEntityRenderingType = 0;

@@ -11,3 +11,7 @@ extern bool bMainBoundingVolumeRenderOn;
 extern bool g_showEntityBoundingVolume;
 // "Entity Volume Rendering": objects draw their collision volumes.
 extern bool bEntityBoundingVolumeRenderOn;
+// Debug drawing level of entities: above 0, spline paths draw their curve
+// (the AI's path controller reads it too). 0 at start; nothing in the game
+// sets it, a debug tool or test may.
+extern int gDebugEntityRenderingType;

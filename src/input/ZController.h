@@ -108,6 +108,8 @@ class ZController {
   bool buttonExists(e_button button) const;
   bool axisExists(e_axis axis) const;
   void setControllerStatus(int status) { m_ControllerStatus = status; }
+  // The status code last set (camera transitions set 2, then 0).
+  int getControllerStatus() const { return m_ControllerStatus; }
 
   // Every exist flag false.
   void reset();

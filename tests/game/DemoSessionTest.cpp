@@ -37,12 +37,6 @@ class DemoSession : public RWLayer {
     const std::string copy = "cp -R '" + std::string(QUIMBLES_DEMO_DATA) + "/.' '" + m_tree.path("data") + "'";
     m_tree.makeFolder("data");
     ASSERT_EQ(std::system(copy.c_str()), 0);
-#ifdef WADSMITH_PROGRAM
-    const std::string build = "cd '" + m_tree.path("data") + "' && '" + WADSMITH_PROGRAM + "' dreskflr > /dev/null";
-    ASSERT_EQ(std::system(build.c_str()), 0);
-#else
-    GTEST_SKIP() << "the release form has no level-package builder";
-#endif
     host::filesSetDataRoot(m_tree.path("data").c_str());
     host::filesSetWriteRoot(m_tree.path("write").c_str());
     start();

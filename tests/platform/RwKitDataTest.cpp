@@ -169,6 +169,8 @@ TEST_F(RwKit, WorldsCarryMaterialsTextureCoordinatesAndPrelitColours) {
   RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
   RwTexture* floor = RwTextureCreate(raster);
   RwTextureSetName(floor, "floor");
+  RwTextureSetFilterMode(floor, rwFILTERLINEARMIPLINEAR);
+  RwTextureSetAddressing(floor, rwTEXTUREADDRESSMIRROR);
   RwTexDictionaryAddTexture(dictionary, floor);
   RwTexDictionarySetCurrent(dictionary);
 
@@ -194,7 +196,16 @@ TEST_F(RwKit, WorldsCarryMaterialsTextureCoordinatesAndPrelitColours) {
   const auto& frame = rwhost::recorder().current();
   ASSERT_EQ(frame.meshes.size(), 1u);
   EXPECT_EQ(frame.meshes[0].numMaterials, 2u);
-  EXPECT_EQ(frame.materials[frame.meshes[0].firstMaterial].textureRaster, raster);
+  const rwhost::MeshMaterial& textured = frame.materials[frame.meshes[0].firstMaterial];
+  EXPECT_EQ(textured.textureRaster, raster);
+  // The texture's own filter and addressing; an untextured material gets
+  // the defaults.
+  EXPECT_EQ(textured.filter, rwFILTERLINEARMIPLINEAR);
+  EXPECT_EQ(textured.addressing, rwTEXTUREADDRESSMIRROR);
+  const rwhost::MeshMaterial& plain = frame.materials[frame.meshes[0].firstMaterial + 1];
+  EXPECT_EQ(plain.textureRaster, nullptr);
+  EXPECT_EQ(plain.filter, rwFILTERNEAREST);
+  EXPECT_EQ(plain.addressing, rwTEXTUREADDRESSWRAP);
 
   // Written back, the bytes are the same.
   EXPECT_EQ(written([&](RwStream* s) { RpWorldStreamWrite(world, s); }), bytes);

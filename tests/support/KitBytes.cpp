@@ -304,12 +304,18 @@ Bytes material(const Material& m) {
   return chunk(0x07, body);
 }
 
-void putVertices(Bytes& out, const std::vector<Vertex>& vertices, std::uint32_t flags) {
+void putVertices(Bytes& out, const std::vector<Vertex>& vertices, std::uint32_t flags, bool normals = false) {
   for (const Vertex& v : vertices) {
     putF(out, v.x);
     putF(out, v.y);
     putF(out, v.z);
   }
+  if (normals)
+    for (const Vertex& v : vertices) {
+      putF(out, v.nx);
+      putF(out, v.ny);
+      putF(out, v.nz);
+    }
   if (flags & kWorldPrelit)
     for (const Vertex& v : vertices) {
       put8(out, v.prelit.r);
@@ -403,10 +409,29 @@ Bytes clump(const std::vector<Geometry>& geometries) {
     put32(s, g.flags);
     put32(s, static_cast<std::uint32_t>(g.vertices.size()));
     put32(s, static_cast<std::uint32_t>(g.triangles.size()));
-    putVertices(s, g.vertices, g.flags);
+    putVertices(s, g.vertices, g.flags, (g.flags & kGeometryNormals) != 0);
     putTriangles(s, g.triangles);
     Bytes geometry = chunk(0x01, s);
     append(geometry, materialList(g.materials));
+    if (!g.targets.empty()) {
+      Bytes t;
+      put32(t, static_cast<std::uint32_t>(g.targets.size()));
+      for (const MorphTarget& target : g.targets) {
+        put32(t, target.flags);
+        if (target.flags & kTargetPositions)
+          for (const Vertex& v : target.vertices) {
+            putF(t, v.x);
+            putF(t, v.y);
+            putF(t, v.z);
+          }
+        if (target.flags & kTargetTexCoords)
+          for (const Vertex& v : target.vertices) {
+            putF(t, v.u);
+            putF(t, v.v);
+          }
+      }
+      append(geometry, chunk(0x122, chunk(0x01, t)));
+    }
     append(list, chunk(0x0F, geometry));
   }
   append(body, chunk(0x1A, list));

@@ -81,6 +81,7 @@ struct Vertex {
   float x, y, z;
   Rgba prelit{255, 255, 255, 255};
   float u = 0.0f, v = 0.0f;
+  float nx = 0.0f, ny = 0.0f, nz = 0.0f;  // written for geometries with kGeometryNormals
 };
 struct Triangle {
   std::uint16_t a, b, c, material;
@@ -99,11 +100,22 @@ enum : std::uint32_t { kWorldTextured = 0x04, kWorldPrelit = 0x08 };
 Bytes world(const Box& box, const std::vector<Sector>& sectors, const std::vector<Material>& materials,
             std::uint32_t vertexFlags, const std::vector<std::vector<bool>>& pvs);
 
+// Geometry flags besides kWorldTextured (0x04) and kWorldPrelit (0x08).
+enum : std::uint32_t { kGeometryNormals = 0x10, kGeometryLight = 0x20, kGeometryModulateColour = 0x40 };
+// A delta-morph target: absolute positions (kTargetPositions: x, y, z of
+// each vertex) and/or texture coordinates (kTargetTexCoords: u, v), one
+// vertex per vertex of the geometry.
+enum : std::uint32_t { kTargetPositions = 0x02, kTargetTexCoords = 0x04 };
+struct MorphTarget {
+  std::uint32_t flags = kTargetPositions;
+  std::vector<Vertex> vertices;
+};
 struct Geometry {
-  std::uint32_t flags = 0;  // 0x04 texture coordinates, 0x08 prelit colours
+  std::uint32_t flags = 0;  // 0x04 texture coordinates, 0x08 prelit colours, 0x10 normals, 0x20 lit, 0x40 modulated
   std::vector<Vertex> vertices;
   std::vector<Triangle> triangles;
   std::vector<Material> materials;
+  std::vector<MorphTarget> targets;  // written as the delta-morph targets chunk (0x122) when any
 };
 // A clump of one root frame (identity) and one atomic per geometry, all on
 // the root frame, atomic flags 5 (render and collision test).

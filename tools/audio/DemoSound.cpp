@@ -10,6 +10,16 @@
 //   sound/dreskhum.zm            a two-bar loop at 120 bpm on patches 0 and 1
 //   sound/engine.xfo             the engine cross-fader over patches 2-4:
 //                                three layers, two events
+//   sound/music/dreskflr.zs      the level music: a 4-second stereo loop
+//   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
+//                                parameter) with three idle lines for
+//                                situation 1 and two announcements for 24
+//   levels/dreskflr/dreskflr.sad the level's sound package: the ambience
+//                                bank, the hum, the engine cross-fader, a
+//                                vamp and a notes file
+#include <fstream>
+#include <iterator>
+
 #include "SoundTools.h"
 
 namespace soundtools {
@@ -250,12 +260,144 @@ Bytes engineXFade() {
   return writeXFade(d);
 }
 
+namespace {
+
+constexpr int kStreamKHz = 24;
+constexpr int kSpeechKHz = 22;
+
+int16_t clip(double v) {
+  if (v > 32767) v = 32767;
+  if (v < -32768) v = -32768;
+  return static_cast<int16_t>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+// A plucked note: partials with an exponential-like decay (a product of
+// basic operations).
+double pluck(double freq, double t, double length) {
+  if (t < 0 || t >= length) return 0;
+  const double env = (1.0 - t / length) * (1.0 - t / length);
+  const double attack = t < 0.004 ? t / 0.004 : 1.0;
+  return attack * env * (detSin(2 * kPi * freq * t) + 0.4 * detSin(4 * kPi * freq * t));
+}
+
+}  // namespace
+
+Bytes levelMusic() {
+  // Four bars of one second: a pad on the left (A minor, F, C, G), an
+  // arpeggio of the same chords on the right, eighth notes.
+  const int rate = kStreamKHz * 1000;
+  const int frames = 4 * rate;
+  const double chords[4][3] = {{220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 261.63, 329.63},
+                               {196.0, 246.94, 293.66}};
+  std::vector<int16_t> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const int bar = i / rate;
+    const double inBar = t - bar;
+    // The pad swells in and out within each bar so the loop joins silently.
+    const double swell = inBar < 0.1 ? inBar / 0.1 : inBar > 0.9 ? (1.0 - inBar) / 0.1 : 1.0;
+    double pad = 0;
+    for (double f : chords[bar]) pad += detSin(2 * kPi * f * t) + 0.3 * detSin(4 * kPi * f * t);
+    left[static_cast<size_t>(i)] = clip(2600.0 * swell * pad);
+    const int eighth = static_cast<int>(inBar * 8);
+    const double noteT = inBar - eighth / 8.0;
+    const double f = 2 * chords[bar][eighth % 3];
+    right[static_cast<size_t>(i)] = clip(7000.0 * pluck(f, noteT, 0.125));
+  }
+  return writeStreamItem(kStreamKHz, {left, right}, {});
+}
+
+Bytes vampPiece() {
+  // Three rising plucks, half a second each.
+  const int rate = kSpeechKHz * 1000;
+  const int frames = rate * 3 / 2;
+  const double notes[3] = {523.25, 659.25, 783.99};
+  std::vector<int16_t> pcm(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const int n = i / (rate / 2);
+    pcm[static_cast<size_t>(i)] = clip(9000.0 * pluck(notes[n < 3 ? n : 2], t - n * 0.5, 0.5));
+  }
+  return writeStreamItem(kSpeechKHz, {pcm}, {});
+}
+
+Bytes levelSoundPackage() {
+  const std::string notes =
+      "dreskflr sound package: dreskamb.bnk (ambience patches 0-4), dreskhum.zm (the hum),\n"
+      "engine.xfo (the engine cross-fader), vamp01.zs (the music's vamp), and these notes,\n"
+      "which the game leaves alone.\n";
+  return writeSwad({
+      {"dreskamb.bnk", writeBank(ambienceBank())},
+      {"dreskhum.zm", humSequence()},
+      {"engine.xfo", engineXFade()},
+      {"vamp01.zs", vampPiece()},
+      {"notes.txt", Bytes(notes.begin(), notes.end())},
+  });
+}
+
+std::string speechSourceDir() { return QUIMBLES_SPEECH_DIR; }
+
+Tvx demoSpeech(const std::string& speechDir) {
+  const char* lines[6] = {"torvo_idle_1.wav", "torvo_idle_2.wav", "torvo_idle_3.wav",
+                          "pa_closing.wav",   "pa_bicycle.wav",   "pa_attention.wav"};
+  Tvx tvx;
+  for (const char* line : lines) {
+    std::ifstream in(speechDir + "/" + line, std::ios::binary);
+    const Bytes wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> pcm;
+    int rate = 0;
+    if (!readWavMono16(wav, pcm, rate) || rate <= 0) pcm.clear(), rate = kSpeechKHz * 1000;
+    pcm = resample(pcm, rate, kSpeechKHz * 1000);
+    TvxSample sample;
+    sample.data = writeStreamItem(kSpeechKHz, {pcm}, lipMarkers(pcm, kSpeechKHz * 1000));
+    tvx.samples.push_back(sample);
+  }
+  // List 0: torvo's idle lines (situation 1). List 1: the announcements
+  // (situation 24), each at most once a set of games, 1.5 a game. List 2:
+  // "Attention please." under the default branch, for any situation.
+  TvxFragmentList idle;
+  idle.depth = 1;
+  idle.root.keys = {1};
+  idle.root.children.resize(1);
+  idle.root.children[0].samples = {0, 1, 2};
+  TvxFragmentList announcements;
+  announcements.depth = 1;
+  announcements.uniqueGames = 1;
+  announcements.perGame = 1.5f;
+  announcements.root.keys = {24};
+  announcements.root.children.resize(1);
+  announcements.root.children[0].samples = {3, 4};
+  TvxFragmentList attention;
+  attention.depth = 1;
+  attention.root.keys = {-2};
+  attention.root.children.resize(1);
+  attention.root.children[0].samples = {5};
+  tvx.lists = {idle, announcements, attention};
+  TvxEvent event;
+  event.priority = 5;
+  event.flush = 1;
+  event.lifetime = 5000;
+  event.ruleIds = {-1};
+  TvxSentence line;
+  line.weight = 10;
+  line.fragments = {TvxReference{0, {0}}};
+  TvxSentence announcement;
+  announcement.weight = 10;
+  announcement.fragments = {TvxReference{2, {0}}, TvxReference{1, {0}}};
+  event.sentences = {line, announcement};
+  tvx.events = {event};
+  return tvx;
+}
+
 std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
   return {
       {"sound/frontend/FrontEnd.bnk", writeBank(frontEndBank())},
       {"sound/dreskamb.bnk", writeBank(ambienceBank())},
       {"sound/dreskhum.zm", humSequence()},
       {"sound/engine.xfo", engineXFade()},
+      {"sound/music/dreskflr.zs", levelMusic()},
+      {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
+      {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };
 }
 

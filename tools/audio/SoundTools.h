@@ -106,6 +106,76 @@ struct XFadeDescription {
 };
 Bytes writeXFade(const XFadeDescription& d);
 
+// ---- stream items (docs/audio-formats.md) ----------------------------------
+struct StreamMarkerSpec {
+  uint32_t frame;   // the item's frame at which the marker is met
+  uint8_t channel;  // for speech: the phoneme 0-3
+  uint8_t value;    // for speech: the mouth's strength
+};
+// "ZSTM", the rate in kHz (1-63), the channel count (1 or 2), the markers,
+// padding to 16 bytes, then each channel's ADPCM blocks (stereo: left and
+// right blocks alternating). channels holds one or two equal-length PCM
+// channels at that rate.
+Bytes writeStreamItem(int rateKHz, const std::vector<std::vector<int16_t>>& channels,
+                      const std::vector<StreamMarkerSpec>& markers);
+// Lip markers of speech: one every 1/30 s, the phoneme (0 rest, 1 neutral,
+// 2 hiss, 3 bright) from loudness and brightness (zero crossings), the
+// strength 0-100 from loudness against the line's loudest window.
+std::vector<StreamMarkerSpec> lipMarkers(const std::vector<int16_t>& pcm, int rate);
+// Linear resampling from one rate to another.
+std::vector<int16_t> resample(const std::vector<int16_t>& pcm, int from, int to);
+// The samples and rate of a 16-bit mono PCM WAV file; false when it is not.
+bool readWavMono16(const Bytes& wav, std::vector<int16_t>& pcm, int& rate);
+
+// ---- level sound packages ("SWAD") ------------------------------------------
+// Header, directory, names, then the data in order; the data of ".zm", ".zs"
+// and ".xfo" files starts on a multiple of 64 bytes.
+Bytes writeSwad(const std::vector<std::pair<std::string, Bytes>>& files);
+
+// ---- speech-event files ("TVEX") --------------------------------------------
+struct TvxNode {
+  std::vector<int32_t> keys;       // interior: ascending, -2 (default) first
+  std::vector<TvxNode> children;   // interior: one per key
+  std::vector<uint32_t> samples;   // leaf: sample ids
+};
+struct TvxFragmentList {
+  uint32_t channel = 0xFFFFFFFFu;
+  uint16_t uniqueGames = 0;
+  float perGame = 0.0f;
+  uint32_t depth = 0;
+  TvxNode root;
+};
+struct TvxReference {
+  uint32_t list;
+  std::vector<int32_t> parameterIndex;  // one per level of the list's tree
+};
+struct TvxSentence {
+  uint8_t weight = 1;
+  int32_t thread = 0, threadWeight = 0;
+  uint32_t ruleDontCare = 0xFFFFFFFFu, ruleTrueOrFalse = 0, channels = 0xFFFFFFFFu;
+  std::vector<TvxReference> fragments;
+};
+struct TvxEvent {
+  uint8_t priority = 0, interval = 0, oftnessPercent = 100, flush = 0;
+  int32_t lifetime = 10000;
+  std::vector<int32_t> ruleIds;  // one per parameter
+  std::vector<TvxSentence> sentences;
+};
+struct TvxSample {
+  uint8_t exportType = 4;  // a console stream
+  int32_t timeStamp = 0;
+  Bytes data;
+};
+struct Tvx {
+  std::string id = "TVEX";
+  uint32_t version = 0x1140;
+  std::vector<TvxEvent> events;
+  std::vector<TvxFragmentList> lists;
+  std::vector<TvxSample> samples;
+};
+// Header, control data, sample table (samples + 1 entries), sample data.
+Bytes writeTvx(const Tvx& tvx);
+
 // ---- the demo's sound data ------------------------------------------------
 // The 441 Hz test sine's peak and the test patches of the front-end bank.
 constexpr int kTestSinePeak = 16000;
@@ -117,6 +187,14 @@ Bank frontEndBank();
 Bank ambienceBank();
 Bytes humSequence();
 Bytes engineXFade();
+// The level music (a stereo loop), the vamp, the level's sound package and
+// the speech file (its lines read from speechDir's WAV files).
+Bytes levelMusic();
+Bytes vampPiece();
+Bytes levelSoundPackage();
+Tvx demoSpeech(const std::string& speechDir);
+// Where the committed speech WAVs are (tools/audio/speech).
+std::string speechSourceDir();
 // Every demo file: relative path under the data folder, and its bytes.
 std::vector<std::pair<std::string, Bytes>> demoSoundFiles();
 

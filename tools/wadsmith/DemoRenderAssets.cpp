@@ -5,13 +5,14 @@
 
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
+#include "DemoHudAssets.h"
 
 namespace demoassets {
 
 const char kMipmapTable[] =
     "quimble_body -2.0\n"
     "crate_wood -1.5\n"
-    "floor_tiles -1.0\n"
+    "floor_tiles -8.0\n"
     "wall_paper 0.0\n"
     "EndOfFileDoNotDelete\n";
 
@@ -215,7 +216,11 @@ Bytes hudDictionary() {
                        (y == 5 && x >= 1 && x <= 6) || (y == 6 && x >= 2 && x <= 5);
     return heart ? Rgba{230, 30, 60, 255} : Rgba{0, 0, 0, 0};
   });
-  return kitbytes::texDictionary({coin, life});
+  // The HUD widgets' models' textures and the action plates' text
+  // backgrounds (the counters' other two are files).
+  std::vector<kitbytes::NativeTexture> textures = {coin, life};
+  for (kitbytes::NativeTexture& t : demohud::dictionaryTextures()) textures.push_back(std::move(t));
+  return kitbytes::texDictionary(textures);
 }
 
 Bytes splashDictionary() {
@@ -416,6 +421,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"levels/dreskflr/textures/floor_tiles.png", floorTiles()});
   out.push_back({"levels/dreskflr/textures/wall_paper.bmp", wallPaper()});
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
+  for (auto& file : demohud::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());

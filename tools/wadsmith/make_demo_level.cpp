@@ -8,15 +8,22 @@
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
-// game's own binary forms. Run it again after changing what the demo holds.
+// game's own binary forms. Last it builds the level's package
+// levels/dreskflr/dreskflr.wad from those sources with the level-package
+// builder itself, so the bundled data holds what the game reads in every
+// build form (the release form has no builder). Run it again after changing
+// what the demo holds.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoLevelFiles.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
+#include "WadsmithMain.h"
 
 namespace {
 
@@ -36,6 +43,21 @@ bool writeText(const std::string& root, const std::string& relative, const std::
 
 bool writeBytes(const std::string& root, const std::string& relative, const collwriter::Bytes& data) {
   return writeFile(root, relative, wadfix::Bytes(data.begin(), data.end()));
+}
+
+// Builds levels/<level>/<level>.wad under root with the builder, which
+// works relative to the current folder; its report goes to stdout.
+bool buildPackage(const std::string& root, const char* level) {
+  char previous[4096];
+  if (!getcwd(previous, sizeof previous) || chdir(root.c_str()) != 0) return false;
+  char program[] = "wadsmith";
+  char name[64];
+  std::snprintf(name, sizeof name, "%s", level);
+  char* args[] = {program, name, nullptr};
+  const int status = wadsmithMain(2, args);
+  const bool back = chdir(previous) == 0;
+  if (status != 0) std::fprintf(stderr, "make_demo_level: the package of %s did not build\n", level);
+  return status == 0 && back;
 }
 
 }  // namespace
@@ -61,6 +83,8 @@ int main(int argc, char** argv) {
                   "\"character\" \"quimble\"\n"
                   "\"object\" \"crate\"\n"
                   "\"object\" \"lamp\"\n");
+  ok &= writeText(root, "levels/dreskflr/dreskflr.lvl", demolevel::kLevelFile);
+  ok &= writeText(root, "levels/dreskflr/dreskflr.lv2", demolevel::kLevelFile2);
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
 
@@ -83,5 +107,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;
   }
-  return 0;
+  return buildPackage(root, "dreskflr") ? 0 : 1;
 }

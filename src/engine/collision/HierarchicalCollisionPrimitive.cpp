@@ -1,5 +1,6 @@
 #include "HierarchicalCollisionPrimitive.h"
 
+#include "CollisionContainer.h"
 #include "SRBMemory.h"
 #include "ZMatrix4.h"
 
@@ -11,7 +12,8 @@ HierarchicalCollisionPrimitive::HierarchicalCollisionPrimitive()
       m_pPrimitiveIterator(nullptr),
       m_Position(0.0f, 0.0f, 0.0f),
       m_pParentPosition(nullptr),
-      m_pParentRotation(nullptr) {}
+      m_pParentRotation(nullptr),
+      m_pAdoptedVertices(nullptr) {}
 
 HierarchicalCollisionPrimitive::~HierarchicalCollisionPrimitive() {
   if (m_pHierarchicalList) {
@@ -30,6 +32,14 @@ HierarchicalCollisionPrimitive::~HierarchicalCollisionPrimitive() {
     m_pPrimitiveIterator = nullptr;
     m_pPrimitiveList = nullptr;
   }
+  deleteCollisionVertexArray(m_pAdoptedVertices);
+  m_pAdoptedVertices = nullptr;
+}
+
+void HierarchicalCollisionPrimitive::adoptVertexArray(ZArray<ZVec3*>* vertices) {
+  if (vertices == m_pAdoptedVertices) return;
+  deleteCollisionVertexArray(m_pAdoptedVertices);
+  m_pAdoptedVertices = vertices;
 }
 
 void HierarchicalCollisionPrimitive::render() {

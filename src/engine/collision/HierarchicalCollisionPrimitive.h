@@ -20,9 +20,11 @@
 // Main thread only.
 #pragma once
 #include "CollisionPrimitive.h"
+#include "ZArray.h"
 #include "ZSList.h"
 
 class ZMatrix4;
+class ZVec3;
 
 class HierarchicalCollisionPrimitive : public CollisionPrimitive {
  public:
@@ -33,7 +35,8 @@ class HierarchicalCollisionPrimitive : public CollisionPrimitive {
 
   // Local position (0, 0, 0), no parent frame, no children.
   HierarchicalCollisionPrimitive();
-  // Deletes the children, then the primitives.
+  // Deletes the children, then the primitives, then an adopted vertex
+  // array.
   ~HierarchicalCollisionPrimitive() override;
 
   // Draws every child volume and every leaf primitive (a polygon draws only
@@ -86,6 +89,14 @@ class HierarchicalCollisionPrimitive : public CollisionPrimitive {
   const HierarchicalList* getHierarchicalList() const { return m_pHierarchicalList; }
   const PrimitiveList* getPrimitiveList() const { return m_pPrimitiveList; }
 
+  // Takes ownership of the vertices (and the array) that leaf triangles of
+  // this hierarchy index, for a hierarchy that outlives the container that
+  // read it (an entity's inline collision): they are freed with the volume,
+  // after its children and primitives. Adopting another array frees the
+  // one held; null only frees it.
+  void adoptVertexArray(ZArray<ZVec3*>* vertices);
+  ZArray<ZVec3*>* getAdoptedVertexArray() const { return m_pAdoptedVertices; }
+
  protected:
   // The parent rotation is close enough to identity to be skipped.
   static bool nearIdentity(const ZMatrix4& rotation, float limit);
@@ -98,4 +109,5 @@ class HierarchicalCollisionPrimitive : public CollisionPrimitive {
   ZVec3 m_Position;                               // local position
   ZVec3* m_pParentPosition;                       // not owned
   ZMatrix4* m_pParentRotation;                    // not owned
+  ZArray<ZVec3*>* m_pAdoptedVertices;             // owned with its vertices, or null
 };

@@ -72,6 +72,7 @@ CollisionLoader::CollisionLoader()
       m_bAscii(false),
       m_Nesting(0),
       m_bStopped(false),
+      m_bEndedAtClosingBrace(false),
       m_pResourceName("") {}
 
 CollisionLoader::~CollisionLoader() {
@@ -385,9 +386,14 @@ bool CollisionLoader::Items<Form>::zone(CollisionOctree& octree) {
 
 template <class Form>
 bool CollisionLoader::Items<Form>::entity(CollisionContainer& container) {
+  m_loader.m_bEndedAtClosingBrace = false;
   for (;;) {
     const eCollisionIdType id = m_form.topLevel();
-    if (id == eCollFileEnd) break;
+    if (id == eCollFileEnd) {
+      m_loader.m_bEndedAtClosingBrace =
+          m_loader.m_bAscii && static_cast<StreamReaderAscii*>(m_loader.m_pStreamReader)->tokenIsEndSection();
+      break;
+    }
     int count = 0;
     switch (id) {
       case eCollVertexList:

@@ -121,6 +121,10 @@ class CollisionLoader {
 
   // Whether a checked fault stopped the load.
   bool hasStopped() const { return m_bStopped; }
+  // After a text entity load: whether it ended at the block's closing "}"
+  // (an inline block in a level file), not at the end of the data or at a
+  // word the top level does not know.
+  bool endedAtClosingBrace() const { return m_bEndedAtClosingBrace; }
   int getDepth() const { return depth; }
 
  private:
@@ -169,5 +173,6 @@ class CollisionLoader {
   bool m_bAscii;                                        // the text pair is in use
   int m_Nesting;                                        // nodes and volumes being read
   bool m_bStopped;
+  bool m_bEndedAtClosingBrace;                          // see endedAtClosingBrace
   const char* m_pResourceName;                          // for the fault lines
 };

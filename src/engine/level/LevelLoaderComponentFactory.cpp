@@ -10,6 +10,8 @@
 #include "IndexedCollisionTriangle.h"
 #include "Level.h"
 #include "LevelBuilder.h"
+#include "ObjectEntity.h"
+#include "PathEntity.h"
 #include "SRBMemory.h"
 #include "SceneGeometry.h"
 #include "SentryEntity.h"
@@ -30,12 +32,17 @@ Level* LevelLoaderComponentFactory::newLevel(unsigned int) const { return nullpt
 Zone* LevelLoaderComponentFactory::newZone() const { return SRB_NEW Zone(); }
 SceneGeometry* LevelLoaderComponentFactory::newSceneGeometry() const { return SRB_NEW SceneGeometry(); }
 UndefinedEntity* LevelLoaderComponentFactory::newUndefinedEntity() const { return SRB_NEW UndefinedEntity(); }
+CharacterActorEntity* LevelLoaderComponentFactory::newCharacterEntity() const { return nullptr; }
+ParticleSystemEntity* LevelLoaderComponentFactory::newParticleSystemEntity() const { return nullptr; }
 SentryEntity* LevelLoaderComponentFactory::newSentryEntity() const { return SRB_NEW SentryEntity(); }
 SoundEntity* LevelLoaderComponentFactory::newSoundEntity() const { return SRB_NEW SoundEntity(); }
 SpawnPointEntity* LevelLoaderComponentFactory::newSpawnPointEntity() const { return SRB_NEW SpawnPointEntity(); }
 TriggerEntity* LevelLoaderComponentFactory::newTriggerEntity() const { return SRB_NEW TriggerEntity(); }
 WayPointEntity* LevelLoaderComponentFactory::newWayPointEntity() const { return SRB_NEW WayPointEntity(); }
+PathEntity* LevelLoaderComponentFactory::newPathEntity() const { return SRB_NEW PathEntity(); }
+ObjectEntity* LevelLoaderComponentFactory::newObjectEntity() const { return SRB_NEW ObjectEntity(); }
 AIObjectEntity* LevelLoaderComponentFactory::newAIObjectEntity() const { return SRB_NEW AIObjectEntity(); }
+SceneEntity* LevelLoaderComponentFactory::newWaterEntity() const { return nullptr; }
 ZoneConnection* LevelLoaderComponentFactory::newZoneConnection() const { return SRB_NEW ZoneConnection(); }
 CollisionSphere* LevelLoaderComponentFactory::newCollisionSphere() const { return SRB_NEW CollisionSphere(); }
 CollisionContainer* LevelLoaderComponentFactory::newCollisionContainer() const { return SRB_NEW CollisionContainer(); }
@@ -47,9 +54,12 @@ CollisionQuad* LevelLoaderComponentFactory::newCollisionQuad() const { return nu
 CollisionBoxOriented* LevelLoaderComponentFactory::newCollisionBoxOriented() const {
   return SRB_NEW CollisionBoxOriented();
 }
+CharacterActorEntity* LevelLoaderComponentFactory::newPlayerCharacterEntity() const { return nullptr; }
 SoundAmbientEntity* LevelLoaderComponentFactory::newSoundAmbientEntity() const {
   return SRB_NEW SoundAmbientEntity();
 }
+LightEntity* LevelLoaderComponentFactory::newLightEntity() const { return nullptr; }
+ObjectEntity* LevelLoaderComponentFactory::newEmptyObject() const { return SRB_NEW ObjectEntity(); }
 
 ZVec3* LevelLoaderComponentFactory::newVector3() const { return SRB_NEW ZVec3; }
 CollisionOctNode* LevelLoaderComponentFactory::newCollisionOctNode() const { return SRB_NEW CollisionOctNode(); }

@@ -13,8 +13,10 @@
 // caller; an operation whose table entry is "none" answers null.
 //
 // The virtual operations keep the order of the factory's table; the rows
-// of the kinds that later code builds (characters, paths, objects,
-// particle systems, cameras, lights) join this class with those kinds.
+// of the particle-system kinds and the cameras join this class with those
+// kinds. The three kinds the engine has no class for (characters, the
+// player, lights) answer null here: the engine's factory alone makes no
+// level of its own (newLevel and newLevelBuilder give none either).
 //
 // Main thread only.
 #pragma once
@@ -33,6 +35,12 @@ class TriggerEntity;
 class WayPointEntity;
 class AIObjectEntity;
 class SoundAmbientEntity;
+class SceneEntity;
+class CharacterActorEntity;
+class ParticleSystemEntity;
+class PathEntity;
+class ObjectEntity;
+class LightEntity;
 class CollisionSphere;
 class CollisionContainer;
 class CollisionBoxAxisAligned;
@@ -56,12 +64,20 @@ class LevelLoaderComponentFactory {
   virtual Zone* newZone() const;
   virtual SceneGeometry* newSceneGeometry() const;
   virtual UndefinedEntity* newUndefinedEntity() const;
+  // None: the game makes its RenderWare character.
+  virtual CharacterActorEntity* newCharacterEntity() const;
+  // None.
+  virtual ParticleSystemEntity* newParticleSystemEntity() const;
   virtual SentryEntity* newSentryEntity() const;
   virtual SoundEntity* newSoundEntity() const;
   virtual SpawnPointEntity* newSpawnPointEntity() const;
   virtual TriggerEntity* newTriggerEntity() const;
   virtual WayPointEntity* newWayPointEntity() const;
+  virtual PathEntity* newPathEntity() const;
+  virtual ObjectEntity* newObjectEntity() const;
   virtual AIObjectEntity* newAIObjectEntity() const;
+  // None.
+  virtual SceneEntity* newWaterEntity() const;
   virtual ZoneConnection* newZoneConnection() const;
   virtual CollisionSphere* newCollisionSphere() const;
   virtual CollisionContainer* newCollisionContainer() const;
@@ -71,7 +87,13 @@ class LevelLoaderComponentFactory {
   // None.
   virtual CollisionQuad* newCollisionQuad() const;
   virtual CollisionBoxOriented* newCollisionBoxOriented() const;
+  // None: the game makes its player character.
+  virtual CharacterActorEntity* newPlayerCharacterEntity() const;
   virtual SoundAmbientEntity* newSoundAmbientEntity() const;
+  // None: the game makes its RenderWare light.
+  virtual LightEntity* newLightEntity() const;
+  // A plain ObjectEntity, in the game too.
+  virtual ObjectEntity* newEmptyObject() const;
 
   // Not virtual: the game cannot replace these.
   // A vector with unset components; the caller fills it.

@@ -132,6 +132,8 @@ bool StreamReaderAscii::getToken() {
 
 bool StreamReaderAscii::tokenIsBeginSection() const { return m_tokenBuffer[0] == '{'; }
 
+bool StreamReaderAscii::tokenIsEndSection() const { return m_tokenBuffer[0] == '}'; }
+
 bool StreamReaderAscii::tokenIsVersion() const { return zstrcmp(m_tokenBuffer, "VERSION") == 0; }
 
 bool StreamReaderAscii::tokenIsEndVersion() const { return zstrcmp(m_tokenBuffer, "ENDVERSION") == 0; }
@@ -211,7 +213,7 @@ bool StreamReaderAscii::getIdentifier(char*& text) {
 
 bool StreamReaderAscii::getBeginSection() { return getToken() && tokenIsBeginSection(); }
 
-bool StreamReaderAscii::getEndSection() { return getToken() && m_tokenBuffer[0] == '}'; }
+bool StreamReaderAscii::getEndSection() { return getToken() && tokenIsEndSection(); }
 
 bool StreamReaderAscii::dumpSection() {
   int depth = 1;  // sections open, the one already entered included

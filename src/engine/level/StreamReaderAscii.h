@@ -88,6 +88,7 @@ class StreamReaderAscii : public StreamReader {
   // True for a character of the separator set in force, and for zero.
   bool isWhiteSpace(char c) const;
   bool tokenIsBeginSection() const;
+  bool tokenIsEndSection() const;  // the current token starts with "}"
   bool tokenIsVersion() const;     // the token is exactly "VERSION"
   bool tokenIsEndVersion() const;  // the token is exactly "ENDVERSION"
   // True when v is not above the reader's version.

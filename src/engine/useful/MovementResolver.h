@@ -1,15 +1,43 @@
 // MovementResolver: the per-entity mover of the collision pass, and the
 // frame's record of what the entity touched.
 //
+// Characters always own one; objects own one when they move by collision
+// (property bit 0x2000). Once a frame the entity's collision evolve hands
+// its bounding volume the entity's frame, calls move with its velocity and
+// the frame step, and takes the frame away again.
+//
+// A move (the subject must be in a zone whose octree, or a parent zone's,
+// holds the level polygons):
+//   1. the collision delay may hold the subject this frame;
+//   2. the displacement d = v x 100 x dt (dt at most 1/15 s) plus the carry
+//      of the cab, the entity the subject stood on at the end of its last
+//      move (position and turn about Y follow the cab's own move);
+//   3. candidates: the entities that have not moved yet this frame
+//      (level, then zone) and the level polygons within one sweep sphere
+//      of radius twice the volume's size plus |d|, gathered once;
+//   4. the subject is placed at p0 + d, the mirrored records other movers
+//      left it this frame are applied, then at most 12 passes each push it
+//      out of one contact, polygons before entities, until nothing
+//      touches. Twelve passes without separation cancel the move (the
+//      subject stays at p0);
+//   5. objects take their new velocity from the final displacement (or
+//      from the bounce of their face contacts); the collision result tells
+//      whether any applied contact was a floor;
+//   6. the cab is looked up afresh and the zone's portals are tested.
+// The player ("torvo") moves by a variant: its volume follows its feet and
+// head (a character's root bone, feet and head positions), its door
+// squeeze narrows the sweep, and the default camera takes part as a small
+// sphere (not in first person).
+//
 // The collision sets file every contact they resolve for the subject (and
 // the touch-only contacts with trigger volumes and non-collidable
-// entities) in the resolver's two lists, newest first; the lists own their
-// records. The AI reads them after the collision pass through the two
-// iterators; the entity lists' start-of-frame reset empties them
-// (ClearColliders).
+// entities, which carry zero normal and point) in the resolver's two lists,
+// newest first; the lists own their records. The AI reads them after the
+// collision pass through the two iterators; the entity lists' start-of-
+// frame reset empties them (ClearColliders). The cab survives the reset.
 //
-// This is the resolver's record keeping; the move itself comes with the
-// movement code. Main thread only.
+// Main thread only: the process-wide values below and the octree's query
+// state make moves strictly sequential.
 #pragma once
 
 #include "ZSList.h"
@@ -19,8 +47,23 @@ class SceneEntity;
 class PlanarCollisionResolve;
 class EntityCollisionResolve;
 
+// Narrows the player's sweep to squeeze through doors; set and cleared by
+// the AI.
+extern bool g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR;
+// Candidate polygons gathered by the last move (debug line "Collision
+// primitives").
+extern int collisionsInList;
+
 class MovementResolver {
  public:
+  // The name of the player character, who moves by the player variant.
+  static constexpr const char* kPlayerName = "torvo";
+  // Passes of one move.
+  static constexpr int kMaxPasses = 12;
+  // Longest step of one move, seconds.
+  static constexpr float kMaxStep = 0.0666667f;
+
+  // Registers "Collision primitives" (first resolver, development builds).
   MovementResolver();
   // Clears the contacts, then deletes the iterators.
   ~MovementResolver();
@@ -29,6 +72,12 @@ class MovementResolver {
 
   void setSubject(SceneEntity* subject) { m_pSubject = subject; }
   SceneEntity* getSubject() const { return m_pSubject; }
+
+  // One move of the subject with the velocity `movement` over `time`
+  // seconds (the displacement is movement x 100 x time); see above. With
+  // update_vel the velocity becomes the move's outcome (a step of 0 or less
+  // leaves it as it was). Always true.
+  bool move(ZVec3& movement, float time, bool update_vel);
 
   // File the record at the head of its list, which then owns it; the very
   // record already in the list changes nothing.
@@ -44,9 +93,29 @@ class MovementResolver {
   int getNumPlanarColliders() const { return m_CollidedPrimitivesList.getNumItems(); }
   int getNumEntityColliders() const { return m_CollidedEntityList.getNumItems(); }
 
+  // The first entity contact whose entity exists, has a bounding volume, is
+  // collidable, lies below the subject (normal y above 0.8, contact point
+  // below the subject's position); null when none.
+  SceneEntity* getCab();
+  // The cab found at the end of the last move (it carries the subject in
+  // the next one).
   SceneEntity* getCabEntity() const { return m_pCabEntity; }
+  // The displacement that carries the subject along with its cab over
+  // `time` (the cab's turn about Y is per frame, whatever the step); turns
+  // the subject's rotation with the cab. Zero without a cab.
+  ZVec3 applyCabVelocity(float time);
+  // Adds to `travel` the pushes of the entity contacts filed so far this
+  // frame (the mirrored records of earlier movers); a rolling subject also
+  // bends `new_vel` when given.
+  void proccessStoredResolvers(ZVec3& travel, ZVec3* new_vel);
+
+  const ZVec3& getMoveSpeed() const { return m_MoveSpeed; }
+  const ZVec3& getPrevCollisionDel() const { return m_vPrevCollisionDel; }
 
  private:
+  void moveGeneral(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
+  void movePlayer(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
+
   SceneEntity* m_pSubject;
   ZVec3 m_MoveSpeed;
   bool m_bPreJump;

@@ -2,8 +2,13 @@
 
 #include "QuimblesLevel.h"
 #include "QuimblesLevelBuilder.h"
+#include "QuimblesPlayerCharacterActorEntity.h"
+#include "RWCharacterActorEntity.h"
+#include "RWObjectEntity.h"
+#include "RWPathSplineEntity.h"
 #include "RWSceneGeometry.h"
 #include "RWUndefinedEntity.h"
+#include "RwLightEntity.h"
 #include "SRBMemory.h"
 
 QuimblesLevelLoaderComponentFactory::QuimblesLevelLoaderComponentFactory() {}
@@ -15,3 +20,12 @@ SceneGeometry* QuimblesLevelLoaderComponentFactory::newSceneGeometry() const { r
 UndefinedEntity* QuimblesLevelLoaderComponentFactory::newUndefinedEntity() const {
   return SRB_NEW RWUndefinedEntity();
 }
+CharacterActorEntity* QuimblesLevelLoaderComponentFactory::newCharacterEntity() const {
+  return SRB_NEW RWCharacterActorEntity();
+}
+PathEntity* QuimblesLevelLoaderComponentFactory::newPathEntity() const { return SRB_NEW RWPathSplineEntity(); }
+ObjectEntity* QuimblesLevelLoaderComponentFactory::newObjectEntity() const { return SRB_NEW RWObjectEntity(); }
+CharacterActorEntity* QuimblesLevelLoaderComponentFactory::newPlayerCharacterEntity() const {
+  return SRB_NEW QuimblesPlayerCharacterActorEntity();
+}
+LightEntity* QuimblesLevelLoaderComponentFactory::newLightEntity() const { return SRB_NEW RwLightEntity(); }

@@ -1,7 +1,10 @@
 // QuimblesLevelLoaderComponentFactory: the game's component factory. It
 // overrides the engine factory's operations whose objects the game draws
-// with RenderWare or gives game behaviour: the game's level and builder so
-// far; the collision primitives are the engine's own and are inherited.
+// with RenderWare or gives game behaviour: the game's level and builder,
+// the zone worlds, the undefined placeholder, the RenderWare character,
+// player, object, light and spline path; the collision primitives, the
+// markers and sounds and the empty object are the engine's own and are
+// inherited.
 //
 // Stateless; constructed on the stack where needed (the game's start for
 // the three load passes, the collision readers around each read).
@@ -20,4 +23,14 @@ class QuimblesLevelLoaderComponentFactory : public LevelLoaderComponentFactory {
   // placeholder cube of undefined records (RWUndefinedEntity).
   SceneGeometry* newSceneGeometry() const override;
   UndefinedEntity* newUndefinedEntity() const override;
+  // An RWCharacterActorEntity.
+  CharacterActorEntity* newCharacterEntity() const override;
+  // An RWPathSplineEntity.
+  PathEntity* newPathEntity() const override;
+  // An RWObjectEntity (an empty object stays a plain ObjectEntity).
+  ObjectEntity* newObjectEntity() const override;
+  // A QuimblesPlayerCharacterActorEntity.
+  CharacterActorEntity* newPlayerCharacterEntity() const override;
+  // An RwLightEntity.
+  LightEntity* newLightEntity() const override;
 };

@@ -17,6 +17,10 @@ DebugMenu* DebugMenu::instance() {
   return s_pInstance;
 }
 
+DebugMenu* DebugMenu::existingInstance() { return s_pInstance; }
+
+void DebugMenu::destroyInstanceForTest() { delete s_pInstance; }
+
 DebugMenu::DebugMenu() : m_pMenu(SRB_NEW DebugMenuMenu()) {
   m_pMenu->set_MenuTitle("MAIN MENU");
   m_pMenu->set_IsActive(true);

@@ -26,6 +26,11 @@ class DebugMenu {
  public:
   // Created with the tracked new on first use; never destroyed in the game.
   static DebugMenu* instance();
+  // The menu or null; never creates it.
+  static DebugMenu* existingInstance();
+  // Deletes the menu and every page and line in it, so that the next
+  // instance() starts from the start-up tree. Tests only.
+  static void destroyInstanceForTest();
 
   // The start-up tree: the root page "MAIN MENU" (active, root) with the
   // sub-pages "CAMERA SETTINGS" (empty) and "OPTIONS" ("Use system font",

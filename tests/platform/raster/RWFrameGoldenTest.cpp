@@ -16,17 +16,17 @@
 #include "RasterRules.h"
 #include "RasterFixture.h"
 #include "RwFontFixture.h"
+#include "RWDeviceLayer.h"
 #include "RWWrapper.h"
-#include "game/RWLayerFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RWFrame : public RWLayer {
+class RWFrame : public RWDeviceLayer {
  protected:
   void SetUp() override {
-    RWLayer::SetUp();
+    RWDeviceLayer::SetUp();
     char dir[] = "/tmp/rwframe-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     m_root = dir;
@@ -36,30 +36,10 @@ class RWFrame : public RWLayer {
     host::filesSetDataRoot(m_root.c_str());
   }
   void TearDown() override {
-    RWLayer::TearDown();  // destroys the layer's rasters while the device is installed
-    rwhost::setDevice(nullptr);
-    m_device.reset();
+    RWDeviceLayer::TearDown();
     host::filesSetDataRoot(nullptr);
     std::error_code ec;
     fs::remove_all(m_root, ec);
-  }
-
-  // A new device drawing with `threads` threads; with --frames its frames
-  // go to <dir>/RWFrame.<test>/device-<n>/.
-  void useDevice(int threads) {
-    if (m_device) m_device->finish();
-    rwraster::RasterDeviceOptions o;
-    o.threads = threads;
-    m_device = std::make_unique<rwraster::RasterDevice>(o);
-    if (const char* frames = rastertest::options().framesDir) {
-      const std::string dir = std::string(frames) + "/RWFrame." +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() + "/device-" +
-                              std::to_string(m_devices++);
-      fs::create_directories(dir);
-      m_frames = std::make_unique<rwraster::PngFramePresenter>(dir.c_str());
-      m_device->addPresenter(m_frames.get());
-    }
-    rwhost::setDevice(m_device.get());
   }
 
   // A clump of one cube at `position`, turned, added to `world`.
@@ -82,9 +62,6 @@ class RWFrame : public RWLayer {
   }
 
   fs::path m_root;
-  std::unique_ptr<rwraster::RasterDevice> m_device;
-  std::unique_ptr<rwraster::PngFramePresenter> m_frames;
-  int m_devices = 0;
 };
 
 // One game frame through every phase.

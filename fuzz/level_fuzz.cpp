@@ -1,0 +1,87 @@
+// libFuzzer target: the level description files. The input is read as a
+// level's first file (.lvl) and then again as its second (.lv2) over the
+// level the first built, through the game's loader and component factory
+// (with the engine's scene geometry, so that no world is loaded). The level
+// is then initialised, its paths are walked and looked up, and what was
+// built must hold together: every zone below the level, every entity in the
+// lists of its own zone, every portal in the zone it leads out of. Failed
+// assertions are reported and the run goes on, as the loader must survive
+// them in a build that keeps them.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "Level.h"
+#include "PathEntity.h"
+#include "QuimblesLevelLoaderComponentFactory.h"
+#include "SceneGeometry.h"
+#include "ZCore.h"
+#include "Zone.h"
+#include "ZoneConnection.h"
+#include "support/LevelText.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 1 << 18;
+
+bool reportAndGoOn(char* report, int size, const char* expression, const char* message, const char* file, int line) {
+  std::snprintf(report, static_cast<size_t>(size), "%s(%d): %s %s", file, line, expression, message ? message : "");
+  return false;
+}
+const ZCore::Platform kPlatform = {&reportAndGoOn, nullptr};
+
+class WorldlessFactory : public QuimblesLevelLoaderComponentFactory {
+ public:
+  SceneGeometry* newSceneGeometry() const override { return new SceneGeometry(); }
+};
+
+void checkEntities(EntityList& list, Zone* zone, bool global) {
+  for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
+    SceneEntity* entity = it.currentItem();
+    FUZZ_CHECK(entity->getName().getLength() <= SceneEntity::kMaxNameLength);
+    if (!global) FUZZ_CHECK(entity->getZone() == zone);
+    if (auto* path = dynamic_cast<PathEntity*>(entity)) {
+      if (path->getPointCount() < 2 || path->getTCount() < path->getPointCount()) continue;
+      ZVec3 position, direction;
+      bool reachedEnd = false;
+      path->getPos(0.5f);
+      path->getDirection(0.25f);
+      path->moveAlongPath(50.0f, 0.0f, position, direction, 0, reachedEnd);
+      path->moveAlongPath(-1e30f, 1.0f, position, direction, 1, reachedEnd);
+    }
+  }
+}
+
+void checkZone(Zone* zone, Zone* parent, int depth) {
+  FUZZ_CHECK(depth <= 64);
+  FUZZ_CHECK(zone->getParentZone() == parent);
+  checkEntities(*zone->getEntityList(), zone, false);
+  checkEntities(*zone->getControlEntityList(), zone, false);
+  for (ZSListIterator<ZoneConnection*> it(*zone->getConnectionList()); !it.isDone(); it.next())
+    FUZZ_CHECK(it.currentItem()->getFromZone() == zone);
+  for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next())
+    checkZone(it.currentItem(), zone, depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  ZCore::setPlatform(&kPlatform);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  leveltext::TextLevelLoader loader;
+  loader.setFile(1, text);
+  loader.setFile(2, text);
+  WorldlessFactory factory;
+  Level* level = loader.loadLevel(1, factory, nullptr);
+  if (level) {
+    FUZZ_CHECK(loader.loadLevel(1, factory, level) == level);
+    for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next())
+      checkZone(it.currentItem(), nullptr, 1);
+    checkEntities(*level->getEntityList(), nullptr, true);
+    level->initialize();
+  }
+  Level::killInstance();
+  return 0;
+}

@@ -1,0 +1,116 @@
+// PathEntity: an ordered list of points that characters and objects walk
+// along, each point with its T value, the fraction (0 to 1) of the path's
+// length walked when that point is reached.
+//
+// Building: setUpPoints(count) on an empty path, addPoint for each point
+// (the path takes the point objects over), then initialize, which adds the
+// extra points (a one-point path gets a copy of its point, a closed path a
+// copy of its first point at the end), computes the T values and turns a
+// path named "ledge..." into a ledge (kind ENTITY_LEDGE, an oriented box
+// along its first segment as bounding volume). The extra points are added
+// once per set of points: a second initialize (before clearPath) adds
+// none, and appends a second set of T values that no look-up uses.
+//
+// Walking: getLinearPos / getLinearDirection interpolate on the straight
+// segments at a T value; getDirection turns smoothly at the points;
+// moveAlongPath walks a distance from a T value, forwards or backwards,
+// wrapping round a closed path. Look-ups need at least two points
+// (asserted); an empty path has no T values.
+//
+// Reshaping: smooth(factor) resamples the path at factor times its point
+// count (0 means 5); moveToGround drops the points onto the level polygons
+// below them. removePoint thins it.
+//
+// The kind RWPathSplineEntity (game) adds a curve through the points.
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "SceneEntity.h"
+#include "ZArray.h"
+#include "ZVec3.h"
+
+class CollisionOctree;
+struct RwIm3DVertex;
+
+class PathEntity : public SceneEntity {
+ public:
+  enum ePathType : uint8_t { ePathClosed = 0, ePathOpen = 1 };
+
+  PathEntity();
+  // Deletes the points.
+  ~PathEntity() override;
+  // Debug drawing while "Show Bounding Volumes" is on: the volume, then a
+  // line from point 0 (white) to point 1 (red). True.
+  bool render() override;
+  // True; paths do not run the common step.
+  bool evolve(const GameTimer& timer) override;
+  // Extra points, T values and the ledge set-up (see above). True.
+  bool initialize() override;
+
+  // Walks `distance` along the straight segments from T `currentT` (0..1,
+  // asserted): the new position and unit direction go to the outputs, the
+  // new T is returned. `backwards` non-zero walks towards T 0; a negative
+  // distance walks the other way, the direction still following
+  // `backwards`. reachedEnd tells that an end (or, on a closed path, the
+  // closing point) was passed.
+  virtual float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
+                              bool& reachedEnd);
+  // Deletes every point and forgets the T values (storage kept).
+  virtual void clearPath();
+  // The position at t (straight segments here).
+  virtual ZVec3& getPos(float t);
+  // The direction at t, blended towards the next segment's as t nears the
+  // next point (not normalised).
+  virtual ZVec3 getDirection(float t);
+  // Resamples the path at factor x point count points (0 means 5) evenly
+  // spaced in T, then initialises it again.
+  virtual void smooth(int factor);
+
+  void setPathType(ePathType type) { m_PathType = type; }
+  ePathType getPathType() const { return m_PathType; }
+  // Makes room for count points plus the one initialize may add; the path
+  // must be empty (asserted).
+  void setUpPoints(int count);
+  // Appends the point (fromBack false) or puts it before the others
+  // (fromBack true: the room is filled from its end); the path owns it.
+  void addPoint(ZVec3* point, bool fromBack);
+  int getPointCount() const { return m_ArraySize; }
+  // Point i, or null outside 0 .. count - 1.
+  ZVec3* getPoint(int i);
+  // T value of point i (0 outside the values computed).
+  float getT(int i);
+  int getTCount() const { return m_Ts.size(); }
+  // Deletes point i and its T value; nothing for an index out of range.
+  void removePoint(int i);
+
+  // Straight-segment look-ups; both update the last look-up fields.
+  ZVec3& getLinearPos(float t);
+  ZVec3& getLinearDirection(float t);
+
+  // Drops every point onto the octree's polygons straight below it (see
+  // PathEntity.cpp); only y changes. `entity` is not used. True.
+  bool moveToGround(CollisionOctree* octree, SceneEntity* entity, bool fromLast);
+
+ protected:
+  // The T values from the current points (initialize's step 4).
+  void computeTs();
+  // The bounding volume placed at the entity and drawn, when there is one.
+  void renderVolume();
+  // One polyline in immediate mode with the debug line's states: no
+  // texture, flat shading, z test and z write on; the three states are
+  // restored afterwards.
+  static void drawDebugPolyline(RwIm3DVertex* vertices, int count);
+
+  ZArray<ZVec3*> m_Points;
+  ePathType m_PathType;
+  ZArray<float> m_Ts;
+  float m_lastT;
+  int32_t m_lastFollowingPoint;
+  ZVec3 m_lastPoint;
+  int32_t m_ArraySize;
+  int32_t m_lastPreviousPoint;
+  ZVec3 m_lastDirection;
+  // The extra points of initialize were added to the current points.
+  uint8_t m_bExtraPointsAdded;
+};

@@ -1,0 +1,3 @@
+#include "FESoundBank.h"
+
+int FE_SoundBankHandle = -1;

@@ -1,0 +1,330 @@
+// Paths: T values, straight look-ups, walks, resampling, ledges and
+// dropping onto the ground. Expected values are worked by hand on the path
+// (0,0,0) -> (3,0,0) -> (3,4,0): segments 3 and 4, length 7.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "CollisionBoxOriented.h"
+#include "CollisionLoader.h"
+#include "CollisionOctree.h"
+#include "CollisionWriter.h"
+#include "PathEntity.h"
+#include "QuimblesLevelLoaderComponentFactory.h"
+#include "RWPathSplineEntity.h"
+#include "ZMemoryArchive.h"
+#include "QuimblesDebugSwitches.h"
+#include "game/RWLayerFixture.h"
+#include "rwspline.h"
+#include "support/EntityDoubles.h"
+
+namespace {
+
+void expectVec(const ZVec3& v, float x, float y, float z, float tolerance = 1e-4f) {
+  EXPECT_NEAR(v.x, x, tolerance);
+  EXPECT_NEAR(v.y, y, tolerance);
+  EXPECT_NEAR(v.z, z, tolerance);
+}
+
+// A path through the points, initialised.
+template <class Path = PathEntity>
+std::unique_ptr<Path> path(std::vector<ZVec3> points, PathEntity::ePathType type = PathEntity::ePathOpen,
+                           const char* name = "route") {
+  auto p = std::make_unique<Path>();
+  p->setName(name);
+  p->setPathType(type);
+  p->setUpPoints(static_cast<int>(points.size()));
+  for (const ZVec3& v : points) p->addPoint(new ZVec3(v), false);
+  p->initialize();
+  return p;
+}
+
+const std::vector<ZVec3> kBend = {ZVec3(0, 0, 0), ZVec3(3, 0, 0), ZVec3(3, 4, 0)};
+
+std::vector<float> ts(PathEntity& p) {
+  std::vector<float> out;
+  for (int i = 0; i < p.getPointCount(); ++i) out.push_back(p.getT(i));
+  return out;
+}
+
+TEST(PathEntity, TValuesAreTheFractionOfTheLengthWalked) {
+  auto open = path(kBend);
+  ASSERT_EQ(open->getPointCount(), 3);
+  EXPECT_EQ(ts(*open), (std::vector<float>{0.0f, 3.0f / 7.0f, 1.0f}));
+  expectVec(open->getLinearPos(0.7f), 3.0f, 1.9f, 0.0f);
+  expectVec(open->getLinearDirection(0.7f), 0.0f, 1.0f, 0.0f);
+
+  // Closed: the first point is appended; length 3 + 4 + 5 = 12.
+  auto closed = path(kBend, PathEntity::ePathClosed);
+  ASSERT_EQ(closed->getPointCount(), 4);
+  expectVec(*closed->getPoint(3), 0, 0, 0);
+  const std::vector<float> closedTs = ts(*closed);
+  EXPECT_FLOAT_EQ(closedTs[1], 0.25f);
+  EXPECT_NEAR(closedTs[2], 0.5833f, 1e-4f);
+  EXPECT_EQ(closedTs[3], 1.0f);
+
+  // All points equal: the length counts as 0.1; only the last T is 1.
+  auto still = path({ZVec3(5, 5, 5), ZVec3(5, 5, 5), ZVec3(5, 5, 5)});
+  EXPECT_EQ(ts(*still), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+
+  // One point gets a copy of itself.
+  auto single = path({ZVec3(1, 2, 3)});
+  EXPECT_EQ(single->getPointCount(), 2);
+  EXPECT_EQ(ts(*single), (std::vector<float>{0.0f, 1.0f}));
+}
+
+TEST(PathEntity, ExtraPointsAreAddedOncePerSetOfPoints) {
+  // A closed one-point path takes its copy and its closing point.
+  auto closedSingle = path({ZVec3(1, 2, 3)}, PathEntity::ePathClosed);
+  EXPECT_EQ(closedSingle->getPointCount(), 3);
+  // A second initialize adds no second closing point; the first T values
+  // stay the ones read.
+  auto closed = path(kBend, PathEntity::ePathClosed);
+  closed->initialize();
+  EXPECT_EQ(closed->getPointCount(), 4);
+  EXPECT_EQ(closed->getTCount(), 8);
+  EXPECT_FLOAT_EQ(closed->getT(1), 0.25f);
+  // An empty path gets no T values, and look-ups leave their answer alone.
+  auto empty = path({});
+  EXPECT_EQ(empty->getPointCount(), 0);
+  EXPECT_EQ(empty->getTCount(), 0);
+  EXPECT_EQ(empty->getPoint(0), nullptr);
+  empty->removePoint(0);
+  // clearPath starts a new set of points.
+  closed->clearPath();
+  EXPECT_EQ(closed->getPointCount(), 0);
+  EXPECT_EQ(closed->getTCount(), 0);
+}
+
+TEST(PathEntity, WalksFollowTheSegments) {
+  auto open = path(kBend);
+  ZVec3 position, direction;
+  bool reachedEnd = true;
+  float t = open->moveAlongPath(5.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 0.7143f, 1e-4f);
+  expectVec(position, 3, 2, 0);
+  EXPECT_FALSE(reachedEnd);
+  // A negative distance walks back: 2 down the second segment, 3 along the
+  // first, to the start.
+  ZVec3 back, backDirection;
+  const float tBack = open->moveAlongPath(-5.0f, t, back, backDirection, 0, reachedEnd);
+  EXPECT_NEAR(tBack, 0.0f, 1e-4f);
+  expectVec(back, 0, 0, 0);
+  EXPECT_FALSE(reachedEnd);
+
+  t = open->moveAlongPath(100.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_EQ(t, 1.0f);
+  expectVec(position, 3, 4, 0);
+  expectVec(direction, 0, 1, 0);
+  EXPECT_TRUE(reachedEnd);
+
+  t = open->moveAlongPath(100.0f, 1.0f, position, direction, 1, reachedEnd);
+  EXPECT_EQ(t, 0.0f);
+  expectVec(position, 0, 0, 0);
+  EXPECT_TRUE(reachedEnd);
+
+  // Closed: 14 from the start passes the closing point (12) and goes on 2
+  // into the first segment: T = (2 / 3) x 0.25.
+  auto closed = path(kBend, PathEntity::ePathClosed);
+  t = closed->moveAlongPath(14.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 2.0f / 12.0f, 1e-5f);
+  expectVec(position, 2, 0, 0);
+  EXPECT_TRUE(reachedEnd);
+
+  // Two points: a forward walk from the end point answers 0.
+  auto line = path({ZVec3(0, 0, 0), ZVec3(10, 0, 0)});
+  t = line->moveAlongPath(5.0f, 1.0f, position, direction, 0, reachedEnd);
+  EXPECT_EQ(t, 0.0f);
+  EXPECT_FALSE(reachedEnd);
+}
+
+TEST(PathEntity, AClosedLapWithoutProgressEndsTheWalk) {
+  // Every point equal: each lap takes nothing off the distance.
+  auto still = path({ZVec3(1, 1, 1), ZVec3(1, 1, 1), ZVec3(1, 1, 1)}, PathEntity::ePathClosed);
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  const float t = still->moveAlongPath(10.0f, 0.5f, position, direction, 0, reachedEnd);
+  EXPECT_TRUE(reachedEnd);
+  EXPECT_LE(t, 1.0f);
+  // A distance too large for a lap to change it, both ways.
+  auto closed = path(kBend, PathEntity::ePathClosed);
+  closed->moveAlongPath(1e30f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_TRUE(reachedEnd);
+  closed->moveAlongPath(1e30f, 0.5f, position, direction, 1, reachedEnd);
+  EXPECT_TRUE(reachedEnd);
+}
+
+TEST(PathEntity, SmoothResamplesEvenlyInT) {
+  auto open = path(kBend);
+  open->smooth(0);
+  ASSERT_EQ(open->getPointCount(), 15);
+  for (int i = 0; i < 15; ++i) EXPECT_NEAR(open->getT(i), i / 14.0f, 1e-5f) << i;
+  expectVec(*open->getPoint(14), 3, 4, 0);
+  expectVec(*open->getPoint(7), 3.0f, 0.5f, 0.0f);  // half of 7 walked
+
+  // A two-point spline path has no spline: 10 points on its line.
+  auto line = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(9, 0, 0)});
+  EXPECT_EQ(line->getSpline(), nullptr);
+  line->smooth(0);
+  ASSERT_EQ(line->getPointCount(), 10);
+  for (int i = 0; i < 10; ++i) expectVec(*line->getPoint(i), static_cast<float>(i), 0, 0);
+}
+
+TEST(PathEntity, ALedgePathIsABoxAlongItsFirstSegment) {
+  auto ledge = path({ZVec3(0, 10, 0), ZVec3(0, 10, 100), ZVec3(50, 10, 100)}, PathEntity::ePathOpen, "ledge01");
+  EXPECT_EQ(ledge->getType(), SceneEntity::ENTITY_LEDGE);
+  EXPECT_TRUE(ledge->isActive());
+  EXPECT_FALSE(ledge->getbCollidable());
+  auto* box = dynamic_cast<CollisionBoxOriented*>(ledge->getBoundingVolume());
+  ASSERT_NE(box, nullptr);
+  expectVec(box->getBoundingVector(), 50, 50, 50);
+  expectVec(ledge->getPosition(), 0, 10, 50);
+  expectVec(ledge->getRotation().getForwardVec(), 0, 0, 1);
+  expectVec(ledge->getRotation().getSideVec(), 1, 0, 0);
+  expectVec(ledge->getRotation().getUpVec(), 0, 1, 0);
+
+  auto notLedge = path(kBend, PathEntity::ePathOpen, "myledge");
+  EXPECT_NE(notLedge->getType(), SceneEntity::ENTITY_LEDGE);
+  EXPECT_EQ(notLedge->getBoundingVolume(), nullptr);
+  // Under two points: a ledge without a box.
+  auto lone = path({}, PathEntity::ePathOpen, "ledge02");
+  EXPECT_EQ(lone->getType(), SceneEntity::ENTITY_LEDGE);
+  EXPECT_EQ(lone->getBoundingVolume(), nullptr);
+}
+
+TEST(PathEntity, MoveToGroundDropsPointsOntoTheFloorBelow) {
+  // The demo office: floor at y 0 between x 1000 and 1400, nothing at x 3000.
+  const collwriter::Bytes bytes = collwriter::binary(collwriter::demoOffice());
+  std::vector<char> buffer(bytes.begin(), bytes.end());
+  ZMemoryArchiveReader archive(buffer.data(), static_cast<int>(buffer.size()));
+  CollisionOctree office;
+  CollisionLoader loader;
+  QuimblesLevelLoaderComponentFactory factory;
+  const std::string out = doubles::printed([&] { ASSERT_TRUE(loader.loadCollisionData(&archive, factory, office)); });
+
+  // From the last point: 200 above the floor lands on it; 400 above (no hit
+  // within 300) takes the next point's height; the last, with no floor
+  // below, goes down 50.
+  auto walk = path({ZVec3(1200, 200, 0), ZVec3(1300, 400, 0), ZVec3(3000, 100, 0)});
+  EXPECT_TRUE(walk->moveToGround(&office, nullptr, true));
+  EXPECT_EQ(walk->getPoint(0)->y, 0.0f);
+  EXPECT_EQ(walk->getPoint(1)->y, 50.0f);
+  EXPECT_EQ(walk->getPoint(2)->y, 50.0f);
+  // From the first point the limit is 1000 and the first point goes down.
+  auto forward = path({ZVec3(3000, 100, 0), ZVec3(1200, 400, 0), ZVec3(1300, 1200, 0)});
+  forward->moveToGround(&office, nullptr, false);
+  EXPECT_EQ(forward->getPoint(0)->y, 50.0f);
+  EXPECT_EQ(forward->getPoint(1)->y, 0.0f);
+  EXPECT_EQ(forward->getPoint(2)->y, 0.0f);
+  // The T values stay.
+  EXPECT_EQ(forward->getT(2), 1.0f);
+}
+
+TEST(PathEntity, PointsAddedFromTheBackFillTheRoomFromItsEnd) {
+  PathEntity p;
+  p.setUpPoints(3);
+  p.addPoint(new ZVec3(3, 0, 0), true);
+  p.addPoint(new ZVec3(2, 0, 0), true);
+  p.addPoint(new ZVec3(1, 0, 0), true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.getPoint(i)->x, static_cast<float>(i + 1));
+  p.removePoint(1);
+  EXPECT_EQ(p.getPointCount(), 2);
+  EXPECT_EQ(p.getPoint(1)->x, 3.0f);
+}
+
+// ---- the spline path -----------------------------------------------------------------------------
+
+TEST(RWPathSplineEntity, FourPointsOrMoreRunOnTheCurve) {
+  // Evenly spaced points on a line: the curve is the line, walked evenly.
+  auto straight = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(1, 0, 0), ZVec3(2, 0, 0), ZVec3(3, 0, 0)});
+  ASSERT_NE(straight->getSpline(), nullptr);
+  expectVec(straight->getPos(0.1f), 0.3f, 0, 0);
+  expectVec(straight->getPos(0.5f), 1.5f, 0, 0);
+  // A direction asked for at the position's T starts from that position.
+  expectVec(straight->getDirection(0.5f), 1, 0, 0);
+  // Fewer points: no spline, the straight segments.
+  auto bend = path<RWPathSplineEntity>(kBend);
+  EXPECT_EQ(bend->getSpline(), nullptr);
+  expectVec(bend->getPos(0.7f), 3.0f, 1.9f, 0.0f);
+  // A closed bend has four points with its closing one: a spline, and the
+  // walk lands on the curve at the walked T.
+  auto loop = path<RWPathSplineEntity>(kBend, PathEntity::ePathClosed);
+  ASSERT_NE(loop->getSpline(), nullptr);
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  const float t = loop->moveAlongPath2(5.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 3.0f / 12.0f + (2.0f / 4.0f) * (7.0f / 12.0f - 3.0f / 12.0f), 1e-5f);
+  RwV3d onCurve{};
+  RpSplineFindPosition(loop->getSpline(), rpSPLINEPATHSMOOTH, t, &onCurve, nullptr);
+  expectVec(position, onCurve.x, onCurve.y, onCurve.z);
+  EXPECT_NE(position.x, 3.0f);  // not the straight walk's (3, 2, 0)
+  // Resampling follows the curve through the old points.
+  loop->smooth(2);
+  EXPECT_EQ(loop->getPointCount(), 9);  // 8 samples and the closing point
+  expectVec(*loop->getPoint(0), 0, 0, 0);
+  loop->clearPath();
+  EXPECT_EQ(loop->getSpline(), nullptr);
+}
+
+class SplinePathDrawing : public RWLayer {
+ protected:
+  void SetUp() override {
+    RWLayer::SetUp();
+    m_rw = start();
+    m_rw->beginRenderUpdate(false);
+    rwhost::recorder().reset();
+  }
+  void TearDown() override {
+    m_rw->endRenderUpdate();
+    g_showEntityBoundingVolume = false;
+    gDebugEntityRenderingType = 0;
+    RWLayer::TearDown();
+  }
+  static std::vector<rwhost::RecorderDevice::Record> draws() {
+    std::vector<rwhost::RecorderDevice::Record> out;
+    for (const auto& r : rwhost::recorder().current().records)
+      if (r.op == rwhost::RecorderDevice::Op::Im3D) out.push_back(r);
+    return out;
+  }
+  RWWrapper* m_rw = nullptr;
+};
+
+TEST_F(SplinePathDrawing, TheCurveIsDrawnAt1001PointsInRedAndWhite) {
+  auto six = path<RWPathSplineEntity>(
+      {ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(200, 50, 0), ZVec3(300, 0, 0), ZVec3(400, 50, 0), ZVec3(500, 0, 0)});
+  EXPECT_TRUE(six->render());
+  EXPECT_TRUE(draws().empty());  // debug level 0
+  gDebugEntityRenderingType = 1;
+  EXPECT_TRUE(six->render());
+  const auto drawn = draws();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].primType, rwPRIMTYPEPOLYLINE);
+  ASSERT_EQ(drawn[0].count, 1001u);
+  const auto& frame = rwhost::recorder().current();
+  EXPECT_EQ(frame.im3d[drawn[0].first].color, 0xffff0000u);
+  EXPECT_EQ(frame.im3d[drawn[0].first + 1].color, 0xffffffffu);
+  EXPECT_EQ(frame.im3d[drawn[0].first + 1000].color, 0xffff0000u);
+  const RwV3d last = frame.worldPosition(drawn[0], 1000);
+  EXPECT_NEAR(last.x, 500.0f, 1e-3f);
+
+  // Three points: no spline to draw.
+  rwhost::recorder().reset();
+  auto bend = path<RWPathSplineEntity>(kBend);
+  EXPECT_FALSE(bend->render());
+  EXPECT_TRUE(draws().empty());
+
+  // Two points: the base's white-to-red line, while volumes are shown.
+  auto two = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(0, 0, 100)});
+  EXPECT_TRUE(two->render());
+  EXPECT_TRUE(draws().empty());
+  g_showEntityBoundingVolume = true;
+  EXPECT_TRUE(two->render());
+  const auto line = draws();
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0].count, 2u);
+  EXPECT_EQ(rwhost::recorder().current().im3d[line[0].first].color, 0xffffffffu);
+  EXPECT_EQ(rwhost::recorder().current().im3d[line[0].first + 1].color, 0xffff0000u);
+}
+
+}  // namespace

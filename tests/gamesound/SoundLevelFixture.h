@@ -1,0 +1,207 @@
+// The sound side of a level, stepped as the game steps it, until the
+// headless level harness (tests/support/) carries these steps itself.
+//
+// Start-up, in the application's order: GameSound::init, the AI's music
+// stream (CAIManager::InitMusic), the speech player (QuimblesTROV), the
+// front end's bank "frontend/FrontEnd.bnk" into FE_SoundBankHandle; then the
+// level's sound package (loadLevelWad "dreskflr"). Each frame, in the game's
+// order: the AI's MonitorMusic and QuimblesTROV::evolve, then
+// GameSound::gameFrame, then two vertical blanks (30 frames a second on the
+// virtual clock). After each frame the fixture lets every file operation of
+// the asynchronous file system finish (a disc that is never late), so a run
+// gives the same sound every time.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "AsyncFileSystem.h"
+#include "AudioStream_Base.h"
+#include "CAIManager.h"
+#include "CharacterActorEntity.h"
+#include "FESoundBank.h"
+#include "GameSound.h"
+#include "Game_SndInterface.h"
+#include "HostClock.h"
+#include "HostFault.h"
+#include "HostFiles.h"
+#include "HostTrace.h"
+#include "QuimblesApplicationSettings.h"
+#include "QuimblesTROV.h"
+#include "SndInterface.h"
+#include "ZAudioIOP.h"
+#include "ZCore.h"
+#include "eekernel.h"
+#include "eesif.h"
+#include "iopaudio.h"
+
+namespace soundtest {
+
+// Keeps every frame the module mixes.
+class CaptureSink : public IopAudioSink {
+ public:
+  void audioFrames(const int16_t* interleaved, int frames) override {
+    samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
+  }
+  size_t frames() const { return samples.size() / 2; }
+  std::vector<int16_t> samples;
+};
+
+// A character whose mouth calls are kept.
+class RecordingSpeaker : public CharacterActorEntity {
+ public:
+  void setLipSyncAnimation(ZGString name, int strength) override {
+    calls.emplace_back(std::string(name.getAsChar()), strength);
+  }
+  std::vector<std::pair<std::string, int>> calls;
+};
+
+// Little-endian words of one served batch.
+inline std::vector<uint32_t> batchWords(const std::vector<uint8_t>& b) {
+  std::vector<uint32_t> w;
+  for (size_t i = 0; i + 4 <= b.size(); i += 4)
+    w.push_back(static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(b[i + 1]) << 8 |
+                static_cast<uint32_t>(b[i + 2]) << 16 | static_cast<uint32_t>(b[i + 3]) << 24);
+  return w;
+}
+
+// Reports and debug text go here instead of stopping the program.
+struct CoreCapture {
+  static std::vector<std::string>& reports() {
+    static std::vector<std::string> r;
+    return r;
+  }
+  static std::string& text() {
+    static std::string t;
+    return t;
+  }
+  static bool report(char* out, int size, const char* expression, const char* message, const char*, int) {
+    std::snprintf(out, static_cast<size_t>(size), "%s | %s", expression ? expression : "", message ? message : "");
+    reports().push_back(out);
+    return false;
+  }
+  static void write(const char* t) { text() += t ? t : ""; }
+  static const ZCore::Platform* platform() {
+    static const ZCore::Platform p = {report, write};
+    return &p;
+  }
+  static bool reported(const std::string& what) {
+    for (const std::string& r : reports())
+      if (r.find(what) != std::string::npos) return true;
+    return false;
+  }
+};
+
+class SoundLevelFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::clockResetForTest();
+    host::faultClear();
+    host::traceClear();
+    eeSifResetHeldForTest();
+    iopAudioResetForTest();
+    ZAudio::zaudioLinkResetForTest();
+    host::filesSetDataRoot(nullptr);  // the bundled demo data
+    CoreCapture::reports().clear();
+    CoreCapture::text().clear();
+    ZCore::setPlatform(CoreCapture::platform());
+    GameSound::instance()->resetForTest();
+    Game_SndInterface::allowInstanceForTest();
+    CAIManager::instance()->resetForTest();
+    QuimblesTROV::killInstanceForTest();
+    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+    settings->setVolumeSFX(100);
+    settings->setVolumeMusic(100);
+    settings->setVolumeSpeech(100);
+    FE_SoundBankHandle = -1;
+    AsyncFileSystem::instance();
+    iopAudioAddSink(&sink);
+  }
+
+  void TearDown() override {
+    GameSound* gs = GameSound::instance();
+    if (gs->getLevelWad().isAttached()) gs->unloadLevelWad();
+    QuimblesTROV::killInstanceForTest();
+    settleFiles();
+    ZAudio::SndInterface_Base* si = gs->getInterface();
+    gs->resetForTest();
+    delete si;
+    CAIManager::instance()->resetForTest();
+    Game_SndInterface::allowInstanceForTest();
+    iopAudioRemoveSink(&sink);
+    ZCore::setPlatform(nullptr);
+    host::faultClear();
+  }
+
+  // The application's start-up of sound; false when init failed.
+  bool startUp() {
+    if (!GameSound::instance()->init()) return false;
+    CAIManager::instance()->InitMusic();
+    QuimblesTROV::instance();
+    ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
+    if (si->loadSndBank(&FE_SoundBankHandle, 0x5000, "frontend/FrontEnd.bnk", 0, 0, 0, nullptr) != ZAudio::SNDLIB_ErrOK)
+      return false;
+    for (int i = 0; i < 2000 && si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrorLoadInProgress; ++i) {
+      si->update();
+      settleFiles();
+      sceGsSyncV(0);
+    }
+    return si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrOK;
+  }
+
+  // Waits (real time) until no file operation of the file system is busy.
+  static void settleFiles() {
+    AsyncFileSystem& afs = AsyncFileSystem::instance();
+    for (int op = 1; op <= AsyncFileSystem::NUM_FILE_OPS; ++op)
+      for (int i = 0; i < 20000 && afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+
+  // One game frame (see the file's comment).
+  void frame() {
+    CAIManager::instance()->MonitorMusic();
+    QuimblesTROV::instance()->evolve();
+    GameSound::instance()->gameFrame();
+    settleFiles();
+    sceGsSyncV(0);
+    sceGsSyncV(0);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 30 + 0.5)); }
+
+  ZAudio::SndInterface_Base* si() { return GameSound::instance()->getInterface(); }
+  ZAudio::AudioStream_Base* streams() { return si()->m_AudioStream; }
+  int musicHandle() { return CAIManager::instance()->m_MusicHandle; }
+  int channelHandle(QuimblesTROV::e_who who) { return QuimblesTROV::instance()->channel(who).streamHandle; }
+
+  // Every record of the batches served since the last call, as (code,
+  // words) in order; the keeper holds the last 16 batches.
+  std::vector<std::vector<uint32_t>> records() {
+    static const int sizes[52] = {0,  28, 8,  8,  12, 12, 12, 12, 16, 16, 16, 16, 0,  0,  16, 12, 28, 12,
+                                  12, 12, 12, 12, 12, 12, 32, 8,  12, 0,  0,  0,  0,  0,  8,  8,  16, 8,
+                                  16, 40, 8,  24, 8,  12, 12, 12, 12, 8,  8,  8,  0,  8,  0,  4};
+    std::vector<std::vector<uint32_t>> out;
+    for (const auto& batch : iopAudioLastBatches()) {
+      const std::vector<uint32_t> w = batchWords(batch);
+      for (size_t at = 0; at < w.size();) {
+        const uint32_t code = w[at];
+        if (code == 51 || code > 51 || sizes[code] == 0) break;
+        const size_t n = static_cast<size_t>(sizes[code]) / 4;
+        out.emplace_back(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at + n));
+        at += n;
+      }
+    }
+    iopAudioClearBatches();
+    return out;
+  }
+
+  CaptureSink sink;
+};
+
+}  // namespace soundtest

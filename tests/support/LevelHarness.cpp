@@ -1,0 +1,240 @@
+#include "LevelHarness.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "EntityList.h"
+#include "HostFault.h"
+#include "HostFiles.h"
+#include "HostTrace.h"
+#include "Level.h"
+#include "QuimblesFE_GameInterface.h"
+#include "QuimblesLevelLoader.h"
+#include "QuimblesLevelLoaderComponentFactory.h"
+#include "RWTextureRead.h"
+#include "RWWrapper.h"
+#include "RasterDevice.h"
+#include "Shadow.h"
+#include "SorbelCameraManager.h"
+#include "eekernel.h"
+#include "rwcamera.h"
+#include "rwdevice.h"
+#include "rwframe.h"
+#include "rwtexture.h"
+
+namespace harness {
+
+namespace {
+
+// The whole graphics layer and kernel back to their start state.
+void resetLayer() {
+  // The camera manager and its cameras (the level's own went with it).
+  SorbelCameraManager::destroyInstanceForTest();
+  RWWrapper::destroyInstanceForTest();
+  rwhost::reset();
+  rwhost::setVideoModes(nullptr, 0);
+  rwhost::recorder().reset();
+  eeKernelResetForTest();
+  host::faultClear();
+  host::traceEnable(false);
+  host::traceClear();
+  QUIMBLES_SCREEN_DO_INTERLACE = true;
+  QUIMBLES_SCREEN_USE_HALFSCREEN = true;
+}
+
+}  // namespace
+
+// ---- the demo data ------------------------------------------------------------------------------
+
+DemoData::DemoData() {
+  char folder[] = "/tmp/quimbles-level-XXXXXX";
+  if (!mkdtemp(folder)) {
+    m_why = "no temporary folder";
+    return;
+  }
+  m_root = folder;
+  const std::string copy = "mkdir -p '" + dataRoot() + "' '" + writeRoot() + "' && cp -R '" +
+                           std::string(QUIMBLES_DEMO_DATA) + "/.' '" + dataRoot() + "'";
+  if (std::system(copy.c_str()) != 0)
+    m_why = "the demo data could not be copied";
+  else
+    m_ok = true;
+}
+
+DemoData::~DemoData() {
+  if (m_root.empty()) return;
+  const int removed = std::system(("rm -rf '" + m_root + "'").c_str());
+  (void)removed;
+}
+
+// ---- the harness ----------------------------------------------------------------------------------
+
+LevelHarness::LevelHarness(const Options& options) : m_options(options) {
+  resetLayer();
+  host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
+  host::filesSetWriteRoot(m_options.writeRoot.empty() ? nullptr : m_options.writeRoot.c_str());
+  if (m_options.rasterise) {
+    rwraster::RasterDeviceOptions device;
+    device.threads = m_options.rasterThreads;
+    m_device = std::make_unique<rwraster::RasterDevice>(device);
+    if (!m_options.framesFolder.empty()) {
+      mkdir(m_options.framesFolder.c_str(), 0777);
+      m_png = std::make_unique<rwraster::PngFramePresenter>(m_options.framesFolder.c_str());
+      m_device->addPresenter(m_png.get());
+    }
+    rwhost::setDevice(m_device.get());
+  }
+  // The application's frame clock.
+  m_timer = std::make_unique<GameTimer>(2);
+  m_timer->reset();
+  m_timer->start();
+}
+
+LevelHarness::~LevelHarness() {
+  // The session's end, then the layer.
+  Level::killInstance();
+  if (m_rw) {
+    m_rw->destroyWad();
+    m_rw->destroyTextureDictionary(0);
+  }
+  m_timer.reset();
+  resetLayer();  // destroys the kit's rasters while the device is installed
+  if (m_device) m_device->finish();
+  rwhost::setDevice(nullptr);
+  m_device.reset();
+  m_png.reset();
+  host::filesSetDataRoot(nullptr);
+  host::filesSetWriteRoot(nullptr);
+  eeKernelResetForTest();
+}
+
+bool LevelHarness::readPackage() {
+  // The application before a level: the level number for the entity
+  // lists and the hand-over record, the in-game frame rate.
+  FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
+  EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
+  m_rw = RWWrapper::instance();
+  m_rw->setLevelNumber(m_options.levelNumber);
+  m_rw->setInGame(true);
+  m_rw->set_ToKeep30fps(true);
+
+  // The session's start, in its order.
+  m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
+  m_rw->setTextureDictionary(0, m_levelName.c_str());
+  return m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+}
+
+bool LevelHarness::loadLevelFiles() {
+  QuimblesLevelLoader loader;
+  QuimblesLevelLoaderComponentFactory factory;
+  m_level = loader.loadLevel(m_options.levelNumber, factory, nullptr);
+  if (!m_level) return false;
+  loader.loadLevel(m_options.levelNumber, factory, m_level);
+  loader.loadLevel(m_options.levelNumber, factory, m_level);
+  return true;
+}
+
+bool LevelHarness::initializeLevel() {
+  if (!m_level || !m_level->initialize()) return false;
+  m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  Shadow::InitShadows();
+  setKValue();
+  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  return true;
+}
+
+void LevelHarness::runFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    m_ran.clear();
+    run();
+  }
+}
+
+bool LevelHarness::runStep(eFrameStep step) {
+  Level* level = Level::existingInstance();
+  bool ran = true;
+  switch (step) {
+    case eFrameStep::LevelResetUpdated:
+      if (level) level->resetUpdated(*m_timer);
+      break;
+    case eFrameStep::LevelEvolveCollision:
+      if (level) level->evolveCollision(*m_timer);
+      break;
+    case eFrameStep::CameraUpdate:
+      SorbelCameraManager::instance()->update(*m_timer);
+      break;
+    case eFrameStep::LevelEvolve:
+      if (level) level->evolve(*m_timer);
+      break;
+    case eFrameStep::BeginRenderUpdate:
+      m_rw->beginRenderUpdate(true);
+      break;
+    case eFrameStep::RenderEntireWorld:
+      m_rw->renderEntireWorld();
+      break;
+    case eFrameStep::LevelTempRender:
+      if (level) level->tempRender();
+      break;
+    case eFrameStep::EndRenderUpdate:
+      m_rw->endRenderUpdate();
+      break;
+    case eFrameStep::ParallelRender:
+      m_rw->beginParallelRenderUpdate(false);
+      m_rw->renderParallel();
+      m_rw->endParallelRenderUpdate();
+      break;
+    case eFrameStep::Render2d:
+      m_rw->begin2dRenderUpdate(false);
+      m_rw->render2d();
+      m_rw->end2dRenderUpdate();
+      break;
+    case eFrameStep::DoRender:
+      m_rw->doRender();
+      break;
+    case eFrameStep::ClockTick:
+      m_timer->tick();
+      break;
+    default:
+      // Not built yet: the input, pause, debug menu, HUD, fades, AI and
+      // sound add their steps here.
+      ran = false;
+      break;
+  }
+  if (ran) m_ran.push_back(step);
+  return true;
+}
+
+void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {
+  RwCamera* camera = m_rw ? m_rw->getRWScene(0)->getCamera() : nullptr;
+  RwFrame* frame = camera ? RwCameraGetFrame(camera) : nullptr;
+  if (!frame) return;
+  ZVec3 at = target - eye;
+  at.normalize();
+  ZVec3 right;
+  right.cross(ZVec3(0.0f, 1.0f, 0.0f), at);
+  right.normalize();
+  ZVec3 up;
+  up.cross(at, right);
+  RwMatrix* m = RwFrameGetMatrix(frame);
+  m->right = RwV3d{right.x, right.y, right.z};
+  m->up = RwV3d{up.x, up.y, up.z};
+  m->at = RwV3d{at.x, at.y, at.z};
+  m->pos = RwV3d{eye.x, eye.y, eye.z};
+  RwMatrixUpdate(m);
+  RwFrameUpdateObjects(frame);
+}
+
+bool LevelHarness::lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const {
+  if (!m_device) return false;
+  const rwraster::Frame frame = m_device->lastFrame();
+  if (!frame.rgba) return false;
+  rgba->assign(frame.rgba, frame.rgba + static_cast<size_t>(frame.width) * frame.height * 4);
+  *width = frame.width;
+  *height = frame.height;
+  return true;
+}
+
+}  // namespace harness

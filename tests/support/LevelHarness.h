@@ -1,0 +1,130 @@
+// The headless level harness: a level of the data running in the game's
+// frame order, without a window, on the virtual clock.
+//
+//   harness::Options options;
+//   options.dataRoot = demo.dataRoot();      // a copy of data/demo
+//   harness::LevelHarness level(options);
+//   ASSERT_TRUE(level.load());               // package, three passes, initialize
+//   level.runFrames(3);                      // whole frames in the game's order
+//
+// load() does what the game session's start does, as far as that code
+// exists, in the session's order: the level's texture dictionary becomes
+// current, the level package is read (RWWrapper::initializeWad), the
+// game's loader and component factory load the level in three passes and
+// the level is initialised; the dictionary is written back (under the write
+// root), shadows are set up and the mipmap settings applied.
+//
+// runFrames() runs whole in-game frames through InGameFrame (the game's
+// frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
+// exists is run, the others are passed over; later issues add their steps
+// to runStep, never a second order. The clock ticks at the end of each
+// frame and the raster swap waits on the virtual clock, so frames are
+// deterministic.
+//
+// Pictures: with `rasterise` set the frames are drawn by the rasterising
+// device (platform/raster), and with `framesFolder` each shown frame is also
+// written there as frame-NNNNNN.png; lastFrame() gives the last one as
+// RGBA8. Without `rasterise` the kit's recorder keeps the draw list.
+//
+// One harness at a time (the graphics layer and the level are singletons).
+// Its destructor tears everything down again, including the kit, the
+// device and the data and write roots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameTimer.h"
+#include "QuimblesFrameSteps.h"
+#include "ZVec3.h"
+
+class Level;
+class RWWrapper;
+
+namespace rwraster {
+class RasterDevice;
+class PngFramePresenter;
+}  // namespace rwraster
+
+namespace harness {
+
+// A copy of the bundled demo data (data/demo, with its level package) in a
+// temporary folder, so that what a level writes back lands in the copy;
+// removed with the object. available() says whether it could be made.
+class DemoData {
+ public:
+  DemoData();
+  ~DemoData();
+  DemoData(const DemoData&) = delete;
+  DemoData& operator=(const DemoData&) = delete;
+  bool available() const { return m_ok; }
+  // Why it is not available.
+  const std::string& why() const { return m_why; }
+  std::string dataRoot() const { return m_root + "/data"; }
+  std::string writeRoot() const { return m_root + "/write"; }
+
+ private:
+  std::string m_root;
+  bool m_ok = false;
+  std::string m_why;
+};
+
+struct Options {
+  std::string dataRoot;
+  std::string writeRoot;
+  uint32_t levelNumber = 1;
+  // Draw through the rasterising device (else the recorder).
+  bool rasterise = false;
+  int rasterThreads = 1;
+  // With rasterise: also write every shown frame here as PNG.
+  std::string framesFolder;
+};
+
+class LevelHarness : public InGameFrame {
+ public:
+  explicit LevelHarness(const Options& options);
+  ~LevelHarness() override;
+  LevelHarness(const LevelHarness&) = delete;
+  LevelHarness& operator=(const LevelHarness&) = delete;
+
+  // The session's start as far as it exists (see above): the three steps
+  // below. False when the package cannot be read, the first pass gives no
+  // level or the level does not initialise.
+  bool load() { return readPackage() && loadLevelFiles() && initializeLevel(); }
+  // The level's dictionary and package.
+  bool readPackage();
+  // The game's loader and factory on the stack, three passes.
+  bool loadLevelFiles();
+  // Level::initialize, the dictionary written back, shadows, mipmapping.
+  bool initializeLevel();
+  // n whole frames.
+  void runFrames(int n);
+
+  Level* level() const { return m_level; }
+  RWWrapper* renderer() const { return m_rw; }
+  const GameTimer& timer() const { return *m_timer; }
+  // The steps the last frame ran, in order.
+  const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
+
+  // Places scene 0's camera at `eye` looking at `target` (world up +y), as
+  // a fixed camera for pictures; the camera manager does not move it.
+  void placeCamera(const ZVec3& eye, const ZVec3& target);
+  // The last frame shown, RGBA8 (rasterise only); false when none.
+  bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
+
+ protected:
+  bool runStep(eFrameStep step) override;
+
+ private:
+  Options m_options;
+  std::unique_ptr<GameTimer> m_timer;
+  std::unique_ptr<rwraster::RasterDevice> m_device;
+  std::unique_ptr<rwraster::PngFramePresenter> m_png;
+  RWWrapper* m_rw = nullptr;
+  Level* m_level = nullptr;
+  std::string m_levelName;
+  std::vector<eFrameStep> m_ran;
+};
+
+}  // namespace harness
