@@ -4,7 +4,10 @@
 // (with the engine's scene geometry, so that no world is loaded). The level
 // is then initialised, its paths are walked and looked up, and what was
 // built must hold together: every zone below the level, every entity in the
-// lists of its own zone, every portal in the zone it leads out of. Failed
+// lists of its own zone, every portal in the zone it leads out of. The
+// particle systems then take a few steps, and every prototype of the
+// level's particle-system factory is cloned and stepped: a pool never holds
+// more than its size, live and free particles add up to it. Failed
 // assertions are reported and the run goes on, as the loader must survive
 // them in a build that keeps them.
 #include <cstdint>
@@ -12,7 +15,11 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "GameTimer.h"
+#include "HostClock.h"
 #include "Level.h"
+#include "ParticleSystemEntity.h"
+#include "ParticleSystemFactory.h"
 #include "PathEntity.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "SceneGeometry.h"
@@ -53,6 +60,30 @@ void checkEntities(EntityList& list, Zone* zone, bool global) {
   }
 }
 
+// A few frames of the particle systems of a list (their steps only).
+void stepParticleSystems(EntityList& list, const GameTimer& timer) {
+  for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
+    auto* system = dynamic_cast<ParticleSystemEntity*>(it.currentItem());
+    if (!system) continue;
+    const int pool = system->getActiveList().getNumItems() + system->getAvailableList().getNumItems();
+    system->setbUpdatedFlag(false);
+    system->evolve(timer);
+    FUZZ_CHECK(system->getActiveList().getNumItems() + system->getAvailableList().getNumItems() == pool);
+    FUZZ_CHECK(pool <= ParticleSystemEntity::kMaxPoolSize);
+  }
+}
+
+void stepZone(Zone* zone, const GameTimer& timer) {
+  stepParticleSystems(*zone->getEntityList(), timer);
+  for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next()) stepZone(it.currentItem(), timer);
+}
+
+// The frame clock of the steps: 1/30 s a tick on the virtual clock.
+GameTimer& frameClock() {
+  static GameTimer* timer = new GameTimer(2);
+  return *timer;
+}
+
 void checkZone(Zone* zone, Zone* parent, int depth) {
   FUZZ_CHECK(depth <= 64);
   FUZZ_CHECK(zone->getParentZone() == parent);
@@ -81,6 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       checkZone(it.currentItem(), nullptr, 1);
     checkEntities(*level->getEntityList(), nullptr, true);
     level->initialize();
+    GameTimer& timer = frameClock();
+    for (int frame = 0; frame < 3; ++frame) {
+      host::clockAdvance(33333333);
+      timer.tick();
+      for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next()) stepZone(it.currentItem(), timer);
+    }
+    for (ZSListIterator<ParticleSystemInterface*> it(level->getParticleSystemFactory()->getSystemList()); !it.isDone();
+         it.next()) {
+      ParticleSystemInterface* copy = level->getParticleSystemFactory()->create(it.currentItem()->getName());
+      FUZZ_CHECK(copy != nullptr);
+      if (!copy) continue;
+      FUZZ_CHECK(!copy->isControl());
+      for (int frame = 0; frame < 2; ++frame) {
+        copy->setbUpdatedFlag(false);
+        copy->evolve(timer);
+      }
+      delete copy;
+    }
   }
   Level::killInstance();
   return 0;

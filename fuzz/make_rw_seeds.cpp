@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KitBytes.h"
+#include "../tools/wadsmith/DemoCharacters.h"
 #include "RwFontFixture.h"
 #include "rwkit.h"
 
@@ -136,6 +137,12 @@ int main(int argc, char** argv) {
             rwfixture::writeFile(folder + "/dictionary.dic", dictionarySeed()) &&
             rwfixture::writeFile(folder + "/textured_world.bsp", texturedWorldSeed()) &&
             rwfixture::writeFile(folder + "/blink.dma", blinkSeed());
+  // The demo's skinned characters (skins, named delta-morph targets).
+  for (const auto& file : democharacters::files()) {
+    const std::string& path = file.first;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".dff") != 0) continue;
+    ok = ok && rwfixture::writeFile(folder + "/" + path.substr(path.rfind('/') + 1), file.second);
+  }
   RpWorldDestroy(world);
   RpClumpDestroy(clump);
   RpClumpDestroy(empty);

@@ -1,11 +1,12 @@
 // The graphics kit's chunk readers over outside bytes: the input is a memory
 // stream searched for a world, a clump, a texture dictionary, a delta-morph
 // animation and a 2D font chunk in turn, each read and destroyed; a
-// dictionary read is also written, read back and written again, which must
-// give the same bytes; a clump's atomics with delta-morph targets get
-// weights and the animation (when the input holds one) and are drawn into
-// the recorder. A bad chunk must read as nothing, without touching memory
-// outside the input or leaking.
+// dictionary or clump read is also written, read back and written again,
+// which must give the same bytes; a clump's skins are posed by skeletons of
+// their own, its atomics with delta-morph targets get weights and the
+// animation (when the input holds one), and it is drawn into the recorder.
+// A bad chunk must read as nothing, without touching memory outside the
+// input or leaking.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@ namespace {
 bool startKit() {
   RwEngineInit(nullptr, 0, 0);
   RpWorldPluginAttach();
+  RpSkinPluginAttach();
   RwEngineOpen(nullptr);
   RwEngineStart();
   return true;
@@ -53,6 +55,30 @@ RpAtomic* morph(RpAtomic* atomic, void* data) {
   return atomic;
 }
 
+// A skinned atomic gets a skeleton of its own with its root bone raised,
+// and is posed by it.
+RpAtomic* pose(RpAtomic* atomic, void* data) {
+  RpSkin* skin = RpSkinAtomicGetSkin(atomic);
+  if (!skin) return atomic;
+  RpSkinSkeleton* skeleton = RpSkinSkeletonCreate(skin);
+  FUZZ_CHECK(skeleton != nullptr);
+  static_cast<std::vector<RpSkinSkeleton*>*>(data)->push_back(skeleton);
+  FUZZ_CHECK(RpSkinSetSkeleton(skin, skeleton) == skin);
+  if (RpSkinInterpFrame* root = RpSkinSkeletonGetInterpFrame(skeleton, 0)) root->t.y = 1.0f;
+  FUZZ_CHECK(RpSkinUpdateMatrices(skin) == skin);
+  return atomic;
+}
+
+Bytes writtenClump(RpClump* clump) {
+  RwMemory out{nullptr, 0};
+  RwStream* w = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &out);
+  FUZZ_CHECK(RpClumpStreamWrite(clump, w) != nullptr);
+  RwStreamClose(w, &out);
+  Bytes bytes(out.start, out.start + out.length);
+  RwFree(out.start);
+  return bytes;
+}
+
 Bytes written(const RwTexDictionary* dictionary) {
   RwMemory out{nullptr, 0};
   RwStream* w = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &out);
@@ -78,6 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (RwStream* s = open(data, size, &memory)) {
     if (RwStreamFindChunk(s, rwID_CLUMP, nullptr, nullptr)) clump = RpClumpStreamRead(s);
     RwStreamClose(s, nullptr);
+  }
+  std::vector<RpSkinSkeleton*> skeletons;
+  if (clump) {
+    // What is written reads back and writes the same bytes again.
+    const Bytes first = writtenClump(clump);
+    RwMemory again;
+    RwStream* r = open(first.data(), first.size(), &again);
+    FUZZ_CHECK(RwStreamFindChunk(r, rwID_CLUMP, nullptr, nullptr));
+    RpClump* copy = RpClumpStreamRead(r);
+    RwStreamClose(r, nullptr);
+    FUZZ_CHECK(copy != nullptr);
+    FUZZ_CHECK(writtenClump(copy) == first);
+    RpClumpDestroy(copy);
+    RpClumpForAllAtomics(clump, pose, &skeletons);
   }
   if (RwStream* s = open(data, size, &memory)) {
     if (RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr)) {
@@ -114,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rwhost::recorder().reset();
     RpClumpDestroy(clump);
   }
+  for (RpSkinSkeleton* skeleton : skeletons) RpSkeletonDestroy(skeleton);
   if (animation) RpDMorphAnimationDestroy(animation);
   if (RwStream* s = open(data, size, &memory)) {
     if (Rt2dFont* font = rwhost::rt2dFontReadStream(s, "fuzz")) Rt2dFontDestroy(font);

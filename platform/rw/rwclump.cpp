@@ -51,8 +51,9 @@ void geometryBound(RpGeometry* g) {
 namespace {
 
 void freeGeometry(RpGeometry* g) {
+  rwi::skinGeometryRelease(g);
+  rwi::dmorphFreeGeometry(g);
   for (int i = 0; i < g->materials.size(); ++i) RpMaterialDestroy(g->materials[i]);
-  rwi::geometryDMorphFree(g);
   rwi::release(g->morph.vertices);
   rwi::release(g->morph.normals);
   rwi::release(g->prelit);
@@ -123,6 +124,7 @@ RpGeometry* RpGeometryLock(RpGeometry* g, RwInt32 lockMode) {
   RWTRACE("RpGeometryLock", "%s, 0x%x", rwi::tag(g), static_cast<unsigned>(lockMode));
   if (!g) return nullptr;
   g->locked = true;
+  g->lockMode = lockMode;
   return g;
 }
 
@@ -130,7 +132,7 @@ RpGeometry* RpGeometryUnlock(RpGeometry* g) {
   RWTRACE("RpGeometryUnlock", "%s", rwi::tag(g));
   if (!g) return nullptr;
   g->locked = false;
-  rwi::geometryBound(g);
+  if (g->lockMode != rpGEOMETRYLOCKPRELIGHT) rwi::geometryBound(g);
   return g;
 }
 
@@ -231,9 +233,9 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   if (!a) return FALSE;
   if (a->clump) a->clump->atomics.remove(a);
   rwi::attachToFrame(&a->link, &a->frame, nullptr);
-  rwi::atomicDMorphFree(a);
-  rwi::atomicSkinFree(a);
+  rwi::skinAtomicRelease(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
+  rwi::dmorphFreeAtomic(a);
   rwi::unmake(a);
   return TRUE;
 }
@@ -250,6 +252,7 @@ RwFrame* RpAtomicGetFrame(const RpAtomic* a) { return a ? a->frame : nullptr; }
 RpAtomic* RpAtomicSetGeometry(RpAtomic* a, RpGeometry* g, RwUInt32 flags) {
   RWTRACE("RpAtomicSetGeometry", "%s, %s, %u", rwi::tag(a), rwi::tag(g), flags);
   if (!a) return nullptr;
+  if (g != a->geometry) rwi::skinAtomicRelease(a);
   if (g) RpGeometryAddRef(g);
   if (a->geometry) RpGeometryDestroy(a->geometry);
   a->geometry = g;
@@ -269,11 +272,7 @@ RwUInt32 RpAtomicGetFlags(const RpAtomic* a) { return a ? a->flags : 0; }
 
 RwSphere* RpAtomicGetBoundingSphere(RpAtomic* a) {
   if (!a) return nullptr;
-  static RwSphere none;
-  if (!a->geometry) {
-    none = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
-    return &none;
-  }
+  if (!a->geometry) return &a->ownSphere;
   return &a->geometry->morph.sphere;
 }
 
@@ -338,17 +337,13 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   rwhost::MeshDraw draw{};
   draw.atomic = a;
   draw.ltm = a->frame ? RwFrameGetLTM(a->frame) : nullptr;
-  // Delta-morph targets weighted by the atomic's own values.
-  RwV3d* morphedPositions = nullptr;
-  RwTexCoords* morphedTexCoords = nullptr;
-  rwi::atomicMorphed(a, &morphedPositions, &morphedTexCoords);
-  const rwi::DMorphState* dmorph = a->dmorph;
-  draw.positions = morphedPositions ? morphedPositions : g->morph.vertices;
+  // Delta morphs give the positions and coordinates their weights make.
+  rwi::dmorphDrawArrays(a, &draw.positions, &draw.texCoords);
   draw.normals = g->morph.normals;
   draw.colors = g->prelit;
-  draw.texCoords = morphedTexCoords ? morphedTexCoords : g->texCoords;
-  draw.dmorphValues = dmorph ? dmorph->values : nullptr;
-  draw.numDMorphValues = dmorph ? static_cast<RwInt32>(dmorph->count) : 0;
+  rwi::skinDraw(a, &draw.positions, &draw.normals);
+  draw.dmorphValues = a->dmorphValues;
+  draw.numDMorphValues = a->dmorphValues ? static_cast<RwInt32>(a->numDMorphValues) : 0;
   draw.numVertices = g->numVertices;
   draw.geometryFlags = g->flags;
   draw.triangles = g->triangles;
@@ -360,8 +355,6 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   draw.states = rwi::renderStates();
   rwi::arenaUse(sizeof(RwV3d) * static_cast<size_t>(g->numVertices));
   rwhost::device().drawMesh(view, draw);
-  rwi::release(morphedPositions);
-  rwi::release(morphedTexCoords);
   if (materials != inlineMaterials) rwi::release(materials);
   return a;
 }
@@ -484,6 +477,7 @@ RpClump* RpClumpClone(RpClump* c) {
     RpClumpAddAtomic(copy, a);
     a->flags = src->flags;
     a->render = src->render;
+    a->ownSphere = src->ownSphere;
     if (src->geometry) RpAtomicSetGeometry(a, src->geometry, 0);
     for (int f = 0; f < count; ++f)
       if (from[f] == src->frame) RpAtomicSetFrame(a, to[f]);

@@ -53,6 +53,9 @@ void RecorderDevice::Frame::clear() {
   materials.clear();
   dmorphValues.clear();
   chars.clear();
+  positions.clear();
+  colors.clear();
+  texCoords.clear();
 }
 
 // ---- recording ----------------------------------------------------------------------------------------------
@@ -155,6 +158,9 @@ void RecorderDevice::drawMesh(const CameraView& view, const MeshDraw& d) {
   m.numTriangles = d.numTriangles;
   m.firstMaterial = append(f.materials, d.materials, d.numMaterials);
   m.numMaterials = static_cast<uint32_t>(d.numMaterials > 0 ? d.numMaterials : 0);
+  m.firstPosition = d.positions ? append(f.positions, d.positions, d.numVertices) : kNone;
+  m.firstColor = d.colors ? append(f.colors, d.colors, d.numVertices) : kNone;
+  m.firstTexCoord = d.texCoords ? append(f.texCoords, d.texCoords, d.numVertices) : kNone;
   m.firstDMorphValue = append(f.dmorphValues, d.dmorphValues, d.dmorphValues ? d.numDMorphValues : 0);
   m.numDMorphValues = static_cast<uint32_t>(d.dmorphValues && d.numDMorphValues > 0 ? d.numDMorphValues : 0);
   f.meshes.push_back(m);

@@ -272,9 +272,15 @@ class RecorderDevice : public RenderDevice {
     RwInt32 numTriangles;
     uint32_t firstMaterial;  // in Frame::materials
     uint32_t numMaterials;
+    // The vertex data as drawn (after delta morphs), numVertices entries
+    // each in Frame::positions, colors, texCoords; kNone when not given.
+    uint32_t firstPosition;
+    uint32_t firstColor;
+    uint32_t firstTexCoord;
     uint32_t firstDMorphValue;  // in Frame::dmorphValues
     uint32_t numDMorphValues;
   };
+  static constexpr uint32_t kNone = ~0u;
 
   struct Frame {
     uint64_t number = 0;  // frames shown before this one
@@ -292,6 +298,9 @@ class RecorderDevice : public RenderDevice {
     HostVector<MeshMaterial> materials;
     HostVector<RwReal> dmorphValues;
     HostVector<char> chars;
+    HostVector<RwV3d> positions;
+    HostVector<RwRGBA> colors;
+    HostVector<RwTexCoords> texCoords;
 
     std::string_view text(const TextRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }
     std::string_view text(const CharsetRecord& t) const { return {chars.data() + t.textOffset, t.textLength}; }

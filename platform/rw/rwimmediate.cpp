@@ -23,7 +23,7 @@ RwUInt32 floatBits(float f) {
 RwUInt32 toWord(void* value) { return static_cast<RwUInt32>(reinterpret_cast<uintptr_t>(value)); }
 
 bool validState(RwRenderState state) {
-  return state > rwRENDERSTATENARENDERSTATE && state < rwRENDERSTATECOUNT && state != 18 && state != 19;
+  return state > rwRENDERSTATENARENDERSTATE && state < rwRENDERSTATECOUNT && state != 18;
 }
 
 // The immediate-mode 3D batch between RwIm3DTransform and RwIm3DEnd.
@@ -109,6 +109,7 @@ void resetRenderStates() {
   v[rwRENDERSTATEFOGENABLE] = FALSE;
   v[rwRENDERSTATEFOGTYPE] = rwFOGTYPELINEAR;
   v[rwRENDERSTATEFOGDENSITY] = floatBits(1.0f);
+  v[rwRENDERSTATEALPHAPRIMITIVEBUFFER] = FALSE;
   v[rwRENDERSTATECULLMODE] = rwCULLMODECULLNONE;
   ++g_serial;
 }

@@ -15,7 +15,7 @@
 // wrap, perspective correction on, z test and z write on, shading Gouraud,
 // filter linear, blend source alpha / inverse source alpha, vertex alpha
 // off, border colour 0, fog off, fog colour 0, fog linear, fog density 1.0
-// (stored as float bits), cull none.
+// (stored as float bits), alpha primitive buffer off, cull none.
 //
 // Immediate mode 3D. RwIm3DTransform takes the caller's vertices and a
 // matrix (null: the vertices are in world space) for the camera now in
@@ -66,6 +66,11 @@ enum RwRenderState {
   rwRENDERSTATEFOGCOLOR = 15,
   rwRENDERSTATEFOGTYPE = 16,
   rwRENDERSTATEFOGDENSITY = 17,
+  // The console driver's buffering of translucent immediate-mode
+  // primitives: TRUE buffers them to be drawn later, FALSE (the default)
+  // draws them at once. This device always draws at once; the state is
+  // kept so that callers can save and restore it.
+  rwRENDERSTATEALPHAPRIMITIVEBUFFER = 19,
   rwRENDERSTATECULLMODE = 20,
   rwRENDERSTATECOUNT = 21,  // table size
 };
@@ -143,6 +148,9 @@ struct RwIm3DVertex {
   RwReal u;
   RwReal v;
 };
+
+// The kit's name of the same vertex, as object-space pipelines know it.
+typedef RwIm3DVertex RxObjSpace3DVertex;
 
 inline void RwIm3DVertexSetPos(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z) {
   v->objVertex.x = x;

@@ -91,7 +91,7 @@ class PtrList {
 // ---- tags and tracing --------------------------------------------------------------------------
 enum class Kind : uint8_t {
   Frame, Camera, Raster, Matrix, World, Sector, Light, Clump, Atomic, Geometry, Material,
-  Texture, Dictionary, Stream, Brush, Path, Font, Spline, Count
+  Texture, Dictionary, Stream, Brush, Path, Font, Spline, Skin, Skeleton, Count
 };
 
 struct Tag {
@@ -304,6 +304,8 @@ class ChunkReader {
   // Enters the next inner chunk, which must be of `type`; answers a reader
   // bounded by its length (and consumes it from this one).
   ChunkReader enter(RwUInt32 type);
+  // Enters the next inner chunk whatever its type, which goes to `type`.
+  ChunkReader enterAny(RwUInt32* type);
   // True when `count` items of `size` bytes could still be in the chunk and
   // the stream (refuses absurd counts before anything is allocated).
   bool fits(RwUInt32 count, RwUInt32 size) const;

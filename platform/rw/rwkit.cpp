@@ -59,7 +59,7 @@ uint32_t g_nextId[static_cast<int>(Kind::Count)];
 
 const char* const kKindNames[] = {"frame", "camera", "raster", "matrix", "world", "sector", "light", "clump",
                                   "atomic", "geometry", "material", "texture", "dictionary", "stream",
-                                  "brush", "path", "font", "spline"};
+                                  "brush", "path", "font", "spline", "skin", "skeleton"};
 static_assert(sizeof kKindNames / sizeof kKindNames[0] == static_cast<size_t>(Kind::Count), "kind names");
 
 char* ringBuffer() {

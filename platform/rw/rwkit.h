@@ -11,6 +11,7 @@
 //   rwtexture.h   textures and dictionaries
 //   rwworld.h     worlds, lights, clumps, atomics, geometry, PVS, collision
 //   rwanim.h      skin and delta-morph animations
+//   rwskin.h      the skin plug-in: skinned geometry, skeletons
 //   rw2d.h        the 2D toolkit (Rt2d)
 //   rwcharset.h   character sets (RtCharset)
 //   rwsky.h       the console driver's extras

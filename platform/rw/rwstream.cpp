@@ -441,6 +441,21 @@ ChunkReader ChunkReader::enter(RwUInt32 type) {
   return ChunkReader(m_stream, length);
 }
 
+ChunkReader ChunkReader::enterAny(RwUInt32* type) {
+  const RwUInt32 t = u32();
+  const RwUInt32 length = u32();
+  const RwUInt32 version = u32();
+  *type = t;
+  if (!m_ok || !versionSupported(version) || length > m_left) {
+    m_ok = false;
+    ChunkReader bad(m_stream, 0);
+    bad.m_ok = false;
+    return bad;
+  }
+  m_left -= length;
+  return ChunkReader(m_stream, length);
+}
+
 bool ChunkReader::fits(RwUInt32 count, RwUInt32 size) const {
   const uint64_t need = uint64_t{count} * size;
   return m_ok && need <= m_left && need <= streamRemaining(m_stream);

@@ -97,7 +97,9 @@ enum RwChunkType : RwUInt32 {
   rwID_DMORPHANIMATION = 0x1E,  // a delta-morph animation
   rwID_PVSDATA = 0x0100,       // potentially visible sets of a world
   rwID_2DFONT = 0x0120,        // a bitmap font of the 2D toolkit
-  rwID_DMORPHTARGETS = 0x0122, // a geometry's delta-morph targets
+  rwID_SKIN = 0x0116,          // the skin of a geometry (after its material list)
+  rwID_DMORPHTARGETS = 0x0122, // a geometry's delta-morph targets (likewise)
+  rwID_DMORPHTARGETNAMES = 0x0123,  // the names of those targets (after them)
 };
 
 struct RwChunkHeaderInfo {

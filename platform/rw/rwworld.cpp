@@ -304,8 +304,8 @@ RpWorldSector* RpWorldSectorRender(RpWorldSector* sector) {
     materials = static_cast<rwhost::MeshMaterial*>(rwi::alloc(sizeof(rwhost::MeshMaterial) * static_cast<size_t>(count)));
   if (!materials) return sector;
   for (int i = 0; i < count; ++i) {
-    materials[i].color = world->materials[i]->color;
     const RwTexture* texture = world->materials[i]->texture;
+    materials[i].color = world->materials[i]->color;
     materials[i].textureRaster = texture ? RwTextureGetRaster(texture) : nullptr;
     materials[i].filter = texture ? texture->filter : rwFILTERNEAREST;
     materials[i].addressing = texture ? texture->addressing : rwTEXTUREADDRESSWRAP;

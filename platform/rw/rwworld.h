@@ -176,7 +176,9 @@ typedef RpMaterial* (*RpMaterialCallBack)(RpMaterial* material, void* data);
 // `format` holds RpGeometryFlag bits (prelit colours and texture
 // coordinates exist when asked for). Vertices, colours, coordinates and
 // triangles are written between RpGeometryLock and RpGeometryUnlock, which
-// recomputes the bounding sphere.
+// recomputes the bounding sphere, except after a lock of the prelight
+// colours alone (lock mode rpGEOMETRYLOCKPRELIGHT), which cannot move it.
+enum { rpGEOMETRYLOCKPRELIGHT = 0x20 };
 RpGeometry* RpGeometryCreate(RwInt32 numVertices, RwInt32 numTriangles, RwUInt32 format);
 // Drops one reference; the last frees the geometry and its materials'
 // references.
@@ -234,7 +236,9 @@ RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 f
 RpGeometry* RpAtomicGetGeometry(const RpAtomic* atomic);
 RpAtomic* RpAtomicSetFlags(RpAtomic* atomic, RwUInt32 flags);
 RwUInt32 RpAtomicGetFlags(const RpAtomic* atomic);
-// The object-space sphere (the geometry's; zero without geometry).
+// The object-space sphere: the geometry's, or, without geometry, the
+// atomic's own (zero at creation; the caller may write it and it keeps what
+// was written).
 RwSphere* RpAtomicGetBoundingSphere(RpAtomic* atomic);
 // The world-space sphere, refreshed from the frame's LTM.
 const RwSphere* RpAtomicGetWorldBoundingSphere(RpAtomic* atomic);

@@ -1,21 +1,8 @@
 // Private to the graphics kit stand-in: the objects of the world family
 // (rwworld.h) and the helpers their files share.
 #pragma once
-#include "rwinternal.h"
 #include "rwanim.h"
-#include "rwskin.h"
-
-namespace rwi {
-// An atomic's delta-morph state: one weight, frame and time per target of
-// its geometry; frame -1 leaves the weight to the caller.
-struct DMorphState {
-  RwUInt32 count = 0;
-  RpDMorphAnimation* animation = nullptr;
-  RwReal* values = nullptr;
-  RwInt32* frames = nullptr;
-  RwReal* times = nullptr;
-};
-}  // namespace rwi
+#include "rwinternal.h"
 
 struct RpWorldSector {
   rwi::Tag tag;
@@ -72,13 +59,16 @@ struct RpMaterial {
   RwRGBA color{255, 255, 255, 255};
 };
 
-// A delta-morph target of a geometry (rwanim.h): absolute positions and/or
-// texture coordinates, one per vertex, kit memory.
+// A delta-morph target of a geometry (rwanim.h).
 struct RpDMorphTarget {
-  RwUInt32 flags = 0;  // rpDMorphTargetFlag bits
-  RwV3d* vertices = nullptr;
-  RwTexCoords* texCoords = nullptr;
+  RwUInt32 flags = 0;                // rpDMORPHTARGET* bits; 0 until added
+  RwV3d* vertices = nullptr;         // numVertices positions, kit memory
+  RwTexCoords* texCoords = nullptr;  // numVertices coordinates, kit memory
+  char name[32] = {};
 };
+
+struct RpSkinGeometry;  // rwskin.cpp
+struct RpSkin;
 
 struct RpGeometry {
   rwi::Tag tag;
@@ -92,9 +82,19 @@ struct RpGeometry {
   RpTriangle* triangles = nullptr;
   rwi::PtrList<RpMaterial> materials;
   bool locked = false;
+  RpSkinGeometry* skin = nullptr;  // owned; null: not skinned
+  RwInt32 lockMode = 0;
+  RpDMorphTarget* dmorphTargets = nullptr;  // numDMorphTargets, kit memory
   RwUInt32 numDMorphTargets = 0;
-  RpDMorphTarget* dmorphTargets = nullptr;
 };
+
+namespace rwi {
+// Where one target of an atomic's delta-morph animation stands.
+struct DMorphPlay {
+  RwInt32 frame;  // -1: the weight is the caller's
+  RwReal time;    // seconds into the frame
+};
+}  // namespace rwi
 
 struct RpAtomic {
   rwi::Tag tag;
@@ -105,11 +105,20 @@ struct RpAtomic {
   RpAtomicCallBackRender render = nullptr;  // null: RpAtomicDefaultRender
   RpClump* clump = nullptr;
   RwSphere worldSphere{};
-  // Delta-morph weights and animation state, made when first needed for a
-  // geometry with targets (rwanim.cpp); null otherwise.
-  rwi::DMorphState* dmorph = nullptr;
-  // The skin instance (rwskin.h); null for an unskinned atomic.
-  RpSkin* skin = nullptr;
+  // The object-space sphere of an atomic without geometry: its owner may
+  // write it (a particle system's atomic carries the system's bounds).
+  RwSphere ownSphere{};
+  RpSkin* skin = nullptr;  // the atomic's own skin instance (rwskin.cpp), owned
+  // Delta morphs (rwanim.h): the animation played (not owned), the weights
+  // (one per target of the geometry) and one play state per target of the
+  // animation, kit memory.
+  RpDMorphAnimation* dmorphAnimation = nullptr;
+  RwReal* dmorphValues = nullptr;
+  RwUInt32 numDMorphValues = 0;
+  rwi::DMorphPlay* dmorphPlay = nullptr;
+  RwUInt32 numDMorphPlay = 0;
+  RpDMorphAtomicCallBack dmorphLoopCallback = nullptr;  // called when a lap ends
+  void* dmorphLoopData = nullptr;
 };
 
 struct RpClump {
@@ -138,25 +147,34 @@ bool boxTouchesSphere(const RwBBox& box, const RwSphere& sphere);
 // order they were added.
 int meshLights(const RwCamera* camera, RwUInt32 flag, rwhost::MeshLight* out, int max);
 constexpr int kMaxMeshLights = 32;
+// Delta morphs (rwdmorph.cpp): frees a geometry's targets or an atomic's
+// weights and play states.
+void dmorphFreeGeometry(RpGeometry* geometry);
+void dmorphFreeAtomic(RpAtomic* atomic);
+// The positions and texture coordinates to draw the atomic with: the
+// geometry's own, or the morphed ones in a buffer of the kit that stays
+// valid until the next call.
+void dmorphDrawArrays(RpAtomic* atomic, const RwV3d** positions, const RwTexCoords** texCoords);
 
-// ---- delta morph (rwanim.cpp) ----
-// The atomic's state sized to its geometry's targets (made, weights 0, when
-// missing or when the count changed); null when the geometry has none or
-// the memory cannot be had.
-DMorphState* atomicDMorph(RpAtomic* atomic);
-void atomicDMorphFree(RpAtomic* atomic);
-void geometryDMorphFree(RpGeometry* geometry);
-// Morphed copies of the atomic's positions and coordinates (kit memory, the
-// caller releases them), or null where no weight of a target of that kind
-// is non-zero.
-void atomicMorphed(RpAtomic* atomic, RwV3d** positions, RwTexCoords** texCoords);
+// The skin plug-in's side of geometry, atomics, streams and drawing
+// (rwskin.cpp). skinRead parses a skin chunk's payload for the geometry
+// (false when bad); skinChunkSize is the whole chunk (0 without a skin);
+// skinDraw replaces the positions and normals of a draw by the skinned ones
+// when the atomic's skin is posed.
+void skinGeometryRelease(RpGeometry* geometry);
+void skinAtomicRelease(RpAtomic* atomic);
+bool skinRead(ChunkReader& chunk, RpGeometry* geometry);
+uint64_t skinChunkSize(const RpGeometry* geometry);
+bool skinWrite(RwStream* stream, const RpGeometry* geometry);
+void skinDraw(RpAtomic* atomic, const RwV3d** positions, const RwV3d** normals);
+
 // Reads / writes the chunk of a geometry's targets (after its material
-// list); the reader stands at the chunk's payload.
+// list); the reader stands at the chunk's payload (rwdmorph.cpp).
+// Names follow in a chunk of their own (written when any target is named).
 bool dmorphTargetsRead(ChunkReader& chunk, RpGeometry* geometry);
-uint64_t dmorphTargetsSize(const RpGeometry* geometry);  // the chunk's payload, 0 without targets
+bool dmorphTargetNamesRead(ChunkReader& chunk, RpGeometry* geometry);
+// Both chunks; 0 without targets.
+uint64_t dmorphTargetsSize(const RpGeometry* geometry);
 bool dmorphTargetsWrite(RwStream* stream, const RpGeometry* geometry);
-
-// ---- skins (rwskin.cpp) ----
-void atomicSkinFree(RpAtomic* atomic);
 
 }  // namespace rwi

@@ -94,6 +94,28 @@ RpMaterial* readMaterial(ChunkReader& list) {
   return material;
 }
 
+// The plug-in chunks that may follow a geometry's material list, each at
+// most once: delta-morph targets (then, optionally, their names) and a skin.
+// Anything else makes the geometry bad.
+bool readGeometryPlugins(ChunkReader& g, RpGeometry* geometry) {
+  bool targets = false, names = false;
+  while (g.ok() && g.left() > 0) {
+    RwUInt32 type = 0;
+    ChunkReader plugin = g.enterAny(&type);
+    if (!plugin.ok()) return false;
+    bool ok = false;
+    if (type == rwID_SKIN) {
+      ok = rwi::skinRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETS && !targets) {
+      ok = targets = rwi::dmorphTargetsRead(plugin, geometry);
+    } else if (type == rwID_DMORPHTARGETNAMES && targets && !names) {
+      ok = names = rwi::dmorphTargetNamesRead(plugin, geometry);
+    }
+    if (!ok) return false;
+  }
+  return g.ok();
+}
+
 RpGeometry* readGeometry(ChunkReader& list) {
   ChunkReader g = list.enter(rwID_GEOMETRY);
   ChunkReader r = g.enter(rwID_STRUCT);
@@ -128,11 +150,7 @@ RpGeometry* readGeometry(ChunkReader& list) {
   }
   for (RwUInt32 i = 0; ok && i < nt; ++i) ok = geometry->triangles[i].matIndex < numMaterials || numMaterials == 0;
   ok = ok && matList.skipRest();
-  // What follows the material list can only be the delta-morph targets.
-  if (ok && g.left() > 0) {
-    ChunkReader targets = g.enter(rwID_DMORPHTARGETS);
-    ok = targets.ok() && rwi::dmorphTargetsRead(targets, geometry);
-  }
+  ok = ok && readGeometryPlugins(g, geometry);
   ok = ok && g.skipRest();
   if (!ok) {
     RpGeometryDestroy(geometry);
@@ -494,20 +512,16 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const uint64_t perVertex = 12 + (g->morph.normals ? 12 : 0) + (g->prelit ? 4 : 0) + (g->texCoords ? 8 : 0);
     return uint64_t{12} + uint64_t(g->numVertices) * perVertex + uint64_t(g->numTriangles) * 8;
   };
-  // The delta-morph targets chunk, header included (none without targets).
-  auto targetsChunkSize = [](const RpGeometry* g) {
-    const uint64_t payload = rwi::dmorphTargetsSize(g);
-    return payload ? 12 + payload : 0;
-  };
   auto matListSize = [&](const RpGeometry* g) {
     uint64_t size = 12 + 4;
     for (int i = 0; i < g->materials.size(); ++i) size += 12 + materialSize(g->materials[i]);
     return size;
   };
+  auto pluginSize = [](const RpGeometry* g) { return rwi::dmorphTargetsSize(g) + rwi::skinChunkSize(g); };
   uint64_t geometryListSize = 12 + 4;
   for (int i = 0; i < numGeometries; ++i)
     geometryListSize += 12 + 12 + geometryBody(geometries[i]) + 12 + matListSize(geometries[i]) +
-                        targetsChunkSize(geometries[i]);
+                        pluginSize(geometries[i]);
   int writtenAtomics = 0;
   for (int i = 0; i < numAtomics; ++i) writtenAtomics += clump->atomics[i]->geometry != nullptr;
   if (writtenAtomics == 0) {
@@ -537,7 +551,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
     const RpGeometry* g = geometries[i];
     const uint64_t body = geometryBody(g);
     ok = writeHeader(stream, rwID_GEOMETRY,
-                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + targetsChunkSize(g))) &&
+                     static_cast<RwUInt32>(12 + body + 12 + matListSize(g) + pluginSize(g))) &&
          writeHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(body)) &&
          writeU32(stream, (g->flags & ~(rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYNORMALS)) |
                               (g->prelit ? rpGEOMETRYPRELIT : 0) | (g->texCoords ? rpGEOMETRYTEXTURED : 0) |
@@ -564,7 +578,7 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
              writeString(stream, t->name) && writeString(stream, t->mask);
       }
     }
-    ok = ok && rwi::dmorphTargetsWrite(stream, g);
+    ok = ok && rwi::dmorphTargetsWrite(stream, g) && rwi::skinWrite(stream, g);
   }
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];

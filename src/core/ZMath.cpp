@@ -85,9 +85,11 @@ float zacos(float x) {
 
 float zfloor(float x) { return std::floor(x); }
 
-void ZRandResetForTest() { Seed2 = 1; }
-
 int ZRandInt() {
   Seed2 = Seed2 * 22695477u + 1u;
   return static_cast<int>((Seed2 >> 16) & 0x7fffu);
 }
+
+void ZSetRandSeed(unsigned int seed) { Seed2 = seed; }
+
+void ZRandResetForTest() { ZSetRandSeed(1); }

@@ -11,8 +11,9 @@
 // precision.
 //
 // ZRandInt is the one pseudo-random sequence of the program; it starts from
-// the same seed in every run. None of these functions locks: use them from
-// the main thread.
+// the same seed (1) in every run unless the host program sets another one
+// (ZSetRandSeed, from the host's seed option) before anything draws. None of
+// these functions locks: use them from the main thread.
 #pragma once
 
 // -x when x < 0, else x (so -0.0 comes back as -0.0).
@@ -57,5 +58,10 @@ float zfloor(float x);
 
 // Next pseudo-random integer in 0 .. 32767.
 int ZRandInt();
-// Test support only: the sequence starts again from its first seed.
+
+// Restarts the sequence from `seed` (the state ZRandInt advances; 1 at
+// program start). Host programs and tests call it to make a run
+// reproducible with a chosen seed; the game itself never does.
+void ZSetRandSeed(unsigned int seed);
+// Test support: ZSetRandSeed(1), the sequence's start.
 void ZRandResetForTest();

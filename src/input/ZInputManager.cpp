@@ -19,6 +19,8 @@ ZInputManager* ZInputManager::instance() {
   return s_pInstance;
 }
 
+ZInputManager* ZInputManager::existingInstance() { return s_pInstance; }
+
 ZInputManager::ZInputManager()
     : m_bKeyboard(false),
       m_bMouse(false),

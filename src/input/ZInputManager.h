@@ -21,6 +21,9 @@ class ZInputManager {
  public:
   // Created on the first call and never destroyed.
   static ZInputManager* instance();
+  // The manager when instance() has made it; never creates it (for readers
+  // of the pads that must not start the pad library themselves).
+  static ZInputManager* existingInstance();
 
   // Starts the pad library and creates and initialises the controllers. A pad
   // module that does not load is tried again after each vertical blank

@@ -119,6 +119,16 @@ TEST(ZRandIntTest, ResultsStayWithin15Bits) {
   EXPECT_TRUE(sawHigh);
 }
 
+// A seed restarts the one sequence: seed 1 is the start of a run, and seed
+// 0 steps once to state 1 (result 0) before joining it.
+TEST(ZRandIntTest, TheSeedSetterRestartsTheSequence) {
+  ZSetRandSeed(1);
+  for (int e : {346, 130, 10982, 1090, 11656}) EXPECT_EQ(ZRandInt(), e);
+  ZSetRandSeed(0);
+  for (int e : {0, 346, 130, 10982}) EXPECT_EQ(ZRandInt(), e);
+  ZSetRandSeed(1);
+}
+
 // Exits 0 when the process's first results are the sequence's known start.
 [[noreturn]] void checkFirstRandomResults() {
   const int expected[] = {346, 130, 10982, 1090, 11656};

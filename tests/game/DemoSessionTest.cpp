@@ -211,7 +211,8 @@ TEST_F(DemoSession, ZonesReplaceTheWorldUnderTheSameCameraAndTheShadowFollows) {
   EXPECT_EQ(RpWorldGetNumWorldSectors(z1), 2);
   EXPECT_NE(RpPVSQuery(z1), nullptr);
   EXPECT_EQ(scene(0)->getCamera(), camera);
-  ASSERT_EQ(RpWorldGetNumMaterials(z1), 2);
+  ASSERT_EQ(RpWorldGetNumMaterials(z1), 6);  // and the four monitor panels the world lists
+  EXPECT_NE(texture("companel1_4"), nullptr);  // read from the level's texture folder
   EXPECT_NE(RpMaterialGetTexture(RpWorldGetMaterial(z1, 0)), nullptr);  // floor_tiles
   EXPECT_NE(RpMaterialGetTexture(RpWorldGetMaterial(z1, 1)), nullptr);  // wall_paper
   EXPECT_EQ(RwRasterGetNumLevels(RwTextureGetRaster(texture("floor_tiles"))), 6);  // listed: 32 x 32 to 1 x 1

@@ -54,8 +54,9 @@ class CaptureSink : public IopAudioSink {
 // A character whose mouth calls are kept.
 class RecordingSpeaker : public CharacterActorEntity {
  public:
-  void setLipSyncAnimation(ZGString name, int strength) override {
+  bool setLipSyncAnimation(ZString& name, int strength) override {
     calls.emplace_back(std::string(name.getAsChar()), strength);
+    return true;
   }
   std::vector<std::pair<std::string, int>> calls;
 };

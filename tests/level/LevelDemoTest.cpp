@@ -135,12 +135,13 @@ TEST_F(LoadedDemoLevel, EachRecordIsItsGameClass) {
   };
   const Case cases[] = {
       {"torvo", typeid(QuimblesPlayerCharacterActorEntity)}, {"quimble01", typeid(RWCharacterActorEntity)},
+      {"nubo", typeid(RWCharacterActorEntity)},   {"door_alcove", typeid(DoorTriggerEntity)},
       {"crate01", typeid(RWObjectEntity)},        {"lamp01", typeid(RWObjectEntity)},
       {"kjq_block", typeid(ObjectEntity)},        {"watcher", typeid(AIObjectEntity)},
       {"trig_ramp", typeid(TriggerEntity)},       {"door_office", typeid(DoorTriggerEntity)},
       {"zip_start", typeid(WayPointEntity)},      {"start01", typeid(SpawnPointEntity)},
       {"patrol01", typeid(RWPathSplineEntity)},   {"ledge01", typeid(RWPathSplineEntity)},
-      {"hall_ambient", typeid(RwLightEntity)},    {"sun", typeid(RwLightEntity)},
+      {"hall_ambient", typeid(RwLightEntity)},    {"shadow_light", typeid(RwLightEntity)},
       {"hum", typeid(SoundEntity)},               {"rain", typeid(SoundAmbientEntity)},
       {"crate02", typeid(RWObjectEntity)},        {"kj", typeid(ObjectEntity)},
       {"uentity0", typeid(WayPointEntity)},       {"uentity1", typeid(WayPointEntity)},
@@ -151,8 +152,8 @@ TEST_F(LoadedDemoLevel, EachRecordIsItsGameClass) {
     EXPECT_EQ(typeid(*entity), c.kind) << c.name;
   }
   EXPECT_EQ(find("torvo")->getType(), SceneEntity::ENTITY_CHARACTER);
-  EXPECT_EQ(find("sun")->getType(), SceneEntity::ENTITY_LIGHT);
-  EXPECT_EQ(static_cast<LightEntity*>(find("sun"))->geteType(), LightEntity::eDirectional);
+  EXPECT_EQ(find("shadow_light")->getType(), SceneEntity::ENTITY_LIGHT);
+  EXPECT_EQ(static_cast<LightEntity*>(find("shadow_light"))->geteType(), LightEntity::eDirectional);
   EXPECT_EQ(static_cast<LightEntity*>(find("hall_lamp"))->getRadius(), 600.0f);
   EXPECT_STREQ(static_cast<ObjectEntity*>(find("crate01"))->getResourceReference().getAsChar(), "crate");
   EXPECT_EQ(static_cast<SoundEntity*>(find("hum"))->getVolume(), 100);  // the first pass's, kept
@@ -190,7 +191,7 @@ TEST_F(LoadedDemoLevel, EntitiesLandInTheirZonesByPass) {
   EXPECT_FALSE(find("kjq_block")->isRenderable());
   EXPECT_TRUE(find("crate01")->isRenderable());
   // Lights are registered with the level, the office's too.
-  EXPECT_EQ(m_level->getLightRegistry()->getList().getNumItems(), 4);
+  EXPECT_EQ(m_level->getLightRegistry()->getList().getNumItems(), 5);
 }
 
 TEST_F(LoadedDemoLevel, PathsAndInlineCollisionAreBuilt) {
@@ -233,6 +234,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
   for (int i = 0; i < kInGameFrameSteps; ++i) {
     switch (kInGameFrame[i]) {
       case eFrameStep::LevelResetUpdated:
+      case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:
       case eFrameStep::CameraUpdate:
       case eFrameStep::LevelEvolve:

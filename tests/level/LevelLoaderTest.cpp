@@ -112,8 +112,8 @@ TEST_F(LevelFiles, EachFaultEndsTheFileWhereItIsMet) {
       {"a count that is not a number", R"(LEVEL "t" { ZONELIST x { } })", "ZONELIST without its count", 0},
       {"the data ends", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { )", "the data ended in a zone section", 1},
       {"GAMEUNIQUE", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { GAMEUNIQUE { } } } } })", "GAMEUNIQUE records are not read", 1},
-      {"a particle system", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { SPARKPARTICLESYSTEM { } } } } })",
-       "SPARKPARTICLESYSTEM records cannot be read by this program", 1},
+      {"a RenderWare particle system", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { RWPARTICLESYSTEM { } } } } })",
+       "RWPARTICLESYSTEM records are not read", 1},
       {"a camera", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { RAILCAMERA { } } } } })",
        "RAILCAMERA records cannot be read by this program", 1},
       {"an OBJ in a zone's collision", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { COLLISIONDATA { OBJ x } } } })", "OBJ: a quoted name is missing", 1},
@@ -232,8 +232,9 @@ TEST_F(LevelFiles, UniqueNamesCountOnAcrossThePasses) {
 }
 
 TEST_F(LevelFiles, TransformTakesSixteenNumbersAndSkipsTheRest) {
+  // A trigger keeps the matrix as read (an object splits a scale out of it).
   load(R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST {
-      OBJECT { NAME "m" TRANSFORM { 1 2 3 4  5 6 7 8  9 10 11 12  13 14 15 16  17 } PROPERTIES 2 }
+      TRIGGER { NAME "m" TRANSFORM { 1 2 3 4  5 6 7 8  9 10 11 12  13 14 15 16  17 } PROPERTIES 2 }
       OBJECT { NAME "h" PROPERTIES 0x2 } } } } })");
   SceneEntity* m = entity("m");
   ASSERT_NE(m, nullptr);

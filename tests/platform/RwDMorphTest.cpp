@@ -1,380 +1,264 @@
-// The delta-morph plug-in's targets and weights: targets in clump payloads
-// (read, written, refused when bad), the atomics' own weights, the
-// animation's frames driving them, the morphed vertices the device gets,
-// the file read; the skin's least form; materials past a geometry's count.
+// Delta-morph targets, animations made in memory and their play on atomics:
+// what an atomic draws for given weights, how time moves the weights, and
+// that every index and argument is checked.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <limits>
 #include <vector>
 
-#include "HostFiles.h"
-#include "KitBytes.h"
 #include "RwKitFixture.h"
 #include "rwanim.h"
-#include "rwskin.h"
-#include "rwtexture.h"
+#include "rwcamera.h"
+#include "rwframe.h"
 #include "rwworld.h"
 
 namespace {
 
-using kitbytes::Bytes;
-
-RpClump* readClump(Bytes bytes) {
-  RwMemory memory{bytes.data(), static_cast<RwUInt32>(bytes.size())};
-  RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);
-  RpClump* clump = RwStreamFindChunk(s, rwID_CLUMP, nullptr, nullptr) ? RpClumpStreamRead(s) : nullptr;
-  RwStreamClose(s, nullptr);
-  return clump;
-}
-
-Bytes writeClump(RpClump* clump) {
-  RwMemory memory{nullptr, 0};
-  RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &memory);
-  RpClumpStreamWrite(clump, stream);
-  RwStreamClose(stream, &memory);
-  Bytes bytes(memory.start, memory.start + memory.length);
-  RwFree(memory.start);
-  return bytes;
-}
-
-RpDMorphAnimation* readAnimation(Bytes bytes) {
-  RwMemory memory{bytes.data(), static_cast<RwUInt32>(bytes.size())};
-  RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);
-  RpDMorphAnimation* a =
-      RwStreamFindChunk(s, rwID_DMORPHANIMATION, nullptr, nullptr) ? RpDMorphAnimationStreamRead(s) : nullptr;
-  RwStreamClose(s, nullptr);
-  return a;
-}
-
-// A textured square of four vertices (x, y from -1 to 1) and two targets:
-// 0 moves every vertex up by 2 (positions), 1 moves the texture
-// coordinates by 0.5 and x by 4 (both).
-kitbytes::Geometry square() {
-  kitbytes::Geometry g;
-  g.flags = kitbytes::kWorldTextured;
-  const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (const auto& p : xy) {
-    kitbytes::Vertex v{p[0], p[1], 0};
-    v.u = (p[0] + 1) / 2;
-    v.v = (p[1] + 1) / 2;
-    g.vertices.push_back(v);
+class RwDMorph : public RwKit {
+ protected:
+  // A geometry of two vertices (0,0,0), (10,0,0) with coordinates (0,0),
+  // (1,0) and one triangle, on an atomic of its own.
+  void SetUp() override {
+    RwKit::SetUp();
+    m_geometry = RpGeometryCreate(2, 1, rpGEOMETRYTEXTURED);
+    RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(m_geometry, 0));
+    v[0] = {0, 0, 0};
+    v[1] = {10, 0, 0};
+    RwTexCoords* uv = RpGeometryGetVertexTexCoords(m_geometry);
+    uv[0] = {0, 0};
+    uv[1] = {1, 0};
+    RpGeometryUnlock(m_geometry);
+    m_frame = RwFrameCreate();
+    m_atomic = RpAtomicCreate();
+    RpAtomicSetFrame(m_atomic, m_frame);
+    RpAtomicSetGeometry(m_atomic, m_geometry, 0);
   }
-  g.triangles = {{0, 1, 2, 0}, {0, 2, 3, 0}};
-  g.materials = {{}};
-  kitbytes::MorphTarget up;
-  up.vertices = g.vertices;
-  for (auto& v : up.vertices) v.y += 2;
-  kitbytes::MorphTarget both;
-  both.flags = kitbytes::kTargetPositions | kitbytes::kTargetTexCoords;
-  both.vertices = g.vertices;
-  for (auto& v : both.vertices) {
-    v.x += 4;
-    v.u += 0.5f;
+  void TearDown() override {
+    RpAtomicDestroy(m_atomic);
+    RpGeometryDestroy(m_geometry);
+    RwFrameDestroy(m_frame);
+    RwKit::TearDown();
   }
-  g.targets = {up, both};
-  return g;
-}
-
-RpAtomic* firstAtomic(RpClump* clump) {
-  RpAtomic* first = nullptr;
-  RpClumpForAllAtomics(
-      clump, [](RpAtomic* a, void* data) -> RpAtomic* {
-        *static_cast<RpAtomic**>(data) = a;
-        return nullptr;
-      },
-      &first);
-  return first;
-}
-
-// A device that keeps the positions and coordinates of the meshes it is
-// given (a test double of the output device).
-class MeshCatcher : public rwhost::RecorderDevice {
- public:
-  void drawMesh(const rwhost::CameraView& view, const rwhost::MeshDraw& draw) override {
-    positions.assign(draw.positions, draw.positions + draw.numVertices);
-    texCoords.assign(draw.texCoords, draw.texCoords + draw.numVertices);
-    RecorderDevice::drawMesh(view, draw);
+  // Target 0 moves the vertices up, target 1 moves the coordinates.
+  void addTwoTargets() {
+    ASSERT_NE(RpDMorphGeometryCreateDMorphTargets(m_geometry, 2), nullptr);
+    const RwV3d up[2] = {{0, 10, 0}, {10, 20, 0}};
+    const RwTexCoords moved[2] = {{0.5f, 0.5f}, {1, 1}};
+    ASSERT_NE(RpDMorphGeometryAddDMorphTarget(m_geometry, 0, up, nullptr, nullptr, nullptr, rpDMORPHTARGETVERTICES),
+              nullptr);
+    ASSERT_NE(RpDMorphGeometryAddDMorphTarget(m_geometry, 1, nullptr, nullptr, nullptr, moved, rpDMORPHTARGETTEXCOORDS),
+              nullptr);
   }
-  std::vector<RwV3d> positions;
-  std::vector<RwTexCoords> texCoords;
+  // Draws the atomic once; answers the recorded positions and coordinates.
+  void draw(std::vector<RwV3d>* positions, std::vector<RwTexCoords>* coords) {
+    RwCamera* camera = makeCamera();
+    rwhost::recorder().reset();
+    ASSERT_TRUE(RwCameraBeginUpdate(camera));
+    RpAtomicRender(m_atomic);
+    RwCameraEndUpdate(camera);
+    const auto& frame = rwhost::recorder().current();
+    ASSERT_EQ(frame.meshes.size(), 1u);
+    const auto& mesh = frame.meshes[0];
+    positions->assign(frame.positions.begin() + mesh.firstPosition,
+                      frame.positions.begin() + mesh.firstPosition + mesh.numVertices);
+    coords->assign(frame.texCoords.begin() + mesh.firstTexCoord,
+                   frame.texCoords.begin() + mesh.firstTexCoord + mesh.numVertices);
+    destroyCamera(camera);
+  }
+
+  RpGeometry* m_geometry = nullptr;
+  RwFrame* m_frame = nullptr;
+  RpAtomic* m_atomic = nullptr;
 };
 
-class RwDMorph : public RwKit {};
-
-TEST_F(RwDMorph, TargetsAreReadWithTheirGeometryAndWrittenBack) {
-  RpClump* clump = readClump(kitbytes::clump({square()}));
-  ASSERT_NE(clump, nullptr);
-  RpGeometry* g = RpAtomicGetGeometry(firstAtomic(clump));
-  ASSERT_EQ(RpDMorphGeometryGetNumDMorphTargets(g), 2u);
-  EXPECT_EQ(rwhost::dmorphTargetPositions(g, 0)[2].y, 3.0f);
-  EXPECT_EQ(rwhost::dmorphTargetTexCoords(g, 0), nullptr) << "positions only";
-  EXPECT_EQ(rwhost::dmorphTargetTexCoords(g, 1)[0].u, 0.5f);
-  EXPECT_EQ(rwhost::dmorphTargetPositions(g, 2), nullptr);
-  // The bounding sphere holds the targets' positions: x from -1 to 5, y
-  // from -1 to 3.
-  const RwSphere* sphere = RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(g, 0));
-  EXPECT_FLOAT_EQ(sphere->center.x, 2.0f);
-  EXPECT_FLOAT_EQ(sphere->center.y, 1.0f);
-  EXPECT_GE(sphere->radius, std::sqrt(9.0f + 4.0f) - 1e-5f);
-
-  // Written and read again: the same targets.
-  RpClump* again = readClump(writeClump(clump));
-  ASSERT_NE(again, nullptr);
-  RpGeometry* g2 = RpAtomicGetGeometry(firstAtomic(again));
-  ASSERT_EQ(RpDMorphGeometryGetNumDMorphTargets(g2), 2u);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(rwhost::dmorphTargetPositions(g2, 1)[i].x, rwhost::dmorphTargetPositions(g, 1)[i].x);
-    EXPECT_EQ(rwhost::dmorphTargetTexCoords(g2, 1)[i].v, rwhost::dmorphTargetTexCoords(g, 1)[i].v);
-  }
-  EXPECT_EQ(writeClump(clump), kitbytes::clump({square()})) << "the documented bytes";
-  RpClumpDestroy(again);
-  RpClumpDestroy(clump);
-  // A geometry without targets has none and writes none.
-  kitbytes::Geometry plain = square();
-  plain.targets.clear();
-  RpClump* none = readClump(kitbytes::clump({plain}));
-  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(RpAtomicGetGeometry(firstAtomic(none))), 0u);
-  EXPECT_EQ(writeClump(none), kitbytes::clump({plain}));
-  RpClumpDestroy(none);
-  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(nullptr), 0u);
+void expectPoint(const RwV3d& v, float x, float y, float z) {
+  EXPECT_EQ(v.x, x);
+  EXPECT_EQ(v.y, y);
+  EXPECT_EQ(v.z, z);
 }
 
-TEST_F(RwDMorph, BadTargetPayloadsRefuseTheClump) {
-  const Bytes good = kitbytes::clump({square()});
-  // The targets chunk is the geometry's last chunk: its struct's first word
-  // (the count) sits at a fixed place from the end of the targets.
-  const size_t targetsBytes = 4 + (4 + 4 * 12) + (4 + 4 * 20);
-  const size_t atomicBytes = 36;
-  const size_t countAt = good.size() - atomicBytes - targetsBytes;
-  auto patched = [&](size_t at, uint32_t value) {
-    Bytes b = good;
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    return b;
+TEST_F(RwDMorph, AnAtomicDrawsBasePlusWeightTimesTheTargetsOffset) {
+  addTwoTargets();
+  std::vector<RwV3d> p;
+  std::vector<RwTexCoords> uv;
+  // No weights yet: the base.
+  draw(&p, &uv);
+  expectPoint(p[1], 10, 0, 0);
+  EXPECT_EQ(uv[1].u, 1.0f);
+
+  RwReal* w = RpDMorphAtomicGetDMorphValues(m_atomic);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w[0], 0.0f);
+  EXPECT_EQ(w[1], 0.0f);
+  w[0] = 0.5f;
+  w[1] = 0.25f;
+  draw(&p, &uv);
+  // (0,0,0) + 0.5 x (0,10,0); (10,0,0) + 0.5 x (0,20,0).
+  expectPoint(p[0], 0, 5, 0);
+  expectPoint(p[1], 10, 10, 0);
+  // (0,0) + 0.25 x (0.5,0.5); (1,0) + 0.25 x (0,1).
+  EXPECT_EQ(uv[0].u, 0.125f);
+  EXPECT_EQ(uv[0].v, 0.125f);
+  EXPECT_EQ(uv[1].u, 1.0f);
+  EXPECT_EQ(uv[1].v, 0.25f);
+  // The geometry's own arrays are untouched.
+  expectPoint(RpMorphTargetGetVertices(RpGeometryGetMorphTarget(m_geometry, 0))[1], 10, 0, 0);
+
+  // Two position targets add up.
+  const RwV3d right[2] = {{2, 0, 0}, {12, 0, 0}};
+  ASSERT_NE(RpDMorphGeometryAddDMorphTarget(m_geometry, 1, right, nullptr, nullptr, nullptr, rpDMORPHTARGETVERTICES),
+            nullptr);
+  w[1] = 1.0f;
+  draw(&p, &uv);
+  expectPoint(p[0], 2, 5, 0);
+  expectPoint(p[1], 12, 10, 0);
+  EXPECT_EQ(uv[1].v, 0.0f);  // the target that moved the coordinates was replaced
+}
+
+TEST_F(RwDMorph, TargetsAreNamedReplacedAndCheckedByIndex) {
+  addTwoTargets();
+  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(m_geometry), 2u);
+  RpDMorphTarget* t = RpDMorphGeometryGetDMorphTarget(m_geometry, 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_STREQ(RpDMorphTargetGetName(t), "");
+  EXPECT_EQ(RpDMorphTargetSetName(t, "UV"), t);
+  EXPECT_STREQ(RpDMorphTargetGetName(t), "UV");
+  EXPECT_EQ(RpDMorphTargetGetFlags(t), static_cast<RwUInt32>(rpDMORPHTARGETTEXCOORDS));
+  EXPECT_EQ(RpDMorphTargetGetVertices(t), nullptr);
+  EXPECT_EQ(RpDMorphTargetGetTexCoords(t)[1].v, 1.0f);
+  EXPECT_EQ(RpDMorphTargetSetName(t, "a name of thirty-two characters!"), nullptr);
+  EXPECT_STREQ(RpDMorphTargetGetName(t), "UV");
+  EXPECT_EQ(RpDMorphGeometryGetDMorphTarget(m_geometry, 2), nullptr);
+
+  const RwV3d v[2] = {};
+  const RwTexCoords c[2] = {};
+  const RwV3d n[2] = {};
+  struct Bad {
+    RwUInt32 index;
+    const RwV3d* vertices;
+    const RwV3d* normals;
+    const RwTexCoords* coords;
+    RwUInt32 flags;
   };
-  ASSERT_EQ(good[countAt], 2) << "the count's place";
-  const uint32_t nan = 0x7fc00000u;
-  struct Case {
-    const char* what;
-    Bytes bytes;
-  } cases[] = {
-      {"no target", patched(countAt, 0)},
-      {"more targets than the chunk holds", patched(countAt, 3)},
-      {"257 targets", patched(countAt, 257)},
-      {"flags 0", patched(countAt + 4, 0)},
-      {"an unknown flag", patched(countAt + 4, 0x0a)},
-      {"a position that is not a number", patched(countAt + 8, nan)},
-  };
-  for (const Case& c : cases) EXPECT_EQ(readClump(c.bytes), nullptr) << c.what;
-  // Nothing, or another chunk, after the material list.
-  kitbytes::Geometry plain = square();
-  plain.targets.clear();
-  RpClump* plainClump = readClump(kitbytes::clump({plain}));
-  EXPECT_NE(plainClump, nullptr);
-  RpClumpDestroy(plainClump);
-  Bytes withOther = good;  // the targets chunk's type changed
-  const size_t typeAt = countAt - 12 - 12;
-  ASSERT_EQ(withOther[typeAt], 0x22);
-  withOther[typeAt] = 0x21;
-  EXPECT_EQ(readClump(withOther), nullptr) << "only targets may follow the material list";
-  // Every cut of the payload is refused, never read past.
-  for (size_t cut = good.size() - atomicBytes - targetsBytes - 24; cut < good.size(); cut += 7) {
-    Bytes shorter(good.begin(), good.begin() + static_cast<long>(cut));
-    RpClump* c = readClump(shorter);
-    if (c) RpClumpDestroy(c);
-  }
+  for (const Bad& b : {Bad{2, v, nullptr, nullptr, rpDMORPHTARGETVERTICES},    // past the targets
+                       Bad{0, nullptr, nullptr, nullptr, rpDMORPHTARGETVERTICES},  // no positions
+                       Bad{0, v, n, nullptr, rpDMORPHTARGETVERTICES | 0x10},    // normals are not morphed
+                       Bad{0, v, nullptr, nullptr, 0x08 | rpDMORPHTARGETVERTICES},  // nor colours
+                       Bad{0, nullptr, nullptr, c, 0}})                          // nothing to hold
+    EXPECT_EQ(RpDMorphGeometryAddDMorphTarget(m_geometry, b.index, b.vertices, b.normals, nullptr, b.coords, b.flags),
+              nullptr);
+  EXPECT_EQ(RpDMorphTargetGetFlags(RpDMorphGeometryGetDMorphTarget(m_geometry, 0)),
+            static_cast<RwUInt32>(rpDMORPHTARGETVERTICES));  // the refused calls changed nothing
+
+  // A geometry without coordinates takes no coordinate target.
+  RpGeometry* plain = RpGeometryCreate(2, 0, 0);
+  ASSERT_NE(RpDMorphGeometryCreateDMorphTargets(plain, 1), nullptr);
+  EXPECT_EQ(RpDMorphGeometryAddDMorphTarget(plain, 0, nullptr, nullptr, nullptr, c, rpDMORPHTARGETTEXCOORDS), nullptr);
+  RpGeometryDestroy(plain);
+
+  // Creating again replaces the targets; the atomic's weights follow the
+  // count, the first ones kept.
+  RwReal* w = RpDMorphAtomicGetDMorphValues(m_atomic);
+  w[0] = 0.75f;
+  ASSERT_NE(RpDMorphGeometryCreateDMorphTargets(m_geometry, 4), nullptr);
+  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(m_geometry), 4u);
+  EXPECT_EQ(RpDMorphTargetGetFlags(RpDMorphGeometryGetDMorphTarget(m_geometry, 0)), 0u);
+  w = RpDMorphAtomicGetDMorphValues(m_atomic);
+  EXPECT_EQ(w[0], 0.75f);
+  EXPECT_EQ(w[3], 0.0f);
+  EXPECT_EQ(RpDMorphGeometryCreateDMorphTargets(m_geometry, 257), nullptr);
+  ASSERT_NE(RpDMorphGeometryCreateDMorphTargets(m_geometry, 0), nullptr);
+  EXPECT_EQ(RpDMorphAtomicGetDMorphValues(m_atomic), nullptr);
+  std::vector<RwV3d> p;
+  std::vector<RwTexCoords> uv;
+  draw(&p, &uv);
+  expectPoint(p[1], 10, 0, 0);
 }
 
-TEST_F(RwDMorph, EveryAtomicHasWeightsOfItsOwnAndDrawsThem) {
-  RpClump* clump = readClump(kitbytes::clump({square()}));
-  RpAtomic* atomic = firstAtomic(clump);
-  RwReal* weights = RpDMorphAtomicGetDMorphValues(atomic);
-  ASSERT_NE(weights, nullptr);
-  EXPECT_EQ(weights[0], 0.0f);
-  EXPECT_EQ(weights[1], 0.0f);
-  RpClump* clone = RpClumpClone(clump);
-  RwReal* cloneWeights = RpDMorphAtomicGetDMorphValues(firstAtomic(clone));
-  ASSERT_NE(cloneWeights, nullptr);
-  EXPECT_NE(cloneWeights, weights);
-
-  MeshCatcher catcher;
-  rwhost::setDevice(&catcher);
-  RwCamera* camera = makeCamera();
-  weights[0] = 0.5f;
-  weights[1] = 0.25f;
-  ASSERT_TRUE(RwCameraBeginUpdate(camera));
-  RpAtomicRender(atomic);
-  RwCameraEndUpdate(camera);
-  ASSERT_EQ(catcher.positions.size(), 4u);
-  // base + 0.5 (up 2) + 0.25 (x 4; coordinates u + 0.5)
-  EXPECT_FLOAT_EQ(catcher.positions[0].x, -1.0f + 1.0f);
-  EXPECT_FLOAT_EQ(catcher.positions[0].y, -1.0f + 1.0f);
-  EXPECT_FLOAT_EQ(catcher.texCoords[0].u, 0.0f + 0.125f);
-  const auto& frame = catcher.current();
-  ASSERT_EQ(frame.meshes.size(), 1u);
-  ASSERT_EQ(frame.meshes[0].numDMorphValues, 2u);
-  EXPECT_EQ(frame.dmorphValues[frame.meshes[0].firstDMorphValue], 0.5f);
-  EXPECT_EQ(frame.dmorphValues[frame.meshes[0].firstDMorphValue + 1], 0.25f);
-  // The clone's weights are its own: drawn unmorphed.
-  ASSERT_TRUE(RwCameraBeginUpdate(camera));
-  RpAtomicRender(firstAtomic(clone));
-  RwCameraEndUpdate(camera);
-  EXPECT_FLOAT_EQ(catcher.positions[0].y, -1.0f);
-  rwhost::setDevice(nullptr);
-  destroyCamera(camera);
-  RpClumpDestroy(clone);
-  RpClumpDestroy(clump);
-
-  // A geometry without targets has no weights.
-  kitbytes::Geometry plain = square();
-  plain.targets.clear();
-  RpClump* none = readClump(kitbytes::clump({plain}));
-  EXPECT_EQ(RpDMorphAtomicGetDMorphValues(firstAtomic(none)), nullptr);
-  EXPECT_EQ(RpDMorphAtomicSetAnimation(firstAtomic(none), nullptr), nullptr);
-  RpClumpDestroy(none);
-  EXPECT_EQ(RpDMorphAtomicGetDMorphValues(nullptr), nullptr);
-}
-
-// Frames drive a weight by seconds: start + (end - start) x time /
-// duration of the frame the target stands in; past a frame's end its next
-// frame; a frame of duration 0 gives its end value. One call moves on by at
-// most as many frames as the target has and then stands at the end of the
-// frame it reached (10 s more: frame 1, frame 0, then 0 held at its end, 1).
-TEST_F(RwDMorph, AnAnimationDrivesTheWeightsOfTheTargetsItHas) {
-  RpClump* clump = readClump(kitbytes::clump({square()}));
-  RpAtomic* atomic = firstAtomic(clump);
-  // Target 0: 0 -> 1 over 1 s, then 1 -> 0.5 over 0.5 s, looping. Only one
-  // target: weight 1 is the caller's.
-  RpDMorphAnimation* a = readAnimation(kitbytes::dmorphAnimation({{{0, 1, 1, 1}, {1, 0.5f, 0.5f, 0}}}));
+TEST_F(RwDMorph, TimeMovesTheWeightsAlongTheFrames) {
+  addTwoTargets();
+  RpDMorphAnimation* a = RpDMorphAnimationCreate(2);
   ASSERT_NE(a, nullptr);
-  RwReal* weights = RpDMorphAtomicGetDMorphValues(atomic);
-  weights[1] = 0.7f;
-  EXPECT_EQ(RpDMorphAtomicSetAnimation(atomic, a), atomic);
-  EXPECT_EQ(RpDMorphAtomicGetAnimation(atomic), a);
+  // Target 0: up from 0 to 1 in 0.5 s, down to 0 in 0.25 s, again.
+  ASSERT_NE(RpDMorphAnimationCreateFrames(a, 0, 2), nullptr);
+  ASSERT_NE(RpDMorphAnimationFrameSet(a, 0, 0, 0.0f, 1.0f, 0.5f, 1), nullptr);
+  ASSERT_NE(RpDMorphAnimationFrameSet(a, 0, 1, 1.0f, 0.0f, 0.25f, 0), nullptr);
+  // Target 1: frames that were never set (every duration 0).
+  ASSERT_NE(RpDMorphAnimationCreateFrames(a, 1, 3), nullptr);
+  ASSERT_EQ(RpDMorphAtomicSetAnimation(m_atomic, a), m_atomic);
+  EXPECT_EQ(RpDMorphAtomicGetAnimation(m_atomic), a);
+
+  RwReal* w = RpDMorphAtomicGetDMorphValues(m_atomic);
   struct Step {
-    float add, weight;
-  } steps[] = {{0, 0}, {0.5f, 0.5f}, {0.5f, 1.0f}, {0.25f, 0.75f}, {0.5f, 0.25f}, {10.0f, 1.0f}};
-  for (const Step& s : steps) {
-    EXPECT_EQ(RpDMorphAtomicAddTime(atomic, s.add), atomic);
-    EXPECT_NEAR(weights[0], s.weight, 1e-6f) << s.add;
-    EXPECT_EQ(weights[1], 0.7f) << "a target the animation lacks keeps its weight";
+    float seconds, weight;
+  };
+  // 0.25 into frame 0: 0.5; 0.625: 0.125 into frame 1: 1 - 0.5; 0.75: the
+  // lap ends, frame 0 at 0.
+  for (const Step& s : {Step{0.25f, 0.5f}, Step{0.375f, 0.5f}, Step{0.125f, 0.0f}, Step{0.0625f, 0.125f}}) {
+    ASSERT_EQ(RpDMorphAtomicAddTime(m_atomic, s.seconds), m_atomic);
+    EXPECT_EQ(w[0], s.weight) << s.seconds;
+    EXPECT_EQ(w[1], 0.0f);  // frames of no duration end at once, at their end value
   }
-  // Weights written after AddTime(0) stand until the next AddTime.
-  RpDMorphAtomicSetAnimation(atomic, a);
-  RpDMorphAtomicAddTime(atomic, 0);
-  weights[0] = 0.3f;
-  EXPECT_EQ(weights[0], 0.3f);
-  RpDMorphAtomicAddTime(atomic, 0);
-  EXPECT_EQ(weights[0], 0.0f);
-  // Bad times change nothing.
-  EXPECT_EQ(RpDMorphAtomicAddTime(atomic, -1.0f), nullptr);
-  EXPECT_EQ(RpDMorphAtomicAddTime(atomic, std::numeric_limits<float>::quiet_NaN()), nullptr);
-  EXPECT_EQ(RpDMorphAtomicAddTime(nullptr, 0), nullptr);
+  // A long step over the short frames ends; the weight stays in range.
+  ASSERT_EQ(RpDMorphAtomicAddTime(m_atomic, 1.0e9f), m_atomic);
+  EXPECT_GE(w[0], 0.0f);
+  EXPECT_LE(w[0], 1.0f);
 
-  // The frames' values are set by index, checked.
-  EXPECT_EQ(RpDMorphAnimationFrameSetStartValue(a, 0, 0, 0.25f), a);
-  EXPECT_EQ(RpDMorphAnimationFrameSetEndValue(a, 0, 1, 0.75f), a);
-  EXPECT_EQ(a->frameLists[0].frames[0].startValue, 0.25f);
-  EXPECT_EQ(a->frameLists[0].frames[1].endValue, 0.75f);
-  EXPECT_EQ(RpDMorphAnimationFrameSetStartValue(a, 1, 0, 0), nullptr) << "no target 1";
-  EXPECT_EQ(RpDMorphAnimationFrameSetEndValue(a, 0, 2, 0), nullptr) << "no frame 2";
-  EXPECT_EQ(RpDMorphAnimationFrameSetStartValue(a, 0, 0, std::numeric_limits<float>::infinity()), nullptr);
-  EXPECT_EQ(RpDMorphAnimationFrameSetEndValue(nullptr, 0, 0, 0), nullptr);
-  EXPECT_EQ(a->frameLists[0].frames[0].startValue, 0.25f);
+  // Frame -1 leaves the weight to the caller; another frame restarts there.
+  ASSERT_EQ(RpDMorphAtomicSetAnimFrame(m_atomic, 0, -1), m_atomic);
+  w[0] = 0.3f;
+  RpDMorphAtomicAddTime(m_atomic, 0.1f);
+  EXPECT_EQ(w[0], 0.3f);
+  ASSERT_EQ(RpDMorphAtomicSetAnimFrame(m_atomic, 0, 1), m_atomic);
+  EXPECT_EQ(w[0], 1.0f);
+  RpDMorphAtomicAddTime(m_atomic, 0.125f);
+  EXPECT_EQ(w[0], 0.5f);
 
-  // An animation of three targets on a geometry of two: only the two are
-  // driven (a write past them would be seen by ASan).
-  RpDMorphAnimation* three = readAnimation(kitbytes::dmorphAnimation({{{0, 1, 0, 0}}, {{0, 1, 0, 0}}, {{0, 1, 0, 0}}}));
-  RpDMorphAtomicSetAnimation(atomic, three);
-  RpDMorphAtomicAddTime(atomic, 0);
-  EXPECT_EQ(weights[0], 1.0f);
-  EXPECT_EQ(weights[1], 1.0f);
-  RpDMorphAtomicSetAnimation(atomic, nullptr);
-  RpDMorphAtomicAddTime(atomic, 1);
-  EXPECT_EQ(weights[0], 1.0f) << "detached: nothing drives them";
-  RpClumpDestroy(clump);
-  RpDMorphAnimationDestroy(three);
-  RpDMorphAnimationDestroy(a);
+  // Every index is checked.
+  EXPECT_EQ(RpDMorphAtomicSetAnimFrame(m_atomic, 2, 0), nullptr);
+  EXPECT_EQ(RpDMorphAtomicSetAnimFrame(m_atomic, 0, 2), nullptr);
+  EXPECT_EQ(RpDMorphAtomicSetAnimFrame(m_atomic, 0, -2), nullptr);
+  EXPECT_EQ(RpDMorphAtomicAddTime(m_atomic, -1.0f), nullptr);
+  EXPECT_EQ(RpDMorphAnimationFrameSet(a, 0, 2, 0, 1, 1, 0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationFrameSet(a, 0, 0, 0, 1, 1, 2), nullptr);
+  EXPECT_EQ(RpDMorphAnimationFrameSet(a, 0, 0, 0, 1, -1, 0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationFrameSet(a, 0, 0, NAN, 1, 1, 0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationFrameSet(a, 2, 0, 0, 1, 1, 0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationCreateFrames(a, 2, 1), nullptr);
+  EXPECT_EQ(RpDMorphAnimationCreateFrames(a, 0, 0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationCreate(0), nullptr);
+  EXPECT_EQ(RpDMorphAnimationCreate(257), nullptr);
+
+  // Stopping the play keeps the weights.
+  ASSERT_EQ(RpDMorphAtomicSetAnimation(m_atomic, nullptr), m_atomic);
+  RpDMorphAtomicAddTime(m_atomic, 0.1f);
+  EXPECT_EQ(w[0], 0.5f);
+  EXPECT_TRUE(RpDMorphAnimationDestroy(a));
 }
 
-TEST_F(RwDMorph, AnimationsAreReadFromFiles) {
-  char pattern[] = "/tmp/rwdmorphXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
-  host::filesSetDataRoot(root.c_str());
-  const Bytes animation = kitbytes::dmorphAnimation({{{0, 1, 0.5f, 0}}, {{1, 0, 0.5f, 0}}});
-  std::ofstream(root + "/anim.dma", std::ios::binary)
-      .write(reinterpret_cast<const char*>(animation.data()), static_cast<std::streamsize>(animation.size()));
-  const Bytes texture = kitbytes::stringChunk("not an animation");
-  std::ofstream(root + "/other.dma", std::ios::binary)
-      .write(reinterpret_cast<const char*>(texture.data()), static_cast<std::streamsize>(texture.size()));
-  RpDMorphAnimation* a = RpDMorphAnimationRead("host0:anim.dma");
+TEST_F(RwDMorph, APrelightLockLeavesTheBoundingSphere) {
+  // (The fixture's geometry is not prelit; the sphere rule is the same.)
+  const RwSphere before = *RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0));
+  RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(m_geometry, 0));
+  RpGeometryLock(m_geometry, rpGEOMETRYLOCKPRELIGHT);
+  v[1] = {30, 0, 0};
+  RpGeometryUnlock(m_geometry);
+  EXPECT_EQ(RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0))->radius, before.radius);
+  RpGeometryLock(m_geometry, 0);
+  RpGeometryUnlock(m_geometry);
+  EXPECT_EQ(RpMorphTargetGetBoundingSphere(RpGeometryGetMorphTarget(m_geometry, 0))->radius, 15.0f);
+}
+
+TEST_F(RwDMorph, CreationCallsCanBeFailed) {
+  host::faultArm("RpDMorphGeometryCreateDMorphTargets");
+  EXPECT_EQ(RpDMorphGeometryCreateDMorphTargets(m_geometry, 1), nullptr);
+  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(m_geometry), 0u);
+  host::faultArm("RpDMorphAnimationCreate");
+  EXPECT_EQ(RpDMorphAnimationCreate(1), nullptr);
+  RpDMorphAnimation* a = RpDMorphAnimationCreate(1);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(RpDMorphAnimationGetNumDMorphTargets(a), 2u);
+  host::faultArm("RpDMorphAnimationCreateFrames");
+  EXPECT_EQ(RpDMorphAnimationCreateFrames(a, 0, 1), nullptr);
+  EXPECT_EQ(a->frameLists[0].numFrames, 0u);
   RpDMorphAnimationDestroy(a);
-  EXPECT_EQ(RpDMorphAnimationRead("host0:missing.dma"), nullptr);
-  EXPECT_EQ(RpDMorphAnimationRead("host0:other.dma"), nullptr);
-  EXPECT_EQ(RpDMorphAnimationRead(nullptr), nullptr);
-  ASSERT_TRUE(host::faultArm("RpDMorphAnimationRead"));
-  EXPECT_EQ(RpDMorphAnimationRead("host0:anim.dma"), nullptr);
-  host::filesSetDataRoot(nullptr);
-  std::filesystem::remove_all(root);
-}
-
-TEST_F(RwDMorph, HostMadeTargetsStartAsTheGeometryAndAreWritable) {
-  RpGeometry* g = RpGeometryCreate(3, 1, rpGEOMETRYTEXTURED);
-  RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0))[2] = RwV3d{1, 2, 3};
-  EXPECT_FALSE(rwhost::dmorphGeometryCreateTargets(g, 0, rpDMORPHTARGETPOSITIONS));
-  EXPECT_FALSE(rwhost::dmorphGeometryCreateTargets(g, 1, 8));
-  ASSERT_TRUE(rwhost::dmorphGeometryCreateTargets(g, 2, rpDMORPHTARGETPOSITIONS | rpDMORPHTARGETTEXCOORDS));
-  EXPECT_EQ(rwhost::dmorphTargetPositions(g, 1)[2].z, 3.0f);
-  ASSERT_TRUE(rwhost::dmorphGeometryCreateTargets(g, 1, rpDMORPHTARGETPOSITIONS)) << "replacing them";
-  EXPECT_EQ(RpDMorphGeometryGetNumDMorphTargets(g), 1u);
-  RpGeometryDestroy(g);
-}
-
-// ---- the skin's least form, materials past the count --------------------------------------------------
-
-TEST_F(RwDMorph, ASkinGetsASkeletonOfItsOwnBoneCount) {
-  RpAtomic* atomic = RpAtomicCreate();
-  EXPECT_EQ(RpSkinAtomicGetSkin(atomic), nullptr);
-  EXPECT_EQ(rwhost::atomicCreateSkin(atomic, 0), nullptr);
-  EXPECT_EQ(rwhost::atomicCreateSkin(atomic, 65), nullptr);
-  RpSkin* skin = rwhost::atomicCreateSkin(atomic, 3);
-  ASSERT_NE(skin, nullptr);
-  EXPECT_EQ(RpSkinAtomicGetSkin(atomic), skin);
-  EXPECT_EQ(RpSkinGetNumBones(skin), 3);
-  RpSkinSkeleton* skeleton = RpSkinSkeletonCreate(skin);
-  ASSERT_NE(skeleton, nullptr);
-  EXPECT_EQ(RpSkinSkeletonGetMatrices(skeleton)[2].up.y, 1.0f);
-  EXPECT_EQ(RpSkinSetSkeleton(skin, skeleton), skin);
-  EXPECT_EQ(RpSkinGetSkeleton(skin), skeleton);
-  // A skeleton of another bone count is refused (and destroyed).
-  RpAtomic* other = RpAtomicCreate();
-  RpSkin* five = rwhost::atomicCreateSkin(other, 5);
-  EXPECT_EQ(RpSkinSetSkeleton(skin, RpSkinSkeletonCreate(five)), nullptr);
-  EXPECT_EQ(RpSkinGetSkeleton(skin), skeleton);
-  EXPECT_EQ(RpSkinSkeletonCreate(nullptr), nullptr);
-  RpAtomicDestroy(other);
-  RpAtomicDestroy(atomic);  // skin and skeleton with it (LeakSanitizer)
-}
-
-TEST_F(RwDMorph, MaterialsPastTheCountAreNone) {
-  RpGeometry* g = RpGeometryCreate(3, 1, 0);
-  RpMaterial* m = RpMaterialCreate();
-  ASSERT_EQ(RpGeometryAddMaterial(g, m), 0);
-  RpMaterialDestroy(m);
-  EXPECT_EQ(RpGeometryGetMaterial(g, 0), m);
-  for (int index : {1, 2, -1, 1000000}) EXPECT_EQ(RpGeometryGetMaterial(g, index), nullptr) << index;
-  EXPECT_EQ(RpGeometryGetMaterial(nullptr, 0), nullptr);
-  RpGeometryDestroy(g);
-  // A texture knows the dictionary that holds it.
-  RwTexture* t = RwTextureCreate(RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE));
-  EXPECT_EQ(RwTextureGetDictionary(t), nullptr);
-  RwTexDictionary* d = RwTexDictionaryCreate();
-  RwTexDictionaryAddTexture(d, t);
-  EXPECT_EQ(RwTextureGetDictionary(t), d);
-  RwTexDictionaryDestroy(d);
 }
 
 }  // namespace

@@ -119,6 +119,15 @@ class ProbeParticleSystem : public ParticleSystemInterface {
     m_pLog->add(std::string("evolve ") + getName().getAsChar());
     return true;
   }
+  // The system operations a probe has no use for.
+  bool hasActiveParticles() override { return false; }
+  void setColorBegin(const ZColor&) override {}
+  void setColorEnd(const ZColor&) override {}
+  bool setCurrentForce(ZVec3&) override { return false; }
+  void setConeAngle(float) override {}
+  ParticleSystemInterface* clone() override { return nullptr; }
+  void setEmitter(ParticleEmitter*) override {}
+  void addForce(ParticleForce*, bool) override {}
 
  private:
   CallLog* m_pLog;

@@ -431,6 +431,31 @@ Bytes clump(const std::vector<Geometry>& geometries) {
           }
       }
       append(geometry, chunk(0x122, chunk(0x01, t)));
+      bool named = false;
+      for (const MorphTarget& target : g.targets) named = named || !target.name.empty();
+      if (named) {
+        Bytes names;
+        put32(names, static_cast<std::uint32_t>(g.targets.size()));
+        for (const MorphTarget& target : g.targets) {
+          Bytes field(32, 0);
+          for (size_t c = 0; c < target.name.size() && c < 31; ++c) field[c] = static_cast<std::uint8_t>(target.name[c]);
+          append(names, field);
+        }
+        append(geometry, chunk(0x123, chunk(0x01, names)));
+      }
+    }
+    if (!g.skinBones.empty()) {
+      Bytes skin;
+      put32(skin, static_cast<std::uint32_t>(g.skinBones.size()));
+      for (const SkinBone& b : g.skinBones) {
+        put32(skin, static_cast<std::uint32_t>(b.parent));
+        for (float f : b.inverseBind) putF(skin, f);
+      }
+      for (const SkinWeights& w : g.skinWeights) {
+        for (std::uint8_t bone : w.bones) put8(skin, bone);
+        for (float f : w.weights) putF(skin, f);
+      }
+      append(geometry, chunk(0x116, chunk(0x01, skin)));
     }
     append(list, chunk(0x0F, geometry));
   }
@@ -443,6 +468,25 @@ Bytes clump(const std::vector<Geometry>& geometries) {
     append(body, chunk(0x14, chunk(0x01, a)));
   }
   return chunk(0x10, body);
+}
+
+Bytes ska(const std::vector<SkaFrame>& frames, float duration, std::uint32_t flags) {
+  Bytes out;
+  put32(out, static_cast<std::uint32_t>(frames.size()));
+  put32(out, flags);
+  putF(out, duration);
+  for (const SkaFrame& f : frames) {
+    putF(out, f.qx);
+    putF(out, f.qy);
+    putF(out, f.qz);
+    putF(out, f.qw);
+    putF(out, f.tx);
+    putF(out, f.ty);
+    putF(out, f.tz);
+    putF(out, f.time);
+    put32(out, f.previous * 36);
+  }
+  return out;
 }
 
 Bytes dmorphAnimation(const std::vector<std::vector<DMorphFrame>>& targets) {
@@ -482,6 +526,62 @@ Bytes texDictionary(const std::vector<NativeTexture>& textures) {
     append(body, chunk(0x15, native));
   }
   return chunk(0x16, body);
+}
+
+// The geometry chunk (0x0F) of a one-geometry clump written by clump():
+// the chunks of the clump's body are walked by their headers.
+static Bytes geometryChunkOf(const Bytes& model) {
+  auto read32 = [&](size_t at) {
+    return static_cast<std::uint32_t>(model[at]) | static_cast<std::uint32_t>(model[at + 1]) << 8 |
+           static_cast<std::uint32_t>(model[at + 2]) << 16 | static_cast<std::uint32_t>(model[at + 3]) << 24;
+  };
+  size_t at = 12;  // the clump's body
+  while (at + 12 <= model.size()) {
+    const std::uint32_t type = read32(at), size = read32(at + 4);
+    if (type == 0x1A) {
+      const size_t inner = at + 12;
+      const size_t geometry = inner + 12 + read32(inner + 4);  // past the list's struct
+      return Bytes(model.begin() + static_cast<long>(geometry),
+                   model.begin() + static_cast<long>(geometry + 12 + read32(geometry + 4)));
+    }
+    at += 12 + size;
+  }
+  return Bytes();
+}
+
+Bytes clumpOfParts(const std::vector<ClumpPart>& parts) {
+  Bytes counts;
+  put32(counts, static_cast<std::uint32_t>(parts.size()));
+  put32(counts, 0);
+  put32(counts, 0);
+  Bytes body = chunk(0x01, counts);
+  Bytes frames;
+  put32(frames, static_cast<std::uint32_t>(parts.size() + 1));
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (float f : identity) putF(frames, f);
+  for (int i = 0; i < 3; ++i) putF(frames, 0.0f);
+  put32(frames, 0xffffffffu);
+  for (const ClumpPart& part : parts) {
+    for (float f : identity) putF(frames, f);
+    putF(frames, part.x);
+    putF(frames, part.y);
+    putF(frames, part.z);
+    put32(frames, 0);
+  }
+  append(body, chunk(0x0E, chunk(0x01, frames)));
+  Bytes listHead;
+  put32(listHead, static_cast<std::uint32_t>(parts.size()));
+  Bytes list = chunk(0x01, listHead);
+  for (const ClumpPart& part : parts) append(list, geometryChunkOf(clump({part.geometry})));
+  append(body, chunk(0x1A, list));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Bytes a;
+    put32(a, static_cast<std::uint32_t>(i + 1));
+    put32(a, static_cast<std::uint32_t>(i));
+    put32(a, 5);
+    append(body, chunk(0x14, chunk(0x01, a)));
+  }
+  return chunk(0x10, body);
 }
 
 }  // namespace kitbytes

@@ -109,17 +109,54 @@ enum : std::uint32_t { kTargetPositions = 0x02, kTargetTexCoords = 0x04 };
 struct MorphTarget {
   std::uint32_t flags = kTargetPositions;
   std::vector<Vertex> vertices;
+  std::string name;  // written in the names chunk (0x123) when any target has one
 };
+// A skin's bone: its parent (-1 for bone 0) and inverse bind matrix (rows
+// right, up, at, position).
+struct SkinBone {
+  std::int32_t parent = -1;
+  float inverseBind[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+// A vertex's four bones and weights.
+struct SkinWeights {
+  std::uint8_t bones[4] = {0, 0, 0, 0};
+  float weights[4] = {1, 0, 0, 0};
+};
+
 struct Geometry {
   std::uint32_t flags = 0;  // 0x04 texture coordinates, 0x08 prelit colours, 0x10 normals, 0x20 lit, 0x40 modulated
   std::vector<Vertex> vertices;
   std::vector<Triangle> triangles;
   std::vector<Material> materials;
   std::vector<MorphTarget> targets;  // written as the delta-morph targets chunk (0x122) when any
+  // A skin (its chunk after the material list) when bones are given; one
+  // weights entry per vertex.
+  std::vector<SkinBone> skinBones;
+  std::vector<SkinWeights> skinWeights;
 };
 // A clump of one root frame (identity) and one atomic per geometry, all on
 // the root frame, atomic flags 5 (render and collision test).
 Bytes clump(const std::vector<Geometry>& geometries);
+
+// A model in parts: a root frame (identity) and, per part, a frame below
+// the root translated to the part's place (rotation identity) carrying one
+// atomic (flags 5) with the part's geometry, in the part's own axes.
+struct ClumpPart {
+  Geometry geometry;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+Bytes clumpOfParts(const std::vector<ClumpPart>& parts);
+
+// A skin animation in the game's file form (docs/rw-chunks.md): frame
+// count, flags, duration, then per frame the rotation (x, y, z, w), the
+// translation, the time and the byte offset of its previous frame.
+struct SkaFrame {
+  float qx = 0, qy = 0, qz = 0, qw = 1;
+  float tx = 0, ty = 0, tz = 0;
+  float time = 0;
+  std::uint32_t previous = 0;  // index of the previous frame
+};
+Bytes ska(const std::vector<SkaFrame>& frames, float duration, std::uint32_t flags = 0);
 
 struct DMorphFrame {
   float start, end, duration;

@@ -12,6 +12,7 @@
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesGame.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
@@ -19,6 +20,7 @@
 #include "RasterDevice.h"
 #include "Shadow.h"
 #include "SorbelCameraManager.h"
+#include "ZMath.h"
 #include "eekernel.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
@@ -74,6 +76,8 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  ZSetRandSeed(m_options.seed);
+  m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
   host::filesSetWriteRoot(m_options.writeRoot.empty() ? nullptr : m_options.writeRoot.c_str());
   if (m_options.rasterise) {
@@ -96,6 +100,7 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 LevelHarness::~LevelHarness() {
   // The session's end, then the layer.
   Level::killInstance();
+  m_game.reset();
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -143,6 +148,8 @@ bool LevelHarness::initializeLevel() {
   Shadow::InitShadows();
   setKValue();
   RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  // The session's start ends with the level fading in.
+  m_game->setFadeMode(0);
   return true;
 }
 
@@ -155,19 +162,29 @@ void LevelHarness::runFrames(int n) {
 
 bool LevelHarness::runStep(eFrameStep step) {
   Level* level = Level::existingInstance();
+  // Fade modes 2 and 4 hold the game but the AI's fade-out.
+  const int fade = m_game->getFadeMode();
+  const bool held = fade == 2 || fade == 4;
   bool ran = true;
   switch (step) {
+    case eFrameStep::DoFade:
+      ran = fade == 0 || fade == 2 || fade == 4;
+      if (ran) m_game->doFade();
+      break;
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
       break;
     case eFrameStep::LevelEvolveCollision:
-      if (level) level->evolveCollision(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolveCollision(*m_timer);
       break;
     case eFrameStep::CameraUpdate:
-      SorbelCameraManager::instance()->update(*m_timer);
+      ran = !held;
+      if (ran) SorbelCameraManager::instance()->update(*m_timer);
       break;
     case eFrameStep::LevelEvolve:
-      if (level) level->evolve(*m_timer);
+      ran = !held;
+      if (ran && level) level->evolve(*m_timer);
       break;
     case eFrameStep::BeginRenderUpdate:
       m_rw->beginRenderUpdate(true);

@@ -17,7 +17,9 @@
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
 // exists is run, the others are passed over; later issues add their steps
-// to runStep, never a second order. The clock ticks at the end of each
+// to runStep, never a second order. The session's fade runs as the game's
+// evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
+// the level neither collides nor evolves. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
@@ -40,6 +42,7 @@
 #include "ZVec3.h"
 
 class Level;
+class QuimblesGame;
 class RWWrapper;
 
 namespace rwraster {
@@ -79,6 +82,9 @@ struct Options {
   int rasterThreads = 1;
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
+  // The random sequence's seed (the host's --seed option), set when the
+  // harness starts.
+  uint32_t seed = 1;
 };
 
 class LevelHarness : public InGameFrame {
@@ -102,6 +108,9 @@ class LevelHarness : public InGameFrame {
   void runFrames(int n);
 
   Level* level() const { return m_level; }
+  // The game session's fade (the harness's session: made with the harness,
+  // fading in once the level is initialised).
+  QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
   // The steps the last frame ran, in order.
@@ -119,6 +128,7 @@ class LevelHarness : public InGameFrame {
  private:
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
+  std::unique_ptr<QuimblesGame> m_game;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
   RWWrapper* m_rw = nullptr;

@@ -236,11 +236,10 @@ Bytes splashDictionary() {
   return kitbytes::texDictionary({splash, logo});
 }
 
+}  // namespace
+
 // ---- model geometry --------------------------------------------------------------------------------
 
-struct V3 {
-  float x, y, z;
-};
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
@@ -281,6 +280,8 @@ void addBox(kitbytes::Geometry& g, V3 lo, V3 hi, uint16_t material, Rgba colour)
   addQuad(g, c + V3{0, 0, h.z}, {0, 0, 1}, h.y, h.x, material, colour);
   addQuad(g, c - V3{0, 0, h.z}, {0, 0, -1}, h.y, h.x, material, colour);
 }
+
+namespace {
 
 kitbytes::Geometry geometry(std::vector<kitbytes::Material> materials) {
   kitbytes::Geometry g;
@@ -353,7 +354,7 @@ V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x
 // along and up walls) and prelit colours that darken towards the ground.
 // Polygons go to sector 0 when their centre lies at x below `split`, else
 // to sector 1 (one sector when split is infinite).
-Bytes zoneWorld(const collwriter::Zone& zone, float split) {
+Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std::string>& listed = {}) {
   std::vector<kitbytes::Sector> sectors(std::isinf(split) ? 1 : 2);
   for (const collwriter::Polygon& p : zone.polygons) {
     V3 centre = {0, 0, 0};
@@ -397,8 +398,9 @@ Bytes zoneWorld(const collwriter::Zone& zone, float split) {
   }
   std::vector<std::vector<bool>> pvs;
   if (sectors.size() > 1) pvs.assign(sectors.size(), std::vector<bool>(sectors.size(), true));
-  return kitbytes::world(whole, sectors, {{kWhite, "floor_tiles", ""}, {kWhite, "wall_paper", ""}},
-                         kitbytes::kWorldTextured | kitbytes::kWorldPrelit, pvs);
+  std::vector<kitbytes::Material> materials = {{kWhite, "floor_tiles", ""}, {kWhite, "wall_paper", ""}};
+  for (const std::string& texture : listed) materials.push_back({kWhite, texture, ""});
+  return kitbytes::world(whole, sectors, materials, kitbytes::kWorldTextured | kitbytes::kWorldPrelit, pvs);
 }
 
 }  // namespace
@@ -416,7 +418,10 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"object/textures/crate_woodm.bmp", crateWoodMask()});
   out.push_back({"object/textures/lamp_glass.png", lampGlass()});
   out.push_back({"object/textures/ball_skin.png", ballSkin()});
-  out.push_back({"levels/dreskflr/dreskflr_z1.bsp", zoneWorld(collwriter::demoHall(), 0.0f)});
+  // The hall's world also lists the monitor panels, which no polygon of it
+  // shows: reading the world reads them from the level's texture folder into
+  // the level's dictionary, where the monitor banks' animation finds them.
+  out.push_back({"levels/dreskflr/dreskflr_z1.bsp", zoneWorld(collwriter::demoHall(), 0.0f, kMonitorPanels)});
   out.push_back({"levels/dreskflr/dreskflr_z2.bsp", zoneWorld(collwriter::demoOffice(), INFINITY)});
   out.push_back({"levels/dreskflr/textures/floor_tiles.png", floorTiles()});
   out.push_back({"levels/dreskflr/textures/wall_paper.bmp", wallPaper()});

@@ -20,7 +20,10 @@
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
+#include "DemoObjectAssets.h"
+#include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
 #include "WadsmithMain.h"
@@ -73,11 +76,19 @@ int main(int argc, char** argv) {
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
 
-  ok &= writeText(root, "levels/dreskflr/dreskflr.sum",
-                  "// The demo level: entries without entity collision.\n"
-                  "\"collision_l\" \"dreskflr_z1\"\n"
-                  "\"collision_l\" \"dreskflr_z2\"\n"
-                  "\"object\" \"cl_ball\"\n");
+  std::string summary =
+      "// The demo level: entries without entity collision.\n"
+      "\"collision_l\" \"dreskflr_z1\"\n"
+      "\"collision_l\" \"dreskflr_z2\"\n"
+      "\"object\" \"cl_ball\"\n"
+      "\"object\" \"crateparts\"\n";
+  for (const std::string& model : demoassets::kObjectModels) summary += "\"object\" \"" + model + "\"\n";
+  summary +=
+      "\"character\" \"torvo\"\n"
+      "\"character\" \"torvoshadow\"\n"
+      "\"character\" \"nubo\"\n"
+      "\"character\" \"defaultshadow\"\n";
+  ok &= writeText(root, "levels/dreskflr/dreskflr.sum", summary);
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
                   "// Entries whose entity collision files go into the package.\n"
                   "\"character\" \"quimble\"\n"
@@ -102,6 +113,15 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "object/lamp/lamp.ceb", collwriter::binary(collwriter::demoLamp()));
   // Models, textures, the facial animation, zone worlds and dictionaries.
   for (const auto& file : demoassets::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // The animated and scripted objects, the water's texture, the panels.
+  for (const auto& file : demoassets::objectFiles())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // The characters: models, skin animations, the facial waveform.
+  for (const auto& file : democharacters::files())
+    ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  // Particle textures and the crate in parts.
+  for (const auto& file : demoparticles::files())
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());

@@ -1,7 +1,36 @@
 #include "ObjectEntity.h"
 
+#include <cmath>
+#include <initializer_list>
+
+#include "GameTimer.h"
+#include "HierarchicalCollisionPrimitive.h"
+#include "MovementResolver.h"
+#include "PathControl.h"
+#include "QuimblesDebugSwitches.h"
+#include "QuimblesFE_GameInterface.h"
+#include "RWWrapper.h"
+#include "SRBMemory.h"
 #include "ZCore.h"
 #include "ZStdLib.h"
+
+const _ObjectRenderDistance ObjectDistance[kObjectDistanceRows] = {
+    {1, 1, "forklift3", 8000},      {1, 1, "forklift4", 8000},       {1, 1, "forklift5", 8000},
+    {1, 1, "sbreak14", 8000},       {1, 1, "sbreak15", 8000},        {1, 1, "sbreak20", 8000},
+    {1, 1, "sbreak21", 8000},       {0, 1, "neworkstation", 7000},   {0, 1, "bigclock", 7000},
+    {0, 1, "opendoorstation", 7000}, {0, 1, "hangingdoor01", 7000},  {0, 8, "springer_flr", 8000},
+    {0, 8, "tq_platform", 8000},    {0, 8, "tq_eplat", 8000},        {0, 8, "lobbydoor", 8000},
+    {0, 8, "door_apt", 8000},       {0, 8, "bigeye", 8000},          {0, 8, "lobbychair", 8000},
+    {1, 8, "pickup_life2", 8000},   {1, 8, "tq_zibpiece05", 8000},   {0, 8, "coin", 8000},
+    {1, 8, "lbreak02", 8000},       {1, 8, "lbreak05", 8000},        {1, 8, "lbreak09", 8000},
+    {1, 8, "lbreak10", 8000},       {1, 8, "lbreak03", 8000},        {1, 8, "tq_light_trig01", 8000},
+};
+
+bool objectTableRowMatches(bool isName, int level, const char* text, int levelNumber, const ZString& entityName,
+                           const ZString& resourceReference) {
+  if (level != levelNumber) return false;
+  return isName ? entityName == text : resourceReference == text;
+}
 
 namespace {
 
@@ -107,7 +136,146 @@ static_assert(sizeof kObjectSettings / sizeof kObjectSettings[0] == 84, "the per
 
 ObjectEntity::ObjectEntity() : m_ResourceReference("unknown") {}
 
-ObjectEntity::~ObjectEntity() {}
+ObjectEntity::~ObjectEntity() {
+  delete m_pMovementResolver;
+  m_pMovementResolver = nullptr;
+}
+
+namespace {
+
+// Whether the name's first characters are `prefix` (as many as it has).
+bool startsWith(const ZString& name, const char* prefix) {
+  return zstrncmp(name.getAsChar(), prefix, static_cast<int>(zstrlen(prefix))) == 0;
+}
+
+}  // namespace
+
+bool ObjectEntity::initialize() {
+  if (!SceneEntity::initialize()) return false;
+
+  // The package's volumes of a second-pass object (none without a package).
+  RWWrapper* renderer = RWWrapper::existingInstance();
+  if ((m_PropertiesBitField & PROPERTY_SECOND_PASS) && renderer && renderer->getWad()) {
+    if (!m_pBoundingVolume) {
+      if (HierarchicalCollisionPrimitive* volume = renderer->getEntityCollision(m_ResourceReference))
+        setBoundingVolume(volume, true);
+    }
+    if (!m_pTriggerVolume) {
+      if (HierarchicalCollisionPrimitive* volume = renderer->getEntityTriggerCollision(m_ResourceReference))
+        setTriggerVolume(volume, true);
+    }
+  }
+
+  // The render distance of the level being played: the first matching row.
+  const int level = FE_GameInterface.getLevelToLoad();
+  for (const _ObjectRenderDistance& row : ObjectDistance) {
+    if (objectTableRowMatches(row.isName != 0, row.level, row.text, level, m_Name, m_ResourceReference)) {
+      setRenderCullDistance(row.distance);
+      break;
+    }
+  }
+
+  if (m_Name.hasSubString("conveyor") >= 0) setProperties(getProperties() | PROPERTY_CONVEYOR);
+  if (m_Name.hasSubString("canyoncammain") >= 0) m_bCullMe = 0;
+
+  // Kinds from the name's first characters; a later match overrides.
+  if (startsWith(m_Name, "v_damage")) setType(ENTITY_SMASHER_PART2);
+  if (startsWith(m_Name, "electric")) setType(ENTITY_SUDDEN_DEATH);
+  if (startsWith(m_Name, "lbreak")) setType(ENTITY_BREAKABLE_LARGE);
+
+  // A scale carried by the rotation rows becomes the entity's scale.
+  float* scale[3] = {&m_Scale.x, &m_Scale.y, &m_Scale.z};
+  for (int row = 0; row < 3; ++row) {
+    float* r = m_Rotation.m_m[row];
+    const float length = std::sqrt((r[0] * r[0] + r[1] * r[1]) + r[2] * r[2]);
+    if (std::fabs(1.0f - length) > 0.01f) {
+      *scale[row] = length;
+      if (length > 0.0f) {
+        const float inverse = 1.0f / length;
+        r[0] *= inverse;
+        r[1] *= inverse;
+        r[2] *= inverse;
+      }
+    }
+  }
+
+  if (m_PropertiesBitField & PROPERTY_PHYSICAL) {
+    delete m_pMovementResolver;
+    m_pMovementResolver = SRB_NEW MovementResolver();
+    m_pMovementResolver->setSubject(this);
+  }
+  return true;
+}
+
+bool ObjectEntity::evolve(const GameTimer& timer) {
+  if (getbUpdatedFlag()) return true;
+  SceneEntity::evolve(timer);
+  if (isInterupted()) return true;
+
+  if (m_pPathControl) {
+    ZVec3 direction = m_pPathControl->getPathDirection();
+    const ZVec3& target = m_pPathControl->getPathPosition();
+    const float t = m_pPathControl->getT();
+    const bool backwards = m_pPathControl->getFollowPathDirection();
+    // Back and forth between the path's ends.
+    if (!backwards && t == 1.0f) m_pPathControl->setFollowPathDirection(true);
+    if (backwards && t == 0.0f) m_pPathControl->setFollowPathDirection(false);
+    m_Vel = (target - m_Position) / 3.333f;
+    m_Position += (m_Vel * 100.0f) * 0.03333f;
+    if (!(m_PropertiesBitField & PROPERTY_KEEP_ORIENTATION)) setDirectionVelocity(direction);
+    return true;
+  }
+
+  if (m_pMovementResolver && (m_PropertiesBitField & PROPERTY_PHYSICAL)) {
+    m_Vel.y -= kGravity;
+    m_Vel *= kDamping;
+    if (m_Vel.lengthSquared() > kMaxSpeed * kMaxSpeed) {
+      m_Vel.normalize();
+      m_Vel *= kMaxSpeed;
+    }
+    if ((m_PropertiesBitField & PROPERTY_ROLLING) && m_pBoundingVolume) {
+      // Degrees per update of a body rolling at its speed; no spin without
+      // a radius.
+      const float radius = m_Scale.x * m_pBoundingVolume->getFirstChildMaxSize();
+      if (radius != 0.0f) {
+        m_VelRot.x = 180.0f * m_Vel.z / radius;
+        m_VelRot.z = 180.0f * -m_Vel.x / radius;
+      }
+    }
+  }
+  return true;
+}
+
+bool ObjectEntity::evolveCollision(const GameTimer& timer) {
+  if (!m_pMovementResolver || !(m_PropertiesBitField & PROPERTY_PHYSICAL) || !m_pBoundingVolume) return true;
+  m_pBoundingVolume->setpParentPosition(&m_Position);
+  m_pBoundingVolume->setpParentRotation(&m_Rotation);
+  m_pBoundingVolume->setpParentScale(&m_Scale);
+  m_pMovementResolver->move(m_Vel, timer.getDeltaSeconds(), true);
+  m_pBoundingVolume->setpParentPosition(nullptr);
+  m_pBoundingVolume->setpParentRotation(nullptr);
+  m_pBoundingVolume->setpParentScale(nullptr);
+  return true;
+}
+
+bool ObjectEntity::render() {
+  if (!g_showEntityBoundingVolume) return true;
+  for (HierarchicalCollisionPrimitive* volume : {m_pBoundingVolume, m_pTriggerVolume}) {
+    if (!volume) continue;
+    volume->setpParentPosition(&m_Position);
+    volume->setpParentRotation(&m_Rotation);
+    volume->setpParentScale(&m_Scale);
+    volume->render();
+  }
+  if (HierarchicalCollisionPrimitive* volume = m_pCameraCollisionVolume) {
+    const bool worldSpace = (m_PropertiesBitField & PROPERTY_WORLD_SPACE_VOLUMES) != 0;
+    volume->setpParentPosition(worldSpace ? nullptr : &m_Position);
+    volume->setpParentRotation(worldSpace ? nullptr : &m_Rotation);
+    volume->setpParentScale(&m_Scale);
+    volume->render();
+  }
+  return true;
+}
 
 bool ObjectEntity::setResourceReference(const char* name) {
   if (!name) return false;

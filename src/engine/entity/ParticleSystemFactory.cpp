@@ -13,3 +13,12 @@ ParticleSystemFactory::~ParticleSystemFactory() {
 }
 
 void ParticleSystemFactory::addSystem(ParticleSystemInterface* prototype) { m_systemList.insertItem(prototype); }
+
+ParticleSystemInterface* ParticleSystemFactory::create(const ZString& name) {
+  for (ZSListIterator<ParticleSystemInterface*> it(m_systemList); !it.isDone(); it.next()) {
+    ParticleSystemInterface* prototype = it.currentItem();
+    const ZString& own = prototype->getName();
+    if (own.getLength() == name.getLength() && own == name) return prototype->clone();
+  }
+  return nullptr;
+}

@@ -1,9 +1,14 @@
 // ParticleSystemFactory: the level's prototype particle systems (the level
 // file's control systems), newest first. It owns them and deletes them with
-// itself.
+// itself; create(name) gives the caller a fresh clone of the newest
+// prototype of that exact name (case-sensitive), or null.
+//
+// The clone is placed nowhere: the caller positions it, puts it in a zone
+// and usually marks it destroy-when-done. Main thread only.
 #pragma once
 
 #include "ZSList.h"
+#include "ZString.h"
 
 class ParticleSystemInterface;
 
@@ -16,7 +21,11 @@ class ParticleSystemFactory {
 
   // Inserts the prototype at the head; the factory owns it from then on.
   void addSystem(ParticleSystemInterface* prototype);
+  // A clone of the first prototype, from the head, whose entity name equals
+  // `name` exactly; null when none does. The clone is the caller's.
+  ParticleSystemInterface* create(const ZString& name);
   int getNumSystems() const { return m_systemList.getNumItems(); }
+  const ZSList<ParticleSystemInterface*>& getSystemList() const { return m_systemList; }
 
  private:
   ZSList<ParticleSystemInterface*> m_systemList;

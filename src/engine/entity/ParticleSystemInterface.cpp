@@ -19,3 +19,22 @@ ParticleSystemInterface::ParticleSystemInterface()
 }
 
 ParticleSystemInterface::~ParticleSystemInterface() {}
+
+void ParticleSystemInterface::setEmissionRate(float rate) {
+  m_EmissionRate = rate;
+  if (m_EmissionRate > 0.0f && m_EmissionRate * m_LifeSpan > static_cast<float>(m_MaxParticleCount))
+    m_LifeSpan = static_cast<float>(m_MaxParticleCount) / m_EmissionRate;
+}
+
+void ParticleSystemInterface::setLifeSpan(float life) {
+  m_LifeSpan = life;
+  if (m_EmissionRate > 0.0f) {
+    const float most = static_cast<float>(m_MaxParticleCount) / m_EmissionRate;
+    if (m_LifeSpan > most) m_LifeSpan = most;
+  }
+}
+
+void ParticleSystemInterface::updateSystemPositions(ZVec3& position, ZMatrix4& rotation) {
+  SceneEntity::setPosition(position);
+  SceneEntity::setRotation(rotation);
+}

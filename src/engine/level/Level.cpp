@@ -188,7 +188,7 @@ bool Level::initialize() {
   return true;
 }
 
-SceneEntity* Level::addAmbientLight(ZColor) { return nullptr; }
+LightEntity* Level::addAmbientLight(ZColor) { return nullptr; }
 
 bool Level::addZone(Zone* zone) {
   m_ZoneList.insertItem(zone);

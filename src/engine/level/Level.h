@@ -35,6 +35,7 @@
 
 class GameTimer;
 class SceneEntity;
+class LightEntity;
 class Zone;
 class ZColor;
 
@@ -85,8 +86,9 @@ class Level {
   // group of the zone added first and activates the global entities. False
   // for a level without zones.
   virtual bool initialize();
-  // The base creates no light: null.
-  virtual SceneEntity* addAmbientLight(ZColor colour);
+  // The base creates no light: null. The game's level makes an ambient
+  // light of that colour, registers it and files it as a global entity.
+  virtual LightEntity* addAmbientLight(ZColor colour);
   // The collision pass of the global entities and of every zone.
   virtual bool evolveCollision(const GameTimer& timer);
   // Inserts a top-level zone at the head; true.
@@ -120,6 +122,8 @@ class Level {
   void storeGroupPassage(SceneEntity* entity, Zone* target);
   // Queues the entity's removal from the game (after the zone changes).
   void removeEntityFromGameDelayed(SceneEntity* entity);
+  // The removals queued for the end of this frame's evolve.
+  EntityList& getEntitiesRemoved() { return m_EntitiesRemoved; }
   // Collision candidates for `entity` among the level's active list only,
   // inserted at the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);

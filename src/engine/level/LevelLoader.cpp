@@ -516,11 +516,23 @@ bool LevelLoader::readEntityList(StreamReader& reader, LevelBuilder& builder,
         ok = readUndefinedEntity(reader, builder, factory);
         break;
       case eParticleSystemSpark:
+        ok = readParticleSystemSparkEntity(reader, builder, factory);
+        break;
       case eParticleSystemSprite:
+        ok = readParticleSystemSpriteEntity(reader, builder, factory);
+        break;
       case eParticleSystemGeometry:
+        ok = readParticleSystemGeometryEntity(reader, builder, factory);
+        break;
       case eParticleSystemAtmospheric:
+        ok = readParticleSystemAtmosphericEntity(reader, builder, factory);
+        break;
       case eParticleSystemSpriteSpark:
+        ok = readParticleSystemSpriteSpark(reader, builder, factory);
+        break;
       case eRWParticleSystem:
+        ok = readRenderWareParticleSystemEntity(reader, builder, factory);
+        break;
       case eRailCamera:
       case ePeggedCamera:
       case eStandardCamera:

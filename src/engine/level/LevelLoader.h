@@ -73,6 +73,8 @@ class SceneGeometry;
 class CollisionOctree;
 class ZoneConnection;
 class LightEntity;
+class ParticleSystemEntity;
+class ParticleEmitterCombiner;
 
 class LevelLoader {
  public:
@@ -140,11 +142,54 @@ class LevelLoader {
                                       const LevelLoaderComponentFactory& factory);
   virtual bool readTriggerEntity(StreamReader& reader, LevelBuilder& builder,
                                  const LevelLoaderComponentFactory& factory);
+  // ---- particle-system records (LevelLoaderParticles.cpp) ----
+  // Every kind: the record procedure with the shared particle-system fields
+  // (TestAndLoadParticleSystemFields) after the common ones, then
+  // initialize in every pass; a control system (bit 0x1) goes to the
+  // level's particle-system factory and is placed nowhere, any other is
+  // placed by pass (a later pass drops a duplicate name silently).
+  virtual bool readParticleSystemSparkEntity(StreamReader& reader, LevelBuilder& builder,
+                                             const LevelLoaderComponentFactory& factory);
+  // A spark record read as a sprite-spark system ("spark" texture, sizes 2
+  // and 1, additive); no keyword leads here.
+  virtual bool readParticleSystemSparkEntity2(StreamReader& reader, LevelBuilder& builder,
+                                              const LevelLoaderComponentFactory& factory);
+  virtual bool readParticleSystemSpriteEntity(StreamReader& reader, LevelBuilder& builder,
+                                              const LevelLoaderComponentFactory& factory);
+  virtual bool readParticleSystemGeometryEntity(StreamReader& reader, LevelBuilder& builder,
+                                                const LevelLoaderComponentFactory& factory);
+  virtual bool readParticleSystemAtmosphericEntity(StreamReader& reader, LevelBuilder& builder,
+                                                   const LevelLoaderComponentFactory& factory);
+  // Constructs the system itself (no factory).
+  virtual bool readParticleSystemSpriteSpark(StreamReader& reader, LevelBuilder& builder,
+                                             const LevelLoaderComponentFactory& factory);
+  // Emitter sections, given the system (a field of the record: the emitter
+  // replaces the system's) or the combiner (an entry of a combiner
+  // section). A missing opening brace, an unknown keyword or a value that
+  // cannot be read fails the section; what it made is destroyed.
+  virtual bool readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system,
+                                                 ParticleEmitterCombiner* combiner);
+  virtual bool readParticleEmitterVolume(StreamReader& reader, ParticleSystemEntity* system,
+                                         ParticleEmitterCombiner* combiner);
+  // VERTEXLIST must hold exactly three VTX entries: the triangle's corners.
+  virtual bool readParticleEmitterPoly(StreamReader& reader, ParticleSystemEntity* system,
+                                       ParticleEmitterCombiner* combiner);
+  // The combiner's children, then its weights; the combiner becomes the
+  // system's emitter.
+  virtual bool readParticleEmitterCombiner(StreamReader& reader, ParticleSystemEntity* system);
+  // FORCELINEAR and FORCEEXPLOSION sections; the first that fails ends it.
+  virtual bool readParticleForceList(StreamReader& reader, ParticleSystemEntity* system);
+  virtual bool readParticleForceLinear(StreamReader& reader, ParticleSystemEntity* system);
+  virtual bool readParticleForceExplosion(StreamReader& reader, ParticleSystemEntity* system);
   virtual bool readDoorTrigger(StreamReader& reader, LevelBuilder& builder, const LevelLoaderComponentFactory& factory);
   // A game's own record kind: reads nothing and answers false, so a
   // GAMEUNIQUE record fails the load.
   virtual bool readGameUniqueEntity(StreamReader& reader, LevelBuilder& builder,
                                     const LevelLoaderComponentFactory& factory);
+  // The hook of a RenderWare particle system: reads nothing and answers
+  // false, so an RWPARTICLESYSTEM record fails the load.
+  virtual bool readRenderWareParticleSystemEntity(StreamReader& reader, LevelBuilder& builder,
+                                                  const LevelLoaderComponentFactory& factory);
   // An entity's inline collision block: its volumes become the entity's.
   // False when the opening brace is missing or the collision loader
   // rejects the block (nothing of it reaches the entity).
@@ -164,6 +209,13 @@ class LevelLoader {
                                             bool& more);
   // The fields of lights (TYPE, COLOR, RADIUS, CONEANGLE, TARGETTYPE).
   virtual bool TestAndLoadLightEntityFields(eIdType id, StreamReader& reader, LightEntity* light);
+  // The fields every particle system has (COLOR1, COLOR2, MAXPARTICLES,
+  // LIFESPAN, EMISSIONRATE, INITIALSPEED, the emitter sections and
+  // FORCELIST). True when it took `id` and applied it; false for another
+  // identifier (nothing read) or a value or section that failed (reported).
+  // MAXPARTICLES must lie in 1 to 16,384 (four vertices a particle in
+  // 16-bit indices).
+  virtual bool TestAndLoadParticleSystemFields(eIdType id, StreamReader& reader, ParticleSystemEntity* system);
 
   // The next generated entity name, "UEntity" and the counter; the numbers
   // go on across the passes of one loader. Valid until the next call.
@@ -197,6 +249,19 @@ class LevelLoader {
   // places it by pass (or drops a later pass's duplicate). True when the
   // entity is in the level now.
   bool placeEntity(LevelBuilder& builder, SceneEntity* entity, eDuplicates duplicates);
+
+  // The particle-system record procedure for a system the caller made
+  // (after its banner): `fields` takes the kind's own identifiers, `finish`
+  // applies its finishing steps before initialize.
+  template <class Fields, class Finish>
+  bool readParticleRecord(StreamReader& reader, LevelBuilder& builder, const LevelLoaderComponentFactory& factory,
+                          ParticleSystemEntity* system, eIdType (IdReader::*identifiers)(StreamReader&),
+                          const char* keyword, Fields fields, Finish finish);
+  // Steps 6 to 9 of a particle-system record (initialize, then the factory
+  // or the level by pass).
+  void placeParticleSystem(LevelBuilder& builder, ParticleSystemEntity* system);
+  // Whether the pass's failure line was printed (a value could not be read).
+  bool failureReported() const { return m_bReported; }
 
   // Prints the pass's failure line, once per pass; answers false.
   bool reject(StreamReader& reader, const char* format, ...) __attribute__((format(printf, 3, 4)));

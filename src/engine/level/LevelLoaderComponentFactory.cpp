@@ -11,6 +11,10 @@
 #include "Level.h"
 #include "LevelBuilder.h"
 #include "ObjectEntity.h"
+#include "ParticleSystemAtmospheric.h"
+#include "ParticleSystemGeometryEntity.h"
+#include "ParticleSystemSparkEntity.h"
+#include "ParticleSystemSpriteEntity.h"
 #include "PathEntity.h"
 #include "SRBMemory.h"
 #include "SceneGeometry.h"
@@ -59,6 +63,22 @@ SoundAmbientEntity* LevelLoaderComponentFactory::newSoundAmbientEntity() const {
   return SRB_NEW SoundAmbientEntity();
 }
 LightEntity* LevelLoaderComponentFactory::newLightEntity() const { return nullptr; }
+
+ParticleSystemSparkEntity* LevelLoaderComponentFactory::newParticleSystemSparkEntity() const {
+  return SRB_NEW ParticleSystemSparkEntity();
+}
+
+ParticleSystemSpriteEntity* LevelLoaderComponentFactory::newParticleSystemSpriteEntity() const {
+  return SRB_NEW ParticleSystemSpriteEntity();
+}
+
+ParticleSystemGeometryEntity* LevelLoaderComponentFactory::newParticleSystemGeometryEntity() const {
+  return SRB_NEW ParticleSystemGeometryEntity();
+}
+
+ParticleSystemAtmospheric* LevelLoaderComponentFactory::newParticleSystemAtmosphericEntity() const {
+  return SRB_NEW ParticleSystemAtmospheric();
+}
 ObjectEntity* LevelLoaderComponentFactory::newEmptyObject() const { return SRB_NEW ObjectEntity(); }
 
 ZVec3* LevelLoaderComponentFactory::newVector3() const { return SRB_NEW ZVec3; }

@@ -13,8 +13,7 @@
 // caller; an operation whose table entry is "none" answers null.
 //
 // The virtual operations keep the order of the factory's table; the rows
-// of the particle-system kinds and the cameras join this class with those
-// kinds. The three kinds the engine has no class for (characters, the
+// of the cameras join this class with those kinds. The three kinds the engine has no class for (characters, the
 // player, lights) answer null here: the engine's factory alone makes no
 // level of its own (newLevel and newLevelBuilder give none either).
 //
@@ -38,6 +37,10 @@ class SoundAmbientEntity;
 class SceneEntity;
 class CharacterActorEntity;
 class ParticleSystemEntity;
+class ParticleSystemSparkEntity;
+class ParticleSystemSpriteEntity;
+class ParticleSystemGeometryEntity;
+class ParticleSystemAtmospheric;
 class PathEntity;
 class ObjectEntity;
 class LightEntity;
@@ -92,6 +95,12 @@ class LevelLoaderComponentFactory {
   virtual SoundAmbientEntity* newSoundAmbientEntity() const;
   // None: the game makes its RenderWare light.
   virtual LightEntity* newLightEntity() const;
+  // The particle-system kinds (the sprite-spark records make theirs
+  // themselves).
+  virtual ParticleSystemSparkEntity* newParticleSystemSparkEntity() const;
+  virtual ParticleSystemSpriteEntity* newParticleSystemSpriteEntity() const;
+  virtual ParticleSystemGeometryEntity* newParticleSystemGeometryEntity() const;
+  virtual ParticleSystemAtmospheric* newParticleSystemAtmosphericEntity() const;
   // A plain ObjectEntity, in the game too.
   virtual ObjectEntity* newEmptyObject() const;
 

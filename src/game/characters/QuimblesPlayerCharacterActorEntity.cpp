@@ -1,5 +1,116 @@
 #include "QuimblesPlayerCharacterActorEntity.h"
 
+#include "CollisionSphere.h"
+#include "SRBMemory.h"
+#include "SorbelCameraManager.h"
+#include "StandardCamera.h"
+#include "ZController.h"
+#include "ZInputManager.h"
+#include "Zone.h"
+
+namespace {
+
+CollisionSphere* sphereAt(const ZVec3& position, float radius) {
+  CollisionSphere* sphere = SRB_NEW CollisionSphere();
+  sphere->setPosition(position);
+  sphere->setRadius(radius);
+  return sphere;
+}
+
+#if !defined(ZRELEASE)
+// An axis counts when it stands outside 0.4 .. 0.6.
+bool counts(float value) { return value < 0.4f || value > 0.6f; }
+#endif
+
+}  // namespace
+
 QuimblesPlayerCharacterActorEntity::QuimblesPlayerCharacterActorEntity() { m_Vel = ZVec3(0.0f, 0.0f, 0.0f); }
 
 QuimblesPlayerCharacterActorEntity::~QuimblesPlayerCharacterActorEntity() {}
+
+bool QuimblesPlayerCharacterActorEntity::initialize() {
+  if (!RWCharacterActorEntity::initialize()) return false;
+  if (!m_pBoundingVolume) {
+    const float R = kR;
+    const float foot = 0.15f * R, torso = 0.7f * R, head = 0.65f * R;
+    const float fx = 0.25f * R, fy = -(R - foot);
+    CollisionSphere* root = sphereAt(ZVec3(0.0f, 25.0f, 0.0f), R);
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(fx, fy, fx), foot));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(fx, fy, -fx), foot));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(-fx, fy, -fx), foot));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(0.0f, R - torso, 0.0f), torso));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(0.0f, -(R - torso), 0.0f), torso));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(-fx, fy, fx), foot));
+    root->addHierarchicalCollisionPrimitive(sphereAt(ZVec3(0.0f, 1.5f * R - head, 35.0f), head));
+    root->setRadius(145.0f);
+    setBoundingVolume(root, false);
+    root->setpParentPosition(&m_Position);
+    root->setpParentRotation(&m_Rotation);
+    root->setpParentScale(&m_Scale);
+  }
+  setProperties(getProperties() | PROPERTY_PHYSICAL);
+  setHasAlpha(true);
+  return true;
+}
+
+bool QuimblesPlayerCharacterActorEntity::debugFreeMove() {
+#if defined(ZRELEASE)
+  return false;
+#else
+  // The pads are read only where the game started them.
+  ZInputManager* input = ZInputManager::existingInstance();
+  ZController* pad = input ? input->getController(1) : nullptr;
+  if (!pad || pad->getType() != TYPE_PS2_DUALSHOCK || !pad->getButton(BUTTON_PS2_L1)) return false;
+  bool moved = false;
+  const float x1 = pad->getAxisValue(AXIS_X1);
+  if (counts(x1)) {
+    m_Position -= m_Rotation.getSideVec() * ((x1 - 0.5f) * 10.0f);
+    moved = true;
+  }
+  const float y1 = pad->getAxisValue(AXIS_Y1);
+  if (counts(y1)) {
+    m_Position.y = m_Position.y - (y1 - 0.5f) * 10.0f;
+    moved = true;
+  }
+  const float y2 = pad->getAxisValue(AXIS_Y2);
+  if (counts(y2)) {
+    m_Position -= m_Rotation.getForwardVec() * ((y2 - 0.5f) * 10.0f);
+    moved = true;
+  }
+  if (!moved) return false;
+  m_Vel = ZVec3(0.0f, 0.0f, 0.0f);
+  if (m_pCurrentZone) m_pCurrentZone->checkConnections(*this);
+  return true;
+#endif
+}
+
+bool QuimblesPlayerCharacterActorEntity::evolve(const GameTimer& timer) {
+  if (getbUpdatedFlag()) return true;
+  if (!RWCharacterActorEntity::evolve(timer)) return false;
+  if (debugFreeMove()) return true;
+  if (m_applyGravity) m_Vel.y = m_Vel.y - 0.95f;
+  m_Vel.clampMin(-20.0f);
+  m_Vel.clampMax(20.0f);
+  setbUpdatedFlag(true);
+  return true;
+}
+
+bool QuimblesPlayerCharacterActorEntity::render() {
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  if (StandardCamera::getCameraMode() == StandardCamera::kFirstPersonMode &&
+      cameras->getpCurrentCamera() == cameras->getpDefaultCamera())
+    return true;
+  return RWCharacterActorEntity::render();
+}
+
+bool QuimblesPlayerCharacterActorEntity::destroy() { return RWCharacterActorEntity::destroy(); }
+
+bool QuimblesPlayerCharacterActorEntity::activate() {
+  RWCharacterActorEntity::activate();
+  return true;
+}
+
+bool QuimblesPlayerCharacterActorEntity::deactivate() {
+  RWCharacterActorEntity::deactivate();
+  return true;
+}

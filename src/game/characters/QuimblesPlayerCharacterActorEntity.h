@@ -1,10 +1,27 @@
-// QuimblesPlayerCharacterActorEntity: the character the player controls
-// (the entity named "torvo"). The game's factory makes it for the PLAYER
-// record.
+// QuimblesPlayerCharacterActorEntity: the character the player controls,
+// the entity named "torvo" on the model "torvo". The game's factory makes
+// it for the PLAYER record.
 //
-// This class holds the player's fields and its starting velocity; its body
-// of spheres, gravity, velocity limit and first-person drawing (initialize,
-// evolve, render, ...) belong to the player's own issue. Main thread only.
+// initialize: the RenderWare character, then, when the package gave the
+// model no entity collision, a body of spheres (R = 90): a root sphere at
+// (0, 25, 0) (its radius 145, set after the children) holding seven
+// children in this order: four feet of 13.5 at (+-22.5, -76.5, +-22.5) in
+// the order (+,+), (+,-), (-,-), (-,+) with a torso pair of 63 at (0, 27, 0)
+// and (0, -27, 0) after the third, and a head of 58.5 at (0, 76.5, 35);
+// the root follows the entity. It moves physically (bit 0x2000) and is
+// always drawn in the level's transparent pass (the alpha property).
+//
+// Each frame (once): the RenderWare character's step; in development
+// builds, the second pad's debug free move (a DualShock with L1 held: the
+// left stick moves it sideways and up or down, the right stick's y along
+// its forward vector, 10 units per full tilt; an axis counts outside 0.4 to
+// 0.6; any that counts zeroes the velocity, lets the zone check its portals
+// and ends the step); gravity (the vertical velocity loses 0.95 per frame
+// when gravity applies); each velocity component held to -20 .. 20.
+//
+// render draws nothing, shadow included, while the follow camera is in
+// first-person mode (StandardCamera::getCameraMode 2) and the current
+// camera is the default one. Main thread only.
 #pragma once
 #include "RWCharacterActorEntity.h"
 
@@ -17,10 +34,24 @@ class QuimblesCharacterController {
 
 class QuimblesPlayerCharacterActorEntity : public RWCharacterActorEntity {
  public:
+  // The sphere body's scale.
+  static constexpr float kR = 90.0f;
+
   // The base's defaults; velocity zero.
   QuimblesPlayerCharacterActorEntity();
   ~QuimblesPlayerCharacterActorEntity() override;
 
+  bool render() override;
+  bool evolve(const GameTimer& timer) override;
+  bool initialize() override;
+  bool destroy() override;
+  bool activate() override;
+  bool deactivate() override;
+
  protected:
+  // The debug free move on the second pad; true when it moved the player
+  // (the rest of the step is then skipped).
+  bool debugFreeMove();
+
   QuimblesCharacterController m_QuimblesCharacterController;
 };

@@ -11,4 +11,9 @@ class QuimblesLevel : public Level {
   ~QuimblesLevel() override;
   bool evolve(const GameTimer& timer) override;
   bool tempRender() override;
+  // A new ambient light (the game's factory's light) of that colour,
+  // target type 3, initialised, in the light registry and filed as a
+  // global entity of the level (which then owns it); null when the
+  // factory gives none.
+  LightEntity* addAmbientLight(ZColor colour) override;
 };

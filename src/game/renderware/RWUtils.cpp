@@ -197,3 +197,8 @@ char* ImagePathOfFolder(const char* relative, char* out, int size) {
   if (length >= 2 && std::strcmp(out + length - 2, ";1") == 0) out[length - 2] = '\0';
   return out;
 }
+
+RpAtomic* ChangeVisibility(RpAtomic* atomic, void*) {
+  RpAtomicSetFlags(atomic, RpAtomicGetFlags(atomic) ^ rpATOMICRENDER);
+  return atomic;
+}

@@ -8,6 +8,7 @@ struct RwCamera;
 struct RwRect;
 struct RpWorld;
 struct RpClump;
+struct RpAtomic;
 
 // A camera with a new frame and a camera raster of width x height (depth
 // 0: the video mode's), plus a z raster of the same size when asked for.
@@ -52,3 +53,9 @@ RpClump* DffLoad(char* name);
 // ends every name with (a folder has none, and the kit appends file names
 // to it). Written into out (size bytes, cut to fit); answers out.
 char* ImagePathOfFolder(const char* relative, char* out, int size);
+
+// An atomic callback (RpClumpForAllAtomics): toggles the atomic's render
+// flag (rpATOMICRENDER) and answers the atomic, so the walk goes on.
+// Objects and characters keep the flag off so that the world's render pass
+// never draws them, and switch it on around their own draw.
+RpAtomic* ChangeVisibility(RpAtomic* atomic, void* data);

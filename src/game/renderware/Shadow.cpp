@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "RWCharacterActorEntity.h"
 #include "RWScene.h"
 #include "RWWrapper.h"
+#include "RwLightEntity.h"
 #include "ZCore.h"
 #include "rwcamera.h"
 #include "rwframe.h"
@@ -78,10 +80,13 @@ void Shadow::Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, flo
                   bool useCommonRaster) {
   ZASSERT(actor, "Invalid actor for shadow initialization\n");
   if (!actor) return;
-  // The character entity gives its shadow clump and its shadow light's
-  // light (getClumpShadow, getShadowLight()->getLight()); until it does,
-  // the shadow stays inactive.
-  InitFromClump(nullptr, nullptr, resolutionIndex, zoneRadius, strength, renderFlag, useCommonRaster);
+  // The actor is a character: its shadow clump and its shadow light's light.
+  // Anything else (or a character without a light) leaves the shadow
+  // inactive.
+  auto* character = dynamic_cast<RWCharacterActorEntity*>(actor);
+  RwLightEntity* light = character ? character->getShadowLight() : nullptr;
+  InitFromClump(character ? character->getClumpShadow() : nullptr, light ? light->getLight() : nullptr,
+                resolutionIndex, zoneRadius, strength, renderFlag, useCommonRaster);
 }
 
 void Shadow::InitFromClump(RpClump* clump, RpLight* light, int resolutionIndex, float zoneRadius, float strength,

@@ -191,7 +191,7 @@ void QuimblesTROV::registerEvent(int queue, _QUIMP_QUIMBLES_SPEECH_EVENTS* param
   trov->registerEvent(static_cast<unsigned>(queue), 0, params, static_cast<int>(sizeof *params));
 }
 
-void QuimblesTROV::triggerEvent(int situation, int volume, int azimuth, CharacterActorEntity* speaker) {
+void QuimblesTROV::triggerEvent(int situation, int volume, int azimuth, SceneEntity* speaker) {
   if (volume <= 0) return;
   const e_who who = situation >= 24 && situation <= 36 ? PA_ANNOUNCER : DIALOG;
   if (isPlaying(who)) return;
@@ -209,7 +209,7 @@ void QuimblesTROV::triggerEvent(int situation, int volume, int azimuth, Characte
   m_speakingEntity[who] = speaker;
 }
 
-void QuimblesTROV::play(e_who who, int sampleID, CharacterActorEntity* speaker) {
+void QuimblesTROV::play(e_who who, int sampleID, SceneEntity* speaker) {
   t_trovStream& s = m_stream[who];
   s.curBaseVol = 127;
   if (soundInterface() && s.streamHandle) {
@@ -348,12 +348,22 @@ uint8_t QuimblesTROV::getMarkerValue(e_who who, uint8_t* phoneme) {
   return value;
 }
 
+namespace {
+
+// The speaker's mouth: a speaker is a character; any other entity has none.
+CharacterActorEntity* mouthOf(SceneEntity* speaker) { return dynamic_cast<CharacterActorEntity*>(speaker); }
+
+}  // namespace
+
 void QuimblesTROV::resetLips(e_who who) {
-  if (CharacterActorEntity* speaker = m_speakingEntity[who]) speaker->setLipSyncAnimation(ZGString("shh"), 0);
+  if (CharacterActorEntity* speaker = mouthOf(m_speakingEntity[who])) {
+    ZGString name("shh");
+    speaker->setLipSyncAnimation(name, 0);
+  }
 }
 
 void QuimblesTROV::handleLips(e_who who) {
-  CharacterActorEntity* speaker = m_speakingEntity[who];
+  CharacterActorEntity* speaker = mouthOf(m_speakingEntity[who]);
   if (!speaker) return;
   uint8_t phoneme = 0;
   const uint8_t value = getMarkerValue(who, &phoneme);
@@ -361,5 +371,6 @@ void QuimblesTROV::handleLips(e_who who) {
     ZDebugPrintf::channel_printf(0, "Warning: phoneme out of range. (%d)\n", phoneme);
     phoneme = 0;
   }
-  speaker->setLipSyncAnimation(ZGString(phonemeWaveForms[phoneme]), value);
+  ZGString name(phonemeWaveForms[phoneme]);
+  speaker->setLipSyncAnimation(name, value);
 }

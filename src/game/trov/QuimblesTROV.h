@@ -20,7 +20,7 @@
 #include "GameSound.h"
 #include "TROV.h"
 
-class CharacterActorEntity;
+class SceneEntity;
 class SndLibFileAFS_TROV;
 
 // The engine with the game's clock: the sound interface's milliseconds (0
@@ -122,8 +122,8 @@ class QuimblesTROV {
   QuimblesTROV& operator=(const QuimblesTROV&) = delete;
 
   void log(bool on);
-  void play(e_who who, int sampleID, CharacterActorEntity* speaker);
-  void triggerEvent(int situation, int volume, int azimuth, CharacterActorEntity* speaker);
+  void play(e_who who, int sampleID, SceneEntity* speaker);
+  void triggerEvent(int situation, int volume, int azimuth, SceneEntity* speaker);
   void stop(e_who who);
   bool isPlaying(e_who who);
   void fade(e_who who, double target, int msec);
@@ -138,7 +138,7 @@ class QuimblesTROV {
 
   QTROV& engine() { return m_trov; }
   const t_trovStream& channel(e_who who) const { return m_stream[who]; }
-  CharacterActorEntity* speaker(e_who who) const { return m_speakingEntity[who]; }
+  SceneEntity* speaker(e_who who) const { return m_speakingEntity[who]; }
 
  private:
   void setStreamVolume(e_who who, int volume);
@@ -147,7 +147,7 @@ class QuimblesTROV {
   uint8_t* m_pTrovSampleTable;
   QTROV m_trov;
   t_trovStream m_stream[MAX_WHO];
-  CharacterActorEntity* m_speakingEntity[MAX_WHO];
+  SceneEntity* m_speakingEntity[MAX_WHO];
   int m_fds[MAX_WHO * MAX_SND_FILES];
 
   static QuimblesTROV* m_pMe;

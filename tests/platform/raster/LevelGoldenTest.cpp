@@ -1,9 +1,9 @@
 // The demo level through the rasterising device: its first frame after
 // Level::initialize from a fixed camera (the hall's world with its
-// textures, as the harness runs a game frame), and the paths' debug
-// drawing (the six-point patrol path's 1001-point curve in alternating red
-// and white, and the two-point ledge path's white-to-red line with its
-// box). Both golden images were reviewed by eye.
+// textures and the objects placed in it, as the harness runs a game frame),
+// and the paths' debug drawing (the six-point patrol path's 1001-point
+// curve in alternating red and white, and the two-point ledge path's
+// white-to-red line with its box). Both golden images were reviewed by eye.
 #include <gtest/gtest.h>
 
 #include <string>

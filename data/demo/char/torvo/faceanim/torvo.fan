@@ -1,0 +1,1 @@
+"torvo_waveform"

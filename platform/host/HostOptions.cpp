@@ -1,0 +1,68 @@
+// Host options (see HostOptions.h).
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "HostFiles.h"
+
+namespace host {
+namespace {
+
+bool parseSeed(const char* text, uint32_t* out) {
+  if (!text || !*text || *text == '-' || *text == '+' || *text == ' ') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 0);
+  if (errno != 0 || *end != '\0' || value > 0xffffffffull) return false;
+  *out = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
+  HostOptions options;
+  bool haveData = false, haveWrite = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    std::string name = arg;
+    const char* value = nullptr;
+    const size_t equals = name.find('=');
+    if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      value = arg + equals + 1;
+      name.resize(equals);
+    } else if (i + 1 < argc) {
+      value = argv[i + 1];
+    }
+    const bool separate = equals == std::string::npos;
+    bool ok = value != nullptr;
+    if (name == "--seed") {
+      ok = ok && !options.hasSeed && parseSeed(value, &options.seed);
+      options.hasSeed = true;
+    } else if (name == "--data-root") {
+      ok = ok && !haveData && *value;
+      haveData = true;
+      if (ok) options.dataRoot = value;
+    } else if (name == "--write-root") {
+      ok = ok && !haveWrite && *value;
+      haveWrite = true;
+      if (ok) options.writeRoot = value;
+    } else {
+      if (error) *error = std::string("unknown host option \"") + arg + "\"";
+      return false;
+    }
+    if (!ok) {
+      if (error) *error = std::string("bad or repeated value for host option \"") + name + "\"";
+      return false;
+    }
+    if (separate) ++i;
+  }
+  if (!options.dataRoot.empty()) filesSetDataRoot(options.dataRoot.c_str());
+  if (!options.writeRoot.empty()) filesSetWriteRoot(options.writeRoot.c_str());
+  if (out) *out = options;
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The host options of the console programs: what the host layer lets the
+// person running the game choose, never options of the console program
+// itself (docs/host-options.md).
+//
+//   --data-root <dir>    the data root (host-files.md)
+//   --write-root <dir>   the write root
+//   --seed <n>           the seed of the program's one random sequence,
+//                        0 to 4294967295 (decimal, or hexadecimal with 0x)
+//
+// Each option may also be written "--name=value". The program applies what
+// it needs: the roots are set here when the parse succeeds; the seed is the
+// program's to hand to the core library's seed setter before anything
+// draws a random number. Main thread, at start-up.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+  bool hasSeed = false;
+  uint32_t seed = 1;
+  std::string dataRoot;   // empty: not given
+  std::string writeRoot;
+};
+
+// Parses argv[1 .. argc - 1]. False, with `error` naming the argument, on an
+// unknown option, a missing or malformed value or an option given twice;
+// nothing is applied then. On success the roots given are set.
+bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error);
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// The game session's fade: the modes' rates, their transitions at the ends
+// of the fading screen's range, and the report of a mode that is not
+// started by setFadeMode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuimblesGame.h"
+
+namespace {
+
+TEST(QuimblesGameFade, ModesFadeByTheirRatesAndTurnAtTheEnds) {
+  QuimblesGame game;
+  EXPECT_EQ(g_pQuimblesGame, &game);
+  EXPECT_EQ(game.getFadeMode(), 3);  // a session starts faded out
+  EXPECT_EQ(game.getFadeActivity(), 100.0f);
+  // Fading in by 3: 100 needs 34 updates; mode 1 at 0.
+  game.setFadeMode(0);
+  for (int i = 0; i < 33; ++i) {
+    game.doFade();
+    EXPECT_EQ(game.getFadeMode(), 0) << i;
+  }
+  EXPECT_EQ(game.getFadeActivity(), 1.0f);
+  game.doFade();
+  EXPECT_EQ(game.getFadeMode(), 1);
+  EXPECT_EQ(game.getFadeActivity(), 0.0f);
+  // Mode 1 is left alone.
+  game.doFade();
+  EXPECT_EQ(game.getFadeMode(), 1);
+  // A door's fade-out by 5: 20 updates to 100, then mode 5.
+  game.setFadeMode(4);
+  for (int i = 0; i < 19; ++i) game.doFade();
+  EXPECT_EQ(game.getFadeMode(), 4);
+  EXPECT_EQ(game.getFadeActivity(), 95.0f);
+  game.doFade();
+  EXPECT_EQ(game.getFadeMode(), 5);
+  // Back in from black.
+  game.setFadeMode(0);
+  EXPECT_EQ(game.getFadeRate(), -3.0f);
+  game.doFade();
+  EXPECT_EQ(game.getFadeActivity(), 97.0f);
+  // The end of the level: by 3 to 100, then 3 (the session is over).
+  game.setFadeMode(2);
+  game.doFade();
+  EXPECT_EQ(game.getFadeActivity(), 100.0f);
+  EXPECT_EQ(game.getFadeMode(), 3);
+}
+
+TEST(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStored) {
+  QuimblesGame game;
+  for (int mode : {1, 5, 7}) {
+    testing::internal::CaptureStdout();
+    game.setFadeMode(mode);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ERROR: wrong fade parameter for QuimblesGame::setFadeMode = " + std::to_string(mode) + "\n");
+    EXPECT_EQ(game.getFadeMode(), mode);
+  }
+}
+
+TEST(QuimblesGameFade, TheGlobalFollowsTheSession) {
+  {
+    QuimblesGame game;
+    EXPECT_EQ(g_pQuimblesGame, &game);
+  }
+  EXPECT_EQ(g_pQuimblesGame, nullptr);
+}
+
+}  // namespace
