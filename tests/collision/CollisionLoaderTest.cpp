@@ -175,6 +175,38 @@ TEST(CollisionLoaderForms, ABinaryRecordLeavesItsArchiveBehindIt) {
   EXPECT_NE(second.getCollisionPrimitive(), nullptr);
 }
 
+// A loader that serves several loads starts each one clean: a fault of an
+// earlier load does not fail a later one, and a later file without a vertex
+// list does not index the vertices of an earlier container.
+TEST(CollisionLoaderForms, ALoaderServingSeveralLoadsStartsEachClean) {
+  auto load = [](CollisionLoader& loader, CollisionContainer& container, const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    ZMemoryArchiveReader archive(buffer.data(), static_cast<int>(buffer.size()));
+    testing::internal::CaptureStdout();
+    const bool loaded = container.loadFromArchive(&archive, &loader);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    return std::make_pair(loaded, printed);
+  };
+  const std::string good = "VERTEXLIST 3 { CVTX 0 0 0 CVTX 0 0 10 CVTX 10 0 0 } CSPHERE { RADIUS 5 CTRI 0 1 2 0 0 }";
+  CollisionLoader loader;
+  loader.setCollisionFileTypeAscii(true);
+
+  CollisionContainer faulty;
+  EXPECT_FALSE(load(loader, faulty, "VERTEXLIST 1 { CVTX 0 0 0 } CSPHERE { RADIUS 5 CTRI 0 1 2 0 0 }").first);
+  CollisionContainer next;
+  EXPECT_TRUE(load(loader, next, good).first);
+  EXPECT_NE(next.getCollisionPrimitive(), nullptr);
+
+  auto earlier = std::make_unique<CollisionContainer>();
+  ASSERT_TRUE(load(loader, *earlier, good).first);
+  earlier.reset();
+  CollisionContainer without;
+  const auto result = load(loader, without, "CSPHERE { RADIUS 5 CTRI 0 1 2 0 0 }");
+  EXPECT_FALSE(result.first);
+  EXPECT_TRUE(contains(result.second, "No vertex array created\n"));
+  EXPECT_EQ(without.getCollisionPrimitive(), nullptr);
+}
+
 TEST(CollisionLoaderForms, TwoVertexBinaryList) {
   collwriter::Entity entity;
   entity.vertices = {{1, 2, 3}, {4, 5, 6}};

@@ -201,6 +201,19 @@ TEST_F(EntityQueryTest, GroundHeightFromTenProbes30Apart) {
   EXPECT_FALSE(walker->findEntityGroundHeight(&height));
 }
 
+// Far from the origin a float step of 30 is lost in rounding (at y 1e9 the
+// spacing of floats is 64, so y - 30 rounds back to y): the probes are still
+// ten, and the query ends.
+TEST_F(EntityQueryTest, GroundProbesStayTenWhereAStepOf30IsLostInRounding) {
+  ProbeEntity* walker = solid("walker", ZVec3(0.0f, 1.0e9f, 0.0f), 50.0f);
+  walker->checkPathCollision();
+  float height = -1.0f;
+  EXPECT_FALSE(walker->findEntityGroundHeight(&height));
+  EXPECT_EQ(height, -1.0f);
+  expectVec(walker->getPosition(), 0.0f, 1.0e9f, 0.0f, 0.0f);
+  EXPECT_EQ(static_cast<CollisionSphere*>(walker->getBoundingVolume())->getRadius(), 50.0f);
+}
+
 TEST_F(EntityQueryTest, BoxVolumesAreQueriedThroughAScratchSphere) {
   ProbeEntity* ledge = new ProbeEntity("ledge");
   ledge->setZone(&m_zone);

@@ -266,6 +266,29 @@ TEST_F(DemoLevel, CrossingIntoTheOfficeSwitchesGroupsAtTheEndOfTheFrame) {
   EXPECT_FALSE(m_sameName->isActive());
 }
 
+// Two walkers pass into the office in one frame: the first passage closes
+// the hall's group and opens the office's; the second finds both done and
+// must still wake its walker in the open office.
+TEST_F(DemoLevel, TwoWalkersCrossingIntoTheOfficeInOneFrameBothArriveActive) {
+  initialize();
+  ProbeEntity* first = walker("walker1", &m_log);
+  first->setZone(m_hall);
+  ProbeEntity* second = walker("walker2", &m_log);
+  second->setZone(m_hall);
+  EXPECT_TRUE(cross(first, ZVec3(1020.0f, 50.0f, 0.0f)));
+  EXPECT_TRUE(cross(second, ZVec3(1020.0f, 50.0f, 40.0f)));
+
+  testing::internal::CaptureStdout();
+  m_level->evolve(m_timer.get());
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(m_office->isOpen());
+  EXPECT_FALSE(m_hall->isOpen());
+  for (ProbeEntity* w : {first, second}) {
+    EXPECT_EQ(w->getZone(), m_office) << w->getName().getAsChar();
+    EXPECT_TRUE(w->isActive()) << w->getName().getAsChar();
+  }
+}
+
 TEST_F(DemoLevel, LineOfSightIsCutByTheHallsWall) {
   initialize();
   ProbeEntity* looker = new ProbeEntity("looker");

@@ -101,6 +101,7 @@ TEST_F(LevelTest, FrameOrderZoneMovesAfterEveryZoneThenRemovals) {
   ProbeEntity* walker = place(hall, "walker");
   ProbeEntity* other = place(hall, "other");
   ProbeEntity* doomed = place(alcove, "doomed");
+  ProbeEntity* doomedToo = place(hall, "doomedtoo");
   ProbeEntity* global = new ProbeEntity("global", &m_log);
   global->moving()->setGlobal(true);
   m_level->addSceneEntity(global);
@@ -110,17 +111,19 @@ TEST_F(LevelTest, FrameOrderZoneMovesAfterEveryZoneThenRemovals) {
   EXPECT_EQ(out, "Error..EntityList has been requested to add included object\n");
   other->moveZone(alcove);
   m_level->removeEntityFromGameDelayed(doomed);
+  m_level->removeEntityFromGameDelayed(doomedToo);
   // Still in the old list during the frame.
   EXPECT_EQ(hall->getEntityList()->findSceneEntity(ZSizedString<24>("walker")), walker);
 
   m_level->evolve(m_timer.get());
-  EXPECT_EQ(m_log.with("evolve "), (std::vector<std::string>{"global", "other", "walker", "doomed"}));
+  EXPECT_EQ(m_log.with("evolve "), (std::vector<std::string>{"global", "doomedtoo", "other", "walker", "doomed"}));
   EXPECT_EQ(walker->getZone(), alcove);
   EXPECT_EQ(other->getZone(), alcove);
   EXPECT_EQ(alcove->getEntityList()->getList().getNumItems(), 2);
   EXPECT_EQ(hall->getEntityList()->getList().getNumItems(), 0);
-  EXPECT_EQ(m_log.with("destroy "), (std::vector<std::string>{"doomed"}));
-  EXPECT_EQ(m_log.with("delete "), (std::vector<std::string>{"doomed"}));
+  // Removals walk the queue from its head: the one queued last goes first.
+  EXPECT_EQ(m_log.with("destroy "), (std::vector<std::string>{"doomedtoo", "doomed"}));
+  EXPECT_EQ(m_log.with("delete "), (std::vector<std::string>{"doomedtoo", "doomed"}));
 
   // The queues are empty afterwards.
   m_log.lines.clear();

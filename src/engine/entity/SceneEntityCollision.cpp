@@ -35,9 +35,11 @@ constexpr float kContactVelocityScale = 3.3f;
 constexpr float kPathCullRadius = 1000.0f;
 constexpr float kPointRadius = 20.0f;
 constexpr float kGroundProbeRadius = 1.0f;
-// Ground probes: every 30 units down to (not including) 300 below.
+// Ground probes: every 30 units down to (not including) 300 below, ten at
+// most (counted too: far from the origin a step of 30 can round away).
 constexpr float kGroundProbeStep = 30.0f;
 constexpr float kGroundProbeDepth = 300.0f;
+constexpr int kGroundProbes = 10;
 constexpr float kFloorNormalY = 0.8f;
 // Facing: within pi - 2.5 rad of the forward axis.
 constexpr float kFacingAcos = 2.5f;
@@ -180,7 +182,7 @@ bool SceneEntity::findEntityGroundHeight(float* height) {
   attachVolume(sphere, &probe);
 
   bool found = false;
-  while (!found && probe.y > savedPosition.y - kGroundProbeDepth) {
+  for (int probes = 0; !found && probes < kGroundProbes && probe.y > savedPosition.y - kGroundProbeDepth; ++probes) {
     ZSListIterator<SceneEntity*> it(m_ecs);
     for (it.first(); !it.isDone(); it.next()) {
       SceneEntity* candidate = it.currentItem();

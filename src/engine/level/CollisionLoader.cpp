@@ -138,6 +138,12 @@ void CollisionLoader::atTopLevel() {
 // ---- the two loads ---------------------------------------------------------------------------
 
 void CollisionLoader::beginLoad(ZArchive* archive) {
+  // Nothing of an earlier load carries over: its arrays belong to a
+  // structure that may be gone, and its fault is not this load's.
+  m_VertexArray = nullptr;
+  m_PlanarArray = nullptr;
+  m_Nesting = 0;
+  m_bStopped = false;
   m_pStreamReader->setStream(archive);
   if (!m_bAscii) static_cast<StreamReaderBinary*>(m_pStreamReader)->restart();
   atTopLevel();

@@ -54,7 +54,8 @@
 // Archive: a load reads from the archive's position and leaves the archive
 // open, just behind what it read (the binary reader is brought back to its
 // own position). A loader is made per file; one that serves several loads
-// in turn reads each archive afresh (its "End Depth" count goes on).
+// in turn reads each archive afresh, with no arrays and no fault of an
+// earlier load (its "End Depth" count goes on).
 // Main thread only.
 #pragma once
 #include "CollisionIdReader.h"

@@ -121,7 +121,12 @@ void Level::applyGroupPassages() {
     Zone* target = targets.currentItem();
     if (Zone* source = entity->getZone()) source->closeGroupParent();
     entity->updateZone(target);
-    if (target) target->openGroupParent();
+    if (target) {
+      target->openGroupParent();
+      // A group that an earlier passage of this frame opened does not open
+      // again: the entity, deactivated with its old group, wakes here.
+      if (target->isOpen()) entity->activate();
+    }
   }
   while (!m_EntitiesChangingGroups.getList().isEmpty()) m_EntitiesChangingGroups.getList().removeFromHead();
   m_GroupChangeTargetZones.empty();
@@ -129,14 +134,17 @@ void Level::applyGroupPassages() {
 
 void Level::applyRemovals() {
   // The queue is emptied first: removeFromGame deletes the entity, and a
-  // removal must not find the queue still pointing at it.
+  // removal must not find the queue still pointing at it (one queued while
+  // these run waits for the next frame).
   SceneEntity* entity = nullptr;
   ZSList<SceneEntity*> removals(nullptr);
+  ZSListIterator<SceneEntity*> tail(removals);
   while (!m_EntitiesRemoved.getList().isEmpty()) {
     m_EntitiesRemoved.getList().removeFromHead(&entity);
-    removals.insertItem(entity);
+    tail.insertItemAfterCurrent(entity);
+    if (removals.getNumItems() > 1) tail.next();
   }
-  // Taken off in reverse, so removals run in queue order (head first).
+  // In the queue's order, from its head (the entity queued last first).
   while (!removals.isEmpty()) {
     removals.removeFromHead(&entity);
     entity->removeFromGame();
@@ -306,8 +314,8 @@ int Level::AlphaCompare(AlphaListNode* const& a, AlphaListNode* const& b) {
 }
 
 void Level::sortAlphaList() {
-  // The player's entry (the last one queued under that name) is held out
-  // and drawn first.
+  // The player's entry nearest the tail (the first one queued under that
+  // name) is held out and drawn first.
   AlphaListNode* player = nullptr;
   ZDListIterator<AlphaListNode*> it(m_AlphaRenderList);
   for (it.last(); !it.isDone(); it.previous()) {
