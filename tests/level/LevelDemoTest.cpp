@@ -236,6 +236,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
       case eFrameStep::LevelResetUpdated:
       case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:
+      case eFrameStep::AIEvolve:
       case eFrameStep::CameraUpdate:
       case eFrameStep::LevelEvolve:
       case eFrameStep::BeginRenderUpdate:
@@ -245,6 +246,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
       case eFrameStep::ParallelRender:
       case eFrameStep::Render2d:
       case eFrameStep::DoRender:
+      case eFrameStep::GameSoundFrame:
       case eFrameStep::ClockTick:
         expected.push_back(kInGameFrame[i]);
         break;

@@ -6,22 +6,33 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AsyncFileSystem.h"
+#include "CAIManager.h"
 #include "EntityList.h"
+#include "FESoundBank.h"
+#include "GameSound.h"
+#include "Game_SndInterface.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesGame.h"
+#include "QuimblesGameSound.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
 #include "RWWrapper.h"
 #include "RasterDevice.h"
+#include "QuimblesTROV.h"
 #include "Shadow.h"
+#include "SndInterface_Base.h"
 #include "SorbelCameraManager.h"
+#include "ZAudioIOP.h"
 #include "ZMath.h"
 #include "eekernel.h"
+#include "eesif.h"
+#include "iopaudio.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
 #include "rwframe.h"
@@ -47,7 +58,23 @@ void resetLayer() {
   QUIMBLES_SCREEN_USE_HALFSCREEN = true;
 }
 
+// The sound's process-wide state back to before start-up: the audio
+// module, the link to it, the front end, the AI's music and slots, the
+// speech player.
+void resetSound() {
+  eeSifResetHeldForTest();
+  iopAudioResetForTest();
+  ZAudio::zaudioLinkResetForTest();
+  GameSound::instance()->resetForTest();
+  Game_SndInterface::allowInstanceForTest();
+  CAIManager::instance()->resetForTest();
+  QuimblesTROV::killInstanceForTest();
+  FE_SoundBankHandle = -1;
+}
+
 }  // namespace
+
+void settleFiles() { QuimblesGameSound::waitForFileOperations(); }
 
 // ---- the demo data ------------------------------------------------------------------------------
 
@@ -76,6 +103,12 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  // Without sound the game runs as after a failed start-up of sound: no
+  // interface is ever made, so every sound step finds none.
+  if (m_options.sound)
+    resetSound();
+  else
+    Game_SndInterface::refuseInstance();
   ZSetRandSeed(m_options.seed);
   m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
@@ -98,9 +131,24 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 }
 
 LevelHarness::~LevelHarness() {
-  // The session's end, then the layer.
+  // The session's end (the AI frees the level's sound first), then the
+  // sound, then the layer.
+  CAIManager::instance()->FreeAI();
   Level::killInstance();
   m_game.reset();
+  // The speech player (made by the start-up or the AI's first frame); its
+  // files' closes end before the kernel is reset under the file system.
+  settleFiles();
+  QuimblesTROV::killInstanceForTest();
+  settleFiles();
+  if (m_options.sound) {
+    ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
+    GameSound::instance()->resetForTest();
+    delete si;
+    resetSound();
+  } else {
+    Game_SndInterface::allowInstanceForTest();
+  }
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
@@ -126,9 +174,18 @@ bool LevelHarness::readPackage() {
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);
 
+  // The application's start-up of sound, before any level (the
+  // asynchronous file system has started before it).
+  if (m_options.sound && !m_soundStarted) {
+    AsyncFileSystem::instance();
+    m_soundStarted = QuimblesGameSound::startUp();
+  }
+
   // The session's start, in its order.
   m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
   m_rw->setTextureDictionary(0, m_levelName.c_str());
+  // "SWAD read": the level's sound package (its result is not looked at).
+  if (m_options.sound) GameSound::instance()->loadLevelWad(m_levelName.c_str());
   return m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
 }
 
@@ -174,9 +231,17 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
       break;
+    case eFrameStep::AIEvolveFadeOut:
+      ran = held;
+      if (ran) CAIManager::instance()->EvolveFadeOut();
+      break;
     case eFrameStep::LevelEvolveCollision:
       ran = !held;
       if (ran && level) level->evolveCollision(*m_timer);
+      break;
+    case eFrameStep::AIEvolve:
+      ran = !held;
+      if (ran) CAIManager::instance()->Evolve();
       break;
     case eFrameStep::CameraUpdate:
       ran = !held;
@@ -211,12 +276,16 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::DoRender:
       m_rw->doRender();
       break;
+    case eFrameStep::GameSoundFrame:
+      GameSound::instance()->gameFrame();
+      if (m_options.sound) settleFiles();
+      break;
     case eFrameStep::ClockTick:
       m_timer->tick();
       break;
     default:
-      // Not built yet: the input, pause, debug menu, HUD, fades, AI and
-      // sound add their steps here.
+      // Not built yet: the input, pause, debug menu and HUD add their
+      // steps here.
       ran = false;
       break;
   }

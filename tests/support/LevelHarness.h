@@ -23,6 +23,24 @@
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
+// The AI's frame steps (AIEvolve, or AIEvolveFadeOut in fade modes 2 and
+// 4) run CAIManager::Evolve and EvolveFadeOut, and every frame ends with the
+// game sound's frame (GameSound::gameFrame) before the clock's tick; the
+// session's end frees the level's AI (CAIManager::FreeAI) before the level.
+//
+// Sound: with `sound` set the harness also starts the game's sound as the
+// application does before any level (QuimblesGameSound::startUp: the IOP
+// modules, the music stream, the speech player, the front end's bank), reads
+// the level's sound package at the session's "SWAD read" (between the
+// dictionary and the level package) and shuts the sound down again with the
+// harness. After each sound frame it lets every file operation of the
+// asynchronous file system finish (a disc that is never late), so a run
+// sounds the same every time; the audio module plays on the virtual clock
+// the swap advances. Without `sound` the harness runs the game as after a
+// failed start-up of sound: the sound interface is refused
+// (Game_SndInterface::refuseInstance, undone with the harness), so every
+// sound step finds none and does nothing.
+//
 // Pictures: with `rasterise` set the frames are drawn by the rasterising
 // device (platform/raster), and with `framesFolder` each shown frame is also
 // written there as frame-NNNNNN.png; lastFrame() gives the last one as
@@ -85,7 +103,13 @@ struct Options {
   // The random sequence's seed (the host's --seed option), set when the
   // harness starts.
   uint32_t seed = 1;
+  // The game's sound (see above).
+  bool sound = false;
 };
+
+// Waits (real time, bounded) until no file operation of the asynchronous
+// file system is busy.
+void settleFiles();
 
 class LevelHarness : public InGameFrame {
  public:
@@ -113,6 +137,9 @@ class LevelHarness : public InGameFrame {
   QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
+  // With `sound`: whether the sound's start-up succeeded (readPackage runs
+  // it).
+  bool soundStarted() const { return m_soundStarted; }
   // The steps the last frame ran, in order.
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
 
@@ -135,6 +162,7 @@ class LevelHarness : public InGameFrame {
   Level* m_level = nullptr;
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
+  bool m_soundStarted = false;
 };
 
 }  // namespace harness

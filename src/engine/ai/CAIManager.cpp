@@ -4,6 +4,7 @@
 
 #include "AudioStream_Base.h"
 #include "Game_SndInterface.h"
+#include "QuimblesTROV.h"
 #include "SRBMemory.h"
 #include "ZCore.h"
 
@@ -200,4 +201,59 @@ void CAIManager::ResumeSound() {
     po.m_use3dpos = 1;
     s.Handle = si->play(&po);
   }
+}
+
+// ---- the frame and the level's end ------------------------------------------------
+
+void CAIManager::Evolve() {
+  MonitorMusic();
+  QuimblesTROV::instance()->evolve();
+}
+
+void CAIManager::EvolveFadeOut() {
+  MonitorMusic();
+  QuimblesTROV::instance()->evolve();
+}
+
+void CAIManager::FreeAI() { FreeSoundMem(); }
+
+void CAIManager::StopAllSounds() {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si) return;
+  si->stopAll();
+  for (SOUND_OBJECT& s : m_PlayingSounds) {
+    if (!s.Enable) continue;
+    s.Enable = 0;
+    --m_debugNumSoundSlotsUsed;
+  }
+}
+
+namespace {
+// Most sound frames FreeSoundMem spends waiting for the music stream's
+// cancelled items to end (each ends once its file read has; a read that
+// never ends must not hang the level's end).
+constexpr int kMusicDrainFrames = 1000000;
+}  // namespace
+
+void CAIManager::FreeSoundMem() {
+  if (ZAudio::SndInterface_Base* si = Game_SndInterface::instance()) {
+    StopAllSounds();
+    StopMusic();
+    GameSound::instance()->gameFrame();
+    for (int row = 1; m_BankHandle && row < m_numBankHandles; ++row)
+      if (m_BankHandle[row]) si->removeBank(m_BankHandle[row]);
+    int frames = 0;
+    while (si->m_AudioStream->getNumItemsQueued(m_MusicHandle) > 0 && frames < kMusicDrainFrames) {
+      GameSound::instance()->gameFrame();
+      ++frames;
+    }
+    if (frames >= kMusicDrainFrames) ZCore::dprintf("AI: the music stream still has items queued at the level's end\n");
+  }
+  QuimblesTROV::instance()->stop(QuimblesTROV::PA_ANNOUNCER);
+  QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
+  GameSound::instance()->unloadLevelWad();
+  DoEffect(ZAudio::SNDLIB_EFFECT_TYPE_REVERB_ROOM_EMPTY_GARAGE, 20);
 }

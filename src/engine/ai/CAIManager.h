@@ -12,6 +12,14 @@
 // empty until the AI's sound tables fill them. The AI issues complete the
 // class (tables, states, ambience, positional sounds) in place.
 //
+// The frame and the level's end, as far as sound reaches into them: Evolve
+// (once per game frame) and EvolveFadeOut (instead, during the closing
+// fades) step the music fade and the speech player; FreeAI frees the
+// level's sound memory (FreeSoundMem): positional sounds and music stopped,
+// the banks of the sound tables removed, the music stream drained, both
+// speech channels stopped, the level's sound package unloaded and the
+// level's reverb set back.
+//
 // Every operation reaches the audio library through
 // Game_SndInterface::instance and does nothing without an interface, except
 // the member resets of InitMusic and StopMusic. Fades run on the library's
@@ -114,6 +122,17 @@ class CAIManager {
   void FadeMusic(double fraction, int ms);
   // Once per AI frame: steps a running music fade.
   void MonitorMusic();
+  // The game frame's AI step, and the one that replaces it while the level
+  // fades out (fade modes 2 and 4): the monitors that exist (the music
+  // fade), then the speech player's frame (QuimblesTROV::evolve).
+  void Evolve();
+  void EvolveFadeOut();
+  // The level's end (the game session's teardown): frees the level's AI
+  // memory; now its sound memory.
+  void FreeAI();
+  void FreeSoundMem();
+  // Stops every sound event of the library and releases every slot in use.
+  void StopAllSounds();
   void UpdateSoundSlider(GameSound::e_sndType t);
   void PauseSound();
   void ResumeSound();
