@@ -7,16 +7,21 @@
 #include <cstring>
 
 #include "AsyncFileSystem.h"
+#include "Base.h"
 #include "CAIManager.h"
 #include "EntityList.h"
 #include "FESoundBank.h"
 #include "GameSound.h"
 #include "Game_SndInterface.h"
+#include "HUDManager.h"
+#include "HUDSpeechSystem.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesGameSound.h"
 #include "QuimblesLevelLoader.h"
@@ -25,10 +30,13 @@
 #include "RWWrapper.h"
 #include "RasterDevice.h"
 #include "QuimblesTROV.h"
+#include "SRBGameMode.h"
 #include "Shadow.h"
 #include "SndInterface_Base.h"
 #include "SorbelCameraManager.h"
 #include "ZAudioIOP.h"
+#include "ZController.h"
+#include "ZInputManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
 #include "eesif.h"
@@ -44,6 +52,12 @@ namespace {
 
 // The whole graphics layer and kernel back to their start state.
 void resetLayer() {
+  // The HUD and the program's fader (made by the session's fades) before
+  // the kit that holds their paths and models.
+  HUDManager::destroyInstanceForTest();
+  QuimblesFadingScreen::destroyInstanceForTest();
+  QuimblesLoadingScreen::destroyInstanceForTest();
+  SRBGameMode::reset();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
@@ -103,6 +117,7 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  FE_GameInterface.setEndGameType(eEndGameNone);
   // Without sound the game runs as after a failed start-up of sound: no
   // interface is ever made, so every sound step finds none.
   if (m_options.sound)
@@ -135,6 +150,11 @@ LevelHarness::~LevelHarness() {
   // sound, then the layer.
   CAIManager::instance()->FreeAI();
   Level::killInstance();
+  if (m_options.hud) {
+    HUDManager::destroyInstanceForTest();
+    BASE_CloseForTest();
+  }
+  FE_GameInterface.setEndGameType(eEndGameNone);
   m_game.reset();
   // The speech player (made by the start-up or the AI's first frame); its
   // files' closes end before the kernel is reset under the file system.
@@ -170,6 +190,16 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  if (m_options.hud) {
+    BASE_InitBase();
+    HUDManager::instance();
+  }
+  // The program's fader, made at start-up as the application makes it.
+  // Its logo units draw from the random sequence; the sequence restarts
+  // from the seed after it, so the level's draws are the same with or
+  // without the application's screens.
+  QuimblesFadingScreen::instance();
+  ZSetRandSeed(m_options.seed);
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);
@@ -182,32 +212,94 @@ bool LevelHarness::readPackage() {
   }
 
   // The session's start, in its order.
+  if (m_options.hud) {
+    // The application starts the loading screen without its text; the
+    // session picks the level's picture, then resets the HUD's values.
+    QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+    screen->Start(false);
+    screen->setTexture(static_cast<int>(m_options.levelNumber));
+    HUDManager::instance()->ResetValues();
+    report("Pause stuff init", 2.66f);
+    report("HUD stuff init", 2.8f);
+    HUDManager::instance()->Show(true);
+  }
   m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
   m_rw->setTextureDictionary(0, m_levelName.c_str());
+  report("SWAD read", 10.42f);
   // "SWAD read": the level's sound package (its result is not looked at).
   if (m_options.sound) GameSound::instance()->loadLevelWad(m_levelName.c_str());
-  return m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  report("WAD read", 20.42f);
+  const bool read = m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  if (!read) finishLoading();
+  return read;
+}
+
+void LevelHarness::report(const char* text, float progress) {
+  if (!m_options.hud) return;
+  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+  screen->set_DebugingText(text);
+  if (progress >= 0.0f) screen->set_ProgressValue(progress);
+}
+
+void LevelHarness::finishLoading() {
+  if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();
 }
 
 bool LevelHarness::loadLevelFiles() {
   QuimblesLevelLoader loader;
   QuimblesLevelLoaderComponentFactory factory;
+  report("Level loading", 43.68f);
   m_level = loader.loadLevel(m_options.levelNumber, factory, nullptr);
-  if (!m_level) return false;
+  if (!m_level) {
+    finishLoading();
+    return false;
+  }
+  report("Level Part 2 loading", 44.56f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
+  report("Level Part 3 loading", 47.67f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
   return true;
 }
 
 bool LevelHarness::initializeLevel() {
-  if (!m_level || !m_level->initialize()) return false;
+  if (!m_level || !m_level->initialize()) {
+    finishLoading();
+    return false;
+  }
   m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  report("input init", 70.73f);
+  report("Scripts init", -1.0f);
+  report("AI Init", -1.0f);
+  report("Speech Init", 98.22f);
+  report("Shadows init", 100.0f);
   Shadow::InitShadows();
-  setKValue();
-  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
   // The session's start ends with the level fading in.
   m_game->setFadeMode(0);
+  setKValue();
+  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  if (HUDManager* hud = m_options.hud ? HUDManager::existingInstance() : nullptr) hud->updateLives(3);
+  // The application closes the loading screen after the session's start.
+  finishLoading();
   return true;
+}
+
+void LevelHarness::togglePause() {
+  HUDManager* hud = HUDManager::existingInstance();
+  if (m_paused) {
+    // Only the HUD's mode, as a second pause request does in the game.
+    if (hud) hud->setGameMode(0);
+    return;
+  }
+  SRBGameMode::togglePause();
+  m_paused = true;
+  if (hud) hud->setGameMode(2);
+}
+
+void LevelHarness::resume() {
+  if (!m_paused) return;
+  SRBGameMode::togglePause();
+  m_paused = false;
+  if (HUDManager* hud = HUDManager::existingInstance()) hud->setGameMode(0);
 }
 
 void LevelHarness::runFrames(int n) {
@@ -222,8 +314,46 @@ bool LevelHarness::runStep(eFrameStep step) {
   // Fade modes 2 and 4 hold the game but the AI's fade-out.
   const int fade = m_game->getFadeMode();
   const bool held = fade == 2 || fade == 4;
+  HUDManager* hud = HUDManager::existingInstance();
   bool ran = true;
+  // While paused the game's evolve (the steps from LevelResetUpdated to
+  // StartButtonPause) stands still; the frame still renders.
+  if (m_paused && step >= eFrameStep::LevelResetUpdated && step <= eFrameStep::StartButtonPause) return true;
   switch (step) {
+    case eFrameStep::RumbleOff: {
+      ZInputManager* input = ZInputManager::existingInstance();
+      ZController* pad = input ? input->getController(0) : nullptr;
+      ran = m_paused || (hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen());
+      if (ran && pad) pad->setRumble(0.0f);
+      break;
+    }
+    case eFrameStep::EndGameFadeOut:
+      ran = FE_GameInterface.getEndGameType() != eEndGameNone && fade != 2 && fade != 3;
+      if (ran) {
+        if (hud) {
+          hud->Show(false);
+          hud->Reset();
+        }
+        m_game->setFadeMode(2);
+      }
+      break;
+    case eFrameStep::FadedOut:
+      // The session is over: the frame ends here, nothing drawn.
+      ran = fade == 3;
+      if (ran) {
+        m_ran.push_back(step);
+        return false;
+      }
+      break;
+    case eFrameStep::PauseMenu:
+      // No pause menu here: the HUD's widgets that live under it step.
+      ran = m_paused;
+      if (ran && hud) hud->updatePause();
+      break;
+    case eFrameStep::HUDUpdate:
+      ran = hud != nullptr && !m_paused;
+      if (ran) hud->update();
+      break;
     case eFrameStep::DoFade:
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
@@ -271,6 +401,10 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::Render2d:
       m_rw->begin2dRenderUpdate(false);
       m_rw->render2d();
+      // The application's screens over the scene: the HUD, then the fader
+      // (without them, pictures of the level show it unfaded).
+      if (hud) hud->Render();
+      if (m_options.hud && fade != 1) QuimblesFadingScreen::instance()->Render();
       m_rw->end2dRenderUpdate();
       break;
     case eFrameStep::DoRender:
@@ -284,8 +418,8 @@ bool LevelHarness::runStep(eFrameStep step) {
       m_timer->tick();
       break;
     default:
-      // Not built yet: the input, pause, debug menu and HUD add their
-      // steps here.
+      // Not built yet: the input, the pause checks and the debug menu add
+      // their steps here.
       ran = false;
       break;
   }

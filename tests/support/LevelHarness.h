@@ -12,14 +12,25 @@
 // current, the level package is read (RWWrapper::initializeWad), the
 // game's loader and component factory load the level in three passes and
 // the level is initialised; the dictionary is written back (under the write
-// root), shadows are set up and the mipmap settings applied.
+// root), shadows are set up and the mipmap settings applied. With the HUD
+// the load draws through the loading screen as the game's does: started
+// without text, the level's picture, each step's report and progress (the
+// session's table), three lives, and the screen's end with its fade.
 //
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
 // exists is run, the others are passed over; later issues add their steps
 // to runStep, never a second order. The session's fade runs as the game's
 // evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
-// the level neither collides nor evolves. The clock ticks at the end of each
+// the level neither collides nor evolves. An end-game type set in
+// FE_GameInterface starts the end-of-level fade (mode 2; the HUD hidden and
+// reset); in mode 3 the session is over and a frame ends at once. With the
+// HUD, it is updated before the game's evolve, drawn after the 2-D scene,
+// and the speech box on screen stops pad 0's rumble, and the program's
+// fader is drawn last unless the mode is 1 (without the HUD, pictures show
+// the level unfaded). While paused (togglePause) the game's evolve
+// stands still and the HUD steps only its paused widgets; there is no
+// pause menu. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
 //
@@ -101,8 +112,13 @@ struct Options {
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
   // The random sequence's seed (the host's --seed option), set when the
-  // harness starts.
+  // harness starts and again once the application's start-up screens (the
+  // fader, the HUD) are made, so that the level draws from it.
   uint32_t seed = 1;
+  // The application's HUD: the packed data base opened and the HUD manager
+  // built (with its plates) before the level, as the application does at
+  // start-up.
+  bool hud = false;
   // The game's sound (see above).
   bool sound = false;
 };
@@ -130,6 +146,12 @@ class LevelHarness : public InGameFrame {
   bool initializeLevel();
   // n whole frames.
   void runFrames(int n);
+  // Pauses the game as START does (the game's pause mode, HUD mode 2);
+  // while paused only sets HUD mode 0. No pause menu exists here: resume()
+  // ends the pause as the menu's "resume" does (HUD mode 0).
+  void togglePause();
+  void resume();
+  bool paused() const { return m_paused; }
 
   Level* level() const { return m_level; }
   // The game session's fade (the harness's session: made with the harness,
@@ -153,6 +175,12 @@ class LevelHarness : public InGameFrame {
   bool runStep(eFrameStep step) override;
 
  private:
+  // With the HUD: a loading step's text to the loading screen and, when
+  // not negative, its progress in percent.
+  void report(const char* text, float progress);
+  // With the HUD: the loading screen's end (its fade when a picture shows).
+  void finishLoading();
+
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
   std::unique_ptr<QuimblesGame> m_game;
@@ -162,6 +190,7 @@ class LevelHarness : public InGameFrame {
   Level* m_level = nullptr;
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
+  bool m_paused = false;
   bool m_soundStarted = false;
 };
 

@@ -6,6 +6,7 @@
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
 #include "DemoHudAssets.h"
+#include "DemoLoadingAssets.h"
 
 namespace demoassets {
 
@@ -427,6 +428,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"levels/dreskflr/textures/wall_paper.bmp", wallPaper()});
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
   for (auto& file : demohud::files()) out.push_back(std::move(file));
+  for (auto& file : demoloading::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());
