@@ -30,6 +30,7 @@
 #include "SpawnPointEntity.h"
 #include "TriggerEntity.h"
 #include "WayPointEntity.h"
+#include "ZInputManager.h"
 #include "Zone.h"
 #include "ZoneConnection.h"
 #include "rwworld.h"
@@ -233,6 +234,9 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
   std::vector<eFrameStep> expected;
   for (int i = 0; i < kInGameFrameSteps; ++i) {
     switch (kInGameFrame[i]) {
+      case eFrameStep::InputUpdate:  // where pads were started
+        if (ZInputManager::existingInstance()) expected.push_back(kInGameFrame[i]);
+        break;
       case eFrameStep::LevelResetUpdated:
       case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:

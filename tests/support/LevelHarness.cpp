@@ -9,6 +9,7 @@
 #include "AsyncFileSystem.h"
 #include "Base.h"
 #include "CAIManager.h"
+#include "DebugMenu.h"
 #include "EntityList.h"
 #include "FESoundBank.h"
 #include "GameSound.h"
@@ -33,6 +34,7 @@
 #include "SRBGameMode.h"
 #include "Shadow.h"
 #include "SndInterface_Base.h"
+#include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
 #include "ZAudioIOP.h"
 #include "ZController.h"
@@ -60,6 +62,8 @@ void resetLayer() {
   SRBGameMode::reset();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
+  // The debug menu with the pages the level's cameras added to it.
+  DebugMenu::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
@@ -174,6 +178,13 @@ LevelHarness::~LevelHarness() {
     m_rw->destroyTextureDictionary(0);
   }
   m_timer.reset();
+  // The still camera goes before the manager's test reset, which wants no
+  // other camera alive.
+  if (m_placed) {
+    SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+    if (manager && manager->getCurrentCameraRole() == m_placed.get()) manager->setCurrentCamera(nullptr);
+  }
+  m_placed.reset();
   resetLayer();  // destroys the kit's rasters while the device is installed
   if (m_device) m_device->finish();
   rwhost::setDevice(nullptr);
@@ -267,6 +278,14 @@ bool LevelHarness::initializeLevel() {
     return false;
   }
   m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  // The default camera follows the hand-over record's character, with the
+  // record's camera-collision flag (a level without either goes on).
+  SceneEntity* follow = m_level->findSceneEntity(FE_GameInterface.getCharacterToFollow());
+  SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera();
+  if (follow && camera) {
+    camera->setSubject(follow);
+    camera->setDoCollisionDetection(FE_GameInterface.getCameraCollisionFlag());
+  }
   report("input init", 70.73f);
   report("Scripts init", -1.0f);
   report("AI Init", -1.0f);
@@ -358,6 +377,14 @@ bool LevelHarness::runStep(eFrameStep step) {
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
       break;
+    case eFrameStep::InputUpdate:
+      // The pads are read only where the game (here: the test) started
+      // them.
+      if (ZInputManager* input = ZInputManager::existingInstance())
+        input->update();
+      else
+        ran = false;
+      break;
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
       break;
@@ -438,6 +465,22 @@ void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {
   right.normalize();
   ZVec3 up;
   up.cross(at, right);
+  // A still camera of the harness becomes the manager's current camera in
+  // place of none or of one following a subject, so that no level camera
+  // moves the view; it stands where the view is. A still camera the test
+  // made current itself is kept.
+  SorbelCameraManager* manager = SorbelCameraManager::instance();
+  SorbelCamera* current = manager->getpCurrentCamera();
+  if (!current || current == m_placed.get() || current->getSubject()) {
+    if (!m_placed) m_placed = std::make_unique<SorbelCamera>();
+    manager->setCurrentCamera(nullptr);
+    m_placed->setPosition(const_cast<ZVec3&>(eye));
+    ZMatrix4& view = m_placed->getCameraMatrix();
+    view.setSideVec(right);
+    view.setUpVec(up);
+    view.setForwardVec(at);
+    manager->setCurrentCamera(m_placed.get());
+  }
   RwMatrix* m = RwFrameGetMatrix(frame);
   m->right = RwV3d{right.x, right.y, right.z};
   m->up = RwV3d{up.x, up.y, up.z};

@@ -12,10 +12,12 @@
 // current, the level package is read (RWWrapper::initializeWad), the
 // game's loader and component factory load the level in three passes and
 // the level is initialised; the dictionary is written back (under the write
-// root), shadows are set up and the mipmap settings applied. With the HUD
-// the load draws through the loading screen as the game's does: started
-// without text, the level's picture, each step's report and progress (the
-// session's table), three lives, and the screen's end with its fade.
+// root), the default camera is given the hand-over record's character to
+// follow and its camera-collision flag, shadows are set up and the mipmap
+// settings applied. With the HUD the load draws through the loading screen
+// as the game's does: started without text, the level's picture, each
+// step's report and progress (the session's table), three lives, and the
+// screen's end with its fade.
 //
 // runFrames() runs whole in-game frames through InGameFrame (the game's
 // frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
@@ -73,6 +75,7 @@
 class Level;
 class QuimblesGame;
 class RWWrapper;
+class SorbelCamera;
 
 namespace rwraster {
 class RasterDevice;
@@ -166,7 +169,11 @@ class LevelHarness : public InGameFrame {
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
 
   // Places scene 0's camera at `eye` looking at `target` (world up +y), as
-  // a fixed camera for pictures; the camera manager does not move it.
+  // a fixed camera for pictures: a still camera of the harness standing
+  // there becomes the manager's current camera in place of none or of one
+  // following a subject, so no level camera moves the view (the level's
+  // follow camera stays default); a still camera made current by the
+  // caller stays current.
   void placeCamera(const ZVec3& eye, const ZVec3& target);
   // The last frame shown, RGBA8 (rasterise only); false when none.
   bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
@@ -183,6 +190,7 @@ class LevelHarness : public InGameFrame {
 
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
+  std::unique_ptr<SorbelCamera> m_placed;
   std::unique_ptr<QuimblesGame> m_game;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
