@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "Animation.h"
@@ -328,14 +329,20 @@ TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames
   ASSERT_TRUE(m_level->readPackage());
   const std::vector<std::string> trace = host::traceLines();
   host::traceEnable(false);
-  auto first = [&trace](const std::string& what) {
+  // The first traced call `call` whose line names `file` (lower case, '/'
+  // between components: the release build names files as the disc does).
+  auto first = [&trace](const std::string& call, const std::string& file) {
     size_t i = 0;
-    while (i < trace.size() && trace[i].find(what) == std::string::npos) ++i;
+    for (; i < trace.size(); ++i) {
+      std::string line = trace[i];
+      for (char& c : line) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (trace[i].rfind(call + "(", 0) == 0 && line.find(file) != std::string::npos) break;
+    }
     return i;
   };
-  const size_t dictionary = first("RwTexDictionaryStreamRead");
-  EXPECT_LT(first("sceSifLoadModule(host0:iop/modules/ZAudio.irx"), dictionary);
-  EXPECT_LT(first("sceOpen(\"host0:SOUND/frontend/FrontEnd.bnk\""), dictionary);
+  const size_t dictionary = first("RwTexDictionaryStreamRead", "");
+  EXPECT_LT(first("sceSifLoadModule", "zaudio.irx"), dictionary);
+  EXPECT_LT(first("sceOpen", "frontend/frontend.bnk"), dictionary);
   EXPECT_LT(dictionary, trace.size());
   ASSERT_TRUE(m_level->loadLevelFiles());
   ASSERT_TRUE(m_level->soundStarted());
