@@ -70,14 +70,13 @@ inline std::vector<uint32_t> batchWords(const std::vector<uint8_t>& b) {
   return w;
 }
 
-// Every record of the batches served since the last call, as (code,
-// words) in order; the keeper holds the last 16 batches.
-inline std::vector<std::vector<uint32_t>> servedRecords() {
+// Every record of the given batches, as (code, words) in order.
+inline std::vector<std::vector<uint32_t>> recordsOf(const std::vector<std::vector<uint8_t>>& batches) {
   static const int sizes[52] = {0,  28, 8,  8,  12, 12, 12, 12, 16, 16, 16, 16, 0,  0,  16, 12, 28, 12,
                                 12, 12, 12, 12, 12, 12, 32, 8,  12, 0,  0,  0,  0,  0,  8,  8,  16, 8,
                                 16, 40, 8,  24, 8,  12, 12, 12, 12, 8,  8,  8,  0,  8,  0,  4};
   std::vector<std::vector<uint32_t>> out;
-  for (const auto& batch : iopAudioLastBatches()) {
+  for (const auto& batch : batches) {
     const std::vector<uint32_t> w = batchWords(batch);
     for (size_t at = 0; at < w.size();) {
       const uint32_t code = w[at];
@@ -87,6 +86,13 @@ inline std::vector<std::vector<uint32_t>> servedRecords() {
       at += n;
     }
   }
+  return out;
+}
+
+// Every record of the batches served since the last call; the keeper holds
+// the last 16 batches.
+inline std::vector<std::vector<uint32_t>> servedRecords() {
+  std::vector<std::vector<uint32_t>> out = recordsOf(iopAudioLastBatches());
   iopAudioClearBatches();
   return out;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "Animation.h"
@@ -18,6 +19,7 @@
 #include "SoundLevelFixture.h"
 #include "iopmemory.h"
 #include "rwanim.h"
+#include "rwdevice.h"
 
 // Reports of development checks: compiled out of the release build.
 #if defined(ZRELEASE)
@@ -78,19 +80,24 @@ class SoundLevel : public testing::Test {
   // The harness made and the level loaded; what loading printed. A fault
   // given is armed once the harness is made.
   std::string start(const char* fault = nullptr, int count = 0) {
+    make();
+    if (fault) host::faultArm(fault, count);
+    testing::internal::CaptureStdout();
+    m_loaded = m_level->load();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The harness made (with the HUD's screens when `hud`), nothing loaded.
+  void make(bool hud = false) {
     harness::Options options;
     options.dataRoot = m_demo.dataRoot();
     options.writeRoot = m_demo.writeRoot();
     options.seed = 7;
     options.sound = true;
+    options.hud = hud;
     m_level = std::make_unique<harness::LevelHarness>(options);
     iopAudioAddSink(&sink);
     // The file system starts before sound (its module loads first).
     AsyncFileSystem::instance();
-    if (fault) host::faultArm(fault, count);
-    testing::internal::CaptureStdout();
-    m_loaded = m_level->load();
-    return testing::internal::GetCapturedStdout();
   }
   // The session's end; what it printed.
   std::string end() {
@@ -292,6 +299,91 @@ TEST_F(SoundLevel, TorvoSpeaksOverTheDuckedMusicWithHisMouthOnTheMarkers) {
       EXPECT_EQ(r[1], 0xFFFFFFFFu);
     }
   EXPECT_EQ(codes, (std::vector<uint32_t>{33, 46}));
+}
+
+// The kit's recorder that also keeps, for each frame shown, the batches the
+// audio module served since the frame before.
+class FrameBatches : public rwhost::RecorderDevice {
+ public:
+  void showRaster(const RwRaster* raster, RwUInt32 flags) override {
+    RecorderDevice::showRaster(raster, flags);
+    perFrame.push_back(iopAudioLastBatches());
+    iopAudioClearBatches();
+  }
+  std::vector<std::vector<std::vector<uint8_t>>> perFrame;
+};
+
+// The load with the HUD's screens and the sound: the loading screen's end
+// sound plays once, when the progress passes 99, and the closing fade runs
+// on the sound's frames.
+TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames) {
+  QuimblesApplicationSettings::instance()->setVolumeSFX(40);
+  make(true);
+  FrameBatches device;
+  rwhost::setDevice(&device);
+  // Start-up as the application orders it: the sound (its modules, then
+  // the front end's bank, loaded whole) before the HUD, whose "HUDtexts" is
+  // the first dictionary read.
+  host::traceEnable(true);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(m_level->readPackage());
+  const std::vector<std::string> trace = host::traceLines();
+  host::traceEnable(false);
+  // The first traced call `call` whose line names `file` (lower case, '/'
+  // between components: the release build names files as the disc does).
+  auto first = [&trace](const std::string& call, const std::string& file) {
+    size_t i = 0;
+    for (; i < trace.size(); ++i) {
+      std::string line = trace[i];
+      for (char& c : line) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (trace[i].rfind(call + "(", 0) == 0 && line.find(file) != std::string::npos) break;
+    }
+    return i;
+  };
+  const size_t dictionary = first("RwTexDictionaryStreamRead", "");
+  EXPECT_LT(first("sceSifLoadModule", "zaudio.irx"), dictionary);
+  EXPECT_LT(first("sceOpen", "frontend/frontend.bnk"), dictionary);
+  EXPECT_LT(dictionary, trace.size());
+  ASSERT_TRUE(m_level->loadLevelFiles());
+  ASSERT_TRUE(m_level->soundStarted());
+  ASSERT_GE(FE_SoundBankHandle, 0);
+  // The session's last steps: the level's dictionary written back
+  // ("Saving textures"), "input init" 70.73, "Scripts init", "AI Init",
+  // "Speech Init" 98.22, "Shadows init" 100, 4 + 4 frames each; then the
+  // screen's end: 2 frames and 50 fade frames.
+  iopAudioClearBatches();
+  device.perFrame.clear();
+  CoreCapture::text().clear();
+  const bool initialised = m_level->initializeLevel();
+  testing::internal::GetCapturedStdout();
+  rwhost::setDevice(nullptr);
+  ASSERT_TRUE(initialised);
+  size_t at = 0;
+  for (const char* step : {"Saving textures", "input init", "Scripts init", "AI Init", "Speech Init", "Shadows init"}) {
+    at = CoreCapture::text().find(std::string("Loading screen echo = ") + step, at);
+    ASSERT_NE(at, std::string::npos) << step;
+  }
+  constexpr size_t kReportFrames = 6 * 8, kFirstFade = kReportFrames + 2;
+  ASSERT_EQ(device.perFrame.size(), kFirstFade + 50);
+  EXPECT_TRUE(iopAudioLastBatches().empty());  // nothing served after the last frame
+
+  // No sound frame while the reports and the screen's two frames draw; one
+  // batch (one gameFrame) before each of the 50 fade frames.
+  for (size_t f = 0; f < device.perFrame.size(); ++f)
+    EXPECT_EQ(device.perFrame[f].size(), f < kFirstFade ? 0u : 1u) << "frame " << f;
+  // Patch 10 of the front end's bank plays once, at the effects volume
+  // (127 at 40 %: 50), served with the first fade frame's sound frame.
+  int plays = 0;
+  for (size_t f = 0; f < device.perFrame.size(); ++f)
+    for (const std::vector<uint32_t>& r : recordsOf(device.perFrame[f]))
+      if (r[0] == 1) {
+        ++plays;
+        EXPECT_EQ(f, kFirstFade);
+        EXPECT_EQ(static_cast<int>(r[1]), FE_SoundBankHandle);
+        EXPECT_EQ(r[2], 10u);
+        EXPECT_EQ(r[4] & 0xFFu, 50u);  // the volume byte
+      }
+  EXPECT_EQ(plays, 1);
 }
 
 struct FailedStart {

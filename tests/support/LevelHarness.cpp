@@ -206,6 +206,12 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  // The application's start-up of sound, before its HUD and before any
+  // level (the asynchronous file system has started before it).
+  if (m_options.sound && !m_soundStarted) {
+    AsyncFileSystem::instance();
+    m_soundStarted = QuimblesGameSound::startUp();
+  }
   if (m_options.hud) {
     BASE_InitBase();
     HUDManager::instance();
@@ -219,13 +225,6 @@ bool LevelHarness::readPackage() {
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);
-
-  // The application's start-up of sound, before any level (the
-  // asynchronous file system has started before it).
-  if (m_options.sound && !m_soundStarted) {
-    AsyncFileSystem::instance();
-    m_soundStarted = QuimblesGameSound::startUp();
-  }
 
   // The session's start, in its order.
   if (m_options.hud) {

@@ -47,7 +47,7 @@
 // session's end frees the level's AI (CAIManager::FreeAI) before the level.
 //
 // Sound: with `sound` set the harness also starts the game's sound as the
-// application does before any level (QuimblesGameSound::startUp: the IOP
+// application does before its HUD and any level (QuimblesGameSound::startUp: the IOP
 // modules, the music stream, the speech player, the front end's bank), reads
 // the level's sound package at the session's "SWAD read" (between the
 // dictionary and the level package) and shuts the sound down again with the
@@ -124,8 +124,8 @@ struct Options {
   // fader, the HUD) are made, so that the level draws from it.
   uint32_t seed = 1;
   // The application's HUD: the packed data base opened and the HUD manager
-  // built (with its plates) before the level, as the application does at
-  // start-up.
+  // built (with its plates) before the level, after the sound's start-up,
+  // as the application does at start-up.
   bool hud = false;
   // The game's sound (see above).
   bool sound = false;
