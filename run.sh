@@ -21,7 +21,7 @@ echo "=== wadsmith dreskflr (in $demo)"
 echo "=== built: $(stat -c '%s bytes' "$demo/levels/dreskflr/dreskflr.wad") in $demo/levels/dreskflr/dreskflr.wad"
 
 echo "=== the demo level's sound"
-build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav data/demo
+build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav
 echo "=== written: build/default/demo-sound.wav (play it with aplay or ffplay)"
 
 echo "=== benchmarks (brief)"

@@ -12,6 +12,12 @@
 //   *Over*         both of a pair, alternating, each iteration; the counter
 //                  "ratio" is the octree's time over the baseline's (goals:
 //                  at most 0.1 for the queries, at most 3 for the load)
+//
+// The heap is the game's while it loads a zone: the game opens the level's
+// first zone group (and so loads its collision) while it initialises the
+// level, before it switches the static bucket heap on for the in-game loop,
+// so every vertex, polygon and node comes from the system heap through the
+// tracked new, as here.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -34,6 +34,16 @@ inline void startModule() {
   FUZZ_CHECK(sceSifCallRpc(&client(), 12, 0, req, 16, nullptr, 0, nullptr, nullptr) == 0);
 }
 
+// Ends an input: the module stopped and forgotten, the IOP heap emptied.
+// Whatever the input made is freed within the input, so libFuzzer's count
+// of allocations and frees balances and it does not run the input a second
+// time under the leak checker (it does so whenever an input leaves more
+// blocks allocated than it freed).
+inline void stopModule() {
+  iopAudioResetForTest();
+  iopHeapReset();
+}
+
 // Sends bytes (cut to 2,044 and padded to 16, the marker appended when
 // `marker`); returns the reply's flags.
 inline uint32_t sendBatch(const uint8_t* bytes, size_t size, bool marker = true) {

@@ -1,6 +1,7 @@
 // The audio module's batches: the input is IOP bytes (placed in a heap block
 // of their own) and a series of batches. Layout: u16 n, n IOP bytes, then
-// batches, each a u16 length and its bytes; a second is mixed after each.
+// batches, each a u16 length and its bytes; a quarter of a second is mixed
+// after each (at most four seconds an input, so that inputs stay cheap).
 // The demo's front-end bank is loaded first as bank 1, so records can play.
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n > size - at) n = size - at;
     audiofuzz::sendBatch(data + at, n, false);
     at += n;
-    audiofuzz::mix(1000);
+    audiofuzz::mix(250);
     ++batches;
   }
+  audiofuzz::stopModule();
   return 0;
 }

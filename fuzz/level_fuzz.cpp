@@ -4,10 +4,12 @@
 // (with the engine's scene geometry, so that no world is loaded). The level
 // is then initialised, its paths are walked and looked up, and what was
 // built must hold together: every zone below the level, every entity in the
-// lists of its own zone, every portal in the zone it leads out of. The
-// particle systems then take a few steps, and every prototype of the
-// level's particle-system factory is cloned and stepped: a pool never holds
-// more than its size, live and free particles add up to it. Failed
+// lists of its own zone, every portal in the zone it leads out of, every
+// rail camera's points and rail within their limits. The camera manager and
+// the level then step once, the particle systems take a few steps, and every
+// prototype of the level's particle-system factory is cloned and stepped: a
+// pool never holds more than its size, live and free particles add up to it;
+// the cameras leave the manager's roles with the level. Failed
 // assertions are reported and the run goes on, as the loader must survive
 // them in a build that keeps them.
 #include <cstdint>
@@ -22,7 +24,11 @@
 #include "ParticleSystemFactory.h"
 #include "PathEntity.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
+#include "RailCamera.h"
 #include "SceneGeometry.h"
+#include "SorbelCamera.h"
+#include "SorbelCameraManager.h"
+#include "VSpline.h"
 #include "ZCore.h"
 #include "Zone.h"
 #include "ZoneConnection.h"
@@ -43,11 +49,26 @@ class WorldlessFactory : public QuimblesLevelLoaderComponentFactory {
   SceneGeometry* newSceneGeometry() const override { return new SceneGeometry(); }
 };
 
+// A rail camera's points stay within the room its record made, its rail
+// within the node limit; the rail answers its queries.
+void checkRail(RailCamera& camera) {
+  FUZZ_CHECK(camera.getControlPointsNum() >= 0 && camera.getControlPointsNum() <= 4096);
+  VSpline* rail = camera.getRail();
+  if (!rail) return;
+  FUZZ_CHECK(rail->getNodsNum() >= 0 && rail->getNodsNum() <= VSpline::kMaxNodes);
+  ZVec3 onChord(0.0f, 0.0f, 0.0f);
+  rail->setVelocity(ZVec3(10.0f, 20.0f, 30.0f), onChord);
+  rail->getSideDir(ZVec3(0.0f, 0.0f, 1.0f));
+  const int nearest = rail->findClosestPoint(ZVec3(0.0f, 0.0f, 0.0f));
+  FUZZ_CHECK(nearest >= 0 && (rail->getNodsNum() == 0 || nearest < rail->getNodsNum()));
+}
+
 void checkEntities(EntityList& list, Zone* zone, bool global) {
   for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
     SceneEntity* entity = it.currentItem();
     FUZZ_CHECK(entity->getName().getLength() <= SceneEntity::kMaxNameLength);
     if (!global) FUZZ_CHECK(entity->getZone() == zone);
+    if (auto* rail = dynamic_cast<RailCamera*>(entity)) checkRail(*rail);
     if (auto* path = dynamic_cast<PathEntity*>(entity)) {
       if (path->getPointCount() < 2 || path->getTCount() < path->getPointCount()) continue;
       ZVec3 position, direction;
@@ -95,6 +116,7 @@ void checkZone(Zone* zone, Zone* parent, int depth) {
     checkZone(it.currentItem(), zone, depth + 1);
 }
 
+// One game timer for every run (made quietly on first use).
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,7 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       checkZone(it.currentItem(), nullptr, 1);
     checkEntities(*level->getEntityList(), nullptr, true);
     level->initialize();
+    // The cameras the level placed hold the manager's roles; a frame of
+    // the manager (no pad, no subject) steps them.
+    SorbelCameraManager* manager = SorbelCameraManager::instance();
+    if (SorbelCamera* camera = manager->getpDefaultCamera()) FUZZ_CHECK(camera->getSubject() == nullptr);
     GameTimer& timer = frameClock();
+    manager->update(timer);
+    level->evolve(timer);
     for (int frame = 0; frame < 3; ++frame) {
       host::clockAdvance(33333333);
       timer.tick();
@@ -132,5 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   Level::killInstance();
+  // Whatever held the roles went with the level.
+  FUZZ_CHECK(SorbelCameraManager::instance()->getpDefaultCamera() == nullptr);
   return 0;
 }

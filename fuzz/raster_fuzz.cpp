@@ -31,7 +31,10 @@ struct Kit {
     RwEngineSetVideoMode(3);  // 512 x 448 x 16
     RwEngineStart();
     rwraster::RasterDeviceOptions options;
-    options.threads = 2;
+    // The tiles are the same whatever the number of threads; drawn on the
+    // calling thread, an input waits for no hand-over between threads
+    // (which, on a loaded machine, costs more than the drawing).
+    options.threads = 1;
     device = new rwraster::RasterDevice(options);
     rwhost::setDevice(device);
     for (int depth : {16, 32}) {
@@ -116,15 +119,23 @@ void fill(RwRaster* raster) {
   RwRasterUnlock(raster);
 }
 
+// The guard bytes, compared a run at a time (a byte-by-byte loop would
+// cost more than most programs).
 void checkGuard(RwRaster* raster) {
+  static uint8_t guard[kOuter * 4];
+  if (guard[0] != kGuard) std::memset(guard, kGuard, sizeof guard);
   const RwUInt8* p = RwRasterLock(raster, 0, rwRASTERLOCKREAD);
-  const int stride = RwRasterGetStride(raster);
-  const int bytes = RwRasterGetDepth(raster) / 8;
-  for (int y = 0; y < kOuter; ++y)
-    for (int x = 0; x < kOuter; ++x) {
-      if (y >= kBorder && y < kBorder + kInner && x >= kBorder && x < kBorder + kInner) continue;
-      for (int b = 0; b < bytes; ++b) FUZZ_CHECK(p[y * stride + x * bytes + b] == kGuard);
+  const size_t stride = static_cast<size_t>(RwRasterGetStride(raster));
+  const size_t bytes = static_cast<size_t>(RwRasterGetDepth(raster) / 8);
+  for (int y = 0; y < kOuter; ++y) {
+    const RwUInt8* row = p + y * stride;
+    if (y < kBorder || y >= kBorder + kInner) {
+      FUZZ_CHECK(std::memcmp(row, guard, kOuter * bytes) == 0);
+    } else {
+      FUZZ_CHECK(std::memcmp(row, guard, kBorder * bytes) == 0);
+      FUZZ_CHECK(std::memcmp(row + (kBorder + kInner) * bytes, guard, (kOuter - kBorder - kInner) * bytes) == 0);
     }
+  }
   RwRasterUnlock(raster);
 }
 

@@ -20,12 +20,12 @@ trap 'rm -rf "$work"' EXIT
 seed=${FUZZ_SEED:-1}
 run_one() {
   local name=$1 program=$2 corpus=$3 crashes=$4
-  # A target's dictionary, when it has one: fuzz/<target>.dict.
+  # A target's dictionary of keywords, when it has one (fuzz/<name>.dict).
   local dict=()
   if [ -f "$here/$name.dict" ]; then dict=(-dict="$here/$name.dict"); fi
   # -close_fd_mask=1: the readers' own printed lines would only slow the run.
   "$program" -seed="$seed" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
-    "${dict[@]}" -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"$work/$name.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" >"$work/$name.log" 2>&1
 }
 
 status=0

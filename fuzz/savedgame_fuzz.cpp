@@ -23,7 +23,9 @@
 //     exactly when the name was accepted, at the index of its own
 //     directory; making it adds that directory and nothing else, and
 //     selecting and writing it changes only its files;
-//   - deleting a saved game removes its directory and nothing else.
+//   - deleting a saved game removes its directory and nothing else;
+//   - what the card library keeps of its store between calls (folder
+//     listings, the units taken) agrees with the store.
 //
 // Input: byte 0 picks the saved game to delete; bytes 1-2 (little-endian)
 // the data file's length L, then L data bytes; then a length byte n (mod 12)
@@ -37,7 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -156,33 +158,62 @@ std::vector<std::string> savedGames() {
 // Every entry of the card as its store holds it beneath the write root (see
 // docs/host-memcard.md: one host entry per card entry under the card's root
 // folder; their names are opaque here): folders as "<host path>/", files with
-// their bytes. Read straight from the store, so a check costs no card calls.
-using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+// their bytes, in one fixed order (each folder's entries in byte order, a
+// folder's contents right after it). Read straight from the store, so a
+// check costs no card calls; kept in one buffer, so a snapshot costs a few
+// allocations rather than some for each entry. Paths and bytes are compared
+// with plain loops (not the C library's, which the fuzzer's comparison
+// hooks watch: these checks are not input to guide).
+struct Snapshot {
+  struct Entry {
+    size_t path, pathSize;    // in text
+    size_t bytes, bytesSize;  // in text (a file's contents)
+  };
+  std::string text;
+  std::vector<Entry> entries;
+};
 constexpr const char* kCardRoot = "memcard/port0/root";
 
-void snapshotDir(const std::string& dir, Snapshot& out) {
-  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), dir.c_str());
+bool sameBytes(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Adds the entries beneath `dir` (the path kept in `path`).
+void snapshotDir(std::string& path, Snapshot& out) {
+  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), path.c_str());
   FUZZ_CHECK(d != nullptr);
+  const size_t dirSize = path.size();
   host::FsStat st;
   while (const char* name = host::fsReadDir(d, &st)) {
-    const std::string path = dir + "/" + name;
+    path.resize(dirSize);
+    path += '/';
+    path += name;
+    Snapshot::Entry e{out.text.size(), path.size() + (st.isDir ? 1 : 0), 0, 0};
+    out.text += path;
     if (st.isDir) {
-      out[path + "/"];
+      out.text += '/';
+      out.entries.push_back(e);
       snapshotDir(path, out);
       continue;
     }
-    std::vector<uint8_t>& bytes = out[path];
-    bytes.resize(static_cast<size_t>(st.size));
+    e.bytes = out.text.size();
+    e.bytesSize = static_cast<size_t>(st.size);
+    out.text.resize(out.text.size() + e.bytesSize);
     const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
     FUZZ_CHECK(fd >= 0);
-    FUZZ_CHECK(host::fsRead(fd, bytes.data(), bytes.size()) == st.size);
+    FUZZ_CHECK(host::fsRead(fd, &out.text[e.bytes], e.bytesSize) == st.size);
     FUZZ_CHECK(host::fsClose(fd) == 0);
+    out.entries.push_back(e);
   }
   host::fsCloseDir(d);
 }
 Snapshot snapshot() {
   Snapshot s;
-  snapshotDir(kCardRoot, s);
+  s.text.reserve(4096);
+  std::string path = kCardRoot;
+  snapshotDir(path, s);
   return s;
 }
 // The host path of a root directory of the card.
@@ -193,19 +224,41 @@ std::string storeOf(const std::string& dir) {
   FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
   return path + prefix.size();
 }
-// The snapshot without one root directory (its host path) and what it holds.
-Snapshot without(const Snapshot& s, const std::string& store) {
-  Snapshot out;
-  const std::string key = store + "/";
-  for (const auto& e : s)
-    if (e.first.compare(0, key.size(), key) != 0) out.insert(e);
-  return out;
+// True when the entry is the root directory `store` or lies beneath it.
+bool under(const Snapshot& s, const Snapshot::Entry& e, const std::string& store) {
+  return !store.empty() && e.pathSize > store.size() && s.text[e.path + store.size()] == '/' &&
+         sameBytes(&s.text[e.path], store.data(), store.size());
+}
+bool samePath(const Snapshot& a, const Snapshot::Entry& x, const Snapshot& b, const Snapshot::Entry& y) {
+  return x.pathSize == y.pathSize && sameBytes(&a.text[x.path], &b.text[y.path], x.pathSize);
+}
+// True when the two agree on every entry that is not `store` or beneath it
+// ("" leaves nothing out): the same paths with the same bytes.
+bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.entries.size() && under(a, a.entries[i], store)) ++i;
+    while (j < b.entries.size() && under(b, b.entries[j], store)) ++j;
+    if (i == a.entries.size() || j == b.entries.size()) return i == a.entries.size() && j == b.entries.size();
+    const Snapshot::Entry& x = a.entries[i];
+    const Snapshot::Entry& y = b.entries[j];
+    if (!samePath(a, x, b, y) || x.bytesSize != y.bytesSize ||
+        (x.bytesSize > 0 && !sameBytes(&a.text[x.bytes], &b.text[y.bytes], x.bytesSize)))
+      return false;
+    ++i, ++j;
+  }
+}
+// The snapshot holds nothing of `store`.
+bool holdsNothingOf(const Snapshot& s, const std::string& store) {
+  for (const Snapshot::Entry& e : s.entries)
+    if (under(s, e, store)) return false;
+  return true;
 }
 // Only the files of `store` (none added or removed) may differ between the two.
 bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
-  if (without(before, store) != without(after, store) || before.size() != after.size()) return false;
-  for (const auto& e : before)
-    if (!after.count(e.first)) return false;
+  if (before.entries.size() != after.entries.size() || !sameOutside(before, after, store)) return false;
+  for (size_t i = 0; i < before.entries.size(); ++i)
+    if (!samePath(before, before.entries[i], after, after.entries[i])) return false;
   return true;
 }
 
@@ -233,6 +286,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
   }
   int entries = 0;
+  // What the card holds already: an entry made again the card refuses, and
+  // changes nothing, when it is a folder, or a folder where a file is; so
+  // does an entry with no name (that names the root). Such an entry is
+  // passed over (most of a mutated input's entries are). A file made again
+  // over a file is rewritten, and is made.
+  std::vector<std::pair<std::string, bool>> onCard;  // name, is a folder
+  auto madeAs = [&onCard](const std::string& name) -> int {
+    for (const auto& m : onCard)
+      if (m.first.size() == name.size() && sameBytes(m.first.data(), name.data(), name.size())) return m.second ? 1 : 0;
+    return -1;  // not made
+  };
   while (at + 2 <= size && entries < kMaxEntries) {
     const uint8_t flags = data[at];
     const size_t n = std::min<size_t>(data[at + 1] % 24, size - at - 2);
@@ -242,15 +306,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     name = name.substr(0, name.find('\0'));
     for (char& c : name)
       if (c == '/') c = '_';  // root entries only: a saved game's directory holds what the game put there
+    if (name.empty()) continue;  // the root: refused, nothing changes
     name = "/" + name;
     static const uint8_t filler[64] = {};
-    const bool made = (flags & 1) ? putFile(name, filler, flags >> 2) : mcWait(sceMcMkdir(0, 0, name.c_str())) == 0;
-    entries += made;
+    const bool asFile = (flags & 1) != 0;
+    const int before = madeAs(name);
+    if (before == 1 || (before == 0 && !asFile)) continue;  // refused, nothing changes
+    const bool ok = asFile ? putFile(name, filler, flags >> 2) : mcWait(sceMcMkdir(0, 0, name.c_str())) == 0;
+    if (ok && before < 0) onCard.emplace_back(name, !asFile);
+    entries += ok;
   }
   // The saved game "ABC", listed last.
   const std::string abc = std::string(kPrefix) + "\x82\x60\x82\x61\x82\x62";
   const bool abcMade = mcWait(sceMcMkdir(0, 0, ("/" + abc).c_str())) == 0;
   if (abcMade) FUZZ_CHECK(putFile("/" + abc + "/" + abc, file, fileSize));
+
+  // What the card library keeps of the store agrees with it.
+  FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
 
   // The listing, the names and the look-ups.
   mc->reset();
@@ -294,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(mc->write());
       Snapshot written = snapshot();
       FUZZ_CHECK(onlyFilesOfDirChanged(card, written, storeOf(abc)));
-      card.swap(written);
+      card = std::move(written);
       mc->reset();
       FUZZ_CHECK(mc->read());
       FUZZ_CHECK(recordOf(mc) == loaded);
@@ -316,7 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(player == mc->getSavedGameName(0, made));
     const Snapshot created = snapshot();
     const std::string store = storeOf(dir);
-    FUZZ_CHECK(without(created, store) == card);
+    FUZZ_CHECK(sameOutside(created, card, store) && holdsNothingOf(card, store));
     FUZZ_CHECK(mc->setSelection(0, made));
     mc->getSavedGameData()->level[9].coins = 999;
     FUZZ_CHECK(mc->write());
@@ -324,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
-    FUZZ_CHECK(snapshot() == card);
+    FUZZ_CHECK(sameOutside(snapshot(), card, ""));
   }
 
   // Delete one: its directory goes, nothing else.
@@ -334,8 +406,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string store = storeOf(now[victim]);
     FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
     FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
-    FUZZ_CHECK(snapshot() == without(card, store));
+    const Snapshot left = snapshot();
+    FUZZ_CHECK(sameOutside(left, card, store) && holdsNothingOf(left, store));
   }
+  FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
   // Back to an empty card, as the input found it: what the input made is
   // released within it, so the fuzzer's leak check has nothing to chase.
   FUZZ_CHECK(eeMcInsertNewCard(0));

@@ -69,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(si->initialize() == ZAudio::SNDLIB_ErrOK);
   loadAndPlay(si, data, size, true);
   delete si;
+  audiofuzz::stopModule();
   return 0;
 }

@@ -2,18 +2,16 @@
 // accessor and look-up over what attaches), then loaded as the level's
 // package by the sound front end (banks through the library, IOP files into
 // IOP memory), and unloaded. Reports go on instead of stopping.
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "FuzzCheck.h"
 #include "GameSound.h"
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "SndWad.h"
 #include "ZCore.h"
 #include "eesif.h"
@@ -25,10 +23,9 @@ bool goOn(char*, int, const char*, const char*, const char*, int) { return false
 void quiet(const char*) {}
 const ZCore::Platform kQuiet = {goOn, quiet};
 
-std::string& root() {
-  static std::string r;
-  return r;
-}
+// The package lives in memory (the host's memory file tree): nothing
+// reaches the disk, so an input costs what the loader costs.
+constexpr const char* kRoot = "/sndwad-fuzz/data";
 
 }  // namespace
 
@@ -37,11 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = false;
   if (!started) {
     started = true;
-    root() = "/tmp/sndwad_fuzz." + std::to_string(::getpid());
-    mkdir(root().c_str(), 0755);
-    mkdir((root() + "/levels").c_str(), 0755);
-    mkdir((root() + "/levels/fz").c_str(), 0755);
-    host::filesSetDataRoot(root().c_str());
+    host::fsSetBackend(host::FsBackend::kMemory);
+    host::filesSetDataRoot(kRoot);
+    host::filesSetWriteRoot("/sndwad-fuzz/write");
+    FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
     FUZZ_CHECK(GameSound::instance()->init());
   }
   std::vector<uint8_t> image(data, data + size);
@@ -61,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wad.GetFileName(n);
     wad.FindFileIndex("x.zs");
   }
-  std::FILE* f = std::fopen((root() + "/levels/fz/fz.sad").c_str(), "wb");
-  FUZZ_CHECK(f != nullptr);
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const int fd = host::fsOpen(kRoot, "levels/fz/fz.sad", O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(host::fsWrite(fd, data, size) == static_cast<long long>(size));
+  FUZZ_CHECK(host::fsClose(fd) == 0);
   const uint32_t freeBefore = iopHeapLargestFree();
   GameSound* gs = GameSound::instance();
   if (gs->loadLevelWad("fz")) {

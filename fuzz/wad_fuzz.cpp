@@ -1,22 +1,21 @@
 // The level package reader over outside bytes: the input is the package
-// levels/fz/fz.wad of a data root of its own, loaded through the RenderWare
-// layer as a game session does (the level's dictionary slot first, so that
+// levels/fz/fz.wad of a data root of its own (a tree in memory), loaded
+// through the RenderWare layer as a game session does (the level's dictionary slot first, so that
 // the models' textures have a dictionary to go to). Then the names the
 // input holds are looked up: models, saved copies, entity and zone
 // collision, and, when the whole package loaded, its animations and facial
 // animations (which must then be found); the text tables in mixed case,
 // and the mipmap table through findKValue and setKValue. Nothing may touch
 // memory outside the input, leak, hang or fail an assertion.
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "HostFiles.h"
+#include "HostFs.h"
 #include "RWTextureRead.h"
 #include "RWWad.h"
 #include "RWWrapper.h"
@@ -26,17 +25,25 @@
 
 namespace {
 
-std::string g_root;
+// The package lives in memory (the host's memory file tree): nothing
+// reaches the disk, so an input costs what the reader costs.
+constexpr const char* kRoot = "/wad-fuzz/data";
 
 bool start() {
-  RWWrapper::instance();  // with the bundled data's fonts
-  char pattern[] = "/tmp/wadfuzzXXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  g_root = pattern;
-  std::system(("mkdir -p '" + g_root + "/levels/fz'").c_str());
-  host::filesSetDataRoot(g_root.c_str());
-  host::filesSetWriteRoot((g_root + "/write").c_str());
+  RWWrapper::instance();  // with the bundled data's fonts, read from the disk
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot(kRoot);
+  host::filesSetWriteRoot("/wad-fuzz/write");
+  FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
   return true;
+}
+
+// Replaces the package with the input.
+void writePackage(const uint8_t* data, size_t size) {
+  const int fd = host::fsOpen(kRoot, "levels/fz/fz.wad", O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(host::fsWrite(fd, data, size) == static_cast<long long>(size));
+  FUZZ_CHECK(host::fsClose(fd) == 0);
 }
 
 // The names of the records the input holds, read as the reader reads them
@@ -87,11 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = start();
   (void)started;
   if (size > 1 << 20) return 0;
-  const std::string path = g_root + "/levels/fz/fz.wad";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  writePackage(data, size);
   RWWrapper* w = RWWrapper::instance();
   w->setTextureDictionary(0, "fz");
   g_loaded = w->initializeWad(ZGString("fz"));

@@ -47,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   audiofuzz::sendWords({47, kHandle, 38, kHandle});
   sceSifFreeIopHeap(buffer);
   sceSifFreeIopHeap(source);
+  audiofuzz::stopModule();
   return 0;
 }

@@ -14,6 +14,7 @@ std::atomic<uint64_t> g_otherInUse{0};
 std::atomic<uint64_t> g_capacity{uint64_t{kDevelopmentKitMemory} - kDefaultProgramEnd - kDefaultStackSize};
 __thread signed char t_role = 0;
 CacheBin g_cache[kCacheClasses] = {};
+uint64_t g_cachedBytes = 0;
 
 bool learnRole() {
   const signed char role = gettid() == getpid() ? 1 : 2;

@@ -22,9 +22,12 @@
 // a release of a pointer the heap never handed out (or handed out and took
 // back already) stops the program in the assertion trap instead of
 // corrupting the heap. On the main thread, released blocks of up to 1 KB
-// are kept in small per-size lists and handed out again before the host's
-// malloc is asked (not under AddressSanitizer); the statistic and the
-// capacity count them as released.
+// are kept in per-size lists (up to 16 MB of host memory in all) and
+// handed out again before the host's malloc is asked (not under
+// AddressSanitizer); the statistic and the capacity count them as
+// released. So a program that frees many small objects and makes them
+// again (a level's objects, loaded anew) takes them back in a few
+// instructions instead of asking the host's allocator for each.
 //
 // Threads: any thread may call these. The console program's main thread
 // (the process's first thread) keeps its part of the count with plain
@@ -113,21 +116,29 @@ extern std::atomic<uint64_t> g_otherInUse;
 extern std::atomic<uint64_t> g_capacity;  // follows the simulated machine
 
 // The main thread keeps released small blocks for reuse: one LIFO list per
-// cost class (16-byte steps up to 1 KB), at most kCacheDepth blocks each,
-// linked through their records. Every plain block's host allocation is
-// sized by its cost, so any block of a class serves any request of that
-// class. Off under AddressSanitizer, which must see every release.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned kCacheDepth = 0;
+// cost class (16-byte steps up to 1 KB), linked through their records,
+// holding at most kCacheBytes of host memory over all lists. Every plain
+// block's host allocation is sized by its cost, so any block of a class
+// serves any request of that class. Off under AddressSanitizer, which must
+// see every release.
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define EE_SYSHEAP_UNDER_ASAN 1
+#elif defined(__has_feature)  // clang (the fuzz targets) says it this way only
+#if __has_feature(address_sanitizer)
+#define EE_SYSHEAP_UNDER_ASAN 1
+#endif
+#endif
+#if defined(EE_SYSHEAP_UNDER_ASAN)
+constexpr uint64_t kCacheBytes = 0;
 #else
-constexpr unsigned kCacheDepth = 32;
+constexpr uint64_t kCacheBytes = uint64_t{16} << 20;
 #endif
 constexpr uint64_t kCacheClasses = 65;  // class = cost / 16
 struct CacheBin {
   char* head;
-  unsigned count;
 };
 extern CacheBin g_cache[kCacheClasses];
+extern uint64_t g_cachedBytes;  // host bytes held by the lists (main thread only)
 
 // 0 not known yet, 1 main thread, 2 another thread.
 extern __thread signed char t_role;
@@ -185,7 +196,7 @@ inline void* sysMallocOnMain(size_t size) {
     CacheBin& bin = g_cache[kind];
     raw = bin.head;
     std::memcpy(&bin.head, raw, sizeof bin.head);
-    --bin.count;
+    g_cachedBytes -= cost + sizeof(Header);
   } else {
     raw = static_cast<char*>(std::malloc(cost + sizeof(Header)));
     if (__builtin_expect(!raw, 0)) {
@@ -217,11 +228,11 @@ inline size_t sysFreeFrom(void* p, bool onMain) {
   if (__builtin_expect(onMain, 1)) {
     g_mainInUse.store(g_mainInUse.load(std::memory_order_relaxed) - cost, std::memory_order_relaxed);
     const uint64_t kind = cost / kSysAlignment;
-    if (raw == header && kind < kCacheClasses && g_cache[kind].count < kCacheDepth) {
+    if (raw == header && kind < kCacheClasses && g_cachedBytes + cost + sizeof(Header) <= kCacheBytes) {
       CacheBin& bin = g_cache[kind];
       std::memcpy(raw, &bin.head, sizeof bin.head);
       bin.head = raw;
-      ++bin.count;
+      g_cachedBytes += cost + sizeof(Header);
       return size;
     }
   } else {

@@ -25,9 +25,21 @@
 //
 // The library's own state (open handles, current directories, the operation
 // in flight, which cards this run has seen) is in memory only and goes with
-// the process, as on the console. No call allocates from the program's heap
-// (operator new): paths and listings use fixed buffers, so the memory
-// manager's statistics do not move when the game uses the card.
+// the process, as on the console.
+//
+// What it learnt of the store. Listing a folder gives a view of it (its card
+// entries, parsed and in position order, and indexed by name) and counting a
+// card's units walks the whole card. Where the host counts the changes to
+// the files (the in-memory backend of tests and fuzz targets,
+// host::fsChangeCount), views and a card's count of units are kept while
+// nothing changes, and they follow the library's own changes (ViewFollow,
+// unitsChanged); a change by anyone else is seen, and the store is read
+// again. On the disk nothing is kept: every look reads the store. Tests check
+// what is kept against the store (eeMcKeptStateMatchesTheStoreForTest).
+//
+// No call allocates from the program's heap (operator new): paths and
+// listings use fixed buffers, so the memory manager's statistics do not move
+// when the game uses the card.
 #include "eemc.h"
 
 #include <fcntl.h>
@@ -71,6 +83,10 @@ struct Card {
   char listDir[kHostPathMax] = {};
   char listPattern[kEeMcNameMax + 1] = {};
   int listLast = -3;               // last position returned: -2 ".", -1 ".."
+  // The units the card's entries take, right while the host's change count
+  // is unitsSeen (0: count again).
+  long long units = 0;
+  unsigned long long unitsSeen = 0;
 };
 
 // Paths of a handle are beneath its card's write root.
@@ -111,6 +127,42 @@ struct DirEntry {
   int slot;
   host::FsStat st;  // the entry itself (a link is not followed)
   char host[kHostNameMax];
+  char name[kEeMcNameMax + 1];  // the card name (card entries only)
+};
+
+// What a host folder held when it was last listed: the entries whose host
+// names start "<digits>~" (those a look-up by name may find), in the
+// listing's order, and among them the card entries (the first kSlotLimit
+// whose names parse) in position order. `complete` is false when the
+// folder held more such entries than a view keeps; the look-ups then read
+// the folder themselves.
+constexpr int kViewEntries = 256;
+constexpr int kViews = 4;
+struct FolderView {
+  bool used = false;
+  unsigned long long seen = 0;   // the host's change count when listed; 0: never reused
+  char root[host::kFilePathMax] = {};
+  char folder[kHostPathMax] = {};
+  bool complete = true;
+  int count = 0;                  // entries
+  // The entries are kept in `store` in no order; `order` gives them in the
+  // listing's order (so a change moves indices, not entries).
+  DirEntry store[kViewEntries];
+  bool isCard[kViewEntries];      // the stored entry's name parses
+  int order[kViewEntries];        // indices in `store`, in the listing's order
+  int cardCount = 0;              // card entries
+  int card[kSlotLimit];           // their indices in `store`, by position
+  // The entries by name (what follows "<position>~"), for look-ups: chains
+  // of `store` indices from the slot of the name's hash; `listed` gives each
+  // stored entry's place in the listing (a look-up takes the first there).
+  static constexpr int kNameSlots = 512;
+  int nameHead[kNameSlots];
+  int nameNext[kViewEntries];
+  unsigned char nameAt[kViewEntries];  // where the name starts in the host name
+  int listed[kViewEntries];
+  unsigned long long folderHash = 0;   // of `folder`, compared first
+  const DirEntry& at(int i) const { return store[order[i]]; }
+  unsigned lastUse = 0;
 };
 
 // A card path taken apart and found on the disk (paths beneath the write
@@ -131,7 +183,8 @@ Card g_cards[kEeMcPorts];
 Handle g_handles[kEeMcMaxFiles];
 Operation g_op;
 Script g_scripts[kScripts];
-DirEntry g_entries[kSlotLimit];
+FolderView g_views[kViews];
+unsigned g_viewClock = 0;
 unsigned g_tempCounter = 0;
 
 // ---- small helpers ---------------------------------------------------------
@@ -141,6 +194,55 @@ bool validPort(int port) { return port >= 0 && port < kEeMcPorts; }
 int unitsFor(long long bytes) {
   const long long units = (bytes + kEeMcUnitBytes - 1) / kEeMcUnitBytes;
   return units < 1 ? 1 : static_cast<int>(units);
+}
+
+// Whether two texts are equal: a plain loop, as these compares run for
+// every entry of every look-up (and the C library's compare is watched by
+// the fuzz targets' comparison hooks, which the card's bookkeeping does not
+// need).
+bool sameText(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// Copies `text` into `out` as snprintf("%s") would (cut to outSize - 1
+// bytes, ended); false when it was cut.
+bool copyText(char* out, size_t outSize, const char* text) {
+  const size_t n = std::strlen(text);
+  const size_t kept = n < outSize ? n : outSize - 1;
+  std::memcpy(out, text, kept);
+  out[kept] = 0;
+  return kept == n;
+}
+
+// "<position>~<encoded>", the host name of a card entry (position at least
+// four digits, as "%04d" gives).
+void entryHostName(char* out, int position, const char* encoded) {
+  char digits[16];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(position); v != 0 || n < 4; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  char* at = out;
+  while (n > 0) *at++ = digits[--n];
+  *at++ = '~';
+  std::strcpy(at, encoded);
+}
+
+// "<tag><process id>-<n>": the name of an aside file or folder (64 bytes
+// are enough).
+void tempName(char* out, const char* tag, unsigned n) {
+  char* at = out;
+  while (*tag) *at++ = *tag++;
+  auto put = [&at](unsigned long v) {
+    char digits[24];
+    int count = 0;
+    do digits[count++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    while (count > 0) *at++ = digits[--count];
+  };
+  put(static_cast<unsigned long>(::getpid()));
+  *at++ = '-';
+  put(n);
+  *at = 0;
 }
 
 bool join(char* out, size_t outSize, const char* a, const char* b) {
@@ -196,33 +298,7 @@ void fillDate(sceMcStDateTime* out, long long seconds) {
 }
 
 // Removes a host file or folder tree (links are removed, never followed).
-// Paths are rebuilt in one buffer.
-void removeTree(const char* root, char* path, size_t len, size_t cap) {
-  host::FsStat st;
-  if (host::fsStat(root, path, &st, false) != 0) return;
-  if (!st.isDir) {
-    host::fsUnlink(root, path);
-    return;
-  }
-  if (host::FsDir* d = host::fsOpenDir(root, path)) {
-    while (const char* entry = host::fsReadDir(d)) {
-      const size_t n = std::strlen(entry);
-      if (len + 1 + n + 1 > cap) continue;
-      path[len] = '/';
-      std::memcpy(path + len + 1, entry, n + 1);
-      removeTree(root, path, len + 1 + n, cap);
-      path[len] = 0;
-    }
-    host::fsCloseDir(d);
-  }
-  host::fsRmdir(root, path);
-}
-
-void removeTreeAt(const char* root, const char* path) {
-  char buf[kHostPathMax];
-  if (std::snprintf(buf, sizeof buf, "%s", path) >= static_cast<int>(sizeof buf)) return;
-  removeTree(root, buf, std::strlen(buf), sizeof buf);
-}
+void removeTreeAt(const char* root, const char* path) { host::fsRemoveTree(root, path); }
 
 // ---- names -----------------------------------------------------------------
 
@@ -317,42 +393,274 @@ bool globMatch(const char* pattern, const char* name) {
 
 // ---- folders ---------------------------------------------------------------
 
-// The card entries of a host folder, in position order. Returns the count
-// (entries beyond the table's size are not seen).
-int listFolder(const char* root, const char* folder) {
-  int count = 0;
+void indexCardEntries(FolderView& v);
+void indexNames(FolderView& v);
+
+// Lists a host folder into a view (see FolderView); a folder that cannot be
+// listed gives an empty view.
+void readFolder(const char* root, const char* folder, FolderView& v) {
+  v.complete = true;
+  v.count = 0;
+  v.cardCount = 0;
   host::FsDir* d = host::fsOpenDir(root, folder);
-  if (!d) return 0;
-  char name[kEeMcNameMax + 1];
+  if (!d) {
+    indexNames(v);
+    return;
+  }
   host::FsStat st;
   while (const char* entry = host::fsReadDir(d, &st)) {
-    int slot;
-    if (count >= kSlotLimit || !parseHostName(entry, &slot, name)) continue;
-    if (std::strlen(entry) >= static_cast<size_t>(kHostNameMax)) continue;
-    g_entries[count].slot = slot;
-    g_entries[count].st = st;
-    std::strcpy(g_entries[count].host, entry);
-    ++count;
+    const char* p = entry;
+    if (*p < '0' || *p > '9') continue;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p != '~' || std::strlen(entry) >= static_cast<size_t>(kHostNameMax)) continue;
+    if (v.count == kViewEntries) {
+      v.complete = false;
+      continue;
+    }
+    DirEntry& e = v.store[v.count];
+    std::strcpy(e.host, entry);
+    e.st = st;
+    v.isCard[v.count] = parseHostName(entry, &e.slot, e.name);
+    v.order[v.count] = v.count;
+    ++v.count;
   }
   host::fsCloseDir(d);
-  // Insertion sort: folders are small, and this allocates nothing.
-  for (int i = 1; i < count; ++i) {
-    DirEntry moving = g_entries[i];
+  indexNames(v);
+  indexCardEntries(v);
+}
+
+// The card entries of a view: the first kSlotLimit entries whose names
+// parse, in the listing's order, then sorted by position (insertion sort,
+// stable: folders are small, and this allocates nothing).
+unsigned nameHash(const char* name) {
+  unsigned h = 2166136261u;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return h & (FolderView::kNameSlots - 1);
+}
+
+// Puts a stored entry in its name's chain.
+void indexName(FolderView& v, int stored) {
+  const char* p = v.store[stored].host;
+  while (*p >= '0' && *p <= '9') ++p;
+  v.nameAt[stored] = static_cast<unsigned char>(p + 1 - v.store[stored].host);
+  int& head = v.nameHead[nameHash(p + 1)];
+  v.nameNext[stored] = head;
+  head = stored;
+}
+
+// Takes a stored entry out of its name's chain.
+void unindexName(FolderView& v, int stored) {
+  int* link = &v.nameHead[nameHash(v.store[stored].host + v.nameAt[stored])];
+  while (*link >= 0 && *link != stored) link = &v.nameNext[*link];
+  if (*link == stored) *link = v.nameNext[stored];
+}
+
+// A view just read: every entry in its name's chain.
+void indexNames(FolderView& v) {
+  for (int& head : v.nameHead) head = -1;
+  for (int i = 0; i < v.count; ++i) indexName(v, v.order[i]);
+}
+
+void indexCardEntries(FolderView& v) {
+  for (int i = 0; i < v.count; ++i) v.listed[v.order[i]] = i;
+  v.cardCount = 0;
+  for (int i = 0; i < v.count && v.cardCount < kSlotLimit; ++i)
+    if (v.isCard[v.order[i]]) v.card[v.cardCount++] = v.order[i];
+  for (int i = 1; i < v.cardCount; ++i) {
+    const int moving = v.card[i];
     int j = i - 1;
-    while (j >= 0 && g_entries[j].slot > moving.slot) {
-      g_entries[j + 1] = g_entries[j];
+    while (j >= 0 && v.store[v.card[j]].slot > v.store[moving].slot) {
+      v.card[j + 1] = v.card[j];
       --j;
     }
-    g_entries[j + 1] = moving;
+    v.card[j + 1] = moving;
   }
-  return count;
 }
+
+// The view of a host folder: the one kept when nothing changed since it was
+// listed, else the folder listed now.
+unsigned long long textHash(const char* text) {
+  unsigned long long h = 14695981039346656037ull;
+  for (; *text; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 1099511628211ull;
+  return h;
+}
+
+const FolderView& viewOf(const char* root, const char* folder) {
+  const unsigned long long changes = host::fsChangeCount();
+  const unsigned long long hash = textHash(folder);
+  FolderView* spare = nullptr;  // an unused view, else the one used longest ago
+  for (FolderView& v : g_views) {
+    if (v.used && v.seen != 0 && v.seen == changes && v.folderHash == hash && sameText(v.folder, folder) &&
+        sameText(v.root, root)) {
+      v.lastUse = ++g_viewClock;
+      return v;
+    }
+    if (!spare || (spare->used && (!v.used || v.lastUse < spare->lastUse))) spare = &v;
+  }
+  FolderView& v = *spare;
+  v.used = false;
+  if (std::strlen(folder) >= sizeof v.folder) {
+    readFolder(root, folder, v);  // never kept
+    v.seen = 0;
+    return v;
+  }
+  readFolder(root, folder, v);
+  v.used = changes != 0 && std::strlen(root) < sizeof v.root;
+  v.seen = changes;
+  if (v.used) std::strcpy(v.root, root);
+  std::strcpy(v.folder, folder);
+  v.folderHash = hash;
+  v.lastUse = ++g_viewClock;
+  return v;
+}
+
+// How the library's own changes reach the views it keeps. A change made
+// through a ViewFollow (constructed before the change, with the host's
+// change count then) tells it what it did to the card's folders; the views
+// that were right before the change are brought along, and when the
+// ViewFollow goes they count as right at the host's new change count, so
+// the next look needs no new listing. A change it is not told of is not
+// followed: lastly, every view it did not bring along is dropped (seen 0)
+// by the new count, as with a change by anyone else.
+class ViewFollow {
+ public:
+  ViewFollow(const char* root) : m_root(root), m_before(host::fsChangeCount()) {}
+  ~ViewFollow() {
+    if (m_before == 0) return;
+    const unsigned long long after = host::fsChangeCount();
+    for (FolderView& v : g_views)
+      if (v.used && v.seen == m_before) v.seen = m_lost ? 0 : after;
+  }
+  ViewFollow(const ViewFollow&) = delete;
+  ViewFollow& operator=(const ViewFollow&) = delete;
+
+  // An entry made or replaced in `folder`: its host name and facts.
+  void put(const char* folder, const char* host, const host::FsStat& st) {
+    FolderView* v = kept(folder);
+    if (!v) return;
+    int at = 0;
+    while (at < v->count && hostLess(v->at(at).host, host)) ++at;
+    if (at < v->count && sameText(v->at(at).host, host)) {
+      v->store[v->order[at]].st = st;
+      return;
+    }
+    if (v->count == kViewEntries) {
+      v->seen = 0;  // a full view is read again
+      return;
+    }
+    const int stored = v->count;
+    DirEntry& e = v->store[stored];
+    std::strcpy(e.host, host);
+    e.st = st;
+    v->isCard[stored] = parseHostName(host, &e.slot, e.name);
+    for (int i = v->count; i > at; --i) v->order[i] = v->order[i - 1];
+    v->order[at] = stored;
+    ++v->count;
+    indexName(*v, stored);
+    indexCardEntries(*v);
+  }
+  // An entry removed from `folder`; with `folderGone`, the entry was a
+  // folder, and the views of it and beneath it go too.
+  void remove(const char* folder, const char* host, const char* path, bool folderGone) {
+    if (folderGone) dropBeneath(path);
+    FolderView* v = kept(folder);
+    if (!v) return;
+    for (int at = 0; at < v->count; ++at) {
+      if (!sameText(v->at(at).host, host)) continue;
+      const int stored = v->order[at];
+      unindexName(*v, stored);
+      for (int i = at; i + 1 < v->count; ++i) v->order[i] = v->order[i + 1];
+      --v->count;
+      // The last stored entry fills the hole.
+      if (stored != v->count) {
+        unindexName(*v, v->count);
+        v->store[stored] = v->store[v->count];
+        v->isCard[stored] = v->isCard[v->count];
+        for (int i = 0; i < v->count; ++i)
+          if (v->order[i] == v->count) v->order[i] = stored;
+        indexName(*v, stored);
+      }
+      indexCardEntries(*v);
+      return;
+    }
+  }
+  // A folder's time set: its entry in the folder above.
+  void touched(const char* folder, long long seconds) {
+    const char* cut = std::strrchr(folder, '/');
+    if (!cut) return;
+    char above[kHostPathMax];
+    const size_t n = static_cast<size_t>(cut - folder);
+    if (n >= sizeof above) return;
+    std::memcpy(above, folder, n);
+    above[n] = 0;
+    FolderView* v = kept(above);
+    if (!v) return;
+    for (int at = 0; at < v->count; ++at)
+      if (sameText(v->at(at).host, cut + 1)) v->store[v->order[at]].st.mtime = seconds;
+  }
+  // A new folder at `path`: no view of an earlier one there stays.
+  void made(const char* path) { dropBeneath(path); }
+  // The change went some way it cannot tell: no view is kept.
+  void lost() { m_lost = true; }
+
+ private:
+  // The view of `folder` when it was right before the change.
+  FolderView* kept(const char* folder) {
+    if (m_before == 0) return nullptr;
+    for (FolderView& v : g_views)
+      if (v.used && v.seen == m_before && sameText(v.folder, folder) && sameText(v.root, m_root)) return &v;
+    return nullptr;
+  }
+  void dropBeneath(const char* path) {
+    const size_t n = std::strlen(path);
+    for (FolderView& v : g_views) {
+      if (!v.used || !sameText(v.root, m_root)) continue;
+      if (std::strncmp(v.folder, path, n) == 0 && (v.folder[n] == 0 || v.folder[n] == '/')) v.seen = 0;
+    }
+  }
+  // The listing's order of host names: bytes as unsigned, a prefix first.
+  static bool hostLess(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+  }
+
+  const char* m_root;
+  const unsigned long long m_before;
+  bool m_lost = false;
+};
+
+// The facts a listing gives of a folder or a file the library just made.
+host::FsStat madeFolder(long long seconds) { return host::FsStat{true, false, false, true, 0, seconds}; }
+host::FsStat madeFile(long long size, long long seconds) {
+  return host::FsStat{false, true, false, true, size, seconds};
+}
+
+// The card entries of a host folder, in position order (at most
+// kSlotLimit: entries beyond them are not seen). Valid until the next look
+// at a folder.
+struct CardEntries {
+  const FolderView* view;
+  int count() const { return view->cardCount; }
+  const DirEntry& operator[](int i) const { return view->store[view->card[i]]; }
+};
+CardEntries listFolder(const char* root, const char* folder) { return CardEntries{&viewOf(root, folder)}; }
 
 // Finds the entry of card name `name` in a host folder; its host name goes
 // to hostName, and whether it is a folder (a link never is) to *isDir.
 bool findEntry(const char* root, const char* folder, const char* name, char* hostName, bool* isDir) {
   char encoded[kEeMcNameMax * 3 + 1];
   encodeName(name, encoded);
+  const FolderView& v = viewOf(root, folder);
+  if (v.complete) {
+    int first = -1;  // names may repeat (entries not made here): the first listed
+    for (int i = v.nameHead[nameHash(encoded)]; i >= 0; i = v.nameNext[i])
+      if (sameText(v.store[i].host + v.nameAt[i], encoded) && (first < 0 || v.listed[i] < v.listed[first])) first = i;
+    if (first < 0) return false;
+    std::strcpy(hostName, v.store[first].host);
+    *isDir = v.store[first].st.isDir;
+    return true;
+  }
+  // More entries than a view keeps: through the folder itself.
   host::FsDir* d = host::fsOpenDir(root, folder);
   if (!d) return false;
   bool found = false;
@@ -376,11 +684,11 @@ bool findEntry(const char* root, const char* folder, const char* name, char* hos
 // entries being written count), or -1 when the folder is full (it holds
 // kEeMcDirEntriesMax entries, those being written included).
 int placeFor(const char* root, const char* folder) {
-  static bool taken[kSlotLimit];
-  std::memset(taken, 0, sizeof taken);
-  int count = listFolder(root, folder);
+  bool taken[kSlotLimit] = {};
+  const CardEntries entries = listFolder(root, folder);
+  int count = entries.count();
   for (int i = 0; i < count; ++i)
-    if (g_entries[i].slot < kSlotLimit) taken[g_entries[i].slot] = true;
+    if (entries[i].slot < kSlotLimit) taken[entries[i].slot] = true;
   for (const Handle& h : g_handles) {
     if (!h.used || !h.isNew || std::strcmp(h.dir, folder) != 0) continue;
     ++count;
@@ -429,7 +737,7 @@ void purgeLeftovers(const char* root, char* path, size_t len, size_t cap) {
     std::memcpy(path + len + 1, entry, n + 1);
     host::FsStat st;
     if (entry[0] == '#')
-      removeTree(root, path, len + 1 + n, cap);
+      host::fsRemoveTree(root, path);
     else if (host::fsStat(root, path, &st, false) == 0 && st.isDir)
       purgeLeftovers(root, path, len + 1 + n, cap);
     path[len] = 0;
@@ -441,13 +749,25 @@ void purgeLeftovers(const char* root, char* path, size_t len, size_t cap) {
 
 const char* rootOf(const Handle& h) { return g_cards[h.port].writeRoot; }
 
+// Back to an unused handle, as constructed (the paths emptied, not wiped:
+// a handle is some 12 KB).
+void clearHandle(Handle& h) {
+  h.used = false;
+  h.port = 0;
+  h.reading = h.writing = h.failed = h.isNew = false;
+  h.hostFd = -1;
+  h.pos = h.size = h.committedSize = 0;
+  h.slot = -1;
+  h.name[0] = h.dir[0] = h.target[0] = h.temp[0] = 0;
+}
+
 void dropHandle(Handle& h) {
   if (h.hostFd >= 0) host::fsClose(h.hostFd);
   if (h.writing && h.temp[0]) {
     host::fsUnlink(rootOf(h), h.temp);
     touch(rootOf(h), h.dir);
   }
-  h = Handle{};
+  clearHandle(h);
 }
 
 void dropHandles(int port) {
@@ -514,7 +834,7 @@ void readMeta(Card& c, int port) {
 bool ensureLoaded(int port) {
   Card& c = g_cards[port];
   const char* writeRoot = host::filesWriteRoot();
-  if (c.loaded && std::strcmp(c.writeRoot, writeRoot) == 0) return true;
+  if (c.loaded && sameText(c.writeRoot, writeRoot)) return true;
   dropHandles(port);
   c = Card{};
   if (std::snprintf(c.writeRoot, sizeof c.writeRoot, "%s", writeRoot) >= static_cast<int>(sizeof c.writeRoot))
@@ -543,13 +863,44 @@ bool eraseCard(Card& c) {
   syncFolder(c.writeRoot, c.folder);
   removeTreeAt(c.writeRoot, aside);
   if (ok) touch(c.writeRoot, c.root);
+  // A new, empty root: it holds no units.
+  c.units = 0;
+  c.unitsSeen = ok ? host::fsChangeCount() : 0;
   return ok;
 }
 
+// The units the card's entries take: kept while nothing changed (see "What
+// it learnt of the store"), else counted.
+long long usedUnits(Card& c) {
+  const unsigned long long changes = host::fsChangeCount();
+  if (changes == 0 || changes != c.unitsSeen) {
+    char path[kHostPathMax];
+    copyText(path, sizeof path, c.root);
+    c.units = unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path);
+    c.unitsSeen = changes;
+  }
+  return c.units;
+}
+
+// Follows a change the library itself made to the card, taking `delta`
+// units: `before` is the host's change count taken before the change. The
+// count stays kept only when it was right just before. (The library's calls
+// hold its lock, and no one else writes beneath a card.)
+void unitsChanged(Card& c, unsigned long long before, long long delta) {
+  if (before == 0 || before != c.unitsSeen) {
+    c.unitsSeen = 0;
+    return;
+  }
+  c.units += delta;
+  c.unitsSeen = host::fsChangeCount();
+}
+
+// The host's change count before a change the library makes (see
+// unitsChanged).
+unsigned long long changesBefore() { return host::fsChangeCount(); }
+
 long long freeUnits(Card& c, int port) {
-  char path[kHostPathMax];
-  std::snprintf(path, sizeof path, "%s", c.root);
-  long long used = unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path);
+  long long used = usedUnits(c);
   for (const Handle& h : g_handles)
     if (h.used && h.port == port && h.writing)
       used += unitsFor(h.size) - (h.isNew ? 0 : unitsFor(h.committedSize));
@@ -578,10 +929,16 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   static char scratch[2 * kEeMcPathMax + 2];
   static const char* parts[kMaxComponents];
   static size_t lengths[kMaxComponents];
-  if (path[0] == '/')
-    std::snprintf(scratch, sizeof scratch, "%s", path);
-  else
-    std::snprintf(scratch, sizeof scratch, "%s/%s", c.cwd, path);
+  // Both fit: the path and the current directory are each shorter than
+  // kEeMcPathMax.
+  if (path[0] == '/') {
+    std::memcpy(scratch, path, pathLen + 1);
+  } else {
+    const size_t cwdLen = std::strlen(c.cwd);
+    std::memcpy(scratch, c.cwd, cwdLen);
+    scratch[cwdLen] = '/';
+    std::memcpy(scratch + cwdLen + 1, path, pathLen + 1);
+  }
   int n = 0;
   for (char* p = scratch; *p;) {
     while (*p == '/') ++p;
@@ -615,7 +972,7 @@ int resolve(const Card& c, const char* path, Resolved* r) {
   // Down the host folders.
   char host[kHostPathMax];
   char hostName[kHostNameMax];
-  std::snprintf(host, sizeof host, "%s", c.root);
+  copyText(host, sizeof host, c.root);
   for (int i = 0; i + 1 < n; ++i) {
     bool isDir = false;
     if (!findEntry(c.writeRoot, host, parts[i], hostName, &isDir) || !isDir) return kEeMcResultNoEntry;
@@ -624,8 +981,8 @@ int resolve(const Card& c, const char* path, Resolved* r) {
     std::strcpy(host, next);
   }
   if (n == 0) {
-    std::snprintf(r->parent, sizeof r->parent, "%s", c.root);
-    std::snprintf(r->path, sizeof r->path, "%s", c.root);
+    copyText(r->parent, sizeof r->parent, c.root);
+    copyText(r->path, sizeof r->path, c.root);
     r->name[0] = 0;
     r->exists = r->isDir = r->isRoot = true;
     return 0;
@@ -804,12 +1161,19 @@ int doMkdir(int port, int slot, const char* name) {
   if (slotAt < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
   char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax], path[kHostPathMax];
   encodeName(res.name, encoded);
-  std::snprintf(leaf, sizeof leaf, "%04d~%s", slotAt, encoded);
+  entryHostName(leaf, slotAt, encoded);
   if (!join(path, sizeof path, res.parent, leaf)) return kEeMcResultDenied;
+  const unsigned long long before = changesBefore();
+  ViewFollow follow(c->writeRoot);
   if (host::fsMkdir(c->writeRoot, path) != 0) return kEeMcResultFailed;
   touch(c->writeRoot, path);
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
+  unitsChanged(*c, before, 1);
+  const long long now = cardNow();
+  follow.made(path);
+  follow.put(res.parent, leaf, madeFolder(now));
+  follow.touched(res.parent, now);
   return kEeMcResultOk;
 }
 
@@ -857,14 +1221,13 @@ int continueListing(Card& c, int maxent, sceMcTblGetDir* table) {
       fillEntry(&table[stored++], st, name);
     }
   }
-  const int count = listFolder(c.writeRoot, c.listDir);
-  char name[kEeMcNameMax + 1];
-  for (int i = 0; i < count && stored < maxent; ++i) {
-    int slot;
-    if (g_entries[i].slot <= c.listLast || !parseHostName(g_entries[i].host, &slot, name)) continue;
-    c.listLast = slot;
-    if (!globMatch(c.listPattern, name)) continue;
-    fillEntry(&table[stored++], g_entries[i].st, name);
+  const CardEntries entries = listFolder(c.writeRoot, c.listDir);
+  for (int i = 0; i < entries.count() && stored < maxent; ++i) {
+    const DirEntry& e = entries[i];
+    if (e.slot <= c.listLast) continue;
+    c.listLast = e.slot;
+    if (!globMatch(c.listPattern, e.name)) continue;
+    fillEntry(&table[stored++], e.st, e.name);
   }
   return stored;
 }
@@ -918,19 +1281,27 @@ int doOpen(int port, int slot, const char* name, int mode) {
   int fd = 0;
   while (fd < kEeMcMaxFiles && g_handles[fd].used) ++fd;
   if (fd == kEeMcMaxFiles) return kEeMcResultTooManyOpen;
-  Handle h;
+  // Filled in place; it counts as open (used) only at the end, and any way
+  // out before that leaves it unused.
+  Handle& h = g_handles[fd];
+  struct Unopened {
+    Handle& h;
+    ~Unopened() {
+      if (!h.used) clearHandle(h);
+    }
+  } unopened{h};
+  clearHandle(h);
   h.port = port;
   h.reading = (access & kEeMcOpenRead) != 0;
   h.writing = (access & kEeMcOpenWrite) != 0;
-  std::memcpy(h.dir, res.parent, sizeof h.dir);
-  std::snprintf(h.name, sizeof h.name, "%s", res.name);
+  std::strcpy(h.dir, res.parent);
+  copyText(h.name, sizeof h.name, res.name);
   if (!h.writing) {
-    std::memcpy(h.target, res.path, sizeof h.target);
+    std::strcpy(h.target, res.path);
     h.hostFd = host::fsOpen(c->writeRoot, res.path, O_RDONLY);
     if (h.hostFd < 0) return kEeMcResultFailed;
     h.size = h.committedSize = fileSize(c->writeRoot, res.path);
     h.used = true;
-    g_handles[fd] = h;
     return fd;
   }
   for (const Handle& other : g_handles) {
@@ -938,20 +1309,27 @@ int doOpen(int port, int slot, const char* name, int mode) {
     if (std::strcmp(other.name, h.name) == 0) return kEeMcResultDenied;  // already open for writing
   }
   if (res.exists) {
-    std::memcpy(h.target, res.path, sizeof h.target);
+    std::strcpy(h.target, res.path);
     h.committedSize = fileSize(c->writeRoot, res.path);
   } else {
     h.slot = placeFor(c->writeRoot, res.parent);
     if (h.slot < 0 || freeUnits(*c, port) < 1) return kEeMcResultFull;
     char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
     encodeName(res.name, encoded);
-    std::snprintf(leaf, sizeof leaf, "%04d~%s", h.slot, encoded);
+    entryHostName(leaf, h.slot, encoded);
     if (!join(h.target, sizeof h.target, res.parent, leaf)) return kEeMcResultDenied;
     h.isNew = true;
   }
   char leaf[64];
-  std::snprintf(leaf, sizeof leaf, "#w%d-%u", static_cast<int>(::getpid()), g_tempCounter++);
+  tempName(leaf, "#w", g_tempCounter++);
   if (!join(h.temp, sizeof h.temp, res.parent, leaf)) return kEeMcResultDenied;
+  // The aside copy changes the store, not the card's entries.
+  struct Follow {
+    Card& c;
+    unsigned long long before;
+    ~Follow() { unitsChanged(c, before, 0); }
+  } follow{*c, changesBefore()};
+  ViewFollow views(c->writeRoot);
   h.hostFd = host::fsOpen(c->writeRoot, h.temp, O_RDWR | O_CREAT | O_EXCL, 0644);
   if (h.hostFd < 0) return kEeMcResultFailed;
   if (res.exists) {
@@ -965,9 +1343,9 @@ int doOpen(int port, int slot, const char* name, int mode) {
     }
   }
   touch(c->writeRoot, res.parent);
+  views.touched(res.parent, cardNow());
   h.size = h.committedSize;
   h.used = true;
-  g_handles[fd] = h;
   return fd;
 }
 
@@ -988,9 +1366,28 @@ int commit(Handle& h) {
 int doClose(int fd, bool keep) {
   Handle* h = handleFor(fd);
   if (!h) return kEeMcResultFailed;
+  Card& c = g_cards[h->port];
+  const unsigned long long before = changesBefore();
+  ViewFollow follow(c.writeRoot);
   int result = kEeMcResultOk;
-  if (h->writing) result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
+  long long delta = 0;
+  if (h->writing) {
+    result = keep && !h->failed ? commit(*h) : kEeMcResultFailed;
+    // Made whole, the entry is the aside copy under its own name; else the
+    // copy goes. The folder's time is set either way.
+    const long long now = cardNow();
+    if (result == kEeMcResultOk) {
+      delta = unitsFor(h->size) - (h->isNew ? 0 : unitsFor(h->committedSize));
+      const char* cut = std::strrchr(h->target, '/');
+      if (cut)
+        follow.put(h->dir, cut + 1, madeFile(h->size, now));
+      else
+        follow.lost();
+    }
+    follow.touched(h->dir, now);
+  }
   dropHandle(*h);
+  unitsChanged(c, before, delta);
   return result;
 }
 
@@ -1023,6 +1420,14 @@ int doWrite(int fd, const void* buffer, int size) {
   const long long more = unitsFor(newSize) - unitsFor(h->size);
   if (more > 0 && more > freeUnits(g_cards[h->port], h->port)) return kEeMcResultFull;
   const char* in = static_cast<const char*>(buffer);
+  Card& c = g_cards[h->port];
+  const unsigned long long before = changesBefore();
+  struct Follow {  // the aside copy changes, not the card's entries
+    Card& c;
+    unsigned long long before;
+    ~Follow() { unitsChanged(c, before, 0); }
+  } follow{c, before};
+  ViewFollow views(c.writeRoot);  // nothing a listing shows changes
   int done = 0;
   while (done < size) {
     const long long n = host::fsPwrite(h->hostFd, in + done, static_cast<size_t>(size - done), h->pos + done);
@@ -1037,7 +1442,7 @@ int doWrite(int fd, const void* buffer, int size) {
   return size;
 }
 
-bool holdsCardEntries(const char* root, const char* folder) { return listFolder(root, folder) > 0; }
+bool holdsCardEntries(const char* root, const char* folder) { return listFolder(root, folder).count() > 0; }
 
 int doDelete(int port, int slot, const char* name) {
   Card* c;
@@ -1047,6 +1452,15 @@ int doDelete(int port, int slot, const char* name) {
   if ((r = resolve(*c, name, &res)) != 0) return r;
   if (!res.exists) return kEeMcResultNoEntry;
   if (res.isRoot || anyHandleOn(res.path, res.isDir)) return kEeMcResultDenied;
+  const long long freed = res.isDir ? 1 : unitsFor(fileSize(c->writeRoot, res.path));
+  const unsigned long long before = changesBefore();
+  struct Follow {  // what the removal gave back, once it is done
+    Card& c;
+    unsigned long long before;
+    long long delta;
+    ~Follow() { unitsChanged(c, before, delta); }
+  } follow{*c, before, 0};
+  ViewFollow views(c->writeRoot);
   if (res.isDir) {
     if (holdsCardEntries(c->writeRoot, res.path)) return kEeMcResultNotEmpty;
     char path[kHostPathMax];
@@ -1056,8 +1470,15 @@ int doDelete(int port, int slot, const char* name) {
   } else if (host::fsUnlink(c->writeRoot, res.path) != 0) {
     return kEeMcResultFailed;
   }
+  follow.delta = -freed;
   touch(c->writeRoot, res.parent);
   syncFolder(c->writeRoot, res.parent);
+  const char* cut = std::strrchr(res.path, '/');
+  if (cut)
+    views.remove(res.parent, cut + 1, res.path, res.isDir);
+  else
+    views.lost();
+  views.touched(res.parent, cardNow());
   return kEeMcResultOk;
 }
 
@@ -1261,6 +1682,43 @@ bool eeMcScriptResult(const char* call, int result, int count) {
   std::strcpy(slot->name, call);
   slot->result = result;
   slot->count = count < 0 ? 0 : count;
+  return true;
+}
+
+bool eeMcKeptStateMatchesTheStoreForTest() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  const unsigned long long now = host::fsChangeCount();
+  if (now == 0) return true;  // nothing is kept on the disk
+  static FolderView fresh;
+  for (const FolderView& v : g_views) {
+    if (!v.used || v.seen != now) continue;
+    readFolder(v.root, v.folder, fresh);
+    if (fresh.complete != v.complete || fresh.count != v.count || fresh.cardCount != v.cardCount) return false;
+    for (int i = 0; i < v.count; ++i) {
+      const DirEntry& a = v.at(i);
+      const DirEntry& b = fresh.at(i);
+      if (!sameText(a.host, b.host) || v.isCard[v.order[i]] != fresh.isCard[fresh.order[i]] || a.st.isDir != b.st.isDir ||
+          a.st.isFile != b.st.isFile || a.st.isLink != b.st.isLink || a.st.writable != b.st.writable ||
+          a.st.size != b.st.size || a.st.mtime != b.st.mtime)
+        return false;
+    }
+    for (int i = 0; i < v.cardCount; ++i)
+      if (!sameText(v.store[v.card[i]].host, fresh.store[fresh.card[i]].host)) return false;
+    // Every entry is in its name's chain, at its place in the listing.
+    for (int i = 0; i < v.count; ++i) {
+      const int stored = v.order[i];
+      if (v.listed[stored] != i) return false;
+      int at = v.nameHead[nameHash(v.store[stored].host + v.nameAt[stored])];
+      while (at >= 0 && at != stored) at = v.nameNext[at];
+      if (at != stored) return false;
+    }
+  }
+  for (const Card& c : g_cards) {
+    if (!c.loaded || c.unitsSeen != now) continue;
+    char path[kHostPathMax];
+    copyText(path, sizeof path, c.root);
+    if (unitsUnder(c.writeRoot, path, std::strlen(path), sizeof path) != c.units) return false;
+  }
   return true;
 }
 

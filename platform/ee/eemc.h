@@ -318,6 +318,11 @@ bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize);
 // count 0 removes the script of that call. False when the table is full.
 bool eeMcScriptResult(const char* call, int result, int count = 1);
 
+// Tests and fuzz targets: true when every folder view the library keeps for
+// later looks (see eemc.cpp, "What it learnt of the store") and every card's
+// kept count of units agree with the store as it is now.
+bool eeMcKeptStateMatchesTheStoreForTest();
+
 // Back to a fresh process: drops open handles without committing them, the
 // operation in flight, the current directories, the cards known to the run
 // (the next query reports them as new), the scripts and sceMcInit. What is on

@@ -24,7 +24,9 @@
 // holds its node, so a file removed while open stays readable through it, as
 // on the disk. Everything allocates from the host's C library (HostAlloc),
 // never from the program's operator new, so the memory manager's statistics
-// do not move when the game uses files.
+// do not move when the game uses files. Every change of a tree adds to one
+// count (fsChangeCount), so a user that keeps what it learnt of the files
+// knows when to look again.
 #include "HostFs.h"
 
 #include <dirent.h>
@@ -364,7 +366,9 @@ HVector<MemFile>* g_memFiles = nullptr;
 
 // The folder of the last walk, so that the many calls on entries of one
 // folder skip the walk down to it. Valid while the generation stands; it is
-// bumped whenever a folder may vanish or move (rmdir, rename, reset).
+// bumped whenever a folder may vanish or move (rmdir, renaming or replacing
+// a folder, removing a tree, reset). The trees themselves change only at a
+// reset (g_treesGeneration).
 struct FolderCache {
   const MemNode* top = nullptr;
   MemNode* node = nullptr;
@@ -374,6 +378,11 @@ struct FolderCache {
 };
 FolderCache g_folderCache;
 unsigned long long g_generation = 1;
+unsigned long long g_treesGeneration = 1;
+
+// The count of changes to the memory trees (fsChangeCount).
+std::atomic<unsigned long long> g_changes{1};
+void changed() { g_changes.fetch_add(1, std::memory_order_relaxed); }
 
 bool sameBytes(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -383,6 +392,8 @@ bool sameBytes(const char* a, const char* b, size_t n) {
 
 void memReset() {
   ++g_generation;
+  ++g_treesGeneration;
+  changed();
   if (!g_trees) {
     g_trees = new (std::malloc(sizeof(HMap<HString, NodePtr>))) HMap<HString, NodePtr>();
     g_memFiles = new (std::malloc(sizeof(HVector<MemFile>))) HVector<MemFile>();
@@ -396,13 +407,13 @@ const NodePtr& treeOf(const char* root, const char* path) {
   // The tree of the last call, most often asked again.
   static HMap<HString, NodePtr>::iterator s_last;
   static unsigned long long s_lastGeneration = 0;
-  if (s_lastGeneration == g_generation && s_last->first.size() == key.size() &&
+  if (s_lastGeneration == g_treesGeneration && s_last->first.size() == key.size() &&
       sameBytes(s_last->first.data(), key.data(), key.size()))
     return s_last->second;
   auto it = g_trees->find(key);
   if (it == g_trees->end()) it = g_trees->emplace(HString(key), newNode(true)).first;
   s_last = it;
-  s_lastGeneration = g_generation;
+  s_lastGeneration = g_treesGeneration;
   return it->second;
 }
 
@@ -489,7 +500,9 @@ int memWalk(const char* root, const char* path, MemWalk* walk) {
 
 void memErase(MemNode* parent, std::string_view leaf) {
   auto it = parent->children.find(leaf);
-  if (it != parent->children.end()) parent->children.erase(it);
+  if (it == parent->children.end()) return;
+  parent->children.erase(it);
+  changed();
 }
 
 void memPut(MemNode* parent, std::string_view leaf, const NodePtr& node) {
@@ -498,6 +511,7 @@ void memPut(MemNode* parent, std::string_view leaf, const NodePtr& node) {
     it->second = node;
   else
     parent->children.emplace(HString(leaf), node);
+  changed();
 }
 
 int memNewFile(const NodePtr& node, int flags) {
@@ -545,7 +559,10 @@ int memOpen(const char* root, const char* path, int flags) {
   if (node->dir && canWrite(flags)) return -EISDIR;
   if (!node->dir && (flags & O_DIRECTORY)) return -ENOTDIR;
   if (canWrite(flags) && !node->writable) return -EACCES;
-  if ((flags & O_TRUNC) && canWrite(flags)) node->bytes.clear();
+  if ((flags & O_TRUNC) && canWrite(flags) && !node->bytes.empty()) {
+    node->bytes.clear();
+    changed();
+  }
   return memNewFile(node, flags);
 }
 
@@ -564,8 +581,15 @@ long long memWrite(MemFile& f, const void* buffer, size_t size, long long offset
   if (size == 0) return 0;
   const unsigned long long end = static_cast<unsigned long long>(offset) + size;
   if (end > (1ull << 31)) return -EFBIG;  // the memory trees hold small files
-  if (end > f.node->bytes.size()) f.node->bytes.resize(static_cast<size_t>(end), 0);
-  std::memcpy(f.node->bytes.data() + offset, buffer, size);
+  HVector<unsigned char>& bytes = f.node->bytes;
+  const size_t at = static_cast<size_t>(offset);
+  if (at > bytes.size()) bytes.resize(at, 0);  // a gap before the write reads as zeros
+  // Over what is there, then appended (not zeroed first).
+  const size_t over = bytes.size() - at < size ? bytes.size() - at : size;
+  if (over > 0) std::memcpy(bytes.data() + at, buffer, over);
+  const unsigned char* rest = static_cast<const unsigned char*>(buffer) + over;
+  bytes.insert(bytes.end(), rest, rest + (size - over));
+  changed();
   return static_cast<long long>(size);
 }
 
@@ -611,7 +635,7 @@ int streamClose(void* cookie) { return fsClose(static_cast<int>(reinterpret_cast
 struct FsDir {
   DIR* disk;      // the disk's listing, or null
   char* names;    // the memory's, taken when opened: names one after another, each ended by a NUL
-  FsStat* facts;  // and their facts, in the same order
+  FsStat* facts;  // and their facts, in the same order (both in the record's block)
   size_t size;    // bytes of `names`
   size_t next;    // offset of the next name
   size_t index;   // its place in `facts`
@@ -707,6 +731,58 @@ int fsMkdirs(const char* root, const char* path, int mode) {
   return st.isDir ? 0 : -ENOTDIR;
 }
 
+namespace {
+// The disk's tree removal; `path` holds the entry's path and has room for
+// the entries beneath it (cap bytes).
+int diskRemoveTree(const char* root, char* path, size_t len, size_t cap) {
+  FsStat st;
+  int r = fsStat(root, path, &st, false);
+  if (r != 0) return r;
+  if (!st.isDir) return fsUnlink(root, path);
+  int failed = 0;
+  if (FsDir* d = fsOpenDir(root, path)) {
+    while (const char* entry = fsReadDir(d)) {
+      const size_t n = std::strlen(entry);
+      if (len + 1 + n + 1 > cap) {
+        failed = -ENAMETOOLONG;
+        continue;
+      }
+      path[len] = '/';
+      std::memcpy(path + len + 1, entry, n + 1);
+      r = diskRemoveTree(root, path, len + 1 + n, cap);
+      if (r != 0) failed = r;
+      path[len] = 0;
+    }
+    fsCloseDir(d);
+  }
+  r = fsRmdir(root, path);
+  return r != 0 ? r : failed;
+}
+}  // namespace
+
+int fsRemoveTree(const char* root, const char* path) {
+  if (!path) return -EFAULT;
+  if (root && containedPath(path) && namesRoot(path)) return -EBUSY;  // a root itself stays
+  if (memory()) {
+    return locked([&] {
+      MemWalk w;
+      const int r = memWalk(root, path, &w);
+      if (r < 0) return r;
+      if (!w.node) return -ENOENT;
+      if (w.leaf.empty()) return -EBUSY;
+      const bool folder = w.node->dir;
+      memErase(w.parent, w.leaf);
+      if (folder) ++g_generation;  // folders beneath are gone
+      return 0;
+    });
+  }
+  char buffer[PATH_MAX];
+  const size_t len = std::strlen(path);
+  if (len >= sizeof buffer) return -ENAMETOOLONG;
+  std::memcpy(buffer, path, len + 1);
+  return diskRemoveTree(root, buffer, len, sizeof buffer);
+}
+
 int fsRmdir(const char* root, const char* path) {
   if (!path) return -EFAULT;
   if (memory()) {
@@ -775,7 +851,7 @@ int fsRename(const char* root, const char* from, const char* to) {
         }
       }
       const NodePtr moving = a.node;
-      ++g_generation;
+      if (moving->dir || (b.node && b.node->dir)) ++g_generation;  // a folder moves or goes
       memPut(b.parent, b.leaf, moving);
       memErase(a.parent, a.leaf);  // after the put: `leaf` points into `from`, the node stays held
       return 0;
@@ -803,6 +879,7 @@ int fsSetTime(const char* root, const char* path, long long seconds) {
       if (r < 0) return r;
       if (!w.node) return -ENOENT;
       w.node->mtime = seconds;
+      changed();
       return 0;
     });
   }
@@ -829,6 +906,7 @@ int fsSetWritable(const char* root, const char* path, bool writable) {
       if (r < 0) return r;
       if (!w.node) return -ENOENT;
       w.node->writable = writable;
+      changed();
       return 0;
     });
   }
@@ -868,20 +946,18 @@ int fsSyncDir(const char* root, const char* path) {
   return r;
 }
 
+unsigned long long fsChangeCount() {
+  return memory() ? g_changes.load(std::memory_order_relaxed) : 0;
+}
+
 FsDir* fsOpenDir(const char* root, const char* path) {
   if (!path) {
     errno = EFAULT;
     return nullptr;
   }
-  FsDir* dir = static_cast<FsDir*>(std::malloc(sizeof(FsDir)));
-  if (!dir) return nullptr;
-  dir->disk = nullptr;
-  dir->names = nullptr;
-  dir->facts = nullptr;
-  dir->size = 0;
-  dir->next = 0;
-  dir->index = 0;
   if (memory()) {
+    // One block: the record, then the facts, then the names.
+    FsDir* dir = nullptr;
     const int r = locked([&] {
       MemWalk w;
       const int found = memWalk(root, path, &w);
@@ -890,10 +966,16 @@ FsDir* fsOpenDir(const char* root, const char* path) {
       if (!w.node->dir) return -ENOTDIR;
       size_t bytes = 0;
       for (const auto& child : w.node->children) bytes += child.first.size() + 1;
-      if (bytes == 0) return 0;
-      dir->names = static_cast<char*>(std::malloc(bytes));
-      dir->facts = static_cast<FsStat*>(std::malloc(w.node->children.size() * sizeof(FsStat)));
-      if (!dir->names || !dir->facts) return -ENOMEM;
+      const size_t count = w.node->children.size();
+      char* block = static_cast<char*>(std::malloc(sizeof(FsDir) + count * sizeof(FsStat) + bytes));
+      if (!block) return -ENOMEM;
+      dir = reinterpret_cast<FsDir*>(block);
+      dir->disk = nullptr;
+      dir->facts = reinterpret_cast<FsStat*>(block + sizeof(FsDir));
+      dir->names = block + sizeof(FsDir) + count * sizeof(FsStat);
+      dir->size = 0;
+      dir->next = 0;
+      dir->index = 0;
       size_t i = 0;
       for (const auto& child : w.node->children) {
         std::memcpy(dir->names + dir->size, child.first.c_str(), child.first.size() + 1);
@@ -903,12 +985,19 @@ FsDir* fsOpenDir(const char* root, const char* path) {
       return 0;
     });
     if (r < 0) {
-      fsCloseDir(dir);
       errno = -r;
       return nullptr;
     }
     return dir;
   }
+  FsDir* dir = static_cast<FsDir*>(std::malloc(sizeof(FsDir)));
+  if (!dir) return nullptr;
+  dir->disk = nullptr;
+  dir->names = nullptr;
+  dir->facts = nullptr;
+  dir->size = 0;
+  dir->next = 0;
+  dir->index = 0;
   const int fd = fsOpen(root, path, O_RDONLY | O_DIRECTORY);
   if (fd >= 0) dir->disk = ::fdopendir(fd);
   if (!dir->disk) {
@@ -946,9 +1035,7 @@ const char* fsReadDir(FsDir* dir, FsStat* st) {
 void fsCloseDir(FsDir* dir) {
   if (!dir) return;
   if (dir->disk) ::closedir(dir->disk);
-  std::free(dir->names);
-  std::free(dir->facts);
-  std::free(dir);
+  std::free(dir);  // a memory listing's facts and names are in the same block
 }
 
 long long fsRead(int fd, void* buffer, size_t size) {
@@ -1046,6 +1133,7 @@ int fsTruncate(int fd, long long size) {
       if (!canWrite(f->flags) || f->node->dir) return -EINVAL;
       if (size > (1ll << 31)) return -EFBIG;
       f->node->bytes.resize(static_cast<size_t>(size), 0);
+      changed();
       return 0;
     });
   }
@@ -1079,6 +1167,7 @@ int fsSetTimeFd(int fd, long long seconds) {
       MemFile* f = memFile(fd);
       if (!f) return -EBADF;
       f->node->mtime = seconds;
+      changed();
       return 0;
     });
   }

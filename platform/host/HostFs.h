@@ -79,6 +79,19 @@ int fsSetWritable(const char* root, const char* path, bool writable);
 int fsSyncDir(const char* root, const char* path);
 // Makes a folder and the folders above it that are missing.
 int fsMkdirs(const char* root, const char* path, int mode = 0755);
+// Removes an entry and, for a folder, everything beneath it; a link is
+// removed, never followed. Goes on past what cannot be removed and answers
+// the last failure (0 when all went). The memory backend removes the tree
+// in one step.
+int fsRemoveTree(const char* root, const char* path);
+
+// The count of changes to the files: every entry made, removed or renamed,
+// every write or truncation, every time or permission set adds to it (the
+// memory backend; selecting it again counts as a change too). Two equal
+// counts mean nothing changed in between, anywhere. 0 on the disk, where
+// that cannot be told: a caller that keeps what it learnt of the files
+// looks again there each time.
+unsigned long long fsChangeCount();
 
 // A folder's entries, "." and ".." left out (in byte order in memory, in the
 // host's order on the disk). Null when the folder cannot be listed (errno

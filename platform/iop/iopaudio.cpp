@@ -104,6 +104,31 @@ uint64_t framesAt(uint64_t ns) {
   return (ns / host::kClockNsPerSecond) * kZAudioRate + (ns % host::kClockNsPerSecond) * kZAudioRate / host::kClockNsPerSecond;
 }
 
+// Whole milliseconds [from, from + ticks) in which nothing sounds: what their
+// ticks and frames would do, done at once. Their ticks would only update
+// the idle cross-faders' shown values (the same at every tick, since
+// nothing that they read moves), the quiet effects would only move their
+// lines on, and the sinks receive silence.
+void skipSilence(Module& m, uint64_t ticks) {
+  const uint64_t first = m.mixedFrames / 48;
+  const uint64_t lastUpdate = (first + ticks - 1) / 10 * 10;
+  if (m.initialised && lastUpdate >= first) {
+    m.ms = static_cast<uint32_t>(lastUpdate);
+    xfadeTick();
+  }
+  for (EffectSlot& e : m.effects)
+    if (e.fx) effectSkip(e.fx.get(), ticks * 48);
+  bool sinks = false;
+  for (IopAudioSink* s : g_sinks) sinks = sinks || s;
+  if (sinks) {
+    static const int16_t silence[2 * 48] = {};
+    for (uint64_t t = 0; t < ticks; ++t)
+      for (IopAudioSink* s : g_sinks)
+        if (s) s->audioFrames(silence, 48);
+  }
+  m.mixedFrames += ticks * 48;
+}
+
 void Clock::mixTo(uint64_t ns) {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   Module& m = g_module;
@@ -112,6 +137,11 @@ void Clock::mixTo(uint64_t ns) {
   int16_t out[2 * 48];
   while (m.mixedFrames < target) {
     if (m.mixedFrames % 48 == 0) {
+      const uint64_t ticks = (target - m.mixedFrames) / 48;
+      if (ticks > 0 && nothingSounds()) {
+        skipSilence(m, ticks);
+        continue;
+      }
       m.ms = static_cast<uint32_t>(m.mixedFrames / 48);
       if (m.initialised) {
         sequencesTick();
@@ -653,7 +683,9 @@ void iopStartAudioModule() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   Module& m = g_module;
   if (!m.started) {
-    m.spu.assign(kZAudioSoundMemoryBytes, 0);
+    // Sound memory is made once; a block is zeroed when it is handed out
+    // (spuAlloc), and nothing reads outside the blocks in use.
+    if (m.spu.size() != kZAudioSoundMemoryBytes) m.spu.assign(kZAudioSoundMemoryBytes, 0);
     resetState(m);
     m.mixedFrames = framesAt(host::clockNow());
     m.ms = static_cast<uint32_t>(m.mixedFrames / 48);

@@ -10,6 +10,13 @@
 // 508 ms), feedback = second byte / 128.
 // Echo (37): the same with the taps crossing between the channels (ping-pong).
 // Every effect returns its output at mix / 127.
+//
+// A reverb works a block of frames one line at a time (pre-delay, each comb,
+// each all-pass, in the order of the signal): within a frame every line
+// only feeds the ones after it, so this gives the bytes of working frame by
+// frame. An effect that has only ever taken silence holds zeros in every
+// line and store and gives silence: it is quiet, and a block of silent
+// send costs it nothing but moving its lines on.
 #include <cstring>
 #include <vector>
 
@@ -69,6 +76,7 @@ constexpr int kCombBase[4] = {1214, 1293, 1390, 1475};
 constexpr int kAllpassBase[2] = {605, 480};
 constexpr int kStereoSpread = 23;
 
+// A delay line: read the oldest value, then write the newest in its place.
 struct Line {
   std::vector<int32_t> buffer;
   size_t at = 0;
@@ -77,7 +85,12 @@ struct Line {
     buffer[at] = v;
     if (++at == buffer.size()) at = 0;
   }
+  void skip(uint64_t frames) {
+    if (!buffer.empty()) at = static_cast<size_t>((at + frames % buffer.size()) % buffer.size());
+  }
 };
+
+constexpr int kBlock = 64;  // frames a reverb works at a time
 
 }  // namespace
 
@@ -92,6 +105,8 @@ struct Effect {
   // delay and echo
   Line tap[2];
   int feedback = 0;
+  // True while every line and store holds zero (see the top of this file).
+  bool quiet = true;
 };
 
 void effectDelete(Effect* e) { delete e; }
@@ -126,44 +141,106 @@ EffectPtr effectMake(uint32_t type, uint8_t p0, uint8_t p1) {
   return e;
 }
 
+namespace {
+
+bool silent(const int32_t* send, int n) {
+  for (int i = 0; i < 2 * n; ++i)
+    if (send[i]) return false;
+  return true;
+}
+
+// One channel of a reverb over n <= kBlock frames: in = send[2 i + c].
+void reverbChannel(Effect* e, int c, const int32_t* send, int32_t* out, int n, int mix) {
+  const int damping = e->row.damping, feedback = e->row.feedback;
+  int32_t input[kBlock], acc[kBlock];
+  {
+    Line& pre = e->predelay[c];
+    int32_t* line = pre.buffer.data();
+    const size_t size = pre.buffer.size();
+    size_t at = pre.at;
+    for (int i = 0; i < n; ++i) {
+      input[i] = line[at] >> 3;  // the combs sum four paths
+      line[at] = send[2 * i + c];
+      if (++at == size) at = 0;
+    }
+    pre.at = at;
+  }
+  for (int i = 0; i < n; ++i) acc[i] = 0;
+  for (int k = 0; k < 4; ++k) {
+    Line& comb = e->comb[c][k];
+    int32_t* line = comb.buffer.data();
+    const size_t size = comb.buffer.size();
+    size_t at = comb.at;
+    int32_t store = e->combStore[c][k];
+    for (int i = 0; i < n; ++i) {
+      const int32_t y = line[at];
+      store = (y * (128 - damping) + store * damping) >> 7;
+      line[at] = input[i] + ((store * feedback) >> 7);
+      if (++at == size) at = 0;
+      acc[i] += y;
+    }
+    comb.at = at;
+    e->combStore[c][k] = store;
+  }
+  for (int k = 0; k < 2; ++k) {
+    Line& ap = e->allpass[c][k];
+    int32_t* line = ap.buffer.data();
+    const size_t size = ap.buffer.size();
+    size_t at = ap.at;
+    for (int i = 0; i < n; ++i) {
+      const int32_t b = line[at];
+      line[at] = acc[i] + (b >> 1);
+      if (++at == size) at = 0;
+      acc[i] = b - acc[i];
+    }
+    ap.at = at;
+  }
+  for (int i = 0; i < n; ++i) out[2 * i + c] += acc[i] * mix / 127;
+}
+
+}  // namespace
+
 void effectProcess(Effect* e, const int32_t* send, int32_t* out, int n, int mix) {
   if (mix < 0) mix = 0;
   if (mix > 127) mix = 127;
+  if (silent(send, n)) {
+    if (e->quiet) {
+      effectSkip(e, static_cast<uint64_t>(n));
+      return;
+    }
+  } else {
+    e->quiet = false;
+  }
   if (e->type <= 35) {
-    const ReverbRow& r = e->row;
-    for (int i = 0; i < n; ++i) {
-      for (int c = 0; c < 2; ++c) {
-        Line& pre = e->predelay[c];
-        const int32_t input = pre.read() >> 3;  // the combs sum four paths
-        pre.write(send[2 * i + c]);
-        int32_t acc = 0;
-        for (int k = 0; k < 4; ++k) {
-          Line& comb = e->comb[c][k];
-          const int32_t y = comb.read();
-          int32_t& store = e->combStore[c][k];
-          store = (y * (128 - r.damping) + store * r.damping) >> 7;
-          comb.write(input + ((store * r.feedback) >> 7));
-          acc += y;
-        }
-        for (int k = 0; k < 2; ++k) {
-          Line& ap = e->allpass[c][k];
-          const int32_t b = ap.read();
-          ap.write(acc + (b >> 1));
-          acc = b - acc;
-        }
-        out[2 * i + c] += acc * mix / 127;
-      }
+    for (int done = 0; done < n; done += kBlock) {
+      const int m = n - done < kBlock ? n - done : kBlock;
+      for (int c = 0; c < 2; ++c) reverbChannel(e, c, send + 2 * done, out + 2 * done, m, mix);
     }
     return;
   }
+  // The taps may be one frame long and cross over (echo): frame by frame.
   const bool echo = e->type == 37;
+  const int feedback = e->feedback;
+  Line& tl = e->tap[0];
+  Line& tr = e->tap[1];
   for (int i = 0; i < n; ++i) {
-    const int32_t l = e->tap[0].read(), rr = e->tap[1].read();
+    const int32_t l = tl.read(), rr = tr.read();
     const int32_t backL = echo ? rr : l, backR = echo ? l : rr;
-    e->tap[0].write(send[2 * i] + ((backL * e->feedback) >> 7));
-    e->tap[1].write(send[2 * i + 1] + ((backR * e->feedback) >> 7));
+    tl.write(send[2 * i] + ((backL * feedback) >> 7));
+    tr.write(send[2 * i + 1] + ((backR * feedback) >> 7));
     out[2 * i] += l * mix / 127;
     out[2 * i + 1] += rr * mix / 127;
+  }
+}
+
+bool effectQuiet(const Effect* e) { return e->quiet; }
+
+void effectSkip(Effect* e, uint64_t frames) {
+  for (int c = 0; c < 2; ++c) {
+    for (Line& l : e->comb[c]) l.skip(frames);
+    for (Line& l : e->allpass[c]) l.skip(frames);
+    e->predelay[c].skip(frames);
+    e->tap[c].skip(frames);
   }
 }
 

@@ -115,6 +115,12 @@ void effectSetParams(Effect* e, uint8_t p0, uint8_t p1);
 // Adds the effect's output for n frames of send (interleaved) into out,
 // scaled by mix/127.
 void effectProcess(Effect* e, const int32_t* send, int32_t* out, int n, int mix);
+// True while the effect holds nothing but zeros: fed silence, it gives
+// silence.
+bool effectQuiet(const Effect* e);
+// Moves a quiet effect on by frames of silence (what effectProcess would do
+// with a silent send, without working it).
+void effectSkip(Effect* e, uint64_t frames);
 
 struct EffectSlot {
   uint32_t type = 0;
@@ -282,6 +288,11 @@ void forVoices(Owner owner, int32_t handle, F f) {
 }
 void voicesControlTick();
 void mixFrames(int16_t* out, int frames);
+// True when a control tick and its frames would sound nothing and change
+// nothing but the clock, the quiet effects' lines and the idle
+// cross-faders' shown values: no voice, no running sequence, no playing
+// cross-fader or stream, every effect quiet.
+bool nothingSounds();
 
 // Sequences and cross-faders.
 bool sequenceStart(int32_t handle, uint32_t address, int bankHandle, int vol, int pan, bool looping);

@@ -382,8 +382,11 @@ void streamsMix(int32_t* dry, int frames) {
     gl = gl * vol / 127;
     gr = gr * vol / 127;
     const bool mono = s.channels == 1;
+    // The step follows the item's rate, which changes only as a new item's
+    // header is read (by a try to advance).
+    uint32_t rate = s.rateKHz;
+    uint32_t step = stepOf(s);
     for (int i = 0; i < frames && s.playing; ++i) {
-      const uint32_t step = stepOf(s);
       const int32_t a0 = s.s0[0] + static_cast<int32_t>((static_cast<int64_t>(s.s1[0] - s.s0[0]) * s.frac) >> 16);
       const int32_t a1 = s.s0[1] + static_cast<int32_t>((static_cast<int64_t>(s.s1[1] - s.s0[1]) * s.frac) >> 16);
       if (!s.underrun) {
@@ -396,15 +399,32 @@ void streamsMix(int32_t* dry, int frames) {
         }
       }
       s.frac += step;
+      bool stuck = false;
       while (s.frac >= 0x10000) {
+        // What a try can change: it consumes bytes, starts or gives up an
+        // item, or stops the stream.
+        const uint64_t played = s.playedTotal;
+        const size_t starts = s.itemStarts.size();
+        const StreamSlot::Parse parse = s.parse;
+        const bool wasUnderrun = s.underrun;
         if (!advance(s)) {
           // Underrun or stop: hold here, silent, and try again next frame.
           s.frac = 0x10000 - 1;
           s.s0[0] = s.s0[1] = s.s1[0] = s.s1[1] = 0;
+          stuck = wasUnderrun && s.playedTotal == played && s.itemStarts.size() == starts && s.parse == parse;
           break;
         }
         s.frac -= 0x10000;
       }
+      // A try, even a failed one, may have read a new item's header.
+      if (s.rateKHz != rate) {
+        rate = s.rateKHz;
+        step = stepOf(s);
+      }
+      // A failed try that changed nothing leaves the stream as it found it,
+      // and no bytes arrive while mixing: every later frame of this call
+      // would be silent and fail the same try the same way.
+      if (stuck) break;
     }
   }
 }

@@ -247,6 +247,50 @@ void computeControls(Voice& v, const Timbre& t) {
   v.gainR = pt.right[p + 127] * vol / 127;
 }
 
+// Adds n frames of the voice into dry (interleaved) at its present step and
+// gains, reading its sample on as the step asks.
+void mixVoice(Voice& v, int32_t* dry, int frames) {
+  const int32_t gl = v.gainL, gr = v.gainR;
+  const uint32_t step = v.step;
+  int32_t s0 = v.s0, s1 = v.s1;
+  uint32_t frac = v.frac;
+  // pull(v), with the block position held here between blocks.
+  int index = v.blockIndex;
+  bool ended = v.ended;
+  for (int i = 0; i < frames; ++i) {
+    const int32_t s = s0 + static_cast<int32_t>((static_cast<int64_t>(s1 - s0) * frac) >> 16);
+    dry[2 * i] += (s * gl) >> 15;
+    dry[2 * i + 1] += (s * gr) >> 15;
+    frac += step;
+    while (frac >= 0x10000) {
+      frac -= 0x10000;
+      s0 = s1;
+      if (ended) {
+        s1 = 0;
+      } else if (index < kAdpcmBlockSamples) {
+        s1 = v.block[index++];
+      } else {
+        v.blockIndex = index;
+        s1 = pull(v);
+        index = v.blockIndex;
+        ended = v.ended;
+      }
+    }
+  }
+  v.blockIndex = index;
+  v.s0 = s0;
+  v.s1 = s1;
+  v.frac = frac;
+}
+
+// The dry mix to 16 bits, saturating.
+void clampOut(const int32_t* dry, int16_t* out, int samples) {
+  for (int i = 0; i < samples; ++i) {
+    const int32_t s = dry[i];
+    out[i] = static_cast<int16_t>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
+  }
+}
+
 int freeOrSteal(uint8_t priority) {
   Module& m = module();
   for (int i = 0; i < kZAudioVoices; ++i)
@@ -372,22 +416,9 @@ void mixFrames(int16_t* out, int frames) {
   int32_t dry[2 * 48];
   int32_t send[2 * 48];
   std::memset(dry, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
-  bool any = false;
   for (Voice& v : m.voices) {
     if (v.owner == Owner::None || v.paused) continue;
-    any = true;
-    const int32_t gl = v.gainL, gr = v.gainR;
-    for (int i = 0; i < frames; ++i) {
-      const int32_t s = v.s0 + static_cast<int32_t>((static_cast<int64_t>(v.s1 - v.s0) * v.frac) >> 16);
-      dry[2 * i] += (s * gl) >> 15;
-      dry[2 * i + 1] += (s * gr) >> 15;
-      v.frac += v.step;
-      while (v.frac >= 0x10000) {
-        v.frac -= 0x10000;
-        v.s0 = v.s1;
-        v.s1 = pull(v);
-      }
-    }
+    mixVoice(v, dry, frames);
     if (v.ended && v.s0 == 0 && v.s1 == 0) stopVoice(v);
   }
   // The streams mix in beside the voices and feed the effects the same way.
@@ -401,11 +432,22 @@ void mixFrames(int16_t* out, int frames) {
     for (EffectSlot& e : m.effects)
       if (e.fx) effectProcess(e.fx.get(), send, dry, frames, e.mix);
   }
-  (void)any;
-  for (int i = 0; i < 2 * frames; ++i) {
-    const int32_t s = dry[i];
-    out[i] = static_cast<int16_t>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
-  }
+  clampOut(dry, out, 2 * frames);
+}
+
+bool nothingSounds() {
+  const Module& m = module();
+  for (const Voice& v : m.voices)
+    if (v.owner != Owner::None) return false;
+  for (const Sequence& s : m.sequences)
+    if (s.active && !s.paused) return false;
+  for (const XFader& x : m.xfaders)
+    if (x.handle && x.playing) return false;
+  for (const StreamSlot& s : m.streams)
+    if (s.handle && s.playing && !s.paused) return false;
+  for (const EffectSlot& e : m.effects)
+    if (e.fx && !effectQuiet(e.fx.get())) return false;
+  return true;
 }
 
 }  // namespace zaudio_iop

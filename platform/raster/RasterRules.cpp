@@ -68,6 +68,13 @@ int fogFactor(float z, float fogDistance, float farFog) {
   if (!(z > fogDistance)) return 255;
   if (!(farFog > fogDistance) || !(z < farFog)) return 0;
   const float f = 255.0f * (farFog - z) / (farFog - fogDistance);
+  if (!std::isfinite(f)) {
+    // A difference left the float range (distances near its ends): the
+    // same in double, never an undefined conversion.
+    const double g = 255.0 * (static_cast<double>(farFog) - z) / (static_cast<double>(farFog) - fogDistance);
+    const double w = std::floor(g + 0.5);
+    return w < 0.0 ? 0 : w > 255.0 ? 255 : static_cast<int>(w);
+  }
   const int v = static_cast<int>(std::floor(f + 0.5f));
   return v < 0 ? 0 : v > 255 ? 255 : v;
 }

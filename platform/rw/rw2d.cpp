@@ -424,6 +424,30 @@ Rt2dPath* Rt2dPathRect(Rt2dPath* path, RwReal x, RwReal y, RwReal w, RwReal h) {
   return path;
 }
 
+Rt2dPath* Rt2dPathOval(Rt2dPath* path, RwReal x, RwReal y, RwReal w, RwReal h) {
+  RWTRACE("Rt2dPathOval", "%s, %g, %g, %g, %g", rwi::tag(path), x, y, w, h);
+  if (!path || !(w != 0.0f) || !(h != 0.0f)) return nullptr;
+  // The circle's quarter as one cubic: control points at kappa of the radius.
+  const RwReal kappa = 0.5522847f;
+  const RwReal rx = w * 0.5f, ry = h * 0.5f;
+  const RwReal cx = x + rx, cy = y + ry;
+  const RwReal kx = rx * kappa, ky = ry * kappa;
+  if (!startSub(path) || !addPoint(path, cx + rx, cy)) return nullptr;
+  const Rt2dPoint arcs[4][3] = {
+      {{cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry}},
+      {{cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy}},
+      {{cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry}},
+      {{cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}},
+  };
+  Rt2dPoint from{cx + rx, cy};
+  for (const auto& arc : arcs) {
+    flattenCurve(path, from, arc[0], arc[1], arc[2], 0);
+    from = arc[2];
+  }
+  path->subClosed[path->numSubs - 1] = true;
+  return path;
+}
+
 Rt2dPath* Rt2dPathGetBBox(Rt2dPath* path, Rt2dBBox* bbox) {
   RWTRACE("Rt2dPathGetBBox", "%s", rwi::tag(path));
   if (!path || !bbox) return nullptr;
@@ -644,6 +668,14 @@ RwReal rt2dLayerDepth() { return g_2d.layerDepth; }
 const RwRGBA* rt2dBrushColors(const Rt2dBrush* brush) { return brush ? brush->colors : nullptr; }
 const char* rt2dFontName(const Rt2dFont* font) { return font ? font->name : nullptr; }
 int rt2dCTMDepth() { return g_2d.depth; }
+const Rt2dPoint* rt2dPathPoints(const Rt2dPath* path, int* numPoints) {
+  if (numPoints) *numPoints = path ? path->numPoints : 0;
+  return path ? path->points : nullptr;
+}
+int rt2dPathSubPaths(const Rt2dPath* path) { return path ? path->numSubs : 0; }
+bool rt2dPathSubPathClosed(const Rt2dPath* path, int sub) {
+  return path && sub >= 0 && sub < path->numSubs && path->subClosed[sub];
+}
 bool rt2dFontGlyph(const Rt2dFont* font, int code, FontGlyph* glyph) {
   if (!font || !glyph || code < 0 || code > 255 || !font->glyphs[code].present) return false;
   const Rt2dFont::Glyph& g = font->glyphs[code];

@@ -118,6 +118,12 @@ Rt2dPath* Rt2dPathCurveto(Rt2dPath* path, RwReal x1, RwReal y1, RwReal x2, RwRea
 Rt2dPath* Rt2dPathClose(Rt2dPath* path);
 // A closed rectangle sub-path from (x, y) of width w and height h.
 Rt2dPath* Rt2dPathRect(Rt2dPath* path, RwReal x, RwReal y, RwReal w, RwReal h);
+// A closed sub-path: the ellipse inscribed in the box from (x, y) of width
+// w and height h, as four quarter arcs (cubic Bezier curves whose inner
+// control points lie 0.5523 of the half-axis from the arc's ends, flattened
+// at the device's flatness), starting at the box's right middle and running
+// counter-clockwise. A box with no area gives nothing and answers null.
+Rt2dPath* Rt2dPathOval(Rt2dPath* path, RwReal x, RwReal y, RwReal w, RwReal h);
 // The smallest box holding every point of the path (zero for an empty path).
 Rt2dPath* Rt2dPathGetBBox(Rt2dPath* path, Rt2dBBox* bbox);
 Rt2dPath* Rt2dPathStroke(Rt2dPath* path, Rt2dBrush* brush);
@@ -147,6 +153,11 @@ RwReal rt2dLayerDepth();
 const RwRGBA* rt2dBrushColors(const Rt2dBrush* brush);  // the four corners
 const char* rt2dFontName(const Rt2dFont* font);
 int rt2dCTMDepth();  // entries on the stack (1 when nothing is pushed)
+// A path's points (all sub-paths, in order) and their count; sub-paths and
+// whether each is closed through the other two. Null/0 for a null path.
+const Rt2dPoint* rt2dPathPoints(const Rt2dPath* path, int* numPoints);
+int rt2dPathSubPaths(const Rt2dPath* path);
+bool rt2dPathSubPathClosed(const Rt2dPath* path, int sub);
 // Reads a font from the next font chunk of `stream` (Rt2dFontRead does this
 // for its file); null when there is none or it is bad.
 Rt2dFont* rt2dFontReadStream(RwStream* stream, const char* name);

@@ -30,6 +30,19 @@ std::string findIgnoringCase(const std::string& folder, const std::string& name)
   return best;
 }
 
+// True when a component of the path is "." or "..".
+bool hasDotComponent(const std::string& path) {
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    const size_t n = end - start;
+    if ((n == 1 && path[start] == '.') || (n == 2 && path[start] == '.' && path[start + 1] == '.')) return true;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace win {
@@ -44,6 +57,14 @@ bool toHostPath(const char* windowsPath, char* out, size_t outSize) {
     if (c == '\\') c = '/';
   }
   while (text.size() >= 2 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
+
+  // A path that exists as written, with no "." or ".." component, is its
+  // own answer: every component is then found as written by the walk below.
+  if (!text.empty() && !hasDotComponent(text) && exists(text)) {
+    if (text.size() + 1 > outSize) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+  }
 
   // Walks the components; once one is found in neither form, the rest are
   // kept as written.

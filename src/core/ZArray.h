@@ -141,15 +141,12 @@ class ZArray {
   // Appends a copy of item; returns its index. The item may be an element
   // of this array: it is copied before a growth releases the old block.
   int addItem(const T& item) {
-    if (m_currentSize >= m_maxSize) {
-      T copy(item);
-      int index = add(1);
-      m_pArray[index] = copy;
-      return index;
-    }
-    int index = add(1);
-    m_pArray[index] = item;
-    return index;
+    if (m_currentSize >= m_maxSize) return addItemGrowing(item);
+    // Room left: the steps of add(1) without the growth, inline.
+    T* slot = m_pArray + m_currentSize;
+    m_allocator.construct(slot);
+    *slot = item;
+    return m_currentSize++;
   }
 
   void pushItem(const T& item) { addItem(item); }
@@ -224,6 +221,14 @@ class ZArray {
   }
 
  private:
+  // addItem into a full array: the item is copied before the growth.
+  __attribute__((noinline)) int addItemGrowing(const T& item) {
+    T copy(item);
+    int index = add(1);
+    m_pArray[index] = copy;
+    return index;
+  }
+
   T* m_pArray;
   int m_currentSize;
   int m_maxSize;

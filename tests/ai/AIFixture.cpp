@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EntityList.h"
+#include "Game_SndInterface.h"
 #include "HostFiles.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
@@ -90,6 +91,10 @@ void AITest::SetUp() {
   startPads();
   FE_GameInterface.setLevelToLoad(3);
   ZRandResetForTest();
+  // The AI runs as after a failed start-up of sound (the level harness does
+  // the same without its sound): no interface is made, so the level's end
+  // and every sound step find none.
+  Game_SndInterface::refuseInstance();
   printed([] { CAIManager::destroyInstanceForTest(); });
   Level::setInstance(new Level);
   // The manager's reset looks for the player in the level.
@@ -101,6 +106,7 @@ void AITest::TearDown() {
   m_camera.reset();
   SorbelCameraManager::destroyInstanceForTest();
   Level::killInstance();
+  Game_SndInterface::allowInstanceForTest();
   host::filesSetDataRoot(nullptr);
   eePadSetButtons(0, 0);
   eePadSetButtons(1, 0);

@@ -161,7 +161,10 @@ TEST_F(DemoCharacters, LoadingBuildsTheCharacters) {
     EXPECT_FLOAT_EQ(sphere->getPosition().z, children[n].position.z) << n;
   }
   EXPECT_EQ(root->getChild(7), nullptr);
-  EXPECT_EQ(root->getpParentPosition(), &torvo->getPosition());
+  // The follow camera's first sweep at the level's start tested the player's
+  // body, which leaves it detached as every entity query does; each
+  // collision pass attaches it again around the move.
+  EXPECT_EQ(root->getpParentPosition(), nullptr);
   EXPECT_TRUE(torvo->getProperties() & SceneEntity::PROPERTY_PHYSICAL);
   EXPECT_TRUE(torvo->hasAlpha());
   // nubo: the shared shadow, the default sphere, woken by its start-up row.

@@ -361,6 +361,14 @@ TEST_F(Characters, TheSecondPadMovesThePlayerOnlyOutsideTheDeadZone) {
                               "3 1 sticks 255 128 128 128\n",
                               &error))
       << error;
+  // A manager made by an earlier test of this program outlives the reset
+  // above, which closed its ports in the pad library: they are opened again
+  // as the manager's start opens them.
+  if (ZInputManager::existingInstance()) {
+    scePadInit(0);
+    for (unsigned port = 0; port < ZInputManager::numMaxControllers(); ++port)
+      ASSERT_EQ(scePadPortOpen(static_cast<int>(port), 0, PadDMABuffers[port]), 1);
+  }
   testing::internal::CaptureStdout();
   ZInputManager* input = ZInputManager::instance();
   testing::internal::GetCapturedStdout();

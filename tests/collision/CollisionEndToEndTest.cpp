@@ -90,7 +90,10 @@ void expectTheHall(CollisionOctree& octree) {
 TEST_F(DemoLevel, HallFromTheDataRoot) {
   CollisionOctree octree;
   ASSERT_TRUE(load(octree, "dreskflr_z1"));
-  EXPECT_EQ(octree.getPlanarArray()->size(), 26);
+  // The hall's 26 and the annex's 18: its room (floor and four walls), the
+  // pillar's four faces, the dead end's corridor (floor and three walls) and
+  // roofed pocket (floor, three walls, roof).
+  EXPECT_EQ(octree.getPlanarArray()->size(), 44);
   expectTheHall(octree);
   octree.unload();
   ZVec3 hit;

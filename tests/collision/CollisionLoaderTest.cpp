@@ -32,11 +32,34 @@ collwriter::Zone smallZone() {
   return zone;
 }
 
+// A floor of n x n quads with a standing triangle on each, in an octree:
+// its binary form spans many of the binary reader's 4 KiB windows, with
+// vertices (16 bytes), triangles (24), quads (28) and polygon numbers (8)
+// cut at the windows' edges.
+collwriter::Zone gridZone(int n) {
+  collwriter::Zone zone;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) zone.vertices.push_back({i * 10.0f, 0.0f, j * 10.0f});
+  auto grid = [&](int i, int j) { return i * (n + 1) + j; };
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      zone.polygons.push_back({{grid(i, j), grid(i, j + 1), grid(i + 1, j + 1), grid(i + 1, j)}, 1, 0.5f});
+      const int top = static_cast<int>(zone.vertices.size());
+      zone.vertices.push_back({i * 10.0f + 5.0f, 8.0f, j * 10.0f + 5.0f});
+      zone.polygons.push_back({{grid(i, j), top, grid(i + 1, j + 1)}, 2, 0.25f});
+    }
+  }
+  collwriter::buildOctree(zone, {0, 0, 0}, {n * 10.0f, 20.0f, n * 10.0f}, 16, 4);
+  return zone;
+}
+
 TEST(CollisionLoaderForms, TextAndBinaryBuildTheSameStructures) {
   struct {
     const char* what;
     collwriter::Zone zone;
-  } zones[] = {{"the demo hall", collwriter::demoHall()}, {"a small zone", smallZone()}};
+  } zones[] = {{"the demo hall", collwriter::demoHall()},
+               {"a small zone", smallZone()},
+               {"a zone across many reading windows", gridZone(24)}};
   for (const auto& z : zones) {
     SCOPED_TRACE(z.what);
     CollisionOctree fromText, fromBinary;

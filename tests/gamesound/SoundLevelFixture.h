@@ -1,21 +1,19 @@
-// The sound side of a level, stepped as the game steps it, until the
-// headless level harness (tests/support/) carries these steps itself.
+// The game's sound without a level, for the sound front end's and the
+// speech player's own tests (the demo level's sound end to end runs in the
+// headless level harness, tests/support/LevelHarness): the application's
+// start-up of sound (QuimblesGameSound::startUp), then frames in the game's
+// order as far as sound goes: the AI's MonitorMusic and the speech player's
+// evolve, then GameSound::gameFrame, then two vertical blanks (30 frames a
+// second on the virtual clock). After each frame the fixture lets every file
+// operation of the asynchronous file system finish (a disc that is never
+// late), so a run gives the same sound every time.
 //
-// Start-up, in the application's order: GameSound::init, the AI's music
-// stream (CAIManager::InitMusic), the speech player (QuimblesTROV), the
-// front end's bank "frontend/FrontEnd.bnk" into FE_SoundBankHandle; then the
-// level's sound package (loadLevelWad "dreskflr"). Each frame, in the game's
-// order: the AI's MonitorMusic and QuimblesTROV::evolve, then
-// GameSound::gameFrame, then two vertical blanks (30 frames a second on the
-// virtual clock). After each frame the fixture lets every file operation of
-// the asynchronous file system finish (a disc that is never late), so a run
-// gives the same sound every time.
+// Also the capture helpers both kinds of test share: the mixed frames, the
+// records served to the audio module, the reports of development checks.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,7 +28,9 @@
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HostTrace.h"
+#include "LevelHarness.h"
 #include "QuimblesApplicationSettings.h"
+#include "QuimblesGameSound.h"
 #include "QuimblesTROV.h"
 #include "SndInterface.h"
 #include "ZAudioIOP.h"
@@ -68,6 +68,33 @@ inline std::vector<uint32_t> batchWords(const std::vector<uint8_t>& b) {
     w.push_back(static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(b[i + 1]) << 8 |
                 static_cast<uint32_t>(b[i + 2]) << 16 | static_cast<uint32_t>(b[i + 3]) << 24);
   return w;
+}
+
+// Every record of the given batches, as (code, words) in order.
+inline std::vector<std::vector<uint32_t>> recordsOf(const std::vector<std::vector<uint8_t>>& batches) {
+  static const int sizes[52] = {0,  28, 8,  8,  12, 12, 12, 12, 16, 16, 16, 16, 0,  0,  16, 12, 28, 12,
+                                12, 12, 12, 12, 12, 12, 32, 8,  12, 0,  0,  0,  0,  0,  8,  8,  16, 8,
+                                16, 40, 8,  24, 8,  12, 12, 12, 12, 8,  8,  8,  0,  8,  0,  4};
+  std::vector<std::vector<uint32_t>> out;
+  for (const auto& batch : batches) {
+    const std::vector<uint32_t> w = batchWords(batch);
+    for (size_t at = 0; at < w.size();) {
+      const uint32_t code = w[at];
+      if (code == 51 || code > 51 || sizes[code] == 0) break;
+      const size_t n = static_cast<size_t>(sizes[code]) / 4;
+      out.emplace_back(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at + n));
+      at += n;
+    }
+  }
+  return out;
+}
+
+// Every record of the batches served since the last call; the keeper holds
+// the last 16 batches.
+inline std::vector<std::vector<uint32_t>> servedRecords() {
+  std::vector<std::vector<uint32_t>> out = recordsOf(iopAudioLastBatches());
+  iopAudioClearBatches();
+  return out;
 }
 
 // Reports and debug text go here instead of stopping the program.
@@ -138,29 +165,12 @@ class SoundLevelFixture : public testing::Test {
     host::faultClear();
   }
 
-  // The application's start-up of sound; false when init failed.
-  bool startUp() {
-    if (!GameSound::instance()->init()) return false;
-    CAIManager::instance()->InitMusic();
-    QuimblesTROV::instance();
-    ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
-    if (si->loadSndBank(&FE_SoundBankHandle, 0x5000, "frontend/FrontEnd.bnk", 0, 0, 0, nullptr) != ZAudio::SNDLIB_ErrOK)
-      return false;
-    for (int i = 0; i < 2000 && si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrorLoadInProgress; ++i) {
-      si->update();
-      settleFiles();
-      sceGsSyncV(0);
-    }
-    return si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrOK;
-  }
+  // The application's start-up of sound; false when init failed or the
+  // front end's bank did not load.
+  bool startUp() { return QuimblesGameSound::startUp(); }
 
-  // Waits (real time) until no file operation of the file system is busy.
-  static void settleFiles() {
-    AsyncFileSystem& afs = AsyncFileSystem::instance();
-    for (int op = 1; op <= AsyncFileSystem::NUM_FILE_OPS; ++op)
-      for (int i = 0; i < 20000 && afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
+  // Waits (real time, bounded) until no file operation is busy.
+  static void settleFiles() { harness::settleFiles(); }
 
   // One game frame (see the file's comment).
   void frame() {
@@ -181,26 +191,7 @@ class SoundLevelFixture : public testing::Test {
   int musicHandle() { return CAIManager::instance()->m_MusicHandle; }
   int channelHandle(QuimblesTROV::e_who who) { return QuimblesTROV::instance()->channel(who).streamHandle; }
 
-  // Every record of the batches served since the last call, as (code,
-  // words) in order; the keeper holds the last 16 batches.
-  std::vector<std::vector<uint32_t>> records() {
-    static const int sizes[52] = {0,  28, 8,  8,  12, 12, 12, 12, 16, 16, 16, 16, 0,  0,  16, 12, 28, 12,
-                                  12, 12, 12, 12, 12, 12, 32, 8,  12, 0,  0,  0,  0,  0,  8,  8,  16, 8,
-                                  16, 40, 8,  24, 8,  12, 12, 12, 12, 8,  8,  8,  0,  8,  0,  4};
-    std::vector<std::vector<uint32_t>> out;
-    for (const auto& batch : iopAudioLastBatches()) {
-      const std::vector<uint32_t> w = batchWords(batch);
-      for (size_t at = 0; at < w.size();) {
-        const uint32_t code = w[at];
-        if (code == 51 || code > 51 || sizes[code] == 0) break;
-        const size_t n = static_cast<size_t>(sizes[code]) / 4;
-        out.emplace_back(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at + n));
-        at += n;
-      }
-    }
-    iopAudioClearBatches();
-    return out;
-  }
+  std::vector<std::vector<uint32_t>> records() { return servedRecords(); }
 
   CaptureSink sink;
 };

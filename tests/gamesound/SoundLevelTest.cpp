@@ -1,11 +1,25 @@
-// The demo level's sound end to end: start-up, the level's sound package,
-// the music stream, a vamp from IOP memory, speech with ducking and lip
-// sync, an announcement, pause and resume; and a start-up that fails.
-#include <cstdlib>
+// The demo level's sound end to end in the headless level harness: the
+// application's start-up of sound, the level's sound package read at the
+// session's start, the music stream, a vamp from IOP memory, torvo speaking
+// with ducking and his mouth following the markers, an announcement, pause
+// and resume, the package given back when the session ends; and a start-up
+// that fails.
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <algorithm>
+#include <cctype>
+#include <set>
 
+#include "Animation.h"
+#include "Level.h"
+#include "RWCharacterActorEntity.h"
+#include "RWCharacterAnimator.h"
+#include "RWWrapper.h"
 #include "SoundLevelFixture.h"
 #include "iopmemory.h"
+#include "rwanim.h"
+#include "rwdevice.h"
 
 // Reports of development checks: compiled out of the release build.
 #if defined(ZRELEASE)
@@ -40,16 +54,88 @@ std::vector<int> volumes(const std::vector<std::vector<uint32_t>>& recs, int h) 
   return v;
 }
 
-class SoundLevel : public SoundLevelFixture {};
+// The demo level with the game's sound, in a copy of the demo data.
+class SoundLevel : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
+    host::clockResetForTest();
+    host::faultClear();
+    host::traceClear();
+    CoreCapture::reports().clear();
+    CoreCapture::text().clear();
+    ZCore::setPlatform(CoreCapture::platform());
+    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+    settings->setVolumeSFX(100);
+    settings->setVolumeMusic(100);
+    settings->setVolumeSpeech(100);
+  }
+  void TearDown() override {
+    end();
+    iopAudioRemoveSink(&sink);
+    ZCore::setPlatform(nullptr);
+    host::faultClear();
+  }
 
-TEST_F(SoundLevel, StartUpLoadsTheLevelPackageAndHandsItsFilesOver) {
-  ASSERT_TRUE(startUp());
+  // The harness made and the level loaded; what loading printed. A fault
+  // given is armed once the harness is made.
+  std::string start(const char* fault = nullptr, int count = 0) {
+    make();
+    if (fault) host::faultArm(fault, count);
+    testing::internal::CaptureStdout();
+    m_loaded = m_level->load();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The harness made (with the HUD's screens when `hud`), nothing loaded.
+  void make(bool hud = false) {
+    harness::Options options;
+    options.dataRoot = m_demo.dataRoot();
+    options.writeRoot = m_demo.writeRoot();
+    options.seed = 7;
+    options.sound = true;
+    options.hud = hud;
+    m_level = std::make_unique<harness::LevelHarness>(options);
+    iopAudioAddSink(&sink);
+    // The file system starts before sound (its module loads first).
+    AsyncFileSystem::instance();
+  }
+  // The session's end; what it printed.
+  std::string end() {
+    if (!m_level) return std::string();
+    testing::internal::CaptureStdout();
+    m_level.reset();
+    return testing::internal::GetCapturedStdout();
+  }
+  void frames(int n) {
+    testing::internal::CaptureStdout();
+    m_level->runFrames(n);
+    testing::internal::GetCapturedStdout();
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 30 + 0.5)); }
+
+  ZAudio::SndInterface_Base* si() { return GameSound::instance()->getInterface(); }
+  ZAudio::AudioStream_Base* streams() { return si()->m_AudioStream; }
+  int musicHandle() { return CAIManager::instance()->m_MusicHandle; }
+  int channelHandle(QuimblesTROV::e_who who) { return QuimblesTROV::instance()->channel(who).streamHandle; }
+  // The key frames of a facial animation of the package.
+  const void* face(const char* name) {
+    Animation* a = m_level->renderer()->getFacialAnim(ZSizedString<24>(name));
+    return a ? static_cast<FacialAnimation*>(a)->getpKeyFrames() : nullptr;
+  }
+
+  harness::DemoData m_demo;
+  std::unique_ptr<harness::LevelHarness> m_level;
+  bool m_loaded = false;
+  CaptureSink sink;
+};
+
+TEST_F(SoundLevel, StartUpReadsTheLevelPackageAndTheSessionsEndGivesItBack) {
+  const std::string out = start();
+  ASSERT_TRUE(m_loaded);
+  ASSERT_TRUE(m_level->soundStarted());
   EXPECT_EQ(si()->getOptions()->maxBanks, 12);
   EXPECT_GE(FE_SoundBankHandle, 0);
   EXPECT_NE(musicHandle(), 0);
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(GameSound::instance()->loadLevelWad("dreskflr"));
-  const std::string out = testing::internal::GetCapturedStdout();
   for (const char* name : {"dreskamb.bnk", "dreskhum.zm", "engine.xfo", "vamp01.zs", "notes.txt"})
     EXPECT_NE(out.find(std::string("Loading SWAD file: ") + name + "\n"), std::string::npos) << name;
   const SndWad& wad = GameSound::instance()->getLevelWad();
@@ -58,9 +144,9 @@ TEST_F(SoundLevel, StartUpLoadsTheLevelPackageAndHandsItsFilesOver) {
   EXPECT_EQ(wad.GetDirectorySize(), wad.GetFileOffset(0));
   for (int i : {1, 2, 3}) {
     const uint32_t address = wad.GetFileRuntimeReference(i);
-    uint32_t start = 0, size = 0;
-    EXPECT_TRUE(iopHeapBlockOf(address, &start, &size)) << i;
-    EXPECT_EQ(start, address) << i;
+    uint32_t begin = 0, size = 0;
+    EXPECT_TRUE(iopHeapBlockOf(address, &begin, &size)) << i;
+    EXPECT_EQ(begin, address) << i;
   }
   EXPECT_EQ(wad.GetFileRuntimeReference(4), 0u);  // notes.txt is left alone
   const int bank = static_cast<int>(wad.GetFileRuntimeReference(0));
@@ -81,7 +167,8 @@ TEST_F(SoundLevel, StartUpLoadsTheLevelPackageAndHandsItsFilesOver) {
   po.m_looping = 0;
   EXPECT_GT(si()->play(&po), 0);
 
-  // The vamp plays from its IOP address on the music stream.
+  // The vamp plays from its IOP address on the music stream, in the
+  // level's frames.
   const uint32_t vamp = GameSound::instance()->searchWadsForFile("vamp01.zs", &size);
   ASSERT_NE(vamp, 0u);
   streams()->setLoop(musicHandle(), 0);
@@ -93,37 +180,75 @@ TEST_F(SoundLevel, StartUpLoadsTheLevelPackageAndHandsItsFilesOver) {
   EXPECT_EQ(streams()->getNumItemsQueued(musicHandle()), 0);  // played once, retired
   sceSifFreeIopHeap(vamp);
 
-  testing::internal::CaptureStdout();
-  GameSound::instance()->unloadLevelWad();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "<GameSound> Warning: Wadded file not unloaded by AI: dreskhum.zm\n"
-            "<GameSound> Warning: Wadded file not unloaded by AI: engine.xfo\n");
-  EXPECT_FALSE(GameSound::instance()->getLevelWad().isAttached());
+  // The session's end: the AI frees the level's sound memory, which gives
+  // the package back; the two files nobody took over are reported.
+  EXPECT_NE(end().find("<GameSound> Warning: Wadded file not unloaded by AI: dreskhum.zm\n"
+                       "<GameSound> Warning: Wadded file not unloaded by AI: engine.xfo\n"),
+            std::string::npos);
 }
 
-TEST_F(SoundLevel, SpeechDucksTheMusicMovesTheMouthAndAnnouncementsPlay) {
-  ASSERT_TRUE(startUp());
-  ASSERT_TRUE(GameSound::instance()->loadLevelWad("dreskflr"));
+TEST_F(SoundLevel, TorvoSpeaksOverTheDuckedMusicWithHisMouthOnTheMarkers) {
+  start();
+  ASSERT_TRUE(m_loaded);
+  ASSERT_TRUE(m_level->soundStarted());
+  auto* torvo = dynamic_cast<RWCharacterActorEntity*>(m_level->level()->findSceneEntity(ZSizedString<24>("torvo")));
+  ASSERT_NE(torvo, nullptr);
+  RWCharacterAnimator* body = torvo->getBodyAnimator();
+  ASSERT_NE(body, nullptr);
+  RpAtomic* mouth = body->getMorphAtomic();
+  ASSERT_NE(mouth, nullptr);
+  const void* const shh = face("shh");
+  const void* const neutral = face("neutral");
+  const void* const eee = face("eee");
+  ASSERT_TRUE(shh && neutral && eee);
+
   CAIManager::instance()->StartMusicFile("music/dreskflr.zs", 100);
   seconds(1.0);
-  records();
+  servedRecords();
   const size_t musicFrom = sink.frames() - 15000;
   EXPECT_GT(rms(sink, musicFrom, sink.frames(), 0), 300.0);  // the pad on the left
   EXPECT_GT(rms(sink, musicFrom, sink.frames(), 1), 300.0);  // the arpeggio on the right
 
   // An idle line for torvo, to the right.
-  RecordingSpeaker torvo;
   QuimblesTROV* trov = QuimblesTROV::instance();
   std::srand(7);
-  trov->triggerEvent(QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR, 100, 90, &torvo);
-  EXPECT_TRUE(trov->isPlaying(QuimblesTROV::DIALOG));
-  EXPECT_EQ(trov->speaker(QuimblesTROV::DIALOG), &torvo);
-  const int dialog = channelHandle(QuimblesTROV::DIALOG);
+  trov->triggerEvent(QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR, 100, 90, torvo);
+  ASSERT_TRUE(trov->isPlaying(QuimblesTROV::DIALOG));
+  EXPECT_EQ(trov->speaker(QuimblesTROV::DIALOG), torvo);
   const int announcer = channelHandle(QuimblesTROV::PA_ANNOUNCER);
-  seconds(1.2);
-  std::vector<std::vector<uint32_t>> recs = records();
+
+  // Each frame of the line the mouth shows a phoneme's shape at the
+  // marker's strength v: "shh" closed, "neutral" mouth_a and "eee" mouth_o
+  // at weight v / 102 (the demo's shapes open over 0.2 s and the pose is
+  // the one of time v / 510), the other mouth target closed.
+  std::set<const void*> shapes;
+  float widest = 0.0f;
+  int spoken = 0;
+  std::vector<std::vector<uint32_t>> recs;
+  for (; spoken < 300 && trov->isPlaying(QuimblesTROV::DIALOG); ++spoken) {
+    frames(1);
+    if (spoken < 36) {
+      const auto r = servedRecords();
+      recs.insert(recs.end(), r.begin(), r.end());
+    }
+    if (!trov->isPlaying(QuimblesTROV::DIALOG)) break;
+    const void* shape = RpDMorphAtomicGetAnimation(mouth);
+    const RwReal* w = RpDMorphAtomicGetDMorphValues(mouth);
+    ASSERT_TRUE(shape == shh || shape == neutral || shape == eee) << spoken;
+    shapes.insert(shape);
+    const float open = shape == neutral ? w[1] : shape == eee ? w[2] : 0.0f;
+    const float closed = shape == neutral ? w[2] : shape == eee ? w[1] : w[1] + w[2];
+    EXPECT_EQ(closed, 0.0f) << spoken;
+    EXPECT_NEAR(open * 102.0f, std::round(open * 102.0f), 2e-3f) << spoken << " " << open;
+    EXPECT_LE(open, 100.0f / 102.0f + 1e-6f) << spoken;
+    widest = std::max(widest, open);
+  }
+  EXPECT_GT(spoken, 30);
+  EXPECT_LT(spoken, 300);
+  EXPECT_GE(shapes.size(), 2u);
+  EXPECT_GT(widest, 0.3f);
   // The music falls to 0.25 of 100 and the announcer to 0.25 of 127 in
-  // steps over 1000 ms.
+  // steps over 1000 ms (the first 36 frames).
   const std::vector<int> music = volumes(recs, musicHandle());
   ASSERT_FALSE(music.empty());
   EXPECT_EQ(music.back(), 25);
@@ -131,27 +256,21 @@ TEST_F(SoundLevel, SpeechDucksTheMusicMovesTheMouthAndAnnouncementsPlay) {
   const std::vector<int> pa = volumes(recs, announcer);
   ASSERT_FALSE(pa.empty());
   EXPECT_EQ(pa.back(), 31);
-  // The line: azimuth 90 and speech volume 95 * 100 / 127.
-  bool azimuth = false;
-  for (const auto& r : recs) azimuth |= r[0] == 44 && static_cast<int>(r[1]) == dialog && r[2] == 90;
-  EXPECT_FALSE(azimuth);  // sent before the window above
-  // The mouth follows the markers while the line plays.
-  ASSERT_FALSE(torvo.calls.empty());
-  bool opened = false;
-  for (const auto& c : torvo.calls) opened |= c.second > 0;
-  EXPECT_TRUE(opened);
-  // The speech sits to the right of the music.
-  const size_t speechTo = sink.frames();
-  // Let the line end: the mouth rests, music and announcer come back.
-  for (int i = 0; i < 300 && trov->isPlaying(QuimblesTROV::DIALOG); ++i) frame();
-  EXPECT_FALSE(trov->isPlaying(QuimblesTROV::DIALOG));
-  (void)speechTo;
-  seconds(1.5);
-  recs = records();
-  EXPECT_EQ(volumes(recs, musicHandle()).back(), 100);
-  EXPECT_EQ(volumes(recs, announcer).back(), 127);
-  EXPECT_EQ(torvo.calls.back(), std::make_pair(std::string("shh"), 0));
+
+  // The line has ended: the mouth rests closed, music and announcer come
+  // back.
+  frames(1);
+  EXPECT_EQ(static_cast<const void*>(RpDMorphAtomicGetAnimation(mouth)), shh);
+  EXPECT_EQ(RpDMorphAtomicGetDMorphValues(mouth)[1], 0.0f);
+  EXPECT_EQ(RpDMorphAtomicGetDMorphValues(mouth)[2], 0.0f);
   EXPECT_EQ(trov->speaker(QuimblesTROV::DIALOG), nullptr);
+  servedRecords();
+  seconds(1.5);
+  recs = servedRecords();
+  ASSERT_FALSE(volumes(recs, musicHandle()).empty());
+  EXPECT_EQ(volumes(recs, musicHandle()).back(), 100);
+  ASSERT_FALSE(volumes(recs, announcer).empty());
+  EXPECT_EQ(volumes(recs, announcer).back(), 127);
 
   // Situation 24 on the announcer.
   trov->triggerEvent(QUIMP_LEVEL_PA_DRESKFLOOR, 120, 0, nullptr);
@@ -161,13 +280,11 @@ TEST_F(SoundLevel, SpeechDucksTheMusicMovesTheMouthAndAnnouncementsPlay) {
   EXPECT_TRUE(trov->isPlaying(QuimblesTROV::PA_ANNOUNCER));
 
   // Pause and resume: sequences, streams, AI sounds, events, all -1.
-  records();
+  servedRecords();
   GameSound::instance()->pause();
   GameSound::instance()->gameFrame();
-  std::vector<std::vector<uint32_t>> paused = records();
-  ASSERT_GE(paused.size(), 3u);
   std::vector<uint32_t> codes;
-  for (const auto& r : paused)
+  for (const auto& r : servedRecords())
     if (r[0] == 32 || r[0] == 45 || r[0] == 2) {
       codes.push_back(r[0]);
       EXPECT_EQ(r[1], 0xFFFFFFFFu);
@@ -176,13 +293,97 @@ TEST_F(SoundLevel, SpeechDucksTheMusicMovesTheMouthAndAnnouncementsPlay) {
   GameSound::instance()->unpause();
   GameSound::instance()->gameFrame();
   codes.clear();
-  for (const auto& r : records())
+  for (const auto& r : servedRecords())
     if (r[0] == 33 || r[0] == 46) {
       codes.push_back(r[0]);
       EXPECT_EQ(r[1], 0xFFFFFFFFu);
     }
   EXPECT_EQ(codes, (std::vector<uint32_t>{33, 46}));
-  GameSound::instance()->unloadLevelWad();
+}
+
+// The kit's recorder that also keeps, for each frame shown, the batches the
+// audio module served since the frame before.
+class FrameBatches : public rwhost::RecorderDevice {
+ public:
+  void showRaster(const RwRaster* raster, RwUInt32 flags) override {
+    RecorderDevice::showRaster(raster, flags);
+    perFrame.push_back(iopAudioLastBatches());
+    iopAudioClearBatches();
+  }
+  std::vector<std::vector<std::vector<uint8_t>>> perFrame;
+};
+
+// The load with the HUD's screens and the sound: the loading screen's end
+// sound plays once, when the progress passes 99, and the closing fade runs
+// on the sound's frames.
+TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames) {
+  QuimblesApplicationSettings::instance()->setVolumeSFX(40);
+  make(true);
+  FrameBatches device;
+  rwhost::setDevice(&device);
+  // Start-up as the application orders it: the sound (its modules, then
+  // the front end's bank, loaded whole) before the HUD, whose "HUDtexts" is
+  // the first dictionary read.
+  host::traceEnable(true);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(m_level->readPackage());
+  const std::vector<std::string> trace = host::traceLines();
+  host::traceEnable(false);
+  // The first traced call `call` whose line names `file` (lower case, '/'
+  // between components: the release build names files as the disc does).
+  auto first = [&trace](const std::string& call, const std::string& file) {
+    size_t i = 0;
+    for (; i < trace.size(); ++i) {
+      std::string line = trace[i];
+      for (char& c : line) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (trace[i].rfind(call + "(", 0) == 0 && line.find(file) != std::string::npos) break;
+    }
+    return i;
+  };
+  const size_t dictionary = first("RwTexDictionaryStreamRead", "");
+  EXPECT_LT(first("sceSifLoadModule", "zaudio.irx"), dictionary);
+  EXPECT_LT(first("sceOpen", "frontend/frontend.bnk"), dictionary);
+  EXPECT_LT(dictionary, trace.size());
+  ASSERT_TRUE(m_level->loadLevelFiles());
+  ASSERT_TRUE(m_level->soundStarted());
+  ASSERT_GE(FE_SoundBankHandle, 0);
+  // The session's last steps: the level's dictionary written back
+  // ("Saving textures"), "input init" 70.73, "Scripts init", "AI Init",
+  // "Speech Init" 98.22, "Shadows init" 100, 4 + 4 frames each; then the
+  // screen's end: 2 frames and 50 fade frames.
+  iopAudioClearBatches();
+  device.perFrame.clear();
+  CoreCapture::text().clear();
+  const bool initialised = m_level->initializeLevel();
+  testing::internal::GetCapturedStdout();
+  rwhost::setDevice(nullptr);
+  ASSERT_TRUE(initialised);
+  size_t at = 0;
+  for (const char* step : {"Saving textures", "input init", "Scripts init", "AI Init", "Speech Init", "Shadows init"}) {
+    at = CoreCapture::text().find(std::string("Loading screen echo = ") + step, at);
+    ASSERT_NE(at, std::string::npos) << step;
+  }
+  constexpr size_t kReportFrames = 6 * 8, kFirstFade = kReportFrames + 2;
+  ASSERT_EQ(device.perFrame.size(), kFirstFade + 50);
+  EXPECT_TRUE(iopAudioLastBatches().empty());  // nothing served after the last frame
+
+  // No sound frame while the reports and the screen's two frames draw; one
+  // batch (one gameFrame) before each of the 50 fade frames.
+  for (size_t f = 0; f < device.perFrame.size(); ++f)
+    EXPECT_EQ(device.perFrame[f].size(), f < kFirstFade ? 0u : 1u) << "frame " << f;
+  // Patch 10 of the front end's bank plays once, at the effects volume
+  // (127 at 40 %: 50), served with the first fade frame's sound frame.
+  int plays = 0;
+  for (size_t f = 0; f < device.perFrame.size(); ++f)
+    for (const std::vector<uint32_t>& r : recordsOf(device.perFrame[f]))
+      if (r[0] == 1) {
+        ++plays;
+        EXPECT_EQ(f, kFirstFade);
+        EXPECT_EQ(static_cast<int>(r[1]), FE_SoundBankHandle);
+        EXPECT_EQ(r[2], 10u);
+        EXPECT_EQ(r[4] & 0xFFu, 50u);  // the volume byte
+      }
+  EXPECT_EQ(plays, 1);
 }
 
 struct FailedStart {
@@ -190,25 +391,26 @@ struct FailedStart {
   int count;
 };
 
-class SoundStartFailure : public SoundLevelFixture, public testing::WithParamInterface<FailedStart> {};
+class SoundStartFailure : public SoundLevel, public testing::WithParamInterface<FailedStart> {};
 
-TEST_P(SoundStartFailure, LeavesNoInterfaceAndTheFrameDoesNothing) {
-  host::faultArm(GetParam().fault, GetParam().count);
-  EXPECT_FALSE(GameSound::instance()->init());
+// The level loads and runs without sound; nothing reaches the module.
+TEST_P(SoundStartFailure, LeavesNoInterfaceAndTheLevelRunsSilent) {
+  start(GetParam().fault, GetParam().count);
+  host::faultClear();
+  ASSERT_TRUE(m_loaded);
+  EXPECT_FALSE(m_level->soundStarted());
   EXPECT_EQ(ZAudio::SndInterface_Base::instance(), nullptr);
   EXPECT_EQ(Game_SndInterface::instance(), nullptr);
   EXPECT_EQ(GameSound::instance()->getInterface(), nullptr);
+  EXPECT_EQ(FE_SoundBankHandle, -1);
+  EXPECT_EQ(CAIManager::instance()->m_MusicHandle, 0);
   EXPECT_REPORT(CoreCapture::reported("err == SNDLIB_ErrOK"));
   iopAudioClearBatches();
-  GameSound::instance()->gameFrame();
+  frames(3);
   GameSound::instance()->pause();
   GameSound::instance()->updateSlider(GameSound::SNDTYPE_MUSIC);
   GameSound::instance()->unpause();
-  CAIManager::instance()->InitMusic();
-  EXPECT_EQ(CAIManager::instance()->m_MusicHandle, 0);
   EXPECT_TRUE(iopAudioLastBatches().empty());
-  EXPECT_EQ(ZAudio::SndInterface_Base::instance(), nullptr);
-  host::faultClear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SoundStartFailure,

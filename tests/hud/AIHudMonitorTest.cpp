@@ -46,7 +46,7 @@ TEST_F(AIHudMonitorTest, ThePlatesAreBuiltWithTheirButtonsAndTypes) {
     EXPECT_EQ(sign(i), -1);
   }
   EXPECT_NE(hud->get_HUDGuy(), nullptr);
-  EXPECT_EQ(hud->get_HUDTimer(), nullptr);
+  EXPECT_NE(hud->get_HUDTimer(), nullptr);
 }
 
 TEST_F(AIHudMonitorTest, EachBitDrivesItsPlatesSign) {

@@ -8,7 +8,13 @@
 #include "Base.h"
 #include "CAIManager.h"
 #include "HostClock.h"
+#include "HUDDisabledInputScreen.h"
+#include "HUDManager.h"
 #include "HostFiles.h"
+#include "Quimbles2dPlate.h"
+#include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesHUDObject.h"
 #include "RasterTestOptions.h"
 #include "RWWrapper.h"
@@ -58,6 +64,17 @@ void HudTest::SetUp() {
 }
 
 void HudTest::TearDown() {
+  // The HUD's singletons and the shared state of its 2-D screens go while
+  // the graphics kit is still up.
+  testing::internal::CaptureStdout();
+  HUDManager::destroyInstanceForTest();
+  QuimblesFadingScreen::destroyInstanceForTest();
+  QuimblesLoadingScreen::destroyInstanceForTest();
+  testing::internal::GetCapturedStdout();
+  HUDScreenDefinition::resetClassStateForTest();
+  Quimbles2dPlate::resetClassStateForTest();
+  HUDDisabledInputScreen::resetClassStateForTest();
+  FE_GameInterface.setLevelToLoad(0);
   m_timer.reset();
   BASE_CloseForTest();
   // The layer's rasters go while the device that drew them is installed.

@@ -75,13 +75,15 @@ class AIDemoLevel : public testing::Test {
   // A camera of the test, level, looking along `forward`, made current.
   void useCamera(const ZVec3& forward) {
     camera = std::make_unique<SorbelCamera>();
+    // Made current first: the manager hands the new camera the view of the
+    // one it replaces (the level's follow camera).
+    SorbelCameraManager::instance()->setCurrentCamera(camera.get());
     const ZVec3 up(0.0f, 1.0f, 0.0f);
     ZVec3 side;
     side.cross(up, forward);
     camera->getCameraMatrix().setSideVec(side);
     camera->getCameraMatrix().setUpVec(up);
     camera->getCameraMatrix().setForwardVec(forward);
-    SorbelCameraManager::instance()->setCurrentCamera(camera.get());
   }
   SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
   std::string frame() {
@@ -229,8 +231,10 @@ TEST_F(AIDemoLevel, NubosDetectionRaisesTheAlarmEachFrameItRuns) {
 }
 
 TEST_F(AIDemoLevel, ANewJumpRumblesPadZero) {
-  frame();
-  frame();
+  // The program's fader swallows the presses while the level fades in
+  // (100 down by 3 a frame): the jump comes after it.
+  for (int i = 0; i < 40; ++i) frame();
+  ASSERT_EQ(m_harness->game()->getFadeMode(), 1);
   const int before = eePadMotorState(0).directCount;
   eePadSetButtons(0, EE_PAD_X);
   frame();

@@ -30,6 +30,7 @@
 #include "SpawnPointEntity.h"
 #include "TriggerEntity.h"
 #include "WayPointEntity.h"
+#include "ZInputManager.h"
 #include "Zone.h"
 #include "ZoneConnection.h"
 #include "rwworld.h"
@@ -233,8 +234,10 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
   std::vector<eFrameStep> expected;
   for (int i = 0; i < kInGameFrameSteps; ++i) {
     switch (kInGameFrame[i]) {
+      case eFrameStep::InputUpdate:  // where pads were started
+        if (ZInputManager::existingInstance()) expected.push_back(kInGameFrame[i]);
+        break;
       case eFrameStep::LevelResetUpdated:
-      case eFrameStep::InputUpdate:
       case eFrameStep::DoFade:  // the level fades in for its first frames
       case eFrameStep::LevelEvolveCollision:
       case eFrameStep::AIEvolve:
@@ -247,6 +250,7 @@ TEST_F(LoadedDemoLevel, FramesRunInTheGamesOrder) {
       case eFrameStep::ParallelRender:
       case eFrameStep::Render2d:
       case eFrameStep::DoRender:
+      case eFrameStep::GameSoundFrame:
       case eFrameStep::ClockTick:
         expected.push_back(kInGameFrame[i]);
         break;

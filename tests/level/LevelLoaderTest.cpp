@@ -114,8 +114,8 @@ TEST_F(LevelFiles, EachFaultEndsTheFileWhereItIsMet) {
       {"GAMEUNIQUE", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { GAMEUNIQUE { } } } } })", "GAMEUNIQUE records are not read", 1},
       {"a RenderWare particle system", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { RWPARTICLESYSTEM { } } } } })",
        "RWPARTICLESYSTEM records are not read", 1},
-      {"a camera", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { RAILCAMERA { } } } } })",
-       "RAILCAMERA records cannot be read by this program", 1},
+      {"a rail camera without its points", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { RAILCAMERA { } } } } })",
+       "rail camera \"uentity0\" has no VERTEXLIST", 1},
       {"an OBJ in a zone's collision", R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { COLLISIONDATA { OBJ x } } } })", "OBJ: a quoted name is missing", 1},
   };
   for (const Case& c : cases) {

@@ -259,3 +259,34 @@ TEST_F(DemoObjects, TheSecondSessionSwapsTheBanksPanelsEverySecondUpdate) {
 }
 
 }  // namespace
+
+// The two physical crates are dropped from 150 above the hall floor, each
+// with a sphere of radius 50 round its centre: they fall, bounce and come
+// to rest on the floor with their centre 50 above it (within the resolver's
+// push-out), reporting a floor collision every frame once at rest (the
+// centre more than 30 above the contact). crate04 starts with its sphere 30
+// into the east wall (x 1000) and is pushed out at once, never to come
+// closer than the radius.
+TEST_F(DemoObjects, ThePhysicalCratesLandAndRestAndTheWallCrateIsPushedOut) {
+  RWObjectEntity* crates[] = {find("crate03"), find("crate04")};
+  ASSERT_NE(crates[0], nullptr);
+  ASSERT_NE(crates[1], nullptr);
+  frames(1);
+  EXPECT_LE(crates[1]->getPosition().x, 950.0f);
+  frames(44);  // 1.5 s: long enough to land and settle
+  for (int frame = 45; frame < 90; ++frame) {
+    SCOPED_TRACE(frame);
+    frames(1);
+    for (RWObjectEntity* crate : crates) {
+      SCOPED_TRACE(crate->getName().getAsChar());
+      EXPECT_TRUE(crate->getbCollisionResult());
+      EXPECT_GE(crate->getPosition().y, 49.9f);
+      EXPECT_LE(crate->getPosition().y, 50.5f);
+    }
+    EXPECT_EQ(crates[0]->getPosition().x, -700.0f);
+    EXPECT_EQ(crates[0]->getPosition().z, 300.0f);
+    EXPECT_LE(crates[1]->getPosition().x, 950.0f);
+    EXPECT_GT(crates[1]->getPosition().x, 900.0f);
+    EXPECT_EQ(crates[1]->getPosition().z, -600.0f);
+  }
+}

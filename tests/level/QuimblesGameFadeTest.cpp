@@ -1,20 +1,28 @@
 // The game session's fade: the modes' rates, their transitions at the ends
 // of the fading screen's range, and the report of a mode that is not
-// started by setFadeMode.
+// started by setFadeMode. (No HUD here: the HUD's part is in hud_tests.)
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "QuimblesFadingScreen.h"
 #include "QuimblesGame.h"
 
 namespace {
 
-TEST(QuimblesGameFade, ModesFadeByTheirRatesAndTurnAtTheEnds) {
+// The program's fader, afresh for each test (it lives as long as the
+// program otherwise).
+class QuimblesGameFade : public testing::Test {
+ protected:
+  void SetUp() override { QuimblesFadingScreen::destroyInstanceForTest(); }
+  void TearDown() override { QuimblesFadingScreen::destroyInstanceForTest(); }
+};
+
+TEST_F(QuimblesGameFade, ModesFadeByTheirRatesAndTurnAtTheEnds) {
   QuimblesGame game;
   EXPECT_EQ(g_pQuimblesGame, &game);
   EXPECT_EQ(game.getFadeMode(), 3);  // a session starts faded out
-  EXPECT_EQ(game.getFadeActivity(), 100.0f);
-  // Fading in by 3: 100 needs 34 updates; mode 1 at 0.
+  // Fading in by 3 from black: 100 needs 34 updates; mode 1 at 0.
   game.setFadeMode(0);
   for (int i = 0; i < 33; ++i) {
     game.doFade();
@@ -39,14 +47,19 @@ TEST(QuimblesGameFade, ModesFadeByTheirRatesAndTurnAtTheEnds) {
   EXPECT_EQ(game.getFadeRate(), -3.0f);
   game.doFade();
   EXPECT_EQ(game.getFadeActivity(), 97.0f);
-  // The end of the level: by 3 to 100, then 3 (the session is over).
+  // The end of the level: by 3 from clear to 100 in 34 updates, then 3
+  // (the session is over).
   game.setFadeMode(2);
+  EXPECT_EQ(game.getFadeActivity(), 0.0f);
+  for (int i = 0; i < 33; ++i) game.doFade();
+  EXPECT_EQ(game.getFadeMode(), 2);
+  EXPECT_FLOAT_EQ(game.getFadeActivity(), 99.0f);
   game.doFade();
   EXPECT_EQ(game.getFadeActivity(), 100.0f);
   EXPECT_EQ(game.getFadeMode(), 3);
 }
 
-TEST(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStored) {
+TEST_F(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStored) {
   QuimblesGame game;
   for (int mode : {1, 5, 7}) {
     testing::internal::CaptureStdout();
@@ -57,7 +70,7 @@ TEST(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStored) {
   }
 }
 
-TEST(QuimblesGameFade, TheGlobalFollowsTheSession) {
+TEST_F(QuimblesGameFade, TheGlobalFollowsTheSession) {
   {
     QuimblesGame game;
     EXPECT_EQ(g_pQuimblesGame, &game);

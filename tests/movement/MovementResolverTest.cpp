@@ -237,6 +237,34 @@ TEST_F(MoveTest, ACabTurningTwoDegreesAFrameTurnsItsRiderAtAnyFrameRate) {
   }
 }
 
+// A cab removed from the game between two frames: the rider no longer
+// names it (as cab or in a contact) and its next move carries it nowhere,
+// where it used to read the deleted entity (the sanitizer build sees that).
+TEST_F(MoveTest, ACabRemovedFromTheGameIsForgottenByItsRider) {
+  makeWorld(farFloor());
+  Mover* cab = add("cab", 100.0f, ZVec3(0.0f, 0.0f, 0.0f));
+  cab->setVelRotForTest(ZVec3(0.0f, 2.0f, 0.0f));
+  cab->setbCollisionEvolvedFlag(true);
+  Mover* rider = add("rider", 10.0f, ZVec3(100.0f, 200.0f, 0.0f));
+  Mover* other = add("other", 10.0f, ZVec3(-300.0f, 200.0f, 0.0f));
+  rider->resolver().addEntityCollider(entityRecord(cab, ZVec3(0.0f, 1.0f, 0.0f), ZVec3(100.0f, 100.0f, 0.0f), 0.0f));
+  rider->resolver().addEntityCollider(entityRecord(other, ZVec3(1.0f, 0.0f, 0.0f), ZVec3(-290.0f, 200.0f, 0.0f), 0.0f));
+  rider->step(kFrame, false);
+  ASSERT_EQ(rider->resolver().getCabEntity(), cab);
+  ASSERT_EQ(rider->resolver().getNumEntityColliders(), 2);
+
+  ASSERT_TRUE(cab->removeFromGame());
+  EXPECT_EQ(rider->resolver().getCabEntity(), nullptr);
+  ASSERT_EQ(rider->resolver().getNumEntityColliders(), 1);
+  ZSListIterator<EntityCollisionResolve*>& it = *rider->resolver().getCollEntityIterator();
+  it.first();
+  EXPECT_EQ(it.currentItem()->getEntity(), other);
+
+  const ZVec3 before = rider->getPosition();
+  rider->step(kFrame, false);
+  EXPECT_TRUE(near(rider->getPosition(), before, 1e-4f));
+}
+
 // ---- the player ----
 
 TEST_F(MoveTest, AFloorStopsThePlayersFallEvenWithoutAVelocityUpdate) {

@@ -25,7 +25,13 @@ int run(int started) {
 
 class Transcript {
  public:
-  void note(const std::string& what, long long value) { m_text += what + " = " + std::to_string(value) + "\n"; }
+  // Each step is noted; after it, what the library keeps between calls (in
+  // memory) must agree with the store (the first step where it does not is
+  // noted too).
+  void note(const std::string& what, long long value) {
+    m_text += what + " = " + std::to_string(value) + "\n";
+    if (!eeMcKeptStateMatchesTheStoreForTest()) m_text += "kept state wrong after " + what + "\n";
+  }
   void listing(const char* pattern) {
     sceMcTblGetDir table[32];
     const int n = run(sceMcGetDir(0, 0, pattern, 0, 32, table));

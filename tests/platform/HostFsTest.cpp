@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@
 namespace {
 
 using host::FsBackend;
+
+std::string slurpAll(const char* root, const char* path) {
+  const int fd = host::fsOpen(root, path, O_RDONLY);
+  if (fd < 0) return "<error>";
+  std::string out;
+  char buf[64];
+  for (long long n; (n = host::fsRead(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  host::fsClose(fd);
+  return out;
+}
 
 class HostFs : public testing::TestWithParam<FsBackend> {
  protected:
@@ -151,6 +163,17 @@ TEST_P(HostFs, FoldersAndTheirErrorsAlike) {
       {"an absolute path beneath a root", [](const char* r) { return host::fsOpen(r, "/etc/hostname", O_RDONLY); },
        -EXDEV},
       {"mkdir outside", [](const char* r) { return host::fsMkdir(r, "../outside"); }, -EXDEV},
+      {"make a tree", [](const char* r) {
+         return host::fsMkdirs(r, "t/u/v") | host::fsClose(host::fsOpen(r, "t/u/f", O_WRONLY | O_CREAT)) |
+                host::fsClose(host::fsOpen(r, "t/g", O_WRONLY | O_CREAT));
+       }, 0},
+      {"remove the tree", [](const char* r) { return host::fsRemoveTree(r, "t"); }, 0},
+      {"remove it again", [](const char* r) { return host::fsRemoveTree(r, "t"); }, -ENOENT},
+      {"remove a file as a tree", [](const char* r) {
+         return host::fsClose(host::fsOpen(r, "p/h", O_WRONLY | O_CREAT)) | host::fsRemoveTree(r, "p/h");
+       }, 0},
+      {"remove the root", [](const char* r) { return host::fsRemoveTree(r, "."); }, -EBUSY},
+      {"remove above the root", [](const char* r) { return host::fsRemoveTree(r, "p/../.."); }, -EXDEV},
   };
   for (const Step& s : steps) {
     const int result = s.call(root());
@@ -160,6 +183,8 @@ TEST_P(HostFs, FoldersAndTheirErrorsAlike) {
   ASSERT_EQ(host::fsStat(root(), "p/q/r", &st), 0);
   EXPECT_TRUE(st.isDir);
   EXPECT_EQ(host::fsStat(root(), "d", &st), -ENOENT);
+  EXPECT_EQ(host::fsStat(root(), "t", &st), -ENOENT);
+  EXPECT_EQ(host::fsStat(root(), "p/h", &st), -ENOENT);
 }
 
 TEST_P(HostFs, ListingsGiveNamesAndTheirFacts) {
@@ -236,6 +261,59 @@ TEST(HostFsMemory, SelectingTheMemoryAgainStartsEmptyAndPlainPathsHaveTheirOwnTr
   EXPECT_EQ(host::fsStat("/root-one", "a/b", &st), -ENOENT);
   EXPECT_EQ(host::fsStat(nullptr, "rel/dir", &st), -ENOENT);
   host::fsSetBackend(FsBackend::kDisk);
+}
+
+TEST(HostFsMemory, EveryChangeAndOnlyAChangeMovesTheChangeCount) {
+  host::fsSetBackend(FsBackend::kMemory);
+  const char* r = "/changes";
+  ASSERT_EQ(host::fsMkdirs(r, "a/b"), 0);
+  auto put = [&](const char* path, const char* text) {
+    const int fd = host::fsOpen(r, path, O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(host::fsWrite(fd, text, std::strlen(text)), static_cast<long long>(std::strlen(text)));
+    ASSERT_EQ(host::fsClose(fd), 0);
+  };
+  put("a/f", "one");
+  struct Step {
+    const char* what;
+    std::function<void()> make;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"a write", [&] { put("a/f", "two"); }, true},
+      {"a time", [&] { ASSERT_EQ(host::fsSetTime(r, "a/b", 5), 0); }, true},
+      {"a new folder", [&] { ASSERT_EQ(host::fsMkdir(r, "a/b/c"), 0); }, true},
+      {"a rename", [&] { ASSERT_EQ(host::fsRename(r, "a/f", "a/b/g"), 0); }, true},
+      {"a truncation", [&] {
+         const int fd = host::fsOpen(r, "a/b/g", O_RDWR);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(host::fsTruncate(fd, 1), 0);
+         ASSERT_EQ(host::fsSetTimeFd(fd, 9), 0);
+         ASSERT_EQ(host::fsClose(fd), 0);
+       }, true},
+      {"a removal", [&] { ASSERT_EQ(host::fsRmdir(r, "a/b/c"), 0); }, true},
+      {"a permission", [&] { ASSERT_EQ(host::fsSetWritable(r, "a/b/g", false), 0); }, true},
+      {"looks, listings and reads", [&] {
+         host::FsStat st;
+         ASSERT_EQ(host::fsStat(r, "a/b", &st), 0);
+         EXPECT_EQ(slurpAll(r, "a/b/g"), "t");
+         host::FsDir* dir = host::fsOpenDir(r, "a");
+         ASSERT_NE(dir, nullptr);
+         while (host::fsReadDir(dir, &st)) {
+         }
+         host::fsCloseDir(dir);
+         EXPECT_EQ(host::fsMkdir(r, "a"), -EEXIST);  // refused: nothing changes
+       }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const unsigned long long before = host::fsChangeCount();
+    EXPECT_NE(before, 0u);
+    step.make();
+    EXPECT_EQ(host::fsChangeCount() != before, step.changes);
+  }
+  host::fsSetBackend(FsBackend::kDisk);
+  EXPECT_EQ(host::fsChangeCount(), 0u);  // the disk cannot tell
 }
 
 }  // namespace

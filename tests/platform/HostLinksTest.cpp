@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -188,6 +189,20 @@ TEST_P(HostLinks, MemoryCardsStayInsideTheWriteRoot) {
   ASSERT_EQ(sceMcSync(kEeMcSyncWait, &cmd, &result), kEeMcSyncFinished);
   EXPECT_EQ(result, kEeMcResultFailed);
   eeMcResetForTest();
+}
+
+TEST_P(HostLinks, RemovingATreeTakesItsLinksNeverWhatTheyLeadTo) {
+  fs::create_directories(m_write / "gone" / "deep");
+  spit(m_write / "gone" / "deep" / "own.txt", "own");
+  fs::create_directory_symlink(m_outside, m_write / "gone" / "out-dir");
+  fs::create_directory_symlink(m_outside / "dir", m_write / "gone" / "deep" / "out-inner");
+  fs::create_symlink(m_outside / "secret.txt", m_write / "gone" / "out-file");
+  EXPECT_EQ(host::fsRemoveTree(m_write.c_str(), "gone"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_write / "gone")));
+  EXPECT_EQ(host::fsRemoveTree(m_write.c_str(), "w-out"), 0);  // a link named itself goes too
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_write / "w-out")));
+  EXPECT_EQ(host::fsRemoveTree(m_write.c_str(), "w-in/../../outside"), -EXDEV);
+  // TearDown checks that everything outside is as it was.
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, HostLinks, testing::Values(false, true),

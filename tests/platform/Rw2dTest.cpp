@@ -1,4 +1,5 @@
 // The graphics kit's 2D toolkit, bitmap fonts and character sets.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,51 @@ TEST_F(Rw2d, TheClipPathIsTheVisibleAreaInSquareUnits) {
   RwCameraEndUpdate(camera);
   ASSERT_EQ(rwhost::recorder().current().paths.size(), 1u);
   EXPECT_GT(rwhost::recorder().current().paths[0].numPoints, 8u);
+  Rt2dPathDestroy(path);
+}
+
+TEST_F(Rw2d, AnOvalIsOneClosedSubPathOnTheEllipseInItsBox) {
+  // Box from (-0.5, -0.5) 1 wide and 1 high: the unit circle of radius 0.5.
+  Rt2dDeviceSetFlat(0.0005f);
+  Rt2dPath* path = Rt2dPathCreate();
+  ASSERT_TRUE(Rt2dPathOval(path, -0.5f, -0.5f, 1.0f, 1.0f));
+  EXPECT_EQ(rwhost::rt2dPathSubPaths(path), 1);
+  EXPECT_TRUE(rwhost::rt2dPathSubPathClosed(path, 0));
+  int n = 0;
+  const Rt2dPoint* p = rwhost::rt2dPathPoints(path, &n);
+  ASSERT_GT(n, 16);
+  // Starts at the right middle and ends there; the quarter ends are exact.
+  EXPECT_EQ(p[0].x, 0.5f);
+  EXPECT_EQ(p[0].y, 0.0f);
+  EXPECT_EQ(p[n - 1].x, 0.5f);
+  EXPECT_EQ(p[n - 1].y, 0.0f);
+  bool top = false, left = false, bottom = false;
+  for (int i = 0; i < n; ++i) {
+    // The cubic quarter strays from the circle by at most 0.03 % of r.
+    EXPECT_NEAR(std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y), 0.5f, 0.5f * 0.0003f) << i;
+    top |= p[i].x == 0.0f && p[i].y == 0.5f;
+    left |= p[i].x == -0.5f && p[i].y == 0.0f;
+    bottom |= p[i].x == 0.0f && p[i].y == -0.5f;
+  }
+  EXPECT_TRUE(top && left && bottom);
+  // Counter-clockwise: the second point lies above the first.
+  EXPECT_GT(p[1].y, 0.0f);
+  Rt2dBBox box;
+  Rt2dPathGetBBox(path, &box);
+  EXPECT_FLOAT_EQ(box.w, 1.0f);
+  EXPECT_FLOAT_EQ(box.h, 1.0f);
+
+  // An ellipse in a box away from the origin; a box without area adds nothing.
+  Rt2dPathEmpty(path);
+  ASSERT_TRUE(Rt2dPathOval(path, 2.0f, 1.0f, 4.0f, 2.0f));
+  Rt2dPathGetBBox(path, &box);
+  EXPECT_FLOAT_EQ(box.x, 2.0f);
+  EXPECT_FLOAT_EQ(box.y, 1.0f);
+  EXPECT_FLOAT_EQ(box.w, 4.0f);
+  EXPECT_FLOAT_EQ(box.h, 2.0f);
+  EXPECT_FALSE(Rt2dPathOval(path, 0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_FALSE(Rt2dPathOval(nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+  EXPECT_EQ(rwhost::rt2dPathSubPaths(path), 1);
   Rt2dPathDestroy(path);
 }
 

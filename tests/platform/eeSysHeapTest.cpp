@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -101,11 +102,37 @@ TEST_F(SysHeapTest, ReleasedSmallBlocksServeTheirWholeSizeClass) {
     std::memset(second, 0x7E, large);
     EXPECT_EQ(ee::sysBlockSize(second), large);
     EXPECT_EQ(ee::sysAllocatedBytes() - before, large);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(EE_SYSHEAP_UNDER_ASAN)
     EXPECT_EQ(second, first) << "kept and handed out again";
 #endif
     ee::sysFree(second);
   }
+  EXPECT_EQ(ee::sysAllocatedBytes(), before);
+}
+
+TEST_F(SysHeapTest, ManyReleasedBlocksAreKeptUpToTheBudget) {
+  using ee::sysheap_detail::g_cachedBytes;
+  using ee::sysheap_detail::kCacheBytes;
+  const uint32_t before = ee::sysAllocatedBytes();
+  // A level's worth of small objects, released and made again: all come
+  // back from the kept blocks.
+  std::vector<void*> blocks(20000);
+  for (void*& p : blocks) p = ee::sysMalloc(24);
+  std::vector<void*> released = blocks;
+  for (void* p : blocks) ee::sysFree(p);
+  EXPECT_EQ(ee::sysAllocatedBytes(), before);
+  for (void*& p : blocks) p = ee::sysMalloc(32);
+  EXPECT_EQ(ee::sysAllocatedBytes() - before, 32u * blocks.size());
+#if !defined(EE_SYSHEAP_UNDER_ASAN)
+  std::sort(released.begin(), released.end());
+  for (void* p : blocks) EXPECT_TRUE(std::binary_search(released.begin(), released.end(), p)) << p;
+#endif
+  for (void* p : blocks) ee::sysFree(p);
+  // More than the budget released: the rest goes back to the host.
+  std::vector<void*> large(kCacheBytes / 1024 + 1000);
+  for (void*& p : large) p = ee::sysMalloc(1000);
+  for (void* p : large) ee::sysFree(p);
+  EXPECT_LE(g_cachedBytes, kCacheBytes);
   EXPECT_EQ(ee::sysAllocatedBytes(), before);
 }
 
@@ -144,7 +171,7 @@ TEST_F(SysHeapTest, OtherThreadsAreCountedAndMayFreeMainThreadBlocks) {
 }
 
 TEST_F(SysHeapTest, ReleasingAForeignOrReleasedBlockStopsInTheTrap) {
-#if !defined(__SANITIZE_ADDRESS__)  // there the sanitizer itself reports the second release
+#if !defined(EE_SYSHEAP_UNDER_ASAN)  // there the sanitizer itself reports the second release
   void* p = ee::sysMalloc(24);
   ee::sysFree(p);
   EXPECT_EXIT(ee::sysFree(p), testing::KilledBySignal(SIGTRAP), "not a block of the system heap");

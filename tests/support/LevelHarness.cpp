@@ -6,27 +6,45 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AsyncFileSystem.h"
 #include "Base.h"
 #include "CAIManager.h"
+#include "DebugMenu.h"
 #include "EntityList.h"
+#include "FESoundBank.h"
+#include "GameSound.h"
+#include "Game_SndInterface.h"
+#include "HUDManager.h"
+#include "HUDSpeechSystem.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "HUDManager.h"
 #include "HostTrace.h"
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
+#include "QuimblesGameSound.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
 #include "RWWrapper.h"
 #include "RasterDevice.h"
+#include "QuimblesTROV.h"
+#include "SRBGameMode.h"
 #include "Shadow.h"
+#include "SndInterface_Base.h"
+#include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "ZAudioIOP.h"
+#include "ZController.h"
 #include "ZInputManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
+#include "eesif.h"
+#include "iopaudio.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
 #include "rwframe.h"
@@ -38,8 +56,16 @@ namespace {
 
 // The whole graphics layer and kernel back to their start state.
 void resetLayer() {
+  // The HUD and the program's fader (made by the session's fades) before
+  // the kit that holds their paths and models.
+  HUDManager::destroyInstanceForTest();
+  QuimblesFadingScreen::destroyInstanceForTest();
+  QuimblesLoadingScreen::destroyInstanceForTest();
+  SRBGameMode::reset();
   // The camera manager and its cameras (the level's own went with it).
   SorbelCameraManager::destroyInstanceForTest();
+  // The debug menu with the pages the level's cameras added to it.
+  DebugMenu::destroyInstanceForTest();
   RWWrapper::destroyInstanceForTest();
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
@@ -52,7 +78,23 @@ void resetLayer() {
   QUIMBLES_SCREEN_USE_HALFSCREEN = true;
 }
 
+// The sound's process-wide state back to before start-up: the audio
+// module, the link to it, the front end, the AI's music and slots, the
+// speech player.
+void resetSound() {
+  eeSifResetHeldForTest();
+  iopAudioResetForTest();
+  ZAudio::zaudioLinkResetForTest();
+  GameSound::instance()->resetForTest();
+  Game_SndInterface::allowInstanceForTest();
+  CAIManager::instance()->resetForTest();
+  QuimblesTROV::killInstanceForTest();
+  FE_SoundBankHandle = -1;
+}
+
 }  // namespace
+
+void settleFiles() { QuimblesGameSound::waitForFileOperations(); }
 
 // ---- the demo data ------------------------------------------------------------------------------
 
@@ -81,6 +123,13 @@ DemoData::~DemoData() {
 
 LevelHarness::LevelHarness(const Options& options) : m_options(options) {
   resetLayer();
+  FE_GameInterface.setEndGameType(eEndGameNone);
+  // Without sound the game runs as after a failed start-up of sound: no
+  // interface is ever made, so every sound step finds none.
+  if (m_options.sound)
+    resetSound();
+  else
+    Game_SndInterface::refuseInstance();
   ZSetRandSeed(m_options.seed);
   m_game = std::make_unique<QuimblesGame>();
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
@@ -103,7 +152,8 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
 }
 
 LevelHarness::~LevelHarness() {
-  // The session's end (the AI frees its level first), then the layer.
+  // The session's end (the AI frees its level, with the level's sound,
+  // first), then the sound, then the layer.
   CAIManager::instance()->FreeAI();
   Level::killInstance();
   // The next harness starts a fresh run: every process-wide AI value back
@@ -113,12 +163,33 @@ LevelHarness::~LevelHarness() {
     HUDManager::destroyInstanceForTest();
     BASE_CloseForTest();
   }
+  FE_GameInterface.setEndGameType(eEndGameNone);
   m_game.reset();
+  // The speech player (made by the start-up or the AI's first frame); its
+  // files' closes end before the kernel is reset under the file system.
+  settleFiles();
+  QuimblesTROV::killInstanceForTest();
+  settleFiles();
+  if (m_options.sound) {
+    ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
+    GameSound::instance()->resetForTest();
+    delete si;
+    resetSound();
+  } else {
+    Game_SndInterface::allowInstanceForTest();
+  }
   if (m_rw) {
     m_rw->destroyWad();
     m_rw->destroyTextureDictionary(0);
   }
   m_timer.reset();
+  // The still camera goes before the manager's test reset, which wants no
+  // other camera alive.
+  if (m_placed) {
+    SorbelCameraManager* manager = SorbelCameraManager::existingInstance();
+    if (manager && manager->getCurrentCameraRole() == m_placed.get()) manager->setCurrentCamera(nullptr);
+  }
+  m_placed.reset();
   resetLayer();  // destroys the kit's rasters while the device is installed
   if (m_device) m_device->finish();
   rwhost::setDevice(nullptr);
@@ -135,41 +206,125 @@ bool LevelHarness::readPackage() {
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
   m_rw = RWWrapper::instance();
+  // The application's start-up of sound, before its HUD and before any
+  // level (the asynchronous file system has started before it).
+  if (m_options.sound && !m_soundStarted) {
+    AsyncFileSystem::instance();
+    m_soundStarted = QuimblesGameSound::startUp();
+  }
   if (m_options.hud) {
     BASE_InitBase();
     HUDManager::instance();
   }
+  // The program's fader, made at start-up as the application makes it.
+  // Its logo units draw from the random sequence; the sequence restarts
+  // from the seed after it, so the level's draws are the same with or
+  // without the application's screens.
+  QuimblesFadingScreen::instance();
+  ZSetRandSeed(m_options.seed);
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);
 
   // The session's start, in its order.
+  if (m_options.hud) {
+    // The application starts the loading screen without its text; the
+    // session picks the level's picture, then resets the HUD's values.
+    QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+    screen->Start(false);
+    screen->setTexture(static_cast<int>(m_options.levelNumber));
+    HUDManager::instance()->ResetValues();
+    report("Pause stuff init", 2.66f);
+    report("HUD stuff init", 2.8f);
+    HUDManager::instance()->Show(true);
+  }
   m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
   m_rw->setTextureDictionary(0, m_levelName.c_str());
-  return m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  report("SWAD read", 10.42f);
+  // "SWAD read": the level's sound package (its result is not looked at).
+  if (m_options.sound) GameSound::instance()->loadLevelWad(m_levelName.c_str());
+  report("WAD read", 20.42f);
+  const bool read = m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
+  if (!read) finishLoading();
+  return read;
+}
+
+void LevelHarness::report(const char* text, float progress) {
+  if (!m_options.hud) return;
+  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+  screen->set_DebugingText(text);
+  if (progress >= 0.0f) screen->set_ProgressValue(progress);
+}
+
+void LevelHarness::finishLoading() {
+  if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();
 }
 
 bool LevelHarness::loadLevelFiles() {
   QuimblesLevelLoader loader;
   QuimblesLevelLoaderComponentFactory factory;
+  report("Level loading", 43.68f);
   m_level = loader.loadLevel(m_options.levelNumber, factory, nullptr);
-  if (!m_level) return false;
+  if (!m_level) {
+    finishLoading();
+    return false;
+  }
+  report("Level Part 2 loading", 44.56f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
+  report("Level Part 3 loading", 47.67f);
   loader.loadLevel(m_options.levelNumber, factory, m_level);
   return true;
 }
 
 bool LevelHarness::initializeLevel() {
-  if (!m_level || !m_level->initialize()) return false;
+  if (!m_level || !m_level->initialize()) {
+    finishLoading();
+    return false;
+  }
   m_rw->saveTextureDictionary(0, m_levelName.c_str());
+  // The default camera follows the hand-over record's character, with the
+  // record's camera-collision flag (a level without either goes on).
+  SceneEntity* follow = m_level->findSceneEntity(FE_GameInterface.getCharacterToFollow());
+  SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera();
+  if (follow && camera) {
+    camera->setSubject(follow);
+    camera->setDoCollisionDetection(FE_GameInterface.getCameraCollisionFlag());
+  }
+  report("input init", 70.73f);
+  report("Scripts init", -1.0f);
+  report("AI Init", -1.0f);
+  report("Speech Init", 98.22f);
+  report("Shadows init", 100.0f);
   Shadow::InitShadows();
-  setKValue();
-  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
   // The level's AI: reset, then its database (or the demo level's).
   QuimblesGameAI::startLevel(m_levelName.c_str());
   // The session's start ends with the level fading in.
   m_game->setFadeMode(0);
+  setKValue();
+  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
+  if (HUDManager* hud = m_options.hud ? HUDManager::existingInstance() : nullptr) hud->updateLives(3);
+  // The application closes the loading screen after the session's start.
+  finishLoading();
   return true;
+}
+
+void LevelHarness::togglePause() {
+  HUDManager* hud = HUDManager::existingInstance();
+  if (m_paused) {
+    // Only the HUD's mode, as a second pause request does in the game.
+    if (hud) hud->setGameMode(0);
+    return;
+  }
+  SRBGameMode::togglePause();
+  m_paused = true;
+  if (hud) hud->setGameMode(2);
+}
+
+void LevelHarness::resume() {
+  if (!m_paused) return;
+  SRBGameMode::togglePause();
+  m_paused = false;
+  if (HUDManager* hud = HUDManager::existingInstance()) hud->setGameMode(0);
 }
 
 void LevelHarness::runFrames(int n) {
@@ -184,14 +339,57 @@ bool LevelHarness::runStep(eFrameStep step) {
   // Fade modes 2 and 4 hold the game but the AI's fade-out.
   const int fade = m_game->getFadeMode();
   const bool held = fade == 2 || fade == 4;
+  HUDManager* hud = HUDManager::existingInstance();
   bool ran = true;
+  // While paused the game's evolve (the steps from LevelResetUpdated to
+  // StartButtonPause) stands still; the frame still renders.
+  if (m_paused && step >= eFrameStep::LevelResetUpdated && step <= eFrameStep::StartButtonPause) return true;
   switch (step) {
-    case eFrameStep::InputUpdate:
-      ZInputManager::instance()->update();
+    case eFrameStep::RumbleOff: {
+      ZInputManager* input = ZInputManager::existingInstance();
+      ZController* pad = input ? input->getController(0) : nullptr;
+      ran = m_paused || (hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen());
+      if (ran && pad) pad->setRumble(0.0f);
+      break;
+    }
+    case eFrameStep::EndGameFadeOut:
+      ran = FE_GameInterface.getEndGameType() != eEndGameNone && fade != 2 && fade != 3;
+      if (ran) {
+        if (hud) {
+          hud->Show(false);
+          hud->Reset();
+        }
+        m_game->setFadeMode(2);
+      }
+      break;
+    case eFrameStep::FadedOut:
+      // The session is over: the frame ends here, nothing drawn.
+      ran = fade == 3;
+      if (ran) {
+        m_ran.push_back(step);
+        return false;
+      }
+      break;
+    case eFrameStep::PauseMenu:
+      // No pause menu here: the HUD's widgets that live under it step.
+      ran = m_paused;
+      if (ran && hud) hud->updatePause();
+      break;
+    case eFrameStep::HUDUpdate:
+      ran = hud != nullptr && !m_paused;
+      if (ran) hud->update();
       break;
     case eFrameStep::DoFade:
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
+      break;
+    case eFrameStep::InputUpdate:
+      // The pads are read only where the game (here: the test) started
+      // them.
+      if (ZInputManager* input = ZInputManager::existingInstance())
+        input->update();
+      else
+        ran = false;
       break;
     case eFrameStep::LevelResetUpdated:
       if (level) level->resetUpdated(*m_timer);
@@ -236,19 +434,27 @@ bool LevelHarness::runStep(eFrameStep step) {
     case eFrameStep::Render2d:
       m_rw->begin2dRenderUpdate(false);
       m_rw->render2d();
-      // The AI's debug overlay (drawn only while it is on).
+      // The application's screens over the scene: the HUD, the AI's debug
+      // overlay (drawn only while it is on), then the fader (without them,
+      // pictures of the level show it unfaded).
+      if (hud) hud->Render();
       CAIManager::instance()->RenderDebug();
+      if (m_options.hud && fade != 1) QuimblesFadingScreen::instance()->Render();
       m_rw->end2dRenderUpdate();
       break;
     case eFrameStep::DoRender:
       m_rw->doRender();
       break;
+    case eFrameStep::GameSoundFrame:
+      GameSound::instance()->gameFrame();
+      if (m_options.sound) settleFiles();
+      break;
     case eFrameStep::ClockTick:
       m_timer->tick();
       break;
     default:
-      // Not built yet: the input, pause, debug menu, HUD, fades, AI and
-      // sound add their steps here.
+      // Not built yet: the input, the pause checks and the debug menu add
+      // their steps here.
       ran = false;
       break;
   }
@@ -267,6 +473,22 @@ void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {
   right.normalize();
   ZVec3 up;
   up.cross(at, right);
+  // A still camera of the harness becomes the manager's current camera in
+  // place of none or of one following a subject, so that no level camera
+  // moves the view; it stands where the view is. A still camera the test
+  // made current itself is kept.
+  SorbelCameraManager* manager = SorbelCameraManager::instance();
+  SorbelCamera* current = manager->getpCurrentCamera();
+  if (!current || current == m_placed.get() || current->getSubject()) {
+    if (!m_placed) m_placed = std::make_unique<SorbelCamera>();
+    manager->setCurrentCamera(nullptr);
+    m_placed->setPosition(const_cast<ZVec3&>(eye));
+    ZMatrix4& view = m_placed->getCameraMatrix();
+    view.setSideVec(right);
+    view.setUpVec(up);
+    view.setForwardVec(at);
+    manager->setCurrentCamera(m_placed.get());
+  }
   RwMatrix* m = RwFrameGetMatrix(frame);
   m->right = RwV3d{right.x, right.y, right.z};
   m->up = RwV3d{up.x, up.y, up.z};

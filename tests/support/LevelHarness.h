@@ -12,7 +12,12 @@
 // current, the level package is read (RWWrapper::initializeWad), the
 // game's loader and component factory load the level in three passes and
 // the level is initialised; the dictionary is written back (under the write
-// root), shadows are set up and the mipmap settings applied.
+// root), the default camera is given the hand-over record's character to
+// follow and its camera-collision flag, shadows are set up and the mipmap
+// settings applied. With the HUD the load draws through the loading screen
+// as the game's does: started without text, the level's picture, each
+// step's report and progress (the session's table), three lives, and the
+// screen's end with its fade.
 //
 // The level's AI starts with the level (InitAI, then its database or the
 // demo level's, as the game's initialize does) and is freed with the
@@ -24,9 +29,35 @@
 // exists is run, the others are passed over; later issues add their steps
 // to runStep, never a second order. The session's fade runs as the game's
 // evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
-// the level neither collides nor evolves. The clock ticks at the end of each
+// the level neither collides nor evolves. An end-game type set in
+// FE_GameInterface starts the end-of-level fade (mode 2; the HUD hidden and
+// reset); in mode 3 the session is over and a frame ends at once. With the
+// HUD, it is updated before the game's evolve, drawn after the 2-D scene,
+// and the speech box on screen stops pad 0's rumble, and the program's
+// fader is drawn last unless the mode is 1 (without the HUD, pictures show
+// the level unfaded). While paused (togglePause) the game's evolve
+// stands still and the HUD steps only its paused widgets; there is no
+// pause menu. The clock ticks at the end of each
 // frame and the raster swap waits on the virtual clock, so frames are
 // deterministic.
+//
+// The AI's frame steps (AIEvolve, or AIEvolveFadeOut in fade modes 2 and
+// 4) run CAIManager::Evolve and EvolveFadeOut, and every frame ends with the
+// game sound's frame (GameSound::gameFrame) before the clock's tick; the
+// session's end frees the level's AI (CAIManager::FreeAI) before the level.
+//
+// Sound: with `sound` set the harness also starts the game's sound as the
+// application does before its HUD and any level (QuimblesGameSound::startUp: the IOP
+// modules, the music stream, the speech player, the front end's bank), reads
+// the level's sound package at the session's "SWAD read" (between the
+// dictionary and the level package) and shuts the sound down again with the
+// harness. After each sound frame it lets every file operation of the
+// asynchronous file system finish (a disc that is never late), so a run
+// sounds the same every time; the audio module plays on the virtual clock
+// the swap advances. Without `sound` the harness runs the game as after a
+// failed start-up of sound: the sound interface is refused
+// (Game_SndInterface::refuseInstance, undone with the harness), so every
+// sound step finds none and does nothing.
 //
 // Pictures: with `rasterise` set the frames are drawn by the rasterising
 // device (platform/raster), and with `framesFolder` each shown frame is also
@@ -49,6 +80,7 @@
 class Level;
 class QuimblesGame;
 class RWWrapper;
+class SorbelCamera;
 
 namespace rwraster {
 class RasterDevice;
@@ -88,13 +120,20 @@ struct Options {
   // With rasterise: also write every shown frame here as PNG.
   std::string framesFolder;
   // The random sequence's seed (the host's --seed option), set when the
-  // harness starts.
+  // harness starts and again once the application's start-up screens (the
+  // fader, the HUD) are made, so that the level draws from it.
   uint32_t seed = 1;
   // The application's HUD: the packed data base opened and the HUD manager
-  // built (with its plates) before the level, as the application does at
-  // start-up.
+  // built (with its plates) before the level, after the sound's start-up,
+  // as the application does at start-up.
   bool hud = false;
+  // The game's sound (see above).
+  bool sound = false;
 };
+
+// Waits (real time, bounded) until no file operation of the asynchronous
+// file system is busy.
+void settleFiles();
 
 class LevelHarness : public InGameFrame {
  public:
@@ -115,6 +154,12 @@ class LevelHarness : public InGameFrame {
   bool initializeLevel();
   // n whole frames.
   void runFrames(int n);
+  // Pauses the game as START does (the game's pause mode, HUD mode 2);
+  // while paused only sets HUD mode 0. No pause menu exists here: resume()
+  // ends the pause as the menu's "resume" does (HUD mode 0).
+  void togglePause();
+  void resume();
+  bool paused() const { return m_paused; }
 
   Level* level() const { return m_level; }
   // The game session's fade (the harness's session: made with the harness,
@@ -122,11 +167,18 @@ class LevelHarness : public InGameFrame {
   QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
+  // With `sound`: whether the sound's start-up succeeded (readPackage runs
+  // it).
+  bool soundStarted() const { return m_soundStarted; }
   // The steps the last frame ran, in order.
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
 
   // Places scene 0's camera at `eye` looking at `target` (world up +y), as
-  // a fixed camera for pictures; the camera manager does not move it.
+  // a fixed camera for pictures: a still camera of the harness standing
+  // there becomes the manager's current camera in place of none or of one
+  // following a subject, so no level camera moves the view (the level's
+  // follow camera stays default); a still camera made current by the
+  // caller stays current.
   void placeCamera(const ZVec3& eye, const ZVec3& target);
   // The last frame shown, RGBA8 (rasterise only); false when none.
   bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
@@ -135,8 +187,15 @@ class LevelHarness : public InGameFrame {
   bool runStep(eFrameStep step) override;
 
  private:
+  // With the HUD: a loading step's text to the loading screen and, when
+  // not negative, its progress in percent.
+  void report(const char* text, float progress);
+  // With the HUD: the loading screen's end (its fade when a picture shows).
+  void finishLoading();
+
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
+  std::unique_ptr<SorbelCamera> m_placed;
   std::unique_ptr<QuimblesGame> m_game;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
@@ -144,6 +203,8 @@ class LevelHarness : public InGameFrame {
   Level* m_level = nullptr;
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
+  bool m_paused = false;
+  bool m_soundStarted = false;
 };
 
 }  // namespace harness

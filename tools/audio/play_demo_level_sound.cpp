@@ -1,98 +1,85 @@
 // Plays the demo level's sound on the virtual clock into a WAV file:
 //
-//   play_demo_level_sound --audio-wav out.wav [data folder]
+//   play_demo_level_sound --audio-wav out.wav
 //
-// The steps are the game's: sound start-up (GameSound::init, the AI's music
-// stream, the speech player, the front end's bank), the level's sound package
-// "dreskflr", then frames at 30 a second (the AI's MonitorMusic and the
-// speech player's evolve, then GameSound::gameFrame). On those frames: the
+// The level "dreskflr" runs in the headless level harness (tests/support),
+// in a copy of the bundled demo data, with the game's sound: the
+// application's start-up of sound, the level's sound package read at the
+// session's start, the AI's frame steps (the music fade and the speech
+// player) and the game sound's frame in every frame, 30 a second; the
+// session's end frees the level's sound through the AI. On those frames: the
 // level music from 0 s; the vamp from the package over it at 2 s (then the
-// music again); an idle line of "torvo" to the right at 5 s, which ducks the
-// music while it plays; the announcement at 11 s on the announcer channel
-// (from behind: centred); a pause from 15 s to 16 s; the end at 19 s.
+// music again); an idle line of torvo, the level's own character, to the
+// right at 5 s, which ducks the music while it plays and moves his mouth;
+// the announcement at 11 s on the announcer channel (from behind: centred);
+// a pause from 15 s to 16 s; the end at 19 s.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <memory>
 
-#include "AsyncFileSystem.h"
 #include "AudioStream_Base.h"
 #include "CAIManager.h"
-#include "CharacterActorEntity.h"
-#include "FESoundBank.h"
 #include "GameSound.h"
-#include "HostFiles.h"
+#include "Level.h"
+#include "LevelHarness.h"
 #include "QuimblesTROV.h"
 #include "SndInterface_Base.h"
-#include "eekernel.h"
+#include "eesif.h"
 #include "iopaudio.h"
-
-namespace {
-
-// Lets the file system's worker finish what the frame started, so the run
-// sounds the same every time.
-void settleFiles() {
-  AsyncFileSystem& afs = AsyncFileSystem::instance();
-  for (int op = 1; op <= AsyncFileSystem::NUM_FILE_OPS; ++op)
-    while (afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY) {
-    }
-}
-
-void frame() {
-  CAIManager::instance()->MonitorMusic();
-  QuimblesTROV::instance()->evolve();
-  GameSound::instance()->gameFrame();
-  settleFiles();
-  sceGsSyncV(0);
-  sceGsSyncV(0);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (iopAudioHostOptions(argc, argv) != 0) return 2;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-' && (i == 1 || std::string(argv[i - 1]) != "--audio-wav")) host::filesSetDataRoot(argv[i]);
-  std::srand(1);
-  GameSound* gs = GameSound::instance();
-  if (!gs->init()) {
-    std::fprintf(stderr, "sound start-up failed\n");
+  harness::DemoData demo;
+  if (!demo.available()) {
+    std::fprintf(stderr, "the demo data could not be copied: %s\n", demo.why().c_str());
     return 1;
   }
-  CAIManager* ai = CAIManager::instance();
-  ai->InitMusic();
-  QuimblesTROV* speech = QuimblesTROV::instance();
-  ZAudio::SndInterface_Base* si = gs->getInterface();
-  if (si->loadSndBank(&FE_SoundBankHandle, 0x5000, "frontend/FrontEnd.bnk", 0, 0, 0, nullptr) == ZAudio::SNDLIB_ErrOK)
-    while (si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrorLoadInProgress) {
-      si->update();
-      settleFiles();
-      sceGsSyncV(0);
+  harness::Options options;
+  options.dataRoot = demo.dataRoot();
+  options.writeRoot = demo.writeRoot();
+  options.sound = true;
+  {
+    harness::LevelHarness level(options);
+    if (!level.load()) {
+      std::fprintf(stderr, "the demo level did not load\n");
+      return 1;
     }
-  if (!gs->loadLevelWad("dreskflr")) {
-    std::fprintf(stderr, "the level's sound package did not load\n");
-    return 1;
-  }
-  int vampSize = 0;
-  const unsigned vamp = gs->searchWadsForFile("vamp01.zs", &vampSize);
-  CharacterActorEntity torvo;
-  const int music = ai->m_MusicHandle;
-  ai->StartMusicFile("music/dreskflr.zs", 100);
-  for (int f = 0; f < 19 * 30; ++f) {
-    if (f == 2 * 30 && vamp) {
-      si->m_AudioStream->setLoop(music, 0);
-      si->m_AudioStream->playMemory(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(vamp)), music, 0, vampSize);
+    if (!level.soundStarted()) {
+      std::fprintf(stderr, "sound start-up failed\n");
+      return 1;
     }
-    if (f == 2 * 30 + 48) ai->StartMusicFile("music/dreskflr.zs", 100);
-    if (f == 5 * 30) speech->triggerEvent(QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR, 110, 90, &torvo);
-    if (f == 11 * 30) speech->triggerEvent(QUIMP_LEVEL_PA_DRESKFLOOR, 127, 0, nullptr);
-    if (f == 15 * 30) gs->pause();
-    if (f == 16 * 30) gs->unpause();
-    frame();
+    GameSound* gs = GameSound::instance();
+    if (!gs->getLevelWad().isAttached()) {
+      std::fprintf(stderr, "the level's sound package did not load\n");
+      return 1;
+    }
+    SceneEntity* torvo = level.level()->findSceneEntity(ZSizedString<24>("torvo"));
+    ZAudio::SndInterface_Base* si = gs->getInterface();
+    CAIManager* ai = CAIManager::instance();
+    QuimblesTROV* speech = QuimblesTROV::instance();
+    int vampSize = 0;
+    const unsigned vamp = gs->searchWadsForFile("vamp01.zs", &vampSize);
+    const int music = ai->m_MusicHandle;
+    std::srand(1);
+    ai->StartMusicFile("music/dreskflr.zs", 100);
+    for (int f = 0; f < 19 * 30; ++f) {
+      if (f == 2 * 30 && vamp) {
+        si->m_AudioStream->setLoop(music, 0);
+        si->m_AudioStream->playMemory(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(vamp)), music, 0, vampSize);
+      }
+      if (f == 2 * 30 + 48) ai->StartMusicFile("music/dreskflr.zs", 100);
+      if (f == 5 * 30) speech->triggerEvent(QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR, 110, 90, torvo);
+      if (f == 11 * 30) speech->triggerEvent(QUIMP_LEVEL_PA_DRESKFLOOR, 127, 0, nullptr);
+      if (f == 15 * 30) gs->pause();
+      if (f == 16 * 30) gs->unpause();
+      level.runFrames(1);
+    }
+    // The vamp was handed over: its IOP memory is ours to free once the
+    // music stream has stopped.
+    ai->StopMusic();
+    level.runFrames(1);
+    if (vamp) sceSifFreeIopHeap(vamp);
   }
-  ai->StopMusic();
-  frame();
-  if (vamp) sceSifFreeIopHeap(vamp);
-  gs->unloadLevelWad();
   iopAudioCloseWav();
   std::printf("played the demo level's sound: 19 s\n");
   return 0;

@@ -375,6 +375,49 @@ Polygon quad(int a, int b, int c, int d, std::uint32_t properties, float frictio
   return Polygon{{a, b, c, d}, properties, friction};
 }
 
+// ---- rooms ------------------------------------------------------------------------------------------
+// Quads of four new vertices each; (b - a) x (c - a) is the normal.
+
+constexpr std::uint32_t kFloor = 1, kWall = 2;
+
+void addQuad(Zone& zone, Vec3 a, Vec3 b, Vec3 c, Vec3 d, std::uint32_t properties, float friction) {
+  const int base = static_cast<int>(zone.vertices.size());
+  for (const Vec3& v : {a, b, c, d}) zone.vertices.push_back(v);
+  zone.polygons.push_back(quad(base, base + 1, base + 2, base + 3, properties, friction));
+}
+// A floor from (x0, z0) to (x1, z1) at height y, facing up.
+void addFloor(Zone& zone, float x0, float z0, float x1, float z1, float y) {
+  addQuad(zone, Vec3{x0, y, z0}, Vec3{x0, y, z1}, Vec3{x1, y, z1}, Vec3{x1, y, z0}, kFloor, 0.8f);
+}
+// A ceiling over the same, facing down.
+void addCeiling(Zone& zone, float x0, float z0, float x1, float z1, float y) {
+  addQuad(zone, Vec3{x0, y, z0}, Vec3{x1, y, z0}, Vec3{x1, y, z1}, Vec3{x0, y, z1}, kWall, 0.3f);
+}
+// A wall in the plane x = x0 from z0 to z1 and y0 to y1, facing +x (east)
+// or -x.
+void addWallX(Zone& zone, float x0, float z0, float z1, float y0, float y1, bool east) {
+  if (east)
+    addQuad(zone, Vec3{x0, y0, z0}, Vec3{x0, y1, z0}, Vec3{x0, y1, z1}, Vec3{x0, y0, z1}, kWall, 0.3f);
+  else
+    addQuad(zone, Vec3{x0, y0, z0}, Vec3{x0, y0, z1}, Vec3{x0, y1, z1}, Vec3{x0, y1, z0}, kWall, 0.3f);
+}
+// A wall in the plane z = z0 from x0 to x1 and y0 to y1, facing +z (north)
+// or -z.
+void addWallZ(Zone& zone, float z0, float x0, float x1, float y0, float y1, bool north) {
+  if (north)
+    addQuad(zone, Vec3{x1, y0, z0}, Vec3{x1, y1, z0}, Vec3{x0, y1, z0}, Vec3{x0, y0, z0}, kWall, 0.3f);
+  else
+    addQuad(zone, Vec3{x0, y0, z0}, Vec3{x0, y1, z0}, Vec3{x1, y1, z0}, Vec3{x1, y0, z0}, kWall, 0.3f);
+}
+// A room from (x0, z0) to (x1, z1): the floor and four walls facing in.
+void addRoom(Zone& zone, float x0, float z0, float x1, float z1, float floorY, float wallTop) {
+  addFloor(zone, x0, z0, x1, z1, floorY);
+  addWallX(zone, x0, z0, z1, floorY, wallTop, true);
+  addWallX(zone, x1, z0, z1, floorY, wallTop, false);
+  addWallZ(zone, z0, x0, x1, floorY, wallTop, true);
+  addWallZ(zone, z1, x0, x1, floorY, wallTop, false);
+}
+
 Polygon triangle(int a, int b, int c, std::uint32_t properties, float friction) {
   return Polygon{{a, b, c}, properties, friction};
 }
@@ -451,6 +494,34 @@ Volume orientedBox(Vec3 centre, Vec3 half, float c, float s) {
   return v;
 }
 
+void buildOctreeParts(Zone& zone, const std::vector<std::pair<Vec3, Vec3>>& parts, int maxPolygons, int depth) {
+  Counts c;
+  for (const Polygon& p : zone.polygons) (p.vertices.size() == 4 ? c.quads : c.triangles) += 1;
+  Node root;
+  root.type = "ROOT";
+  Vec3 lo = parts.front().first, hi = parts.front().second;
+  for (const auto& part : parts) {
+    lo = Vec3{std::fmin(lo.x, part.first.x), std::fmin(lo.y, part.first.y), std::fmin(lo.z, part.first.z)};
+    hi = Vec3{std::fmax(hi.x, part.second.x), std::fmax(hi.y, part.second.y), std::fmax(hi.z, part.second.z)};
+  }
+  root.min = lo;
+  root.max = hi;
+  ++c.octNodes;
+  std::vector<int> all;
+  for (int i = 0; i < static_cast<int>(zone.polygons.size()); ++i) all.push_back(i);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    Node child;
+    child.type = kNodeTypes[1 + (k % 8)];
+    child.number = static_cast<int>(k);
+    child.min = parts[k].first;
+    child.max = parts[k].second;
+    subdivide(zone, child, all, maxPolygons, depth, c);
+    root.children.push_back(std::move(child));
+  }
+  zone.root = std::move(root);
+  zone.counts = c;
+}
+
 void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth) {
   Counts c;
   for (const Polygon& p : zone.polygons) (p.vertices.size() == 4 ? c.quads : c.triangles) += 1;
@@ -464,6 +535,40 @@ void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth) {
   zone.root = std::move(root);
   zone.counts = c;
 }
+
+namespace {
+
+// The hall's annex, west of it through the opening in the west wall: a
+// room (x -1800 to -1000, z -1000 to -200) with a pillar in it, and a
+// narrow dead end leaving it westward (x -2300 to -1800, z -1000 to -700)
+// that turns north into a roofed pocket (x -2300 to -2000, z -700 to
+// -400). All walls 400 high; the room's side of the hall's west wall
+// stands 1 unit west of it.
+void addAnnex(Zone& zone) {
+  // The room.
+  addFloor(zone, -1800.0f, -1000.0f, -1000.0f, -200.0f, 0.0f);
+  addWallZ(zone, -1000.0f, -1800.0f, -1000.0f, 0.0f, 400.0f, true);
+  addWallZ(zone, -200.0f, -1800.0f, -1000.0f, 0.0f, 400.0f, false);
+  addWallX(zone, -1001.0f, -700.0f, -200.0f, 0.0f, 400.0f, false);
+  addWallX(zone, -1800.0f, -700.0f, -200.0f, 0.0f, 400.0f, true);
+  // The pillar, 100 square, its faces out.
+  addWallX(zone, -1450.0f, -650.0f, -550.0f, 0.0f, 400.0f, false);
+  addWallX(zone, -1350.0f, -650.0f, -550.0f, 0.0f, 400.0f, true);
+  addWallZ(zone, -650.0f, -1450.0f, -1350.0f, 0.0f, 400.0f, false);
+  addWallZ(zone, -550.0f, -1450.0f, -1350.0f, 0.0f, 400.0f, true);
+  // The dead end: west, then north under a roof.
+  addFloor(zone, -2300.0f, -1000.0f, -1800.0f, -700.0f, 0.0f);
+  addWallZ(zone, -1000.0f, -2300.0f, -1800.0f, 0.0f, 400.0f, true);
+  addWallZ(zone, -700.0f, -2000.0f, -1800.0f, 0.0f, 400.0f, false);
+  addWallX(zone, -2300.0f, -1000.0f, -700.0f, 0.0f, 400.0f, true);
+  addFloor(zone, -2300.0f, -700.0f, -2000.0f, -400.0f, 0.0f);
+  addWallX(zone, -2300.0f, -700.0f, -400.0f, 0.0f, 400.0f, true);
+  addWallX(zone, -2000.0f, -700.0f, -400.0f, 0.0f, 400.0f, false);
+  addWallZ(zone, -400.0f, -2300.0f, -2000.0f, 0.0f, 400.0f, false);
+  addCeiling(zone, -2300.0f, -700.0f, -2000.0f, -400.0f, 250.0f);
+}
+
+}  // namespace
 
 Zone demoHall() {
   Zone zone;
@@ -483,7 +588,11 @@ Zone demoHall() {
   zone.vertices.push_back(Vec3{1000.0f, 400.0f, 1000.0f});    // top + 2 above grid(4, 4)
   zone.vertices.push_back(Vec3{1000.0f, 400.0f, -1000.0f});   // top + 3 above grid(4, 0)
   // Walls facing into the hall: west (+x), east (-x), south (+z), north (-z).
-  zone.polygons.push_back(quad(grid(0, 0), top + 0, top + 1, grid(0, 4), 2, 0.3f));
+  // The west wall leaves an opening from z -1000 to -700 into the annex.
+  const int gap = static_cast<int>(zone.vertices.size());
+  zone.vertices.push_back(Vec3{-1000.0f, 0.0f, -700.0f});    // gap + 0
+  zone.vertices.push_back(Vec3{-1000.0f, 400.0f, -700.0f});  // gap + 1
+  zone.polygons.push_back(quad(gap + 0, gap + 1, top + 1, grid(0, 4), 2, 0.3f));
   zone.polygons.push_back(quad(grid(4, 4), top + 2, top + 3, grid(4, 0), 2, 0.3f));
   zone.polygons.push_back(quad(grid(4, 0), top + 3, top + 0, grid(0, 0), 2, 0.3f));
   zone.polygons.push_back(quad(grid(0, 4), top + 1, top + 2, grid(4, 4), 2, 0.3f));
@@ -506,7 +615,12 @@ Zone demoHall() {
   zone.polygons.push_back(quad(r + 7, r + 5, r + 2, r + 6, 8, 0.8f));  // west side, -x
   zone.polygons.push_back(quad(r + 9, r + 3, r + 4, r + 8, 8, 0.8f));  // east side, +x
   zone.polygons.push_back(quad(r + 8, r + 4, r + 5, r + 7, 8, 0.8f));  // north side, +z
-  buildOctree(zone, Vec3{-1000.0f, 0.0f, -1000.0f}, Vec3{1000.0f, 400.0f, 1000.0f}, 4, 3);
+  addAnnex(zone);
+  // The hall's own octree as before, beside the annex's.
+  buildOctreeParts(zone,
+                   {{Vec3{-1000.0f, 0.0f, -1000.0f}, Vec3{1000.0f, 400.0f, 1000.0f}},
+                    {Vec3{-2300.0f, 0.0f, -1000.0f}, Vec3{-1000.0f, 400.0f, -200.0f}}},
+                   4, 3);
   return zone;
 }
 
@@ -533,6 +647,28 @@ Zone demoOffice() {
   zone.polygons.push_back(quad(b3, t3, t0, f0, 2, 0.3f));  // south wall, +z
   zone.polygons.push_back(quad(f1, t1, t2, b2, 2, 0.3f));  // north wall, -z
   buildOctree(zone, Vec3{1000.0f, 0.0f, -400.0f}, Vec3{1800.0f, 300.0f, 400.0f}, 4, 3);
+  return zone;
+}
+
+Zone demoArena() {
+  Zone zone;
+  // The floor in four quads, a fence 60 high facing in.
+  addFloor(zone, -700.0f, -700.0f, 0.0f, 0.0f, 0.0f);
+  addFloor(zone, -700.0f, 0.0f, 0.0f, 700.0f, 0.0f);
+  addFloor(zone, 0.0f, -700.0f, 700.0f, 0.0f, 0.0f);
+  addFloor(zone, 0.0f, 0.0f, 700.0f, 700.0f, 0.0f);
+  addWallX(zone, -700.0f, -700.0f, 700.0f, 0.0f, 60.0f, true);
+  addWallX(zone, 700.0f, -700.0f, 700.0f, 0.0f, 60.0f, false);
+  addWallZ(zone, -700.0f, -700.0f, 700.0f, 0.0f, 60.0f, true);
+  addWallZ(zone, 700.0f, -700.0f, 700.0f, 0.0f, 60.0f, false);
+  buildOctree(zone, Vec3{-700.0f, 0.0f, -700.0f}, Vec3{700.0f, 60.0f, 700.0f}, 4, 2);
+  return zone;
+}
+
+Zone demoPit() {
+  Zone zone;
+  addRoom(zone, -1500.0f, -1500.0f, 1500.0f, 1500.0f, -1300.0f, 0.0f);
+  buildOctree(zone, Vec3{-1500.0f, -1300.0f, -1500.0f}, Vec3{1500.0f, 0.0f, 1500.0f}, 4, 2);
   return zone;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace collwriter {
@@ -91,6 +92,9 @@ Volume box(Vec3 min, Vec3 max);
 // (s, 0, c), each scaled by its half extent.
 Volume orientedBox(Vec3 centre, Vec3 half, float c, float s);
 
+// An octree whose root holds one subtree per part (min, max), each built as
+// buildOctree builds its root; the root's box holds them all.
+void buildOctreeParts(Zone& zone, const std::vector<std::pair<Vec3, Vec3>>& parts, int maxPolygons, int depth);
 // An octree over the zone's polygons within (min, max): a node with more
 // than `maxPolygons` polygons is split into its eight octants (empty ones
 // dropped) until `depth` levels are used. A polygon belongs to every node
@@ -101,14 +105,22 @@ void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth);
 // The demo level's data.
 // dreskflr_z1, the hall: a floor 2000 x 2000 at y 0 in 4 x 4 quads facing
 // up (properties 1), four walls 400 high facing in (2), a two-triangle ramp
-// (4) up to a platform 100 high (8), in an octree of root, octants and
-// leaves.
+// (4) up to a platform 100 high (8); through an opening at the west wall's
+// south end (z -1000 to -700) an annex: a room with a pillar and a narrow
+// dead end turning into a roofed pocket. The octree's root holds the
+// hall's octants (as the hall alone had them) and the annex's.
 Zone demoHall();
 // dreskflr_z2, the office east of the hall: a room 800 x 800 x 300 (x 1000
 // to 1800, z -400 to 400) whose back half (x 1400 on) is a step 50 high:
 // the floor (properties 1) and the step's top and riser (8) facing into the
 // room, four walls facing in (2), in an octree of root, octants and leaves.
 Zone demoOffice();
+// crigwick_z1, the Crigwick bonus game's arena: a floor from -700 to 700 in
+// x and z (four quads, properties 1), a fence 60 high facing in (2).
+Zone demoArena();
+// wumpel_z1, the Wumpel bonus game's pit: a floor from -1500 to 1500 in x
+// and z at y -1300, walls up to y 0 facing in.
+Zone demoPit();
 // The player: a sphere r 50 at (0, 50, 0) with child spheres r 25 at y 25
 // and 75, and a trigger sphere r 100.
 Entity demoQuimble();

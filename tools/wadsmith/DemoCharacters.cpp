@@ -420,6 +420,17 @@ Bytes torvoWaveform() {
   return kitbytes::dmorphAnimation({blink, a, o});
 }
 
+// The mouth shapes the speech player asks for by phoneme: "shh" keeps the
+// mouth closed; "neutral" opens it a little (mouth_a), "eee" wide (mouth_o).
+// A lip-sync pose is the animation at time strength / 510 (at most 100 /
+// 510 s), so the open target rises from 0 to 1 over 0.2 s and then holds:
+// its weight at a strength v is v / 102.
+Bytes torvoMouth(int target) {
+  const std::vector<kitbytes::DMorphFrame> closed = {{0, 0, 4, 0}};
+  const std::vector<kitbytes::DMorphFrame> opening = {{0, 1, 0.2f, 1}, {1, 1, 4, 1}};
+  return kitbytes::dmorphAnimation({closed, target == 1 ? opening : closed, target == 2 ? opening : closed});
+}
+
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
@@ -440,8 +451,11 @@ std::vector<std::pair<std::string, Bytes>> files() {
   const std::vector<Bone> torvo = torvoSkeleton();
   out.push_back({"char/torvo/anims/trv_idlemild.ska", skinAnimation(torvo.data(), kTorvoBones, 2.0f, 5, torvoIdle)});
   out.push_back({"char/torvo/anims/trv_walk.ska", skinAnimation(torvo.data(), kTorvoBones, 1.0f, 5, torvoWalk)});
-  out.push_back({"char/torvo/faceanim/torvo.fan", text("\"torvo_waveform\"\n")});
+  out.push_back({"char/torvo/faceanim/torvo.fan", text("\"torvo_waveform\"\n\"shh\"\n\"neutral\"\n\"eee\"\n")});
   out.push_back({"char/torvo/faceanim/torvo_waveform.dma", torvoWaveform()});
+  out.push_back({"char/torvo/faceanim/shh.dma", torvoMouth(0)});
+  out.push_back({"char/torvo/faceanim/neutral.dma", torvoMouth(1)});
+  out.push_back({"char/torvo/faceanim/eee.dma", torvoMouth(2)});
   out.push_back({"char/torvoshadow/torvoshadow.dff", torvoShadowModel()});
   out.push_back({"char/nubo/nubo.dff", nuboModel()});
   out.push_back({"char/nubo/anims/nubo.anm", text("\"nbu_walk\"\n\"nbu_idlea\"\n")});

@@ -11,7 +11,8 @@ const std::vector<std::string> kMonitorPanels = {"companel1_1", "companel1_2", "
 
 const std::vector<std::string> kObjectModels = {"coin",          "health_01",       "water",           "watertargetuv",
                                                 "watertargetvtx1", "watertargetvtx2", "watertargetvtx3", "compbank01",
-                                                "explode",       "explode_target",  "ladder1",         "breakbox01"};
+                                                "explode",       "explode_target",  "ladder1",         "breakbox01",
+                                                "crate_phys"};
 
 namespace {
 
@@ -195,6 +196,15 @@ Bytes breakBoxModel() {
   return kitbytes::clump({g});
 }
 
+// The physical crates' model: a crate centred on its origin, so that the
+// object's place is its centre (a mover stands on a floor only when its
+// place is more than 30 above the contact).
+Bytes physicalCrateModel() {
+  kitbytes::Geometry g = untextured(kWhite);
+  addBox(g, {-50, -50, -50}, {50, 50, 50}, 0, {200, 150, 90, 255});
+  return kitbytes::clump({g});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, Bytes>> objectFiles() {
@@ -217,6 +227,7 @@ std::vector<std::pair<std::string, Bytes>> objectFiles() {
   out.push_back({"object/explode_target/explode_target.dff", sphereModel(120.0f, {255, 150, 40, 255})});
   out.push_back({"object/ladder1/ladder1.dff", ladderModel()});
   out.push_back({"object/breakbox01/breakbox01.dff", breakBoxModel()});
+  out.push_back({"object/crate_phys/crate_phys.dff", physicalCrateModel()});
   out.push_back({"object/textures/water_ripple.png", waterRipple()});
   for (int n = 1; n <= 4; ++n)
     out.push_back({"levels/dreskflr/textures/" + kMonitorPanels[static_cast<size_t>(n - 1)] + ".png", monitorPanel(n)});

@@ -6,6 +6,7 @@
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
 #include "DemoHudAssets.h"
+#include "DemoLoadingAssets.h"
 
 namespace demoassets {
 
@@ -425,8 +426,17 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"levels/dreskflr/dreskflr_z2.bsp", zoneWorld(collwriter::demoOffice(), INFINITY)});
   out.push_back({"levels/dreskflr/textures/floor_tiles.png", floorTiles()});
   out.push_back({"levels/dreskflr/textures/wall_paper.bmp", wallPaper()});
+  // The two bonus games' levels, in the same materials.
+  out.push_back({"levels/crigwick/crigwick_z1.bsp", zoneWorld(collwriter::demoArena(), INFINITY)});
+  out.push_back({"levels/wumpel/wumpel_z1.bsp", zoneWorld(collwriter::demoPit(), INFINITY)});
+  for (const char* level : {"crigwick", "wumpel"}) {
+    const std::string folder = std::string("levels/") + level + "/textures/";
+    out.push_back({folder + "floor_tiles.png", floorTiles()});
+    out.push_back({folder + "wall_paper.bmp", wallPaper()});
+  }
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
   for (auto& file : demohud::files()) out.push_back(std::move(file));
+  for (auto& file : demoloading::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());

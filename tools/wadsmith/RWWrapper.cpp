@@ -51,9 +51,9 @@ ZGString wadTempPath(const char* level) { return joinPath({"levels/", level, "/"
 
 }  // namespace
 
-RWWrapper::RWWrapper() {}
+RWWrapper::RWWrapper() : m_pWorkBuffer(nullptr) {}
 
-RWWrapper::~RWWrapper() {}
+RWWrapper::~RWWrapper() { delete[] m_pWorkBuffer; }
 
 bool RWWrapper::startRenderWare() {
   m_totalDffBytes = 0;
@@ -151,7 +151,6 @@ bool RWWrapper::buildWad(ZString& levelName) {
   mArchiveSize2 = 0;
   m_pWadFile = nullptr;
   m_pTextureDictionary = nullptr;
-  m_pWorkBuffer = nullptr;
 
   if (!isSinglePathComponent(m_pLevelName)) {
     fail("the level name is not a single path component");
@@ -159,7 +158,9 @@ bool RWWrapper::buildWad(ZString& levelName) {
   }
 
   m_workBufferSize = kWorkBufferSize;
-  m_pWorkBuffer = SRB_NEW unsigned char[m_workBufferSize];
+  // Made by the first build and kept for the next: a pass reads only what
+  // it wrote, so nothing of an earlier build is ever seen.
+  if (!m_pWorkBuffer) m_pWorkBuffer = SRB_NEW unsigned char[m_workBufferSize];
   std::memset(&m_wadHeader, 0, sizeof m_wadHeader);
   std::memset(&m_wadBodyHeader, 0, sizeof m_wadBodyHeader);
   m_tablesPending = true;
@@ -329,8 +330,6 @@ void RWWrapper::freeBuildMemory() {
   delete[] m_pSummaryFile2;
   m_pSummaryFile = nullptr;
   m_pSummaryFile2 = nullptr;
-  delete[] m_pWorkBuffer;
-  m_pWorkBuffer = nullptr;
   if (m_pWadFile) {
     m_pWadFile->close();
     delete m_pWadFile;

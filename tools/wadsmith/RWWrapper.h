@@ -40,7 +40,9 @@
 // Each build starts the graphics kit first (startRenderWare) and stops it
 // afterwards (stopRenderWare): the kit is the tool's environment only. One
 // object serves any number of builds in turn; every member a build uses is
-// set again by that build. Main thread only.
+// set again by that build, except the work buffer: the first build makes
+// it, the next ones use it again (each pass writes before it reads), and
+// the object frees it. Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -134,7 +136,8 @@ class RWWrapper : public CObject {
   bool acceptName(const char* name, const char* source);
   // Prints "ERROR - Level <level>: <cause>\n" and marks the build failed.
   void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Frees the summaries, their readers and the work buffer.
+  // Frees the summaries and their readers (the work buffer stays for the
+  // next build).
   void freeBuildMemory();
 
   char* m_pSummaryFile;                           // whole first summary (owned)
@@ -149,7 +152,7 @@ class RWWrapper : public CObject {
   tagWAD_HEADER m_wadHeader;                      // the package header being built
   tagWAD_BODY_HEADER m_wadBodyHeader;             // the record header being built
   std::uint32_t m_workBufferSize;                 // kWorkBufferSize
-  unsigned char* m_pWorkBuffer;                   // the work buffer (owned)
+  unsigned char* m_pWorkBuffer;                   // the work buffer (owned; kept from build to build)
   std::uint32_t m_totalDffBytes;                  // data bytes per kind in this build
   std::uint32_t m_totalFacialAnimBytes;
   std::uint32_t m_totalAnimBytes;

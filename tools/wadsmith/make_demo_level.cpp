@@ -2,14 +2,15 @@
 // a character with animations and a facial animation, objects, entity and
 // zone collision files, the models' and zones' textures, the zones' visible
 // worlds and the front end's, HUD's and splash screens' texture
-// dictionaries) under a data folder:
+// dictionaries), and of the two bonus games' levels "crigwick" and
+// "wumpel", under a data folder:
 //
 //   make_demo_level <data folder>      (the committed ones: data/demo)
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
-// game's own binary forms. Last it builds the level's package
-// levels/dreskflr/dreskflr.wad from those sources with the level-package
+// game's own binary forms. Last it builds each level's package
+// levels/<level>/<level>.wad from those sources with the level-package
 // builder itself, so the bundled data holds what the game reads in every
 // build form (the release form has no builder). Run it again after changing
 // what the demo holds.
@@ -111,6 +112,22 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
+  // The two bonus games' levels: one zone each, the player's model.
+  const struct {
+    const char* level;
+    const char* file;
+    collwriter::Zone zone;
+  } bonusLevels[] = {{"crigwick", demolevel::kCrigwickFile, collwriter::demoArena()},
+                     {"wumpel", demolevel::kWumpelFile, collwriter::demoPit()}};
+  for (const auto& bonus : bonusLevels) {
+    const std::string folder = std::string("levels/") + bonus.level + "/" + bonus.level;
+    ok &= writeText(root, folder + ".sum",
+                    std::string("// The bonus level's zone collision.\n\"collision_l\" \"") + bonus.level + "_z1\"\n");
+    ok &= writeText(root, folder + ".su2", "// The player's model with its entity collision.\n\"character\" \"quimble\"\n");
+    ok &= writeText(root, folder + ".lvl", bonus.file);
+    ok &= writeBytes(root, std::string("levels/") + bonus.level + "/coll/" + bonus.level + "_z1.crb",
+                     collwriter::binary(bonus.zone));
+  }
 
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
@@ -140,5 +157,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;
   }
-  return buildPackage(root, "dreskflr") ? 0 : 1;
+  return buildPackage(root, "dreskflr") && buildPackage(root, "crigwick") && buildPackage(root, "wumpel") ? 0 : 1;
 }

@@ -131,7 +131,6 @@ CAIManager* CAIManager::instance() {
 
 void CAIManager::destroyInstanceForTest() {
   if (m_pInstance) {
-    m_pInstance->FreeAI();
     delete m_pInstance;
     m_pInstance = nullptr;
   }
@@ -184,7 +183,9 @@ CAIManager::CAIManager()
   InitAI();
 }
 
-CAIManager::~CAIManager() { FreeAI(); }
+// The manager lives for the whole run; deleting it (tests) releases its
+// buffers but leaves the sound alone, whose level end is FreeAI's.
+CAIManager::~CAIManager() { releaseLevelBuffers(); }
 
 void CAIManager::clearTables() {
   m_DBSize = 0;
@@ -222,8 +223,10 @@ void CAIManager::clearTables() {
 
 void CAIManager::InitAI() {
   // What a level that was not ended still holds goes first: the pointers
-  // below are about to be nulled.
-  FreeAI();
+  // below are about to be nulled. Only the buffers: the sound's level end
+  // (FreeSoundMem) is the session's, and the level start comes after the
+  // level's sound package has been read.
+  releaseLevelBuffers();
   m_DialogState = 0;
   m_bLoaded = false;
   m_numObjectsInUse = 0;
@@ -267,7 +270,16 @@ void CAIManager::InitAI() {
 }
 
 void CAIManager::FreeAI() {
-  // Nothing may move a level's entity once its AI ends.
+  // The sound first, while the sound slots' table rows still lie in the
+  // database.
+  FreeSoundMem();
+  releaseLevelBuffers();
+}
+
+void CAIManager::releaseLevelBuffers() {
+  // Nothing may move a level's entity once its AI ends; what the AI
+  // generated and no zone took goes with it (the level start's reset and
+  // the destructor too).
   InitBounce();
   InitProjectile();
   freeGenerated();
@@ -278,7 +290,9 @@ void CAIManager::FreeAI() {
   delete[] m_LevelScripts;
   m_LevelScripts = nullptr;
   FreeDialogMem();
-  FreeSoundMem();
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
   clearTables();
   m_bLoaded = false;
   m_numObjectsInUse = 0;
@@ -292,12 +306,6 @@ void CAIManager::FreeDialogMem() {
   m_sDBSize = 0;
   m_SpeechTriggerEntries = 0;
   m_SpeechTriggers = {};
-}
-
-void CAIManager::FreeSoundMem() {
-  delete[] m_BankHandle;
-  m_BankHandle = nullptr;
-  m_numBankHandles = 0;
 }
 
 OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
@@ -749,4 +757,47 @@ void CAIManager::ResumeSound() {
     po.m_use3dpos = 1;
     s.Handle = si->play(&po);
   }
+}
+
+// ---- the level's end: the sound side ------------------------------------------------
+
+void CAIManager::StopAllSounds() {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si) return;
+  si->stopAll();
+  for (SOUND_OBJECT& s : m_PlayingSounds) {
+    if (!s.Enable) continue;
+    s.Enable = 0;
+    --m_debugNumSoundSlotsUsed;
+  }
+}
+
+namespace {
+// Most sound frames FreeSoundMem spends waiting for the music stream's
+// cancelled items to end (each ends once its file read has; a read that
+// never ends must not hang the level's end).
+constexpr int kMusicDrainFrames = 1000000;
+}  // namespace
+
+void CAIManager::FreeSoundMem() {
+  if (ZAudio::SndInterface_Base* si = Game_SndInterface::instance()) {
+    StopAllSounds();
+    StopMusic();
+    GameSound::instance()->gameFrame();
+    for (int row = 1; m_BankHandle && row < m_numBankHandles; ++row)
+      if (m_BankHandle[row]) si->removeBank(m_BankHandle[row]);
+    int frames = 0;
+    while (si->m_AudioStream->getNumItemsQueued(m_MusicHandle) > 0 && frames < kMusicDrainFrames) {
+      GameSound::instance()->gameFrame();
+      ++frames;
+    }
+    if (frames >= kMusicDrainFrames) ZCore::dprintf("AI: the music stream still has items queued at the level's end\n");
+  }
+  QuimblesTROV::instance()->stop(QuimblesTROV::PA_ANNOUNCER);
+  QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+  delete[] m_BankHandle;
+  m_BankHandle = nullptr;
+  m_numBankHandles = 0;
+  GameSound::instance()->unloadLevelWad();
+  DoEffect(ZAudio::SNDLIB_EFFECT_TYPE_REVERB_ROOM_EMPTY_GARAGE, 20);
 }

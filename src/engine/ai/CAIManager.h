@@ -17,6 +17,9 @@
 // AIHUDMonitor.cpp), ambience, positional sounds, music, the speech player,
 // pickups, projectiles and the debug overlay (DoDebug, AIDebug.cpp).
 //
+// During the closing fades EvolveFadeOut runs instead: the sound monitors
+// and the speech player only.
+//
 // The walk. It starts at slot 0 and follows NLINK until it comes back to 0.
 // To keep it complete and finite, slot 0 is the walk's anchor: while any
 // object is in use slot 0 is never handed out again, and when slot 0's own
@@ -30,7 +33,15 @@
 //
 // The sound side (music stream, fades, the positional-sound slots, pause
 // and resume) keeps the forms the sound front end needs; the sound, music,
-// ambience and dialogue tables' own operations grow in place.
+// ambience and dialogue tables' own operations grow in place. At the
+// level's end FreeAI frees, besides the objects, the database, the scripts
+// and the dialogue database, the level's sound memory (FreeSoundMem):
+// positional sounds and music stopped, the banks of the sound tables
+// removed, the music stream drained, both speech channels stopped, the
+// level's sound package unloaded and the level's reverb set back. The sound
+// operations reach the audio library only through
+// Game_SndInterface::instance and leave it alone when there is none (a
+// failed sound start-up); fades run on the library's millisecond clock.
 //
 // Main thread only; nothing is locked.
 #pragma once
@@ -283,7 +294,8 @@ class CAIManager {
 
   // The manager, made with the tracked new on first use.
   static CAIManager* instance();
-  // Tests: deletes the manager (its level's data freed) and puts every
+  // Tests: deletes the manager (its level's buffers freed; the sound's level
+  // end is FreeAI's, which the test runs when it wants it) and puts every
   // process-wide value of the AI back to its start: the frame counter, the
   // hidden sequence, the speed steps, the look-up, the global variables.
   static void destroyInstanceForTest();
@@ -296,13 +308,16 @@ class CAIManager {
   // ---- level life ----
   // Resets the manager for a level (before the databases are loaded).
   void InitAI();
-  // Frees the level's object array, AI database, scripts, dialogue database
-  // and sound memory; every freed pointer is nulled, so a second call frees
+  // The level's end: frees the level's object array, AI database, scripts,
+  // dialogue database and sound memory (FreeSoundMem: the sound steps of
+  // the level's end); every freed pointer is nulled, so a second call frees
   // nothing.
   void FreeAI();
   // The AI of one game frame.
   void Evolve();
-  // During the closing fade: only the sound monitors and the speech player.
+  // Instead of Evolve while the level fades out (fade modes 2 and 4): only
+  // the sound monitors (ambience, positional sounds, music) and the speech
+  // player's frame (QuimblesTROV::evolve).
   void EvolveFadeOut();
 
   // ---- the AI database (AIDatabase.cpp) ----
@@ -471,6 +486,7 @@ class CAIManager {
   void MonitorSounds();
   void MonitorDialog();
   void FreeDialogMem();
+  // The level's sound memory (see the top of this file); FreeAI calls it.
   void FreeSoundMem();
 
   // ---- sound and music ----
@@ -487,6 +503,8 @@ class CAIManager {
   void FadeMusic(double fraction, int ms);
   // Once per AI frame: steps a running music fade.
   void MonitorMusic();
+  // Stops every sound event of the library and releases every slot in use.
+  void StopAllSounds();
   void UpdateSoundSlider(GameSound::e_sndType t);
   void PauseSound();
   void ResumeSound();
@@ -637,6 +655,11 @@ class CAIManager {
   ZArray<SceneEntity*> m_Generated;
   // The movement row's facing and placing against t.
   void placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float xzSpeed);
+  // Empties both pools, deletes the generated entities no zone took, frees
+  // and nulls the level's buffers (objects, database, scripts, dialogue
+  // database, bank handles) without any sound step: the level start's reset
+  // and the destructor.
+  void releaseLevelBuffers();
   // The object's state rows of state `s` (one sweep of the object pass).
   void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
   void composeDebugLines();

@@ -5,6 +5,7 @@
 #include "ParallelCamera.h"
 #include "SRBMemory.h"
 #include "SorbelCamera.h"
+#include "StandardCamera.h"
 #include "StoryCamera.h"
 #include "TransitionCamera.h"
 #include "ZController.h"
@@ -60,6 +61,7 @@ void SorbelCameraManager::destroyInstanceForTest() {
   m_pCurrentCamera = nullptr;
   m_inTransition = false;
   SorbelCamera::resetClassStateForTest();
+  StandardCamera::resetClassStateForTest();
 }
 
 SorbelCamera* SorbelCameraManager::getpCurrentCamera() const {

@@ -80,8 +80,9 @@ class SorbelCameraManager {
   bool update(const GameTimer& timer);
 
   // Deletes the manager and its three cameras and clears every role and
-  // class-wide camera value (SorbelCamera::resetClassStateForTest). Other
-  // cameras must be gone already. Tests only.
+  // class-wide camera value (SorbelCamera::resetClassStateForTest, the
+  // follow camera's mode, altitudes and tuning values). Other cameras must
+  // be gone already. Tests only.
   static void destroyInstanceForTest();
 
  private:

@@ -106,6 +106,15 @@ void CollisionOctNode::addPlanarCollisionPrimitive(PlanarCollisionPrimitive* pri
   m_pPrimitiveArray->addItem(primitive);
 }
 
+void CollisionOctNode::addPlanarCollisionPrimitives(PlanarCollisionPrimitive* const* primitives, int count) {
+  if (count <= 0) return;
+  if (!m_pPrimitiveArray) m_pPrimitiveArray = SRB_NEW ZArray<PlanarCollisionPrimitive*>(count > 8 ? count : 8);
+  // One growth at most, then the new elements in place.
+  const int first = m_pPrimitiveArray->add(count);
+  PlanarCollisionPrimitive** slots = &(*m_pPrimitiveArray)[first];
+  for (int i = 0; i < count; ++i) slots[i] = primitives[i];
+}
+
 unsigned int CollisionOctNode::getNumChildOctNodes() const {
   return m_pChildOctNodeArray ? static_cast<unsigned int>(m_pChildOctNodeArray->size()) : 0;
 }

@@ -53,6 +53,10 @@ class CollisionOctNode {
   void addChildOctNode(CollisionOctNode* node);
   // Refers to the polygon (owned by the octree).
   void addPlanarCollisionPrimitive(PlanarCollisionPrimitive* primitive);
+  // Refers to `count` polygons in order, as that many single adds would,
+  // with the room made once: a new array is made with room for them all
+  // (at least 8), a full one grows to hold them all.
+  void addPlanarCollisionPrimitives(PlanarCollisionPrimitive* const* primitives, int count);
   // 0 when the array was never made.
   unsigned int getNumChildOctNodes() const;
   unsigned int getNumPlanarCollisionPrimitives() const;

@@ -85,6 +85,8 @@ SceneEntity::SceneEntity()
 }
 
 SceneEntity::~SceneEntity() {
+  // A mover standing on this entity, or touching it, must not read it after.
+  MovementResolver::forgetEntity(this);
   delete m_pEntityChaser;
   m_pEntityChaser = nullptr;
   delete m_pPathControl;

@@ -67,7 +67,7 @@ class CollisionAsciiIdReader : public CollisionIdReader {
   eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
 };
 
-class CollisionBinaryIdReader : public CollisionIdReader {
+class CollisionBinaryIdReader final : public CollisionIdReader {
  public:
   eCollisionIdType readCollisionVertexListIdentifier(StreamReader& reader) override;
   eCollisionIdType readCollisionPlanarPrimitiveListIdentifier(StreamReader& reader) override;
@@ -76,4 +76,70 @@ class CollisionBinaryIdReader : public CollisionIdReader {
   eCollisionIdType readCollisionAABBoxIdentifier(StreamReader& reader) override;
   eCollisionIdType readCollisionOctNodeIdentifier(StreamReader& reader) override;
   eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
+
+  // The tags of each context: the identifier of a tag read there, `otherwise`
+  // for a tag the context does not list. Inline, so that a reader that knows
+  // its stream is binary (the collision loader) reads a tag without a call.
+  static eCollisionIdType topTag(int tag, eCollisionIdType otherwise) {
+    switch (tag) {
+      case 1: return eCollVertexList;
+      case 9: return eCollPlanarPrimitiveList;
+      case 3: return eCollOctNode;
+      case 8: return eCollSphere;
+      case 6: return eCollAABBox;
+      case 7: return eCollOrientedBBox;
+      case 11: return eCollTSphere;
+      case 200: return eCollOctNodeCount;
+      case 201: return eCollCTriCount;
+      case 202: return eCollCQuadCount;
+      case 203: return eCollLeafNodeCount;
+      default: return otherwise;
+    }
+  }
+  static eCollisionIdType vertexListTag(int tag, eCollisionIdType otherwise) {
+    return tag == 2 ? eCollVertex : otherwise;
+  }
+  static eCollisionIdType planarListTag(int tag, eCollisionIdType otherwise) {
+    return tag == 5 ? eCollTri : tag == 4 ? eCollQuad : otherwise;
+  }
+  static eCollisionIdType sphereTag(int tag, eCollisionIdType otherwise) {
+    switch (tag) {
+      case 103: return eCollPosition;
+      case 801: return eCollRadius;
+      default: return volumeChildTag(tag, otherwise);
+    }
+  }
+  static eCollisionIdType boxTag(int tag, eCollisionIdType otherwise) {
+    switch (tag) {
+      case 101: return eCollMin;
+      case 102: return eCollMax;
+      default: return volumeChildTag(tag, otherwise);
+    }
+  }
+  static eCollisionIdType orientedBoxTag(int tag, eCollisionIdType otherwise) {
+    return tag == 701 ? eCollMatrix : volumeChildTag(tag, otherwise);
+  }
+  static eCollisionIdType octNodeTag(int tag, eCollisionIdType otherwise) {
+    switch (tag) {
+      case 10: return eCollPlanarIndex;
+      case 101: return eCollMin;
+      case 102: return eCollMax;
+      case 311: return eCollPosition;
+      case 3: return eCollOctNode;
+      default: return tag >= 301 && tag <= 309 ? eCollOctNodeType : otherwise;
+    }
+  }
+
+ private:
+  // What every volume takes besides its own values.
+  static eCollisionIdType volumeChildTag(int tag, eCollisionIdType otherwise) {
+    switch (tag) {
+      case 601: return eCollProperties;
+      case 8: return eCollSphere;
+      case 6: return eCollAABBox;
+      case 7: return eCollOrientedBBox;
+      case 5: return eCollTri;
+      default: return otherwise;
+    }
+  }
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "CollisionBoxAxisAligned.h"
 #include "CollisionBoxOriented.h"
@@ -27,6 +29,23 @@ constexpr int kVertexChars = 10;
 constexpr int kPolygonBytes = 24;
 constexpr int kPolygonChars = 14;
 
+// Drops what a node put on the loader's polygon stack, on every way out.
+class PolygonStackMark {
+ public:
+  PolygonStackMark(PlanarCollisionPrimitive**& stack, int& count) : m_stack(stack), m_count(count), m_mark(count) {}
+  ~PolygonStackMark() { m_count = m_mark; }
+  PolygonStackMark(const PolygonStackMark&) = delete;
+  PolygonStackMark& operator=(const PolygonStackMark&) = delete;
+  // The node's polygons: from the mark to the top.
+  int count() const { return m_count - m_mark; }
+  PlanarCollisionPrimitive* const* first() const { return m_stack + m_mark; }
+
+ private:
+  PlanarCollisionPrimitive**& m_stack;  // the loader's: it may move while the node is read
+  int& m_count;
+  const int m_mark;
+};
+
 // Counts the nodes and volumes open; released on every way out.
 class NestingGuard {
  public:
@@ -46,6 +65,9 @@ CollisionLoader::CollisionLoader()
       m_IdReader(SRB_NEW CollisionBinaryIdReader()),
       m_pStreamReader(SRB_NEW StreamReaderBinary()),
       m_PlanarArray(nullptr),
+      m_pNodePolygons(nullptr),
+      m_NodePolygonCount(0),
+      m_NodePolygonRoom(0),
       depth(0),
       m_bAscii(false),
       m_Nesting(0),
@@ -56,6 +78,16 @@ CollisionLoader::CollisionLoader()
 CollisionLoader::~CollisionLoader() {
   delete m_IdReader;
   delete m_pStreamReader;
+  delete[] m_pNodePolygons;
+}
+
+void CollisionLoader::growNodePolygons() {
+  const int room = m_NodePolygonRoom > 0 ? m_NodePolygonRoom * 2 : 256;
+  PlanarCollisionPrimitive** grown = SRB_NEW PlanarCollisionPrimitive*[room];
+  for (int i = 0; i < m_NodePolygonCount; ++i) grown[i] = m_pNodePolygons[i];
+  delete[] m_pNodePolygons;
+  m_pNodePolygons = grown;
+  m_NodePolygonRoom = room;
 }
 
 void CollisionLoader::setCollisionFileTypeAscii(bool ascii) {
@@ -99,22 +131,6 @@ bool CollisionLoader::checkCount(const char* list, int count, int minItemBytes, 
   return true;
 }
 
-bool CollisionLoader::readFloat(StreamReader& reader, float& value) {
-  if (!reader.getFloat(value)) return false;
-  if (!std::isfinite(value)) {
-    stop("a value is not finite");
-    return false;
-  }
-  return true;
-}
-
-bool CollisionLoader::readVector(StreamReader& reader, ZVec3& value) {
-  float x, y, z;
-  if (!readFloat(reader, x) || !readFloat(reader, y) || !readFloat(reader, z)) return false;
-  value.set(x, y, z);
-  return true;
-}
-
 void CollisionLoader::atTopLevel() {
   if (!m_bAscii) static_cast<StreamReaderBinary*>(m_pStreamReader)->forgetSections();
 }
@@ -139,63 +155,227 @@ bool CollisionLoader::endLoad(bool loaded) {
   return loaded;
 }
 
+// ---- the forms ------------------------------------------------------------------------------
+
+namespace {
+
+// The binary form: this loader's own reader pair, whose reads and tag tables
+// are inline, so a value costs no call.
+class BinaryForm {
+ public:
+  using Reader = StreamReaderBinary;
+  // Whole items can be read straight from the reader's window.
+  static constexpr bool kDirect = true;
+  explicit BinaryForm(StreamReaderBinary& reader) : m_reader(reader) {}
+  StreamReaderBinary& reader() { return m_reader; }
+  // The next item's bytes when they lie in the window and the section goes
+  // on (see StreamReaderBinary::peekItem), else null.
+  const unsigned char* item(int bytes) const { return m_reader.peekItem(bytes); }
+  void skip(int bytes) { m_reader.skipPeeked(bytes); }
+
+  eCollisionIdType topLevel() {
+    int tag;
+    if (!m_reader.getInt(tag)) return eCollFileEnd;
+    return CollisionBinaryIdReader::topTag(tag, eCollFileEnd);
+  }
+  eCollisionIdType vertexList() { return inSection(&CollisionBinaryIdReader::vertexListTag); }
+  eCollisionIdType planarList() { return inSection(&CollisionBinaryIdReader::planarListTag); }
+  eCollisionIdType sphere() { return inSection(&CollisionBinaryIdReader::sphereTag); }
+  eCollisionIdType box() { return inSection(&CollisionBinaryIdReader::boxTag); }
+  eCollisionIdType octNode() { return inSection(&CollisionBinaryIdReader::octNodeTag); }
+  eCollisionIdType orientedBox() { return inSection(&CollisionBinaryIdReader::orientedBoxTag); }
+
+ private:
+  // A context inside a section: its end first, then a tag.
+  eCollisionIdType inSection(eCollisionIdType (*table)(int, eCollisionIdType)) {
+    if (m_reader.getEndSection()) return eCollEndSection;
+    int tag;
+    if (!m_reader.getInt(tag)) return eCollBogus;
+    return table(tag, eCollBogus);
+  }
+
+  StreamReaderBinary& m_reader;
+};
+
+// Any reader pair, through the interfaces.
+class AnyForm {
+ public:
+  using Reader = StreamReader;
+  static constexpr bool kDirect = false;
+  AnyForm(StreamReader& reader, CollisionIdReader& ids) : m_reader(reader), m_ids(ids) {}
+  StreamReader& reader() { return m_reader; }
+  const unsigned char* item(int) const { return nullptr; }
+  void skip(int) {}
+
+  eCollisionIdType topLevel() { return m_ids.readCollisionIdentifier(m_reader); }
+  eCollisionIdType vertexList() { return m_ids.readCollisionVertexListIdentifier(m_reader); }
+  eCollisionIdType planarList() { return m_ids.readCollisionPlanarPrimitiveListIdentifier(m_reader); }
+  eCollisionIdType sphere() { return m_ids.readCollisionSphereIdentifier(m_reader); }
+  eCollisionIdType box() { return m_ids.readCollisionAABBoxIdentifier(m_reader); }
+  eCollisionIdType octNode() { return m_ids.readCollisionOctNodeIdentifier(m_reader); }
+  eCollisionIdType orientedBox() { return m_ids.readCollisionOrientedBBoxIdentifier(m_reader); }
+
+ private:
+  StreamReader& m_reader;
+  CollisionIdReader& m_ids;
+};
+
+std::uint32_t wordAt(const unsigned char* p) { return StreamReaderBinary::wordAt(p); }
+float floatAt(const unsigned char* p) {
+  const std::uint32_t bits = wordAt(p);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+// ---- the item readers --------------------------------------------------------------------------
+
+template <class Form>
+class CollisionLoader::Items {
+ public:
+  Items(CollisionLoader& loader, Form& form, const LevelLoaderComponentFactory& factory)
+      : m_loader(loader), m_form(form), m_reader(form.reader()), m_factory(factory) {}
+
+  bool zone(CollisionOctree& octree);
+  bool entity(CollisionContainer& container);
+  template <class Target>
+  bool vertexList(Target& target, int count);
+  template <class Target>
+  bool vertex(Target& target);
+  bool planarList(CollisionOctree& octree, int count);
+  // Into the octree's polygon list, or into a volume's primitives.
+  bool triangle(CollisionOctree& octree);
+  bool triangle(HierarchicalCollisionPrimitive& volume);
+  bool quad(CollisionOctree& octree);
+  bool octNode(CollisionOctree& octree, CollisionOctNode* parent);
+  bool sphere(CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+  bool box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+  bool orientedBox(HierarchicalCollisionPrimitive* parent);
+
+ private:
+  // One child item of a volume's section; false ends the volume.
+  bool volumeChild(eCollisionIdType id, HierarchicalCollisionPrimitive& volume);
+  // Makes a vertex of the value for the target.
+  template <class Target>
+  bool addVertex(Target& target, const ZVec3& value);
+  // A polygon's indices, properties and friction, the indices checked
+  // against the vertices read.
+  bool polygonValues(int count, int* indices, unsigned int& properties, float& friction);
+  // The checks of polygonValues on values read: a finite friction, a
+  // vertex list read, indices inside it.
+  bool checkPolygonValues(int count, const int* indices, float friction);
+  // Sets up a polygon made for the octree's list from its values and adds it.
+  template <class Polygon>
+  void addPolygon(Polygon* polygon, const int* indices, unsigned int properties, float friction,
+                  CollisionOctree& octree);
+  // Reads the polygons that lie whole in the reader's window (binary form),
+  // as planarList would; false when one failed. `read` counts them.
+  bool directPolygons(CollisionOctree& octree, int& read);
+  // Puts polygon `number` on the node polygons; false (load stopped) when
+  // there is no such polygon.
+  bool takeNodePolygon(ZArray<PlanarCollisionPrimitive*>* polygons, int number);
+  // A float that must be finite.
+  bool readFloat(float& value) {
+    if (!m_reader.getFloat(value)) return false;
+    if (!std::isfinite(value)) {
+      m_loader.stop("a value is not finite");
+      return false;
+    }
+    return true;
+  }
+  bool readVector(ZVec3& value) {
+    float x, y, z;
+    if (!readFloat(x) || !readFloat(y) || !readFloat(z)) return false;
+    value.set(x, y, z);
+    return true;
+  }
+  // True (and the load stopped) when nodes and volumes nest too deep.
+  bool tooDeep() {
+    if (m_loader.m_Nesting <= kMaxNesting) return false;
+    m_loader.stop("nodes and volumes nested deeper than %d", kMaxNesting);
+    return true;
+  }
+
+  CollisionLoader& m_loader;
+  Form& m_form;
+  typename Form::Reader& m_reader;
+  const LevelLoaderComponentFactory& m_factory;
+};
+
+template <class Work>
+bool CollisionLoader::withItems(StreamReader& reader, const LevelLoaderComponentFactory& factory, Work work) {
+  if (!m_bAscii && &reader == m_pStreamReader) {
+    BinaryForm form(static_cast<StreamReaderBinary&>(reader));
+    Items<BinaryForm> items(*this, form, factory);
+    return work(items);
+  }
+  AnyForm form(reader, *m_IdReader);
+  Items<AnyForm> items(*this, form, factory);
+  return work(items);
+}
+
+// ---- the two loads ---------------------------------------------------------------------------
+
 bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
                                         CollisionOctree& octree) {
   m_pResourceName = octree.getResourceReference().getAsChar();
   beginLoad(archive);
-  return endLoad(loadZone(factory, octree));
+  return endLoad(withItems(*m_pStreamReader, factory, [&](auto& items) { return items.zone(octree); }));
 }
 
 bool CollisionLoader::loadCollisionData(ZArchive* archive, const LevelLoaderComponentFactory& factory,
                                         CollisionContainer& container) {
   m_pResourceName = container.getResourceReference().getAsChar();
   beginLoad(archive);
-  return endLoad(loadEntity(factory, container));
+  return endLoad(withItems(*m_pStreamReader, factory, [&](auto& items) { return items.entity(container); }));
 }
 
-bool CollisionLoader::loadZone(const LevelLoaderComponentFactory& factory, CollisionOctree& octree) {
+template <class Form>
+bool CollisionLoader::Items<Form>::zone(CollisionOctree& octree) {
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
+    const eCollisionIdType id = m_form.topLevel();
     if (id == eCollFileEnd) break;
     int count = 0;
     switch (id) {
       case eCollVertexList:
-        if (!m_pStreamReader->getInt(count)) {
-          stop("vertex list without its count");
+        if (!m_reader.getInt(count)) {
+          m_loader.stop("vertex list without its count");
           return false;
         }
         if (octree.getVertexArray()) {
-          stop("a second vertex list");
+          m_loader.stop("a second vertex list");
           return false;
         }
-        if (!checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
+        if (!m_loader.checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
         octree.setVertexCount(count);
-        m_VertexArray = octree.getVertexArray();
-        readCollisionVertexList(*m_pStreamReader, factory, octree, count);
+        m_loader.m_VertexArray = octree.getVertexArray();
+        vertexList(octree, count);
         break;
       case eCollPlanarPrimitiveList:
-        if (!m_pStreamReader->getInt(count)) {
-          stop("planar list without its count");
+        if (!m_reader.getInt(count)) {
+          m_loader.stop("planar list without its count");
           return false;
         }
         if (octree.getPlanarArray()) {
-          stop("a second planar list");
+          m_loader.stop("a second planar list");
           return false;
         }
-        if (!checkCount("planar list", count, kPolygonBytes, kPolygonChars)) return false;
+        if (!m_loader.checkCount("planar list", count, kPolygonBytes, kPolygonChars)) return false;
         octree.allocatePlanarArray(count);
-        m_PlanarArray = octree.getPlanarArray();
-        readCollisionPlanarList(*m_pStreamReader, factory, octree, count);
+        m_loader.m_PlanarArray = octree.getPlanarArray();
+        planarList(octree, count);
         break;
       case eCollOctNode:
-        readCollisionOctNode(*m_pStreamReader, factory, octree, nullptr);
+        octNode(octree, nullptr);
         break;
       case eCollOctNodeCount:
       case eCollCTriCount:
       case eCollCQuadCount:
       case eCollLeafNodeCount:
-        if (!m_pStreamReader->getInt(count)) {
-          stop("a count item without its value");
+        if (!m_reader.getInt(count)) {
+          m_loader.stop("a count item without its value");
           return false;
         }
         break;
@@ -203,47 +383,49 @@ bool CollisionLoader::loadZone(const LevelLoaderComponentFactory& factory, Colli
         // Bogus, or an item a zone file does not take: passed over alone.
         break;
     }
-    if (m_bStopped) return false;
-    atTopLevel();
+    if (m_loader.m_bStopped) return false;
+    m_loader.atTopLevel();
   }
-  std::printf("End Depth: %i\n", depth);
+  std::printf("End Depth: %i\n", m_loader.depth);
   return true;
 }
 
-bool CollisionLoader::loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container) {
-  m_bEndedAtClosingBrace = false;
+template <class Form>
+bool CollisionLoader::Items<Form>::entity(CollisionContainer& container) {
+  m_loader.m_bEndedAtClosingBrace = false;
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionIdentifier(*m_pStreamReader);
+    const eCollisionIdType id = m_form.topLevel();
     if (id == eCollFileEnd) {
-      m_bEndedAtClosingBrace = m_bAscii && static_cast<StreamReaderAscii*>(m_pStreamReader)->tokenIsEndSection();
+      m_loader.m_bEndedAtClosingBrace =
+          m_loader.m_bAscii && static_cast<StreamReaderAscii*>(m_loader.m_pStreamReader)->tokenIsEndSection();
       break;
     }
     int count = 0;
     switch (id) {
       case eCollVertexList:
-        if (!m_pStreamReader->getInt(count)) {
-          stop("vertex list without its count");
+        if (!m_reader.getInt(count)) {
+          m_loader.stop("vertex list without its count");
           return false;
         }
         if (container.getVertexArray()) {
-          stop("a second vertex list");
+          m_loader.stop("a second vertex list");
           return false;
         }
-        if (!checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
+        if (!m_loader.checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
         container.setVertexCount(count);
-        m_VertexArray = container.getVertexArray();
-        readCollisionVertexList(*m_pStreamReader, factory, container, count);
+        m_loader.m_VertexArray = container.getVertexArray();
+        vertexList(container, count);
         break;
       case eCollSphere:
-        if (!readCollisionSphere(*m_pStreamReader, factory, &container, nullptr)) return false;
+        if (!sphere(&container, nullptr)) return false;
         break;
       case eCollAABBox:
-        if (!readCollisionAxisAlignedBoundingBox(*m_pStreamReader, factory, &container, nullptr)) return false;
+        if (!box(&container, nullptr)) return false;
         break;
       case eCollTSphere: {
         // Read under a stand-in parent so that it does not become the root.
         CollisionSphere holder;
-        if (!readCollisionSphere(*m_pStreamReader, factory, nullptr, &holder)) return false;
+        if (!sphere(nullptr, &holder)) return false;
         HierarchicalCollisionPrimitive* trigger = holder.getChild(0);
         holder.removeHierarchicalCollisionPrimitive(trigger);
         // A second trigger replaces the first.
@@ -255,81 +437,82 @@ bool CollisionLoader::loadEntity(const LevelLoaderComponentFactory& factory, Col
       case eCollCTriCount:
       case eCollCQuadCount:
       case eCollLeafNodeCount:
-        if (!m_pStreamReader->getInt(count)) {
-          stop("a count item without its value");
+        if (!m_reader.getInt(count)) {
+          m_loader.stop("a count item without its value");
           return false;
         }
         break;
       default:
         break;
     }
-    if (m_bStopped) return false;
-    atTopLevel();
+    if (m_loader.m_bStopped) return false;
+    m_loader.atTopLevel();
   }
-  std::printf("End Depth: %i\n", depth);
+  std::printf("End Depth: %i\n", m_loader.depth);
   return true;
 }
 
 // ---- lists -------------------------------------------------------------------------------------
 
+template <class Form>
 template <class Target>
-bool CollisionLoader::readVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target) {
-  ZVec3 value;
-  if (!readVector(reader, value)) return false;
-  ZVec3* vertex = factory.newVector3();
-  if (!vertex) return false;
-  *vertex = value;
-  target.addVertex(vertex);
+bool CollisionLoader::Items<Form>::addVertex(Target& target, const ZVec3& value) {
+  ZVec3* made = m_factory.newVector3();
+  if (!made) return false;
+  *made = value;
+  target.addVertex(made);
   return true;
 }
 
+template <class Form>
 template <class Target>
-bool CollisionLoader::readVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target,
-                                     int count) {
-  if (!reader.getBeginSection()) return false;
+bool CollisionLoader::Items<Form>::vertex(Target& target) {
+  ZVec3 value;
+  if (!readVector(value)) return false;
+  return addVertex(target, value);
+}
+
+template <class Form>
+template <class Target>
+bool CollisionLoader::Items<Form>::vertexList(Target& target, int count) {
+  if (!m_reader.getBeginSection()) return false;
   int read = 0;
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionVertexListIdentifier(reader);
+    if (Form::kDirect) {
+      // Whole vertices straight from the window: the tag and three finite
+      // values (anything else is left to the reads below).
+      constexpr int kBytes = 16;
+      while (const unsigned char* p = m_form.item(kBytes)) {
+        if (CollisionBinaryIdReader::vertexListTag(static_cast<int>(wordAt(p)), eCollBogus) != eCollVertex) break;
+        const float x = floatAt(p + 4), y = floatAt(p + 8), z = floatAt(p + 12);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) break;
+        m_form.skip(kBytes);
+        if (!addVertex(target, ZVec3(x, y, z))) return false;
+        ++read;
+      }
+    }
+    const eCollisionIdType id = m_form.vertexList();
     if (id == eCollEndSection) break;
-    if (id != eCollVertex || !readVertex(reader, factory, target)) return false;
+    if (id != eCollVertex || !vertex(target)) return false;
     ++read;
   }
   if (read != count) std::printf("Error : Collision Vertex count does not match list count\n");
   return true;
 }
 
-bool CollisionLoader::readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                              CollisionOctree& octree, int count) {
-  return readVertexList(reader, factory, octree, count);
-}
-
-bool CollisionLoader::readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                              CollisionContainer& container, int count) {
-  return readVertexList(reader, factory, container, count);
-}
-
-bool CollisionLoader::readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                          CollisionOctree& octree) {
-  return readVertex(reader, factory, octree);
-}
-
-bool CollisionLoader::readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                          CollisionContainer& container) {
-  return readVertex(reader, factory, container);
-}
-
-bool CollisionLoader::readCollisionPlanarList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                              CollisionOctree& octree, int count) {
-  if (!reader.getBeginSection()) return false;
+template <class Form>
+bool CollisionLoader::Items<Form>::planarList(CollisionOctree& octree, int count) {
+  if (!m_reader.getBeginSection()) return false;
   int read = 0;
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionPlanarPrimitiveListIdentifier(reader);
+    if (Form::kDirect && !directPolygons(octree, read)) return false;
+    const eCollisionIdType id = m_form.planarList();
     if (id == eCollEndSection) break;
     bool ok = false;
     if (id == eCollTri) {
-      ok = readCollisionIndexedTriangle(reader, factory, octree);
+      ok = triangle(octree);
     } else if (id == eCollQuad) {
-      ok = readCollisionIndexedQuad(reader, factory, octree);
+      ok = quad(octree);
     }
     if (!ok) return false;
     ++read;
@@ -338,151 +521,252 @@ bool CollisionLoader::readCollisionPlanarList(StreamReader& reader, const LevelL
   return true;
 }
 
+template <class Form>
+bool CollisionLoader::Items<Form>::directPolygons(CollisionOctree& octree, int& read) {
+  // A triangle is its tag and 6 values, a quad its tag and 7.
+  while (const unsigned char* p = m_form.item(24)) {
+    const eCollisionIdType id = CollisionBinaryIdReader::planarListTag(static_cast<int>(wordAt(p)), eCollBogus);
+    const int corners = id == eCollTri ? 3 : id == eCollQuad ? 4 : 0;
+    if (corners == 0 || (corners == 4 && !(p = m_form.item(28)))) return true;
+    // Made before its values are read, as triangle() and quad() do.
+    PlanarCollisionPrimitive* made;
+    if (corners == 3) {
+      made = m_factory.newIndexedCollisionTriangle();
+    } else {
+      made = m_factory.newIndexedCollisionQuad();
+    }
+    if (!made) {
+      m_form.skip(4);
+      return false;
+    }
+    int v[4];
+    for (int i = 0; i < corners; ++i) v[i] = static_cast<int>(wordAt(p + 4 + 4 * i));
+    const unsigned int properties = wordAt(p + 4 + 4 * corners);
+    const float friction = floatAt(p + 8 + 4 * corners);
+    m_form.skip(4 * (corners + 3));
+    if (!checkPolygonValues(corners, v, friction) || !m_loader.m_PlanarArray) {
+      delete made;
+      return false;
+    }
+    if (corners == 3) {
+      addPolygon(static_cast<IndexedCollisionTriangle*>(made), v, properties, friction, octree);
+    } else {
+      addPolygon(static_cast<IndexedCollisionQuad*>(made), v, properties, friction, octree);
+    }
+    ++read;
+  }
+  return true;
+}
+
+bool CollisionLoader::readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                              CollisionOctree& octree, int count) {
+  return withItems(reader, factory, [&](auto& items) { return items.vertexList(octree, count); });
+}
+
+bool CollisionLoader::readCollisionVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                              CollisionContainer& container, int count) {
+  return withItems(reader, factory, [&](auto& items) { return items.vertexList(container, count); });
+}
+
+bool CollisionLoader::readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                          CollisionOctree& octree) {
+  return withItems(reader, factory, [&](auto& items) { return items.vertex(octree); });
+}
+
+bool CollisionLoader::readCollisionVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                          CollisionContainer& container) {
+  return withItems(reader, factory, [&](auto& items) { return items.vertex(container); });
+}
+
+bool CollisionLoader::readCollisionPlanarList(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                              CollisionOctree& octree, int count) {
+  return withItems(reader, factory, [&](auto& items) { return items.planarList(octree, count); });
+}
+
 // ---- polygons ----------------------------------------------------------------------------------
 
-bool CollisionLoader::readPolygonValues(StreamReader& reader, int count, int* indices, unsigned int& properties,
-                                        float& friction) {
+template <class Form>
+bool CollisionLoader::Items<Form>::polygonValues(int count, int* indices, unsigned int& properties,
+                                                  float& friction) {
   for (int i = 0; i < count; ++i) {
-    if (!reader.getInt(indices[i])) return false;
+    if (!m_reader.getInt(indices[i])) return false;
   }
   std::uint32_t bits;
-  if (!reader.getu32(bits) || !readFloat(reader, friction)) return false;
+  if (!m_reader.getu32(bits) || !m_reader.getFloat(friction)) return false;
   properties = bits;
-  if (!m_VertexArray) {
-    // The format's report; the polygon cannot be built without vertices.
-    std::printf("No vertex array created\n");
-    stop("a polygon before any vertex list");
+  return checkPolygonValues(count, indices, friction);
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::checkPolygonValues(int count, const int* indices, float friction) {
+  if (!std::isfinite(friction)) {
+    m_loader.stop("a value is not finite");
     return false;
   }
+  const ZArray<ZVec3*>* vertices = m_loader.m_VertexArray;
+  if (!vertices) {
+    // The format's report; the polygon cannot be built without vertices.
+    std::printf("No vertex array created\n");
+    m_loader.stop("a polygon before any vertex list");
+    return false;
+  }
+  const int read = vertices->size();
   for (int i = 0; i < count; ++i) {
-    if (indices[i] < 0 || indices[i] >= m_VertexArray->size()) {
-      stop("vertex index %d outside the %d vertices read", indices[i], m_VertexArray->size());
+    if (indices[i] < 0 || indices[i] >= read) {
+      m_loader.stop("vertex index %d outside the %d vertices read", indices[i], read);
       return false;
     }
   }
   return true;
 }
 
-bool CollisionLoader::readCollisionIndexedTriangle(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                                   CollisionOctree& octree) {
-  IndexedCollisionTriangle* triangle = factory.newIndexedCollisionTriangle();
-  if (!triangle) return false;
+template <class Form>
+template <class Polygon>
+void CollisionLoader::Items<Form>::addPolygon(Polygon* polygon, const int* indices, unsigned int properties,
+                                              float friction, CollisionOctree& octree) {
+  polygon->setFriction(friction);
+  polygon->setProperties(properties);
+  if constexpr (std::is_same<Polygon, IndexedCollisionQuad>::value) {
+    polygon->setVertices(indices[0], indices[1], indices[2], indices[3]);
+  } else {
+    polygon->setVertices(indices[0], indices[1], indices[2]);
+  }
+  polygon->setVertexArray(m_loader.m_VertexArray);
+  polygon->calculateNormal();
+  octree.addPlanarCollisionPrimitive(polygon);
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::triangle(CollisionOctree& octree) {
+  IndexedCollisionTriangle* made = m_factory.newIndexedCollisionTriangle();
+  if (!made) return false;
   int v[3];
   unsigned int properties;
   float friction;
-  if (!readPolygonValues(reader, 3, v, properties, friction) || !m_PlanarArray) {
-    delete triangle;
+  if (!polygonValues(3, v, properties, friction) || !m_loader.m_PlanarArray) {
+    delete made;
     return false;
   }
-  triangle->setFriction(friction);
-  triangle->setProperties(properties);
-  triangle->setVertices(v[0], v[1], v[2]);
-  triangle->setVertexArray(m_VertexArray);
-  triangle->calculateNormal();
-  octree.addPlanarCollisionPrimitive(triangle);
+  addPolygon(made, v, properties, friction, octree);
   return true;
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::triangle(HierarchicalCollisionPrimitive& volume) {
+  IndexedCollisionTriangle* made = m_factory.newIndexedCollisionTriangle();
+  if (!made) return false;
+  int v[3];
+  unsigned int properties;
+  float friction;
+  if (!polygonValues(3, v, properties, friction)) {
+    delete made;
+    return false;
+  }
+  made->setFriction(friction);
+  made->setProperties(properties);
+  made->setVertices(v[0], v[1], v[2]);
+  made->setVertexArray(m_loader.m_VertexArray);
+  made->calculateNormal();
+  volume.addCollisionPrimitive(made);
+  return true;
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::quad(CollisionOctree& octree) {
+  IndexedCollisionQuad* made = m_factory.newIndexedCollisionQuad();
+  if (!made) return false;
+  int v[4];
+  unsigned int properties;
+  float friction;
+  if (!polygonValues(4, v, properties, friction) || !m_loader.m_PlanarArray) {
+    delete made;
+    return false;
+  }
+  addPolygon(made, v, properties, friction, octree);
+  return true;
+}
+
+bool CollisionLoader::readCollisionIndexedTriangle(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                                   CollisionOctree& octree) {
+  return withItems(reader, factory, [&](auto& items) { return items.triangle(octree); });
 }
 
 bool CollisionLoader::readCollisionIndexedTriangle(StreamReader& reader, const LevelLoaderComponentFactory& factory,
                                                    HierarchicalCollisionPrimitive& volume) {
-  IndexedCollisionTriangle* triangle = factory.newIndexedCollisionTriangle();
-  if (!triangle) return false;
-  int v[3];
-  unsigned int properties;
-  float friction;
-  if (!readPolygonValues(reader, 3, v, properties, friction)) {
-    delete triangle;
-    return false;
-  }
-  triangle->setFriction(friction);
-  triangle->setProperties(properties);
-  triangle->setVertices(v[0], v[1], v[2]);
-  triangle->setVertexArray(m_VertexArray);
-  triangle->calculateNormal();
-  volume.addCollisionPrimitive(triangle);
-  return true;
+  return withItems(reader, factory, [&](auto& items) { return items.triangle(volume); });
 }
 
 bool CollisionLoader::readCollisionIndexedQuad(StreamReader& reader, const LevelLoaderComponentFactory& factory,
                                                CollisionOctree& octree) {
-  IndexedCollisionQuad* quad = factory.newIndexedCollisionQuad();
-  if (!quad) return false;
-  int v[4];
-  unsigned int properties;
-  float friction;
-  if (!readPolygonValues(reader, 4, v, properties, friction) || !m_PlanarArray) {
-    delete quad;
-    return false;
-  }
-  quad->setFriction(friction);
-  quad->setProperties(properties);
-  quad->setVertices(v[0], v[1], v[2], v[3]);
-  quad->setVertexArray(m_VertexArray);
-  quad->calculateNormal();
-  octree.addPlanarCollisionPrimitive(quad);
-  return true;
+  return withItems(reader, factory, [&](auto& items) { return items.quad(octree); });
 }
 
 // ---- octree nodes ------------------------------------------------------------------------------
 
-bool CollisionLoader::readCollisionOctNode(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                           CollisionOctree& octree, CollisionOctNode* parent) {
-  ++depth;
-  NestingGuard nesting(m_Nesting);
-  if (m_Nesting > kMaxNesting) {
-    stop("nodes and volumes nested deeper than %d", kMaxNesting);
-    return false;
-  }
-  CollisionOctNode* node = factory.newCollisionOctNode();
+template <class Form>
+bool CollisionLoader::Items<Form>::octNode(CollisionOctree& octree, CollisionOctNode* parent) {
+  ++m_loader.depth;
+  NestingGuard nesting(m_loader.m_Nesting);
+  if (tooDeep()) return false;
+  CollisionOctNode* node = m_factory.newCollisionOctNode();
   if (!node) return false;
 
   // The node type and the number after it are read and not used.
-  m_IdReader->readCollisionOctNodeIdentifier(reader);
+  m_form.octNode();
   int unused;
-  if (!reader.getInt(unused) || !reader.getBeginSection()) {
+  if (!m_reader.getInt(unused) || !m_reader.getBeginSection()) {
     delete node;
     return false;
   }
 
+  // The polygons read so far: a node refers to them by number. The node's
+  // own wait on the loader's stack until its section ends.
+  ZArray<PlanarCollisionPrimitive*>* polygons = m_loader.m_PlanarArray;
+  PolygonStackMark own(m_loader.m_pNodePolygons, m_loader.m_NodePolygonCount);
   bool hasPolygons = false;
   bool haveMin = false, haveMax = false;
   ZVec3 minimum(0.0f, 0.0f, 0.0f), maximum(0.0f, 0.0f, 0.0f);
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionOctNodeIdentifier(reader);
+    if (Form::kDirect) {
+      // Polygon numbers straight from the window: the tag and the number.
+      constexpr int kBytes = 8;
+      while (const unsigned char* p = m_form.item(kBytes)) {
+        if (CollisionBinaryIdReader::octNodeTag(static_cast<int>(wordAt(p)), eCollBogus) != eCollPlanarIndex) break;
+        const int number = static_cast<int>(wordAt(p + 4));
+        m_form.skip(kBytes);
+        if (!takeNodePolygon(polygons, number)) {
+          delete node;
+          return false;
+        }
+        hasPolygons = true;
+      }
+    }
+    const eCollisionIdType id = m_form.octNode();
     if (id == eCollEndSection) break;
     bool ok = false;
     switch (id) {
       case eCollPlanarIndex: {
         int number;
-        if (!reader.getInt(number)) break;
-        if (!m_PlanarArray) {
-          stop("polygon number %d before any planar list", number);
-          break;
-        }
-        if (number < 0 || number >= m_PlanarArray->size()) {
-          stop("polygon number %d outside the %d polygons read", number, m_PlanarArray->size());
-          break;
-        }
-        node->addPlanarCollisionPrimitive((*m_PlanarArray)[number]);
+        if (!m_reader.getInt(number) || !takeNodePolygon(polygons, number)) break;
         hasPolygons = true;
         ok = true;
         break;
       }
       case eCollOctNode:
         if (hasPolygons) std::printf("can't have primitives in same node as children nodes\n");
-        ok = readCollisionOctNode(reader, factory, octree, node);
+        ok = octNode(octree, node);
         break;
       case eCollMin:
-        ok = readVector(reader, minimum);
+        ok = readVector(minimum);
         haveMin = ok;
         break;
       case eCollMax:
-        ok = readVector(reader, maximum);
+        ok = readVector(maximum);
         haveMax = ok;
         break;
       case eCollPosition: {
         ZVec3 centre;
-        ok = readVector(reader, centre);
+        ok = readVector(centre);
         break;
       }
       default:
@@ -495,18 +779,38 @@ bool CollisionLoader::readCollisionOctNode(StreamReader& reader, const LevelLoad
   }
 
   if (!haveMin || !haveMax || minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z) {
-    stop("an octree node's MIN is missing or above its MAX");
+    m_loader.stop("an octree node's MIN is missing or above its MAX");
     delete node;
     return false;
   }
   node->getBoundingBox().setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
+  node->addPlanarCollisionPrimitives(own.first(), own.count());
   if (parent) {
     parent->addChildOctNode(node);
   } else {
     octree.setOctNode(node);
   }
-  --depth;
+  --m_loader.depth;
   return true;
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::takeNodePolygon(ZArray<PlanarCollisionPrimitive*>* polygons, int number) {
+  if (!polygons) {
+    m_loader.stop("polygon number %d before any planar list", number);
+    return false;
+  }
+  if (number < 0 || number >= polygons->size()) {
+    m_loader.stop("polygon number %d outside the %d polygons read", number, polygons->size());
+    return false;
+  }
+  m_loader.pushNodePolygon((*polygons)[number]);
+  return true;
+}
+
+bool CollisionLoader::readCollisionOctNode(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                           CollisionOctree& octree, CollisionOctNode* parent) {
+  return withItems(reader, factory, [&](auto& items) { return items.octNode(octree, parent); });
 }
 
 // ---- volumes -----------------------------------------------------------------------------------
@@ -523,20 +827,20 @@ bool CollisionLoader::attachVolume(HierarchicalCollisionPrimitive* volume, Colli
   return false;
 }
 
-bool CollisionLoader::readVolumeChild(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                      eCollisionIdType id, HierarchicalCollisionPrimitive& volume) {
+template <class Form>
+bool CollisionLoader::Items<Form>::volumeChild(eCollisionIdType id, HierarchicalCollisionPrimitive& volume) {
   switch (id) {
     case eCollSphere:
-      return readCollisionSphere(reader, factory, nullptr, &volume);
+      return sphere(nullptr, &volume);
     case eCollAABBox:
-      return readCollisionAxisAlignedBoundingBox(reader, factory, nullptr, &volume);
+      return box(nullptr, &volume);
     case eCollOrientedBBox:
-      return readCollisionOrientedBoundingBox(reader, factory, &volume);
+      return orientedBox(&volume);
     case eCollTri:
-      return readCollisionIndexedTriangle(reader, factory, volume);
+      return triangle(volume);
     case eCollProperties: {
       int bits;
-      if (!reader.getInt(bits)) return false;
+      if (!m_reader.getInt(bits)) return false;
       volume.setProperties(static_cast<std::uint32_t>(bits));
       return true;
     }
@@ -545,133 +849,139 @@ bool CollisionLoader::readVolumeChild(StreamReader& reader, const LevelLoaderCom
   }
 }
 
-bool CollisionLoader::readCollisionSphere(StreamReader& reader, const LevelLoaderComponentFactory& factory,
-                                          CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
+template <class Form>
+bool CollisionLoader::Items<Form>::sphere(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
   std::printf("Read Collision Sphere\n");
-  NestingGuard nesting(m_Nesting);
-  if (m_Nesting > kMaxNesting) {
-    stop("nodes and volumes nested deeper than %d", kMaxNesting);
+  NestingGuard nesting(m_loader.m_Nesting);
+  if (tooDeep()) return false;
+  CollisionSphere* made = m_factory.newCollisionSphere();
+  if (!made) return false;
+  if (!m_reader.getBeginSection()) {
+    delete made;
     return false;
   }
-  CollisionSphere* sphere = factory.newCollisionSphere();
-  if (!sphere) return false;
-  if (!reader.getBeginSection()) {
-    delete sphere;
-    return false;
-  }
-  sphere->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
+  made->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
   bool haveRadius = false;
   for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionSphereIdentifier(reader);
+    const eCollisionIdType id = m_form.sphere();
     if (id == eCollEndSection) break;
     bool ok;
     if (id == eCollPosition) {
       ZVec3 position;
-      ok = readVector(reader, position);
-      if (ok) sphere->setPosition(position);
+      ok = readVector(position);
+      if (ok) made->setPosition(position);
     } else if (id == eCollRadius) {
       float radius;
-      ok = readFloat(reader, radius);
-      if (ok) sphere->setRadius(radius);
+      ok = readFloat(radius);
+      if (ok) made->setRadius(radius);
       haveRadius = haveRadius || ok;
     } else {
-      ok = readVolumeChild(reader, factory, id, *sphere);
+      ok = volumeChild(id, *made);
     }
     if (!ok) {
-      delete sphere;
+      delete made;
       return false;
     }
   }
   if (!haveRadius) {
-    stop("a sphere without RADIUS");
-    delete sphere;
+    m_loader.stop("a sphere without RADIUS");
+    delete made;
     return false;
   }
-  return attachVolume(sphere, container, parent);
+  return m_loader.attachVolume(made, container, parent);
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
+  NestingGuard nesting(m_loader.m_Nesting);
+  if (tooDeep()) return false;
+  CollisionBoxAxisAligned* made = m_factory.newCollisionBoxAxisAligned();
+  if (!made) return false;
+  if (!m_reader.getBeginSection()) {
+    delete made;
+    return false;
+  }
+  bool haveMin = false, haveMax = false;
+  ZVec3 minimum(0.0f, 0.0f, 0.0f), maximum(0.0f, 0.0f, 0.0f);
+  for (;;) {
+    const eCollisionIdType id = m_form.box();
+    if (id == eCollEndSection) break;
+    bool ok;
+    if (id == eCollMin) {
+      ok = haveMin = readVector(minimum);
+    } else if (id == eCollMax) {
+      ok = haveMax = readVector(maximum);
+    } else {
+      ok = volumeChild(id, *made);
+    }
+    if (!ok) {
+      delete made;
+      return false;
+    }
+  }
+  if (!haveMin || !haveMax || minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z) {
+    m_loader.stop("a box's MIN is missing or above its MAX");
+    delete made;
+    return false;
+  }
+  made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
+  return m_loader.attachVolume(made, container, parent);
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::orientedBox(HierarchicalCollisionPrimitive* parent) {
+  NestingGuard nesting(m_loader.m_Nesting);
+  if (tooDeep()) return false;
+  CollisionBoxOriented* made = m_factory.newCollisionBoxOriented();
+  if (!made) return false;
+  if (!m_reader.getBeginSection()) {
+    delete made;
+    return false;
+  }
+  bool haveMatrix = false;
+  for (;;) {
+    const eCollisionIdType id = m_form.orientedBox();
+    if (id == eCollEndSection) break;
+    bool ok;
+    if (id == eCollMatrix) {
+      ZMatrix4 matrix;
+      ok = m_reader.getBeginSection();
+      for (int row = 0; ok && row < 4; ++row) {
+        for (int column = 0; ok && column < 4; ++column) ok = readFloat(matrix.m_m[row][column]);
+      }
+      ok = ok && m_reader.dumpSection();
+      if (ok) made->setMatrix(matrix);
+      haveMatrix = haveMatrix || ok;
+    } else {
+      ok = volumeChild(id, *made);
+    }
+    if (!ok) {
+      delete made;
+      return false;
+    }
+  }
+  if (!haveMatrix) {
+    m_loader.stop("an oriented box without TRANSFORM");
+    delete made;
+    return false;
+  }
+  return m_loader.attachVolume(made, nullptr, parent);
+}
+
+bool CollisionLoader::readCollisionSphere(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                          CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
+  return withItems(reader, factory, [&](auto& items) { return items.sphere(container, parent); });
 }
 
 bool CollisionLoader::readCollisionAxisAlignedBoundingBox(StreamReader& reader,
                                                           const LevelLoaderComponentFactory& factory,
                                                           CollisionContainer* container,
                                                           HierarchicalCollisionPrimitive* parent) {
-  NestingGuard nesting(m_Nesting);
-  if (m_Nesting > kMaxNesting) {
-    stop("nodes and volumes nested deeper than %d", kMaxNesting);
-    return false;
-  }
-  CollisionBoxAxisAligned* box = factory.newCollisionBoxAxisAligned();
-  if (!box) return false;
-  if (!reader.getBeginSection()) {
-    delete box;
-    return false;
-  }
-  bool haveMin = false, haveMax = false;
-  ZVec3 minimum(0.0f, 0.0f, 0.0f), maximum(0.0f, 0.0f, 0.0f);
-  for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionAABBoxIdentifier(reader);
-    if (id == eCollEndSection) break;
-    bool ok;
-    if (id == eCollMin) {
-      ok = haveMin = readVector(reader, minimum);
-    } else if (id == eCollMax) {
-      ok = haveMax = readVector(reader, maximum);
-    } else {
-      ok = readVolumeChild(reader, factory, id, *box);
-    }
-    if (!ok) {
-      delete box;
-      return false;
-    }
-  }
-  if (!haveMin || !haveMax || minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z) {
-    stop("a box's MIN is missing or above its MAX");
-    delete box;
-    return false;
-  }
-  box->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
-  return attachVolume(box, container, parent);
+  return withItems(reader, factory, [&](auto& items) { return items.box(container, parent); });
 }
 
 bool CollisionLoader::readCollisionOrientedBoundingBox(StreamReader& reader,
                                                        const LevelLoaderComponentFactory& factory,
                                                        HierarchicalCollisionPrimitive* parent) {
-  NestingGuard nesting(m_Nesting);
-  if (m_Nesting > kMaxNesting) {
-    stop("nodes and volumes nested deeper than %d", kMaxNesting);
-    return false;
-  }
-  CollisionBoxOriented* box = factory.newCollisionBoxOriented();
-  if (!box) return false;
-  if (!reader.getBeginSection()) {
-    delete box;
-    return false;
-  }
-  bool haveMatrix = false;
-  for (;;) {
-    const eCollisionIdType id = m_IdReader->readCollisionOrientedBBoxIdentifier(reader);
-    if (id == eCollEndSection) break;
-    bool ok;
-    if (id == eCollMatrix) {
-      ZMatrix4 matrix;
-      ok = reader.getBeginSection();
-      for (int row = 0; ok && row < 4; ++row) {
-        for (int column = 0; ok && column < 4; ++column) ok = readFloat(reader, matrix.m_m[row][column]);
-      }
-      ok = ok && reader.dumpSection();
-      if (ok) box->setMatrix(matrix);
-      haveMatrix = haveMatrix || ok;
-    } else {
-      ok = readVolumeChild(reader, factory, id, *box);
-    }
-    if (!ok) {
-      delete box;
-      return false;
-    }
-  }
-  if (!haveMatrix) {
-    stop("an oriented box without TRANSFORM");
-    delete box;
-    return false;
-  }
-  return attachVolume(box, nullptr, parent);
+  return withItems(reader, factory, [&](auto& items) { return items.orientedBox(parent); });
 }

@@ -129,13 +129,20 @@ class CollisionLoader {
   int getDepth() const { return depth; }
 
  private:
+  // The item readers over one form of the data: the binary pair, read
+  // without a virtual call, or any reader pair through the interfaces
+  // (CollisionLoader.cpp).
+  template <class Form>
+  class Items;
+  // Runs work(items) with the item readers of the reader given: the binary
+  // form when it is this loader's own binary reader, else the interfaces.
+  template <class Work>
+  bool withItems(StreamReader& reader, const LevelLoaderComponentFactory& factory, Work work);
+
   // Attaches the stream reader to the archive at its position; detaches it
   // at the end, leaving the archive just behind what was read (not closed).
   void beginLoad(ZArchive* archive);
   bool endLoad(bool loaded);
-  // The top-level loops of the two kinds.
-  bool loadZone(const LevelLoaderComponentFactory& factory, CollisionOctree& octree);
-  bool loadEntity(const LevelLoaderComponentFactory& factory, CollisionContainer& container);
   // Back at the top level after an item: sections a failed item left open
   // in the binary form are forgotten (the reader stays where it failed).
   void atTopLevel();
@@ -143,28 +150,26 @@ class CollisionLoader {
   void stop(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // A list count checked against the data left (minimum item size).
   bool checkCount(const char* list, int count, int minItemBytes, int minItemChars);
-  // A float that must be finite.
-  bool readFloat(StreamReader& reader, float& value);
-  bool readVector(StreamReader& reader, ZVec3& value);
-  // A polygon's indices, properties and friction, the indices checked
-  // against the vertices read.
-  bool readPolygonValues(StreamReader& reader, int count, int* indices, unsigned int& properties, float& friction);
-  template <class Target>
-  bool readVertexList(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target, int count);
-  template <class Target>
-  bool readVertex(StreamReader& reader, const LevelLoaderComponentFactory& factory, Target& target);
+  // Puts a polygon of the node being read on m_pNodePolygons.
+  void pushNodePolygon(PlanarCollisionPrimitive* polygon) {
+    if (m_NodePolygonCount == m_NodePolygonRoom) growNodePolygons();
+    m_pNodePolygons[m_NodePolygonCount++] = polygon;
+  }
+  void growNodePolygons();
   // Attaches a finished volume; false (volume freed) when there is nowhere
   // to attach it.
   bool attachVolume(HierarchicalCollisionPrimitive* volume, CollisionContainer* container,
                     HierarchicalCollisionPrimitive* parent);
-  // One child item of a volume's section; false ends the volume.
-  bool readVolumeChild(StreamReader& reader, const LevelLoaderComponentFactory& factory, eCollisionIdType id,
-                       HierarchicalCollisionPrimitive& volume);
 
   ZArray<ZVec3*>* m_VertexArray;                        // of the structure being filled
   CollisionIdReader* m_IdReader;                        // owned
   StreamReader* m_pStreamReader;                        // owned
   ZArray<PlanarCollisionPrimitive*>* m_PlanarArray;     // the octree's
+  // The polygons of the octree nodes being read, innermost node last: a
+  // node takes its own in one step when its section ends. Room doubles.
+  PlanarCollisionPrimitive** m_pNodePolygons;           // owned
+  int m_NodePolygonCount;
+  int m_NodePolygonRoom;
   int depth;                                            // octree nodes being read
   bool m_bAscii;                                        // the text pair is in use
   int m_Nesting;                                        // nodes and volumes being read

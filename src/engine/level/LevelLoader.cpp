@@ -534,12 +534,23 @@ bool LevelLoader::readEntityList(StreamReader& reader, LevelBuilder& builder,
         ok = readRenderWareParticleSystemEntity(reader, builder, factory);
         break;
       case eRailCamera:
+        ok = readRailCamera(reader, builder, factory);
+        break;
       case ePeggedCamera:
+        ok = readPeggedCamera(reader, builder, factory);
+        break;
       case eStandardCamera:
+        ok = readStandardCamera(reader, builder, factory);
+        break;
       case eCameraZone:
+        ok = readCameraZone(reader, builder, factory);
+        break;
       case eCameraCrigwick:
+        ok = readCameraCrigwick(reader, builder, factory);
+        break;
       case eCameraWumpel:
-        return reject(reader, "%s records cannot be read by this program", eIdTypeKeyword(id));
+        ok = readCameraWumpel(reader, builder, factory);
+        break;
       default:
         return unexpected(reader, "an entity list");
     }

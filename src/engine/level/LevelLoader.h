@@ -140,6 +140,23 @@ class LevelLoader {
   virtual bool readSoundEntity(StreamReader& reader, LevelBuilder& builder, const LevelLoaderComponentFactory& factory);
   virtual bool readAmbientSoundEntity(StreamReader& reader, LevelBuilder& builder,
                                       const LevelLoaderComponentFactory& factory);
+  // ---- camera records (LevelLoaderRecords.cpp) ----
+  // VERTEXLIST: a count of 1 to 4096 (checked before room is made), then
+  // exactly that many VTX; a rail camera without one fails. The rail is
+  // built once the camera is placed.
+  virtual bool readRailCamera(StreamReader& reader, LevelBuilder& builder,
+                              const LevelLoaderComponentFactory& factory);
+  virtual bool readPeggedCamera(StreamReader& reader, LevelBuilder& builder,
+                                const LevelLoaderComponentFactory& factory);
+  // Global whatever PROPERTIES says.
+  virtual bool readStandardCamera(StreamReader& reader, LevelBuilder& builder,
+                                  const LevelLoaderComponentFactory& factory);
+  virtual bool readCameraZone(StreamReader& reader, LevelBuilder& builder,
+                              const LevelLoaderComponentFactory& factory);
+  virtual bool readCameraCrigwick(StreamReader& reader, LevelBuilder& builder,
+                                  const LevelLoaderComponentFactory& factory);
+  virtual bool readCameraWumpel(StreamReader& reader, LevelBuilder& builder,
+                                const LevelLoaderComponentFactory& factory);
   virtual bool readTriggerEntity(StreamReader& reader, LevelBuilder& builder,
                                  const LevelLoaderComponentFactory& factory);
   // ---- particle-system records (LevelLoaderParticles.cpp) ----

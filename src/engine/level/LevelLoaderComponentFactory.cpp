@@ -16,8 +16,11 @@
 #include "ParticleSystemSparkEntity.h"
 #include "ParticleSystemSpriteEntity.h"
 #include "PathEntity.h"
+#include "PeggedCamera.h"
+#include "RailCamera.h"
 #include "SRBMemory.h"
 #include "SceneGeometry.h"
+#include "StandardCamera.h"
 #include "SentryEntity.h"
 #include "SoundAmbientEntity.h"
 #include "SoundEntity.h"
@@ -59,10 +62,13 @@ CollisionBoxOriented* LevelLoaderComponentFactory::newCollisionBoxOriented() con
   return SRB_NEW CollisionBoxOriented();
 }
 CharacterActorEntity* LevelLoaderComponentFactory::newPlayerCharacterEntity() const { return nullptr; }
+RailCamera* LevelLoaderComponentFactory::newRailCamera() const { return SRB_NEW RailCamera(); }
+PeggedCamera* LevelLoaderComponentFactory::newPeggedCamera() const { return SRB_NEW PeggedCamera(); }
 SoundAmbientEntity* LevelLoaderComponentFactory::newSoundAmbientEntity() const {
   return SRB_NEW SoundAmbientEntity();
 }
 LightEntity* LevelLoaderComponentFactory::newLightEntity() const { return nullptr; }
+StandardCamera* LevelLoaderComponentFactory::newStandardCamera() const { return SRB_NEW StandardCamera(); }
 
 ParticleSystemSparkEntity* LevelLoaderComponentFactory::newParticleSystemSparkEntity() const {
   return SRB_NEW ParticleSystemSparkEntity();

@@ -54,6 +54,9 @@ class CollisionOctNode;
 class CollisionOctree;
 class IndexedCollisionTriangle;
 class IndexedCollisionQuad;
+class RailCamera;
+class PeggedCamera;
+class StandardCamera;
 
 class LevelLoaderComponentFactory {
  public:
@@ -92,9 +95,12 @@ class LevelLoaderComponentFactory {
   virtual CollisionBoxOriented* newCollisionBoxOriented() const;
   // None: the game makes its player character.
   virtual CharacterActorEntity* newPlayerCharacterEntity() const;
+  virtual RailCamera* newRailCamera() const;
+  virtual PeggedCamera* newPeggedCamera() const;
   virtual SoundAmbientEntity* newSoundAmbientEntity() const;
   // None: the game makes its RenderWare light.
   virtual LightEntity* newLightEntity() const;
+  virtual StandardCamera* newStandardCamera() const;
   // The particle-system kinds (the sprite-spark records make theirs
   // themselves).
   virtual ParticleSystemSparkEntity* newParticleSystemSparkEntity() const;

@@ -10,12 +10,14 @@
 //      takes, or a value that cannot be read, destroys the entity and fails
 //      the record;
 //   5. an entity still named "unknown" gets the next generated name;
-//   6. the kind's renderable setting, 7. its finishing steps;
+//   6. the kind's renderable setting, 7. its finishing steps (a step that
+//      answers false destroys the entity and fails the record);
 //   8. first pass: initialize, then the builder places it;
 //   9. later pass: kinds that drop duplicates drop an entity whose name the
 //      level holds (characters say so); else initialize, into the zone of
 //      the last ZONE header, and a global entity into the level too.
 #include <cstdio>
+#include <type_traits>
 
 #include "CharacterActorEntity.h"
 #include "CollisionContainer.h"
@@ -40,6 +42,12 @@
 #include "UndefinedEntity.h"
 #include "WayPointEntity.h"
 #include "AIObjectEntity.h"
+#include "CameraZone.h"
+#include "CrigwickCamera.h"
+#include "PeggedCamera.h"
+#include "RailCamera.h"
+#include "StandardCamera.h"
+#include "WumpelCamera.h"
 #include "ZArchive.h"
 #include "ZCore.h"
 #include "ZColor.h"
@@ -122,7 +130,15 @@ bool LevelLoader::readRecord(StreamReader& reader, LevelBuilder& builder, const 
   }
   if (entity->getName() == "unknown") entity->setName(getUniqueName());
   entity->setRenderable(kind.renderable);
-  finish(entity);
+  // A finishing step that answers false fails the record (it reported why).
+  if constexpr (std::is_same<decltype(finish(entity)), bool>::value) {
+    if (!finish(entity)) {
+      delete entity;
+      return false;
+    }
+  } else {
+    finish(entity);
+  }
   const bool kept = placeEntity(builder, entity, kind.duplicates);
   if (placed) *placed = kept;
   return true;
@@ -749,4 +765,225 @@ bool LevelLoader::readAmbientSoundEntity(StreamReader& reader, LevelBuilder& bui
         return eFieldBadValue;
       },
       [](SceneEntity*) {});
+}
+
+// ---- cameras and camera zones ----------------------------------------------------------------------
+
+namespace {
+
+// Most control points a rail takes: a spline of at most 32767 nodes at
+// 8 nodes a segment.
+constexpr int kMaxRailPoints = 4096;
+
+}  // namespace
+
+bool LevelLoader::readRailCamera(StreamReader& reader, LevelBuilder& builder,
+                                 const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Rail Camera: ");
+  RailCamera* camera = factory.newRailCamera();
+  static const RecordKind kind = {&IdReader::readRailCameraIdentifier, "RAILCAMERA", false, eDropDuplicates};
+  bool listed = false;
+  bool placed = false;
+  const bool read = readRecord(
+      reader, builder, factory, camera, kind,
+      [&](eIdType id) {
+        if (id == eRadius) {
+          float radius = 0.0f;
+          if (reader.getFloat(radius)) {
+            camera->setRadius(radius);
+            return eFieldTaken;
+          }
+          reject(reader, "RADIUS needs a number");
+          return eFieldBadValue;
+        }
+        if (id != eVertexList) return eFieldUnknown;
+        int count = 0;
+        if (!reader.getInt(count)) {
+          reject(reader, "VERTEXLIST without its count");
+          return eFieldBadValue;
+        }
+        // Room is made for the count: it is checked first.
+        if (count < 1 || count > kMaxRailPoints) {
+          reject(reader, "rail camera \"%s\": VERTEXLIST count %d is outside 1 to %d",
+                 camera->getName().getAsChar(), count, kMaxRailPoints);
+          return eFieldBadValue;
+        }
+        camera->setControlPointsArray(count);
+        if (!reader.getBeginSection()) {
+          reject(reader, "VERTEXLIST has no opening brace");
+          return eFieldBadValue;
+        }
+        int entries = 0;
+        for (;;) {
+          const eIdType vertexId = m_IdReader->readVertexListIdentifier(reader);
+          if (vertexId == eEndSection) break;
+          if (vertexId != eVertex) {
+            unexpected(reader, "a VERTEXLIST");
+            return eFieldBadValue;
+          }
+          ZVec3 point(0.0f, 0.0f, 0.0f);
+          if (!readVector(reader, point.x, point.y, point.z)) {
+            reject(reader, "VTX needs three numbers");
+            return eFieldBadValue;
+          }
+          // Entries past the count are counted, never stored.
+          if (entries < count) camera->addPoint(point);
+          ++entries;
+        }
+        if (entries != count) {
+          std::printf("Path vertex list count did not match file");
+          m_bReported = true;
+          return eFieldBadValue;
+        }
+        listed = true;
+        return eFieldTaken;
+      },
+      [&](SceneEntity* entity) {
+        // The rail is built from the control points: a camera without them
+        // has no rail to ride.
+        if (listed) return true;
+        return reject(reader, "rail camera \"%s\" has no VERTEXLIST", entity->getName().getAsChar());
+      },
+      &placed);
+  // The rail is built once the camera is initialised (nothing reads it in
+  // between).
+  if (read && placed) camera->initRail();
+  return read;
+}
+
+bool LevelLoader::readPeggedCamera(StreamReader& reader, LevelBuilder& builder,
+                                   const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Pegged Camera: ");
+  PeggedCamera* camera = factory.newPeggedCamera();
+  static const RecordKind kind = {&IdReader::readPeggedCameraIdentifier, "PEGGEDCAMERA", false, eKeepDuplicates};
+  return readRecord(
+      reader, builder, factory, camera, kind,
+      [&](eIdType id) {
+        if (id == eRadius) {
+          float radius = 0.0f;
+          if (reader.getFloat(radius)) {
+            camera->setRadius(radius);
+            return eFieldTaken;
+          }
+          reject(reader, "RADIUS needs a number");
+          return eFieldBadValue;
+        }
+        if (id != eCameraPosition) return eFieldUnknown;
+        ZVec3 place(0.0f, 0.0f, 0.0f);
+        if (!readVector(reader, place.x, place.y, place.z)) {
+          reject(reader, "CAMERAPOSITION needs three numbers");
+          return eFieldBadValue;
+        }
+        camera->setCameraPosition(place);
+        return eFieldTaken;
+      },
+      [](SceneEntity*) {});
+}
+
+bool LevelLoader::readStandardCamera(StreamReader& reader, LevelBuilder& builder,
+                                     const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Standard Camera: ");
+  StandardCamera* camera = factory.newStandardCamera();
+  static const RecordKind kind = {&IdReader::readStandardCameraIdentifier, "STANDARDCAMERA", false,
+                                  eDropDuplicates};
+  return readRecord(
+      reader, builder, factory, camera, kind,
+      [&](eIdType id) {
+        if (id != eRadius) return eFieldUnknown;
+        float radius = 0.0f;  // read, not used
+        if (reader.getFloat(radius)) return eFieldTaken;
+        reject(reader, "RADIUS needs a number");
+        return eFieldBadValue;
+      },
+      [](SceneEntity* entity) { entity->setGlobal(true); });
+}
+
+bool LevelLoader::readCameraZone(StreamReader& reader, LevelBuilder& builder,
+                                 const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Camera Zone: ");
+  CameraZone* zone = SRB_NEW CameraZone();
+  static const RecordKind kind = {&IdReader::readCameraZoneIdentifier, "CAMERAZONE", false, eDropDuplicates};
+  return readRecord(
+      reader, builder, factory, zone, kind,
+      [&](eIdType id) {
+        if (id != eCameraZoneAttribs) return eFieldUnknown;
+        // Nothing is set unless all three numbers were read.
+        float altitude = 0.0f, nearBound = 0.0f, farBound = 0.0f;
+        if (!readVector(reader, altitude, nearBound, farBound)) {
+          reject(reader, "ATTRIBUTES needs three numbers");
+          return eFieldBadValue;
+        }
+        zone->setCameraAltitude(altitude);
+        zone->setNearBound(nearBound);
+        zone->setFarBound(farBound);
+        return eFieldTaken;
+      },
+      [](SceneEntity*) {});
+}
+
+namespace {
+
+// DISTANCE and ALTITUDE of the bonus-game cameras.
+template <class Camera>
+bool readOrbitValue(StreamReader& reader, eIdType id, Camera* camera) {
+  float value = 0.0f;
+  if (!reader.getFloat(value)) return false;
+  if (id == eDistance)
+    camera->setfDistance(value);
+  else
+    camera->setfAltitude(value);
+  return true;
+}
+
+}  // namespace
+
+bool LevelLoader::readCameraCrigwick(StreamReader& reader, LevelBuilder& builder,
+                                     const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Crig Wick Camera: ");
+  CrigwickCamera* camera = SRB_NEW CrigwickCamera();
+  static const RecordKind kind = {&IdReader::readCameraCrigwickIdentifier, "CRIGWICKCAMERA", false,
+                                  eDropDuplicates};
+  return readRecord(
+      reader, builder, factory, camera, kind,
+      [&](eIdType id) {
+        if (id == eDistance || id == eAltitude) {
+          if (readOrbitValue(reader, id, camera)) return eFieldTaken;
+          reject(reader, "%s needs a number", id == eDistance ? "DISTANCE" : "ALTITUDE");
+          return eFieldBadValue;
+        }
+        if (id != ePoint1 && id != ePoint2) return eFieldUnknown;
+        ZVec3 point(0.0f, 0.0f, 0.0f);
+        if (!readVector(reader, point.x, point.y, point.z)) {
+          reject(reader, "%s needs three numbers", id == ePoint1 ? "FOCUSPOINT" : "CENTERPOINT");
+          return eFieldBadValue;
+        }
+        if (id == ePoint1)
+          camera->setvFocusPoint(point);
+        else
+          camera->setvCenter(point);
+        return eFieldTaken;
+      },
+      [](SceneEntity* entity) {
+        entity->setGlobal(true);
+        entity->setRenderable(false);
+      });
+}
+
+bool LevelLoader::readCameraWumpel(StreamReader& reader, LevelBuilder& builder,
+                                   const LevelLoaderComponentFactory& factory) {
+  std::printf("Read Wumpel Camera: ");
+  WumpelCamera* camera = SRB_NEW WumpelCamera();
+  static const RecordKind kind = {&IdReader::readCameraWumpelIdentifier, "WUMPELCAMERA", false, eDropDuplicates};
+  return readRecord(
+      reader, builder, factory, camera, kind,
+      [&](eIdType id) {
+        if (id != eDistance && id != eAltitude) return eFieldUnknown;
+        if (readOrbitValue(reader, id, camera)) return eFieldTaken;
+        reject(reader, "%s needs a number", id == eDistance ? "DISTANCE" : "ALTITUDE");
+        return eFieldBadValue;
+      },
+      [](SceneEntity* entity) {
+        entity->setGlobal(true);
+        entity->setRenderable(false);
+      });
 }

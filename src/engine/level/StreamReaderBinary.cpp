@@ -14,6 +14,7 @@ std::uint32_t littleEndian(const unsigned char* b) {
 
 StreamReaderBinary::StreamReaderBinary()
     : m_SectionStack(kMaxSections),
+      m_SectionEnd(-1),
       m_pWindowArchive(nullptr),
       m_TotalSize(0),
       m_Pos(0),
@@ -96,30 +97,10 @@ bool StreamReaderBinary::readBytes(void* to, int count) {
 
 bool StreamReaderBinary::getChar(char& c) { return readBytes(&c, 1); }
 
-bool StreamReaderBinary::getInt(int& value) {
-  std::uint32_t bits;
-  if (!getu32(bits)) return false;
-  value = static_cast<int>(bits);
-  return true;
-}
-
-bool StreamReaderBinary::getu32(std::uint32_t& value) {
-  // The common case: the value lies in the window of this archive.
-  if (m_inFile == m_pWindowArchive && m_Pos >= m_WindowStart && m_Pos + 4 <= m_WindowStart + m_WindowLength) {
-    value = littleEndian(m_Window + (m_Pos - m_WindowStart));
-    m_Pos += 4;
-    return true;
-  }
+bool StreamReaderBinary::getu32Slowly(std::uint32_t& value) {
   unsigned char bytes[4];
   if (!readBytes(bytes, 4)) return false;
   value = littleEndian(bytes);
-  return true;
-}
-
-bool StreamReaderBinary::getFloat(float& value) {
-  std::uint32_t bits;
-  if (!getu32(bits)) return false;
-  std::memcpy(&value, &bits, sizeof value);
   return true;
 }
 
@@ -151,15 +132,7 @@ bool StreamReaderBinary::getBeginSection() {
   }
   m_SectionStack.push();
   m_SectionStack.setItem(SectionData{size, m_Pos});
-  return true;
-}
-
-bool StreamReaderBinary::getEndSection() {
-  if (m_SectionStack.getNumItemsOnStack() == 0 || !m_inFile) return false;
-  follow();
-  const SectionData& top = m_SectionStack.getItem();
-  if (m_Pos - top.pos != top.size) return false;
-  m_SectionStack.pop();
+  m_SectionEnd = m_Pos + size;  // within the data: no overflow
   return true;
 }
 
@@ -169,10 +142,21 @@ bool StreamReaderBinary::dumpSection() {
   const SectionData& top = m_SectionStack.getItem();
   const int end = top.pos + top.size;
   if (end > m_Pos) m_Pos = end;
-  m_SectionStack.pop();
+  closeSection();
   return true;
+}
+
+void StreamReaderBinary::closeSection() {
+  m_SectionStack.pop();
+  if (m_SectionStack.getNumItemsOnStack() == 0) {
+    m_SectionEnd = -1;
+  } else {
+    const SectionData& top = m_SectionStack.getItem();
+    m_SectionEnd = top.pos + top.size;
+  }
 }
 
 void StreamReaderBinary::forgetSections() {
   while (m_SectionStack.getNumItemsOnStack() > 0) m_SectionStack.pop();
+  m_SectionEnd = -1;
 }

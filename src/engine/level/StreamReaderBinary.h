@@ -33,6 +33,8 @@
 //
 // Main thread only; one reader per load.
 #pragma once
+#include <cstring>
+
 #include "StreamReader.h"
 #include "ZStack.h"
 
@@ -51,9 +53,29 @@ class StreamReaderBinary final : public StreamReader {
 
   // False at the end of the data; else one byte.
   bool getChar(char& c) override;
-  bool getInt(int& value) override;
-  bool getu32(std::uint32_t& value) override;
-  bool getFloat(float& value) override;
+  // The value reads below are inline: a caller that holds the reader as
+  // what it is (the collision loader) reads a value in a few instructions.
+  bool getInt(int& value) override {
+    std::uint32_t bits;
+    if (!getu32(bits)) return false;
+    value = static_cast<int>(bits);
+    return true;
+  }
+  bool getu32(std::uint32_t& value) override {
+    // The common case: the value lies in the window of this archive.
+    if (m_inFile == m_pWindowArchive && m_Pos >= m_WindowStart && m_Pos + 4 <= m_WindowStart + m_WindowLength) {
+      value = wordAt(m_Window + (m_Pos - m_WindowStart));
+      m_Pos += 4;
+      return true;
+    }
+    return getu32Slowly(value);
+  }
+  bool getFloat(float& value) override {
+    std::uint32_t bits;
+    if (!getu32(bits)) return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+  }
   // A length byte, then that many bytes into the reader's buffer (valid
   // until the next getString), zero-terminated.
   bool getString(char*& text) override;
@@ -66,7 +88,32 @@ class StreamReaderBinary final : public StreamReader {
   bool dumpSection() override;
   // True, closing the innermost section, when the reader stands exactly at
   // its end; false otherwise and when none is open.
-  bool getEndSection() override;
+  bool getEndSection() override {
+    if (!m_inFile) return false;
+    follow();
+    if (m_Pos != m_SectionEnd) return false;  // also with no section open (-1)
+    closeSection();
+    return true;
+  }
+
+  // Items read straight from the window, for a reader of many small items
+  // (the collision loader). peekItem gives the next `bytes` bytes of the
+  // data when the reader does not stand at the end of the innermost section
+  // and they all lie in the window (null otherwise: read them with the
+  // calls above, which fill the window); skipPeeked(bytes) then consumes
+  // them. The values in those bytes (wordAt: 4 bytes little-endian) are the
+  // ones getEndSection and the value reads would give, so an item read
+  // either way is read alike.
+  const unsigned char* peekItem(int bytes) const {
+    if (!m_inFile || m_inFile != m_pWindowArchive || m_Pos == m_SectionEnd) return nullptr;
+    if (m_Pos < m_WindowStart || m_Pos + bytes > m_WindowStart + m_WindowLength) return nullptr;
+    return m_Window + (m_Pos - m_WindowStart);
+  }
+  void skipPeeked(int bytes) { m_Pos += bytes; }
+  static std::uint32_t wordAt(const unsigned char* b) {
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
+  }
 
   // The reader's position in the archive.
   int getPosition();
@@ -89,11 +136,16 @@ class StreamReaderBinary final : public StreamReader {
   // Bytes left between the reader's position and the end of the data.
   int remaining();
   bool readBytes(void* to, int count);
+  // getu32 when the value is not in the window (it is filled first).
+  bool getu32Slowly(std::uint32_t& value);
+  // Pops the innermost section; m_SectionEnd follows.
+  void closeSection();
   // Fills the window from the reader's position; false when no byte could
   // be taken.
   bool fill();
 
   ZStack<SectionData> m_SectionStack;
+  int m_SectionEnd;            // where the innermost section ends; -1 when none is open
   char m_StringBuffer[256];
   ZArchive* m_pWindowArchive;  // the archive the window and position are of
   int m_TotalSize;             // its size (it does not change while read)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "AsyncFileSystem.h"
 #include "CAIManager.h"
@@ -77,8 +78,10 @@ bool loadModule(const char* path) {
 #if !defined(ZRELEASE)
 // Polls an asynchronous operation until it is no longer busy (bounded).
 bool waitForOp(AsyncFileSystem& afs, int op) {
-  for (int polls = 0; afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++polls)
+  for (int polls = 0; afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++polls) {
     if (polls >= SndLibFileAFS::kWaitPolls) return false;
+    std::this_thread::yield();
+  }
   return true;
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "SRBFilename.h"
 #include "ZDebugPrintf.h"
@@ -23,9 +24,12 @@ SndLibFileAFS::SndLibFileAFS(AsyncFileSystem& fs)
 
 bool SndLibFileAFS::waitFor(int op) {
   // The worker runs beside the main thread (on the console it preempts the
-  // polling main thread), so a plain poll sees it finish.
-  for (int polls = 0; m_fs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++polls)
+  // polling main thread); here each poll yields, so the bound is not used
+  // up before a loaded machine has run the worker.
+  for (int polls = 0; m_fs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++polls) {
     if (polls >= kWaitPolls) return false;
+    std::this_thread::yield();
+  }
   return true;
 }
 

@@ -81,7 +81,11 @@ MovementResolver::MovementResolver()
       m_CollidedPrimitivesList(nullptr),
       m_pCollidedPrimitivesListIterator(nullptr),
       m_pCabEntity(nullptr),
-      m_vPrevCollisionDel(0.0f, 0.0f, 0.0f) {
+      m_vPrevCollisionDel(0.0f, 0.0f, 0.0f),
+      m_pPrevLive(nullptr),
+      m_pNextLive(s_pLive) {
+  if (s_pLive) s_pLive->m_pPrevLive = this;
+  s_pLive = this;
 #if !defined(ZRELEASE)
   if (DebugMenu* menu = DebugMenu::existingInstance()) {
     DebugMenuMenu* root = menu->get_pMenu();
@@ -97,6 +101,37 @@ MovementResolver::~MovementResolver() {
   ClearColliders();
   delete m_pCollidedEntityListIterator;
   delete m_pCollidedPrimitivesListIterator;
+  if (m_pPrevLive)
+    m_pPrevLive->m_pNextLive = m_pNextLive;
+  else
+    s_pLive = m_pNextLive;
+  if (m_pNextLive) m_pNextLive->m_pPrevLive = m_pPrevLive;
+}
+
+MovementResolver* MovementResolver::s_pLive = nullptr;
+
+void MovementResolver::forgetEntity(const SceneEntity* entity) {
+  if (!entity) return;
+  for (MovementResolver* r = s_pLive; r; r = r->m_pNextLive) {
+    if (r->m_pCabEntity == entity) r->m_pCabEntity = nullptr;
+    // The cab carries the subject from the contacts of its last move: a
+    // contact naming the entity is deleted with it.
+    ZSList<EntityCollisionResolve*> kept(nullptr);
+    EntityCollisionResolve* record = nullptr;
+    while (!r->m_CollidedEntityList.isEmpty()) {
+      r->m_CollidedEntityList.removeFromHead(&record);
+      if (record->getEntity() == entity)
+        delete record;
+      else
+        kept.insertItem(record);
+    }
+    // Back in their order (each pass reverses it).
+    while (!kept.isEmpty()) {
+      kept.removeFromHead(&record);
+      r->m_CollidedEntityList.insertItem(record);
+    }
+    r->m_pCollidedEntityListIterator->first();
+  }
 }
 
 // ---- contact lists ----

@@ -109,6 +109,11 @@ class MovementResolver {
   // bends `new_vel` when given.
   void proccessStoredResolvers(ZVec3& travel, ZVec3* new_vel);
 
+  // An entity going away: every live resolver drops it as its cab and
+  // deletes the contacts that name it, so no later move reads it. Called by
+  // the entity's destructor. Main thread only.
+  static void forgetEntity(const SceneEntity* entity);
+
   const ZVec3& getMoveSpeed() const { return m_MoveSpeed; }
   const ZVec3& getPrevCollisionDel() const { return m_vPrevCollisionDel; }
 
@@ -125,4 +130,8 @@ class MovementResolver {
   ZSListIterator<PlanarCollisionResolve*>* m_pCollidedPrimitivesListIterator;
   SceneEntity* m_pCabEntity;
   ZVec3 m_vPrevCollisionDel;
+  // The chain of live resolvers (newest first), walked by forgetEntity.
+  MovementResolver* m_pPrevLive;
+  MovementResolver* m_pNextLive;
+  static MovementResolver* s_pLive;
 };

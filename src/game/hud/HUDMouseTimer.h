@@ -1,24 +1,40 @@
-// HUDMouseTimer: the HUD's countdown timer of the timed scare game.
+// HUDMouseTimer: the countdown of the timed scare game, a two-digit number
+// near the top middle of the screen with a dark drop shadow.
 //
-// What exists so far is what the AI's object pass needs at the start of a
-// level: showing and hiding the timer, which is kept as its state. The
-// timer's seconds, its drawing and its run-out report come with the HUD
-// manager's own widgets and complete this class in place.
+// Each whole second that passes restarts a "ghost": the previous number
+// drawn again over the new one, growing from size 0.4 to 0.8 and fading
+// (ghost + 6 per update, per frame). When the countdown reaches 0 the timer
+// offers the HUD manager's best result the current scare count with no time
+// left. The HUD manager owns the one timer; the AI shows it, sets its
+// seconds and hides it.
 //
 // Main thread only.
 #pragma once
 
 class HUDMouseTimer {
  public:
-  HUDMouseTimer() : m_bShown(false) {}
-  virtual ~HUDMouseTimer() {}
-  HUDMouseTimer(const HUDMouseTimer&) = delete;
-  HUDMouseTimer& operator=(const HUDMouseTimer&) = delete;
+  // No ghost is drawn at or above this many seconds.
+  static constexpr float kGhostBelowSeconds = 30.0f;
 
-  // Shows or hides the timer.
-  void Show(bool to_show) { m_bShown = to_show; }
-  bool is_Shown() const { return m_bShown; }
+  // Hidden, 0 seconds, ghost 100 (gone).
+  HUDMouseTimer();
+  virtual ~HUDMouseTimer();
+
+  // Stores a changed state; switching on sets the seconds to -1.
+  void Show(bool on);
+  void setSeconds(float seconds);
+  float getSeconds() const { return m_fCurSeconds; }
+  // Shown and more than 0 seconds left.
+  bool isTimerActive() const { return m_bActive && m_fCurSeconds > 0.0f; }
+  void update();
+  void Render();
+
+  bool get_bActive() const { return m_bActive; }
+  float get_GhostActivity() const { return m_fGhostActivity; }
+  void set_GhostActivityForTest(float value) { m_fGhostActivity = value; }
 
  private:
-  bool m_bShown;
+  bool m_bActive;
+  float m_fCurSeconds;
+  float m_fGhostActivity;
 };

@@ -1,37 +1,118 @@
-// QuimblesLoadingScreen: the screen shown while a level or a dictionary
-// loads, a singleton made on first use.
+// QuimblesLoadingScreen: what the player sees while the program starts up
+// and while a level loads.
 //
-// This is its reporting part: set_DebugingText echoes each loading step to
-// the console and keeps the text for display. Drawing the screen (picture,
-// progress bar, redraw on each report) belongs to the HUD and is added
-// there.
+// Loading runs on the main thread and nothing else draws meanwhile, so the
+// screen has no frame loop of its own: each frame it shows is drawn at once,
+// inside the call by which a loader reports a step (set_DebugingText: four
+// frames, plus four before them when a picture is set). Between Start and
+// Finish it shows either a plain black screen with a centred loading text
+// and the ring of reported lines, or a full-screen picture (chosen by level
+// number with setTexture) with a progress bar and the lamp words "STANDBY"
+// and "SCARE"; a picture ends with a fade to black over 50 frames.
 //
-// Main thread only.
+// The picture's texture lives only for the eight frames that draw it into
+// the display buffers; frames after it are not cleared, so the picture stays
+// on screen while bar, lamps and the newest line are drawn over it, and its
+// memory is free for the rest of the load. It is kept out of every texture
+// dictionary (the kit files what it reads in the current one), so no
+// dictionary saved later holds it.
+//
+// Every report is echoed to the console with the seconds since the previous
+// one ("==============INFO: Loading screen echo = <line>==============\n")
+// and stored in the ring of 15 lines. The progress passing 99 plays the
+// front-end bank's patch 10 once per load.
+//
+// Screen units: a virtual screen 640 x 480, (u, v) placed at (x + u w / 640,
+// y + v h / 480) of the 2-D device box; depths are fractions of scene 1's
+// camera's clip range.
+//
+// A singleton made by the first instance() with the tracked new; the
+// program never destroys it. Main thread only; a drawing call returns once
+// its frames have been shown.
 #pragma once
+
+struct Rt2dPath;
+struct RwTexture;
+
+// Toggled by the debug menu's "show debug in loading": the ring of lines
+// also over the picture.
+extern bool show_debug_info_over_loading_image;
 
 class QuimblesLoadingScreen {
  public:
-  static constexpr int kTextSize = 128;
+  static constexpr int kLoadingTextSize = 64;  // 63 characters and the terminator
+  static constexpr int kDebugLines = 15;
+  static constexpr int kTextSize = 128;        // a report line: 127 characters
+  static constexpr int kPictures = 25;
+  static constexpr int kPictureNameSize = 16;
+  // The picture names by level number, looked up in "fescreen/".
+  static const char level_load_names[kPictures][kPictureNameSize];
 
-  // The singleton, made with the tracked operator new on the first call;
-  // never fails.
+  // The single screen, made on the first call; never fails.
   static QuimblesLoadingScreen* instance();
+  virtual ~QuimblesLoadingScreen();
+  QuimblesLoadingScreen(const QuimblesLoadingScreen&) = delete;
+  QuimblesLoadingScreen& operator=(const QuimblesLoadingScreen&) = delete;
 
-  // Reports a loading step: prints "==============INFO: Loading screen echo
-  // = ", the text ("%s %02.1f" with the seconds since the previous report
-  // when more than 0.01 s of the game timer passed, else the text alone) and
-  // "==============\n", and keeps the text (cut to kTextSize - 1
-  // characters). Null reports an empty text.
+  // Progress 0, the text "LOADING..." (show_text) or none, active. Draws
+  // nothing.
+  void Start(bool show_text);
+  // Copies at most 63 characters; null empties the text.
+  void set_LoadingText(const char* text);
+  // Reports one loading step (see the file's comment); null reports an
+  // empty line.
   void set_DebugingText(const char* text);
-  const char* get_DebugingText() const { return m_debugText; }
+  // Stores the progress, rebuilds the bar, plays the end sound once when it
+  // first passes 99. Draws nothing.
+  void set_ProgressValue(float value);
+  // Chooses the picture by level number (-1 none). An index outside -1 to
+  // 24, or a picture that cannot be read, leaves -1 with the report
+  // "Loading Screen init failed".
+  void setTexture(int texture_id);
+  // With a picture: a full bar, two frames and the 50 fade frames (each
+  // after one sound frame). Then inactive, bar freed.
+  void Finish();
 
-  // Test support: forgets the singleton.
+  // One frame (only while active) and its content.
+  void Step(bool clearBGR);
+  void Render(bool clearBGR);
+  void renderBgr();
+  void printText();
+  void renderProgress();
+  void resetProgress();
+  void renderFade(int fade_index);
+
+  bool get_isActive() const { return m_isActive; }
+  int get_textureID() const { return m_textureID; }
+  float get_ProgressValue() const { return m_ProgressValue; }
+  const char* get_LoadingText() const { return m_LoadingText; }
+  int get_DebugTextCurrent() const { return m_DebugTextCurrent; }
+  // A ring line (empty outside 0 to 14), and the newest one.
+  const char* get_DebugLine(int index) const;
+  const char* get_DebugingText() const;
+  Rt2dPath* get_ProgressBar() const { return m_pProgressBar; }
+  // The picture while it is being drawn (null otherwise).
+  static RwTexture* get_Texture() { return Texture_t; }
+  static float get_StoredTime() { return StoredTime; }
+  static bool get_Played() { return s_played; }
+
+  // Test support: deletes the singleton (while the graphics kit is up) and
+  // returns the shared state to its start (picture, time, played mark).
   static void destroyInstanceForTest();
 
  private:
   QuimblesLoadingScreen();
 
-  static QuimblesLoadingScreen* s_pInstance;
-  char m_debugText[kTextSize];
-  float m_lastReportSeconds;
+  static QuimblesLoadingScreen* m_pInstance;
+  static RwTexture* Texture_t;
+  static float StoredTime;
+  static bool s_played;
+
+  char m_LoadingText[kLoadingTextSize];
+  char m_DebugText[kDebugLines][kTextSize];
+  float m_ProgressValue;
+  bool m_isActive;
+  int m_DebugTextCurrent;
+  int m_textureID;
+  Rt2dPath* m_pProgressBar;
 };

@@ -1,10 +1,20 @@
 #include "QuimblesGame.h"
 
+#include "HUDManager.h"
+#include "QuimblesFadingScreen.h"
 #include "ZCore.h"
 
 QuimblesGame* g_pQuimblesGame = nullptr;
 
-QuimblesGame::QuimblesGame() : m_FadeMode(3), m_fadeActivity(100.0f), m_fadeRate(0.0f) { g_pQuimblesGame = this; }
+namespace {
+
+constexpr float kFadeInStep = -3.0f;
+constexpr float kFadeOutStep = 3.0f;
+constexpr float kDoorFadeStep = 5.0f;
+
+}  // namespace
+
+QuimblesGame::QuimblesGame() : m_FadeMode(3) { g_pQuimblesGame = this; }
 
 QuimblesGame::~QuimblesGame() {
   if (g_pQuimblesGame == this) g_pQuimblesGame = nullptr;
@@ -12,15 +22,18 @@ QuimblesGame::~QuimblesGame() {
 
 void QuimblesGame::setFadeMode(int mode) {
   m_FadeMode = mode;
+  HUDManager* hud = HUDManager::existingInstance();
   switch (mode) {
     case 0:
-      m_fadeRate = -3.0f;
+      QuimblesFadingScreen::instance()->Fade(kFadeInStep);
+      if (hud) hud->setGameMode(HUD_GAME_MODE_PLAY);
       break;
     case 2:
-      m_fadeRate = 3.0f;
+      QuimblesFadingScreen::instance()->Fade(kFadeOutStep);
+      if (hud) hud->setGameMode(HUD_GAME_MODE_FADING);
       break;
     case 4:
-      m_fadeRate = 5.0f;
+      QuimblesFadingScreen::instance()->Fade(kDoorFadeStep);
       break;
     default:
       ZCore::dprintf("ERROR: wrong fade parameter for QuimblesGame::setFadeMode = %d\n", mode);
@@ -29,20 +42,26 @@ void QuimblesGame::setFadeMode(int mode) {
 }
 
 void QuimblesGame::doFade() {
-  m_fadeActivity = m_fadeActivity + m_fadeRate;
-  if (m_fadeActivity < 0.0f) m_fadeActivity = 0.0f;
-  if (m_fadeActivity > 100.0f) m_fadeActivity = 100.0f;
+  QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
+  fader->update();
+  const float activity = fader->get_Activity();
   switch (m_FadeMode) {
     case 0:
-      if (m_fadeActivity <= 0.0f) m_FadeMode = 1;
+      if (activity <= 0.0f) m_FadeMode = 1;
       break;
-    case 2:
-      if (m_fadeActivity >= 100.0f) m_FadeMode = 3;
+    case 2: {
+      HUDManager* hud = HUDManager::existingInstance();
+      if (activity >= 100.0f && !(hud && hud->onScreen())) m_FadeMode = 3;
       break;
+    }
     case 4:
-      if (m_fadeActivity >= 100.0f) m_FadeMode = 5;
+      if (activity >= 100.0f) m_FadeMode = 5;
       break;
     default:
       break;
   }
 }
+
+float QuimblesGame::getFadeActivity() const { return QuimblesFadingScreen::instance()->get_Activity(); }
+
+float QuimblesGame::getFadeRate() const { return QuimblesFadingScreen::instance()->get_ActivityDirection(); }

@@ -1,6 +1,7 @@
 #include "QuimblesTROV.h"
 
 #include <cstring>
+#include <thread>
 
 #include "AsyncFileSystem.h"
 #include "AudioStream_Base.h"
@@ -157,12 +158,17 @@ bool QuimblesTROV::loadData() {
       const int op = afs.open(name.getAsChar(), AsyncFileSystem::MODE_READ, kOpenPriority);
       int fd = -1;
       if (op) {
+        // Each poll yields to the file system's worker (bounded); an open
+        // still busy after it is left to the file system, never released.
         for (int polls = 0; afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY && polls < SndLibFileAFS::kWaitPolls;
-             ++polls) {
+             ++polls)
+          std::this_thread::yield();
+        const bool complete = afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_COMPLETE;
+        ZASSERT(complete);
+        if (complete) {
+          fd = afs.getReturnValue(op);
+          afs.releaseFileOp(op);
         }
-        ZASSERT(afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_COMPLETE);
-        fd = afs.getReturnValue(op);
-        afs.releaseFileOp(op);
       }
       ZASSERT(fd >= 0);
       m_fds[n++] = fd;

@@ -63,12 +63,13 @@ TEST_F(StoryCameraInTheLevel, AScriptedOneSecondMoveSeenAtFramesZeroThirtyAndSix
   SceneEntity* crate = m_level->level()->findSceneEntity(ZSizedString<32>("crate01"));
   ASSERT_NE(crate, nullptr);
 
-  // High in the hall's south-west corner, turned straight at the crate;
-  // the level has no follow camera of its own yet, so the story camera is
-  // made current directly.
+  // High in the hall's south-west corner, turned straight at the crate.
+  // The story camera is made current directly, without taking the follow
+  // camera's place and view (no current camera to hand them over).
   const ZVec3 start(-900.0f, 350.0f, -900.0f);
   const ZVec3 destination(-300.0f, 200.0f, -900.0f);
   story->moveToPosition(-900.0f, 350.0f, -900.0f, 0.0f);
+  manager->setCurrentCamera(nullptr);
   manager->setCurrentCamera(story);
   story->moveToTarget(crate, 0.0f);
   ZVec3 to = destination;

@@ -27,6 +27,9 @@ class RWFrame : public RWDeviceLayer {
  protected:
   void SetUp() override {
     RWDeviceLayer::SetUp();
+    // The menu as the program starts it: no lines left by earlier tests'
+    // subsystems (the HUD's, the level's).
+    DebugMenu::destroyInstanceForTest();
     char dir[] = "/tmp/rwframe-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     m_root = dir;

@@ -5,6 +5,7 @@
 // blends drawn and read back through a raster lock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "RasterFixture.h"
@@ -90,6 +91,11 @@ TEST(RasterRules, ColourModulationFogDitherAndConversions) {
   EXPECT_EQ(fogFactor(10000.0f, 570.0f, 10000.0f), 0);
   EXPECT_EQ(fogFactor(20000.0f, 570.0f, 10000.0f), 0);
   EXPECT_EQ(fogFactor(601.0f, 600.0f, 600.0f), 0);  // far plane before the fog: no band
+  // Distances whose differences leave the float range: no undefined
+  // conversion, the band's near end.
+  const float big = std::ldexp(1.0f, 127);                  // far - near = 2^128 overflows
+  EXPECT_EQ(fogFactor(0.0f, -big, big), 128);                // 255 * 2^127 / 2^128 = 127.5
+  EXPECT_EQ(fogFactor(-big / 2, -big, big), 191);            // 255 * 1.5 / 2 = 191.25
 
   // Dither offsets of the standard matrix (rows -4 2 -3 3 / 0 -2 1 -1 /
   // -3 3 -4 2 / 1 -1 0 -2), repeating every four pixels.

@@ -1,1 +1,4 @@
 "torvo_waveform"
+"shh"
+"neutral"
+"eee"

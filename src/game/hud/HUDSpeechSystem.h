@@ -1,0 +1,61 @@
+// HUDSpeechSystem: the speech box, which shows the words of a dialogue line.
+//
+// A plate (Quimbles2dPlate) unrolls at the shared position ((640 - width) /
+// 2, 55); once it is fully open the text (QuimblesHudSpeechText) types
+// itself in and scrolls through its five-line window, with arrows on the
+// plate when lines lie above or below it. Action plate 3 of the HUD manager
+// ("NEXT" / "FINISH") is the box's button: is_ButtonPushed answers true
+// once per press, on the first call after the press was seen.
+//
+// Opening: addText, then Show(true) (which also tells the HUD manager, so
+// the play widgets hide). Closing: Show(false); the text fades first, then
+// the plate rolls up; is_OnScreen stays true until both are gone. The HUD
+// manager steps, draws and resets the box; the AI's dialogue code drives it.
+//
+// Main thread only.
+#pragma once
+#include "HUDScreenDefinition.h"
+#include "Quimbles2dPlate.h"
+#include "QuimblesHudSpeechText.h"
+
+class HUDSpeechSystem : public HUDScreenDefinition {
+ public:
+  static constexpr float kPositionY = 55.0f;
+  static constexpr int kButtonPlate = 3;
+
+  HUDSpeechSystem();
+  ~HUDSpeechSystem() override;
+
+  // The text or the plate is active at all.
+  bool is_OnScreen() override;
+  // The base's operation; when the shared value changed the plate rebuilds
+  // its outline.
+  bool setWidth(float w) override;
+  bool setHigh(float h) override;
+  void Step() override;
+  void Render() override;
+  void Show(bool on) override;
+  void Reset() override;
+
+  // The text starts typing (once the plate is open); arrows off.
+  void addText(const char* text);
+  // Drops the text; arrows off.
+  void Clear();
+  // The whole text typed.
+  bool is_TextOnScreen() { return m_Text.is_OnScreen(); }
+  // Signs on the HUD manager's plate 3: "NEXT", "FINISH", none.
+  void ShowScrollButton();
+  void ShowStopButton();
+  void HideButton();
+  bool is_ButtonPushed();
+
+  Quimbles2dPlate& get_Bgr() { return m_Bgr; }
+  QuimblesHudSpeechText& get_Text() { return m_Text; }
+  int get_iSpeechType() const { return m_iSpeechType; }
+
+ private:
+  int m_iSpeechType;
+  Quimbles2dPlate m_Bgr;
+  QuimblesHudSpeechText m_Text;
+  bool m_ButtonPushed;
+};
