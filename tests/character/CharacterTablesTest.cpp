@@ -49,10 +49,11 @@ class PlayerProbe : public QuimblesPlayerCharacterActorEntity {
   void setVelocity(const ZVec3& v) { m_Vel = v; }
 };
 
-// A path control whose state the test sets (the AI's following is not
-// built here).
+// A path control whose state the test sets; its following keeps that
+// state, so the character update reads exactly what the row gives.
 class ScriptedPath : public PathControl {
  public:
+  float followPath(const GameTimer&) override { return m_t; }
   void set(bool active, bool designer, float t, bool backwards, const ZVec3& point, const ZVec3& direction) {
     m_bIsActive = active;
     m_pStaticPath = designer ? &m_designerPath : nullptr;

@@ -28,7 +28,10 @@ using doubles::ProbeEntity;
 class LoggingPathControl : public PathControl {
  public:
   explicit LoggingPathControl(CallLog* log) : m_pLog(log) {}
-  void followPath(const GameTimer&) override { m_pLog->add("followPath"); }
+  float followPath(const GameTimer&) override {
+    m_pLog->add("followPath");
+    return m_t;
+  }
   void setOnStaticPath(bool on) { m_OnStaticPath = on; }
 
  private:

@@ -3,9 +3,12 @@
 // the path parameter t (0 at the path's start, 1 at its end), the follow
 // speed and direction and the position and direction reached.
 //
-// This is the record with its defaults and accessors. The per-frame
-// following (followPath) and the path search come with the AI's path code;
-// they are virtual so that the entity's calls can be observed.
+// The dynamic path is searched by a recursive fan of rays from the start
+// towards the end, each ray tested against the level's collision octree and
+// against the entities the moving entity may touch; the finished path runs
+// from the point farthest along the search (t 0) back to the start (t 1)
+// and is followed from t 1 towards 0. Main thread only; a search runs to
+// its end inside one call.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +20,7 @@ class PathEntity;
 class CollisionOctree;
 class CollisionSphere;
 class SceneEntity;
+class LineSegment3D;
 
 class PathControl {
  public:
@@ -25,8 +29,38 @@ class PathControl {
   PathControl(const PathControl&) = delete;
   PathControl& operator=(const PathControl&) = delete;
 
-  // Advances the following by the frame's time.
-  virtual void followPath(const GameTimer& timer);
+  // Advances the following by the frame's time (speed x 100 units per
+  // second); virtual so that the entity's calls can be observed. The new t.
+  virtual float followPath(const GameTimer& timer);
+  // Advances `worldDist` along the path followed; the new t. A returning
+  // control that reaches the end of its dynamic path links up with its
+  // static path at the saved t (hasReachedEnd true for that step).
+  float followPath(float worldDist);
+
+  // Searches a dynamic path from start towards end and follows it; false
+  // (the control halted, no dynamic path) when the search finds none.
+  // `radius` is not used. Without an octree every segment is free and the
+  // path is not dropped to the ground.
+  bool findPath(const ZVec3& start, const ZVec3& end, float radius, CollisionOctree* octree, SceneEntity* chaser);
+  // A two-point dynamic path from start to end when the straight line is
+  // free of level polygons and entities. The caller sets the follow
+  // direction. False leaves an empty dynamic path the caller must replace
+  // before the next follow step.
+  bool makeStraightPath(const ZVec3& start, const ZVec3& end, float radius, CollisionOctree* octree,
+                        SceneEntity* chaser);
+  // Searches back to the static path's point at the saved t (50 above it);
+  // the control returns only when the search succeeded.
+  void returnToStaticPath(ZVec3& startPos, float radius, CollisionOctree* octree, SceneEntity* entity);
+  // True when the segment meets no polygon of the octree (no octree: true).
+  bool hasLineOfSight(const ZVec3& start, const ZVec3& end);
+  // A path sets the dynamic path valid and the control active; null clears
+  // the valid flag. The path replaced is not deleted.
+  void setDynamicPath(PathEntity* path);
+  void setOctree(CollisionOctree* octree) { m_pOctree = octree; }
+  CollisionOctree* getOctree() const { return m_pOctree; }
+  bool isDynamicPathValid() const { return m_bDynamicPathValid != 0; }
+  bool isReturningToStaticPath() const { return m_returningToStaticPath != 0; }
+  float getCurrentSearchRayLength() const { return m_CurrentSearchRayLength; }
 
   bool isActive() const { return m_bIsActive != 0; }
   bool isOnStaticPath() const { return m_OnStaticPath != 0; }
@@ -54,6 +88,19 @@ class PathControl {
   int getMaxSearchTreeDepth() const { return m_MaxSearchTreeDepth; }
 
  protected:
+  // One level of the search: true when it or a nested level put points
+  // into the dynamic path.
+  bool searchTree(int depth, const ZVec3& searchLocation, const ZVec3& destination, int directionBias);
+  // True when the segment is free of entities (probed along it) and of
+  // level polygons; isfloor tells that the blocking polygon was floor-like.
+  bool testSegment(LineSegment3D segment, bool& isfloor);
+  // Removes the points a free shortcut makes unnecessary.
+  void filterPathForView();
+  // The dynamic path deleted and replaced by a new empty "DynPath1".
+  void newDynamicPath();
+  // The static t and follow direction saved when on the static path.
+  void saveStaticPosition();
+
   PathEntity* m_pDynamicPath;
   PathEntity* m_pStaticPath;
   float m_t;
