@@ -20,6 +20,7 @@
 #include "CAIManager.h"
 #include "EntityChaser.h"
 #include "PathControl.h"
+#include "SRBMemory.h"
 #include "ScriptVM.h"
 #include "SceneEntity.h"
 
@@ -154,8 +155,38 @@ void CAIManager::stopFollowing(OBJECT_BLOCK& o) {
   o.attach_entity = nullptr;
 }
 
+void CAIManager::chase(OBJECT_BLOCK& o, const STATE_TABLE& row) {
+  SceneEntity* self = o.ENTITY_PTR;
+  if (!self) return;
+  // The action's entity, else the player.
+  SceneEntity* target = p_Torvey;
+  const int action = row.Action_Description();
+  if (actionOk(action)) {
+    const short entity = m_Actions.row(action).Attachment_Entity();
+    if (entity != 0) target = entityRowOk(entity) ? lookUpEntity(entity) : nullptr;
+  }
+  if (!target) return;
+  PathControl* control = self->getPathControl();
+  if (!control) {
+    control = SRB_NEW PathControl;
+    self->setPathControl(control);
+  }
+  EntityChaser* chaser = self->getEntityChaser();
+  if (!chaser) {
+    chaser = SRB_NEW EntityChaser;
+    self->setEntityChaser(chaser);
+  }
+  chaser->setPathControl(control);
+  const float distance = (target->getPosition() - self->getPosition()).length();
+  const int depth = control->getMaxSearchTreeDepth();
+  if (depth > 0) control->setSearchRayLength(static_cast<float>(1.5 * distance / depth));
+  chaser->setChaseTarget(target);
+  chaser->setChaser(self);
+  chaser->setCaughtRadius(50.0f);
+  chaser->start();
+}
+
 void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row) {
-  (void)row;
   if (code <= 0 || !m_ObjectList) return;
   OBJECT_BLOCK& o = currentObject();
   switch (code) {
@@ -175,6 +206,10 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
     case 7: stopFollowing(o); break;
     case 26: GotoNextSpawn(); break;
     case 51: SpawnByNumber(); break;
+    case 50: chase(o, row); break;
+    case 65:
+      if (o.ENTITY_PTR && o.ENTITY_PTR->getEntityChaser()) o.ENTITY_PTR->getEntityChaser()->returnToPath();
+      break;
     case 105:
       if (o.ENTITY_PTR && o.ENTITY_PTR->getEntityChaser()) o.ENTITY_PTR->getEntityChaser()->endReturn();
       break;

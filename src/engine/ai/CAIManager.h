@@ -653,6 +653,8 @@ class CAIManager {
   // The current entity takes the spawn point's rotation, position and zone.
   void spawnAt(SceneEntity* spawn, bool moveCamera);
   ZArray<SceneEntity*> m_Generated;
+  // Code 50: the current entity chases the action's entity or the player.
+  void chase(OBJECT_BLOCK& o, const STATE_TABLE& row);
   // The movement row's facing and placing against t.
   void placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float xzSpeed);
   // Empties both pools, deletes the generated entities no zone took, frees

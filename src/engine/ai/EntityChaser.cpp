@@ -1,5 +1,24 @@
 #include "EntityChaser.h"
+
+#include <cstdio>
+
+#include "CollisionOctree.h"
+#include "CollisionRay.h"
 #include "PathControl.h"
+#include "PathEntity.h"
+#include "RWPathSplineEntity.h"
+#include "SRBMemory.h"
+#include "SceneEntity.h"
+#include "WayPointEntity.h"
+#include "ZCore.h"
+#include "Zone.h"
+#include "ZoneConnection.h"
+
+namespace {
+
+const char* nameOf(SceneEntity* e) { return e ? e->getName().getAsChar() : ""; }
+
+}  // namespace
 
 EntityChaser::EntityChaser()
     : m_pChaseTarget(nullptr),
@@ -25,13 +44,36 @@ EntityChaser::EntityChaser()
       m_MinPathLength(0.0f) {}
 
 EntityChaser::~EntityChaser() {
-  if (m_bReturningToPath) endReturn();
-  // Points and crumbs are the chaser's own records.
+  endReturn();
+  m_pReturnTarget = nullptr;
+}
+
+// ---- small steps ------------------------------------------------------------------------------
+
+CollisionOctree* EntityChaser::chaserOctree() const {
+  Zone* zone = m_pChaser ? m_pChaser->getZone() : nullptr;
+  return zone ? zone->getCollisionOctree() : nullptr;
+}
+
+bool EntityChaser::targetInChaserZone() const {
+  return m_pChaseTarget && m_pChaser && m_pChaseTarget->getZone() == m_pChaser->getZone();
+}
+
+void EntityChaser::deleteDynamicPath() {
+  if (!m_pPathControl) return;
+  delete m_pPathControl->getDynamicPath();
+  m_pPathControl->setDynamicPath(nullptr);
+}
+
+void EntityChaser::deleteRoutePoints() {
   ZVec3* point = nullptr;
   while (!m_NewPoints.isEmpty()) {
     m_NewPoints.removeFromHead(&point);
     delete point;
   }
+}
+
+void EntityChaser::emptyCrumbTrail() {
   Crumb* crumb = nullptr;
   while (!m_CrumbList.isEmpty()) {
     m_CrumbList.removeFromHead(&crumb);
@@ -39,19 +81,385 @@ EntityChaser::~EntityChaser() {
   }
 }
 
-// Chasing needs the path search of the AI; until it exists the chase does
-// not advance.
-void EntityChaser::update(const GameTimer&) {}
+void EntityChaser::clearReturnStack() {
+  PathEntity* path = nullptr;
+  while (!m_ReturnPathStack.isEmpty()) {
+    m_ReturnPathStack.removeFromHead(&path);
+    delete path;
+  }
+}
+
+void EntityChaser::dropReturnTarget() {
+  if (!m_pReturnTarget) return;
+  m_pReturnTarget->setZone(nullptr);
+  delete m_pReturnTarget;
+  m_pReturnTarget = nullptr;
+}
+
+float EntityChaser::repathRadius(float repathScale, float d) {
+  if (d <= 10.0f * repathScale) return static_cast<float>(repathScale * (d / (10.0 * repathScale) + 0.1));
+  return repathScale;
+}
+
+void EntityChaser::plan() {
+  findPath();
+  if (m_pPathControl) {
+    m_pPathControl->setFollowPathDirection(true);
+    m_pPathControl->setT(1.0f);
+  }
+}
+
+void EntityChaser::searchZonesAndPlan() {
+  m_MinPathLength = 1e7f;
+  if (findZoneConnection(m_pChaser->getZone(), m_pChaser->getPosition(), 0, 0.0f))
+    plan();
+  else
+    m_pConnectionTarget = nullptr;
+}
+
+// ---- start ------------------------------------------------------------------------------------
+
+void EntityChaser::start() {
+  if (m_pChaser) {
+    if (!m_pPathControl) {
+      // The entity's own control when it has one (it owns it either way).
+      if (!m_pChaser->getPathControl()) m_pChaser->setPathControl(SRB_NEW PathControl);
+      m_pPathControl = m_pChaser->getPathControl();
+    }
+    if (m_bReturningToPath) {
+      std::printf("Entity Chaser start %s  (m_bReturningToPath tested as TRUE!!!!!!!!!!!!)\n", nameOf(m_pChaser));
+      // The part of the return path not yet walked becomes the route again,
+      // back to the first point the chaser sees.
+      PathEntity* path = m_pPathControl->getDynamicPath();
+      const ZVec3 at = m_pChaser->getPosition();
+      for (int i = path ? path->getPointCount() - 1 : -1; i >= 0; --i) {
+        const ZVec3 point = *path->getPoint(i);
+        m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(point));
+        if (m_pPathControl->hasLineOfSight(at, point)) break;
+      }
+      deleteDynamicPath();
+    }
+    std::printf("Entity Chaser start %s  (m_bReturningToPath = false)\n", nameOf(m_pChaser));
+    m_bReturningToPath = 0;
+  }
+
+  if (m_pChaseTarget && m_pChaser && m_pPathControl) {
+    if (m_pReturnTarget) {
+      dropReturnTarget();
+      std::printf("Entity Chaser start 2 %s  (m_bReturningToPath = false)\n", nameOf(m_pChaser));
+    }
+    m_pReturnTarget = SRB_NEW WayPointEntity;
+    m_pReturnTarget->setGlobal(true);
+    m_pReturnTarget->setPosition(m_pChaser->getPosition());
+    m_pReturnTarget->setZone(m_pChaser->getZone());
+
+    clearReturnStack();
+    deleteDynamicPath();
+    deleteRoutePoints();
+    ZASSERT(m_NewPoints.getNumItems() == 0, "m_NewPoints.getNumItems() ==0");
+    m_LastReturnPathOctree = chaserOctree();
+    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
+    emptyCrumbTrail();
+    if (targetInChaserZone())
+      plan();
+    else
+      searchZonesAndPlan();
+  }
+  m_Active = 1;
+  m_Caught = 0;
+}
+
+// ---- update -----------------------------------------------------------------------------------
+
+void EntityChaser::update(const GameTimer&) {
+  m_SampleTimer = (m_SampleTimer + 1) % 5;
+  if (!m_Active || !m_pChaseTarget || !m_pChaser || !m_pPathControl) return;
+  processCrumbTrail();
+
+  if (m_bReturningToPath) {
+    if (m_pPathControl->getT() != 1.0f) return;
+    deleteDynamicPath();
+    PathEntity* next = nullptr;
+    if (!m_ReturnPathStack.isEmpty()) {
+      m_ReturnPathStack.removeFromHead(&next);
+      m_pPathControl->setDynamicPath(next);
+      m_pPathControl->setFollowPathDirection(false);
+      m_pPathControl->setT(0.0f);
+    } else {
+      m_pChaseTarget = nullptr;
+      dropReturnTarget();
+      std::printf("Entity Chaser update %s    (m_bReturningToPath = false)\n", nameOf(m_pChaser));
+      m_bReturningToPath = 0;
+      clearReturnStack();
+      deleteDynamicPath();
+      ZVec3 at = m_pChaser->getPosition();
+      m_pPathControl->returnToStaticPath(at, 100.0f, chaserOctree(), m_pChaser);
+    }
+    return;
+  }
+
+  if (targetInChaserZone() || m_pConnectionTarget) {
+    if (chaserOctree() != m_LastReturnPathOctree) m_bChaserInNewZone = 1;
+    processReturnPath();
+    if (m_bChaserInNewZone) {
+      m_bChaserInNewZone = 0;
+      m_pConnectionTarget = nullptr;
+      m_LastReturnPathOctree = chaserOctree();
+      if (targetInChaserZone())
+        plan();
+      else
+        searchZonesAndPlan();
+      return;
+    }
+    if (!m_pConnectionTarget) {
+      m_TargetPos = m_pChaseTarget->getPosition();
+      m_bChase2d = 0;
+    }
+    const float d = (m_TargetPos - m_pChaser->getPosition()).length();
+    if (m_pConnectionTarget) return;
+    if (d < m_TargetCaughtRadius) {
+      m_Caught = 1;
+      return;
+    }
+    m_Caught = 0;
+    const float moved2 = (m_TargetPos - m_TargetTestPosition).lengthSquared();
+    const float r = repathRadius(m_TargetRepathRadius, d);
+    if (moved2 > r * r || m_pPathControl->getT() == 0.0f) plan();
+    return;
+  }
+  searchZonesAndPlan();
+}
+
+// ---- planning ---------------------------------------------------------------------------------
+
+void EntityChaser::findPath() {
+  if (!m_pPathControl || !m_pChaser || !m_pChaseTarget) return;
+  m_pChaser->checkPathCollision();
+  m_pChaser->removeFromPathCollision(m_pChaseTarget);
+  CollisionOctree* octree = chaserOctree();
+  const ZVec3 from = m_pChaser->getPosition();
+
+  if (m_pConnectionTarget) {
+    const ZVec3 goal = m_pConnectionTarget->getPosition() - m_pConnectionTarget->getNormal() * 50.0f;
+    m_TargetTestPosition = goal;
+    m_TargetPos = goal;
+    if (m_pPathControl->makeStraightPath(from, goal, 50.0f, octree, m_pChaser)) return;
+  } else {
+    ZVec3 goal = m_pChaseTarget->getPosition();
+    m_TargetPos = goal;
+    m_bChase2d = 0;
+    m_pChaseTarget->checkPathCollision();
+    // Straight down from the goal into the target zone's level; a target
+    // without zone or octree counts as the ray hitting nothing.
+    Zone* targetZone = m_pChaseTarget->getZone();
+    CollisionOctree* targetOctree = targetZone ? targetZone->getCollisionOctree() : nullptr;
+    CollisionRay ray;
+    ray.setOrigin(goal);
+    ray.setDirection(ZVec3(0.0f, -1.0f, 0.0f));
+    ZVec3 hit;
+    float t = 0.0f;
+    const bool hits = targetOctree && targetOctree->getFirstRayIntersection(hit, t, ray) != nullptr;
+    bool straight = false;
+    if (hits && goal.y - hit.y <= 300.0f) {
+      straight = true;
+    } else if (hits) {
+      float top = 0.0f;
+      if (m_pChaseTarget->findEntityGroundHeight(&top) && goal.y - top < 300.0f) return;
+      if (!m_pPathControl->getDynamicPath()) {
+        PathEntity* hop = SRB_NEW RWPathSplineEntity;
+        m_pPathControl->setDynamicPath(hop);
+        hop->setUpPoints(2);
+        hop->addPoint(SRB_NEW ZVec3(from.x, from.y, from.z + 100.0f), false);
+        hop->addPoint(SRB_NEW ZVec3(from), false);
+        m_pPathControl->setFollowPathDirection(true);
+        m_pPathControl->setT(1.0f);
+        hop->initialize();
+        if (octree) hop->moveToGround(octree, m_pChaser, true);
+      }
+      return;
+    } else if (m_pPathControl->getDynamicPath()) {
+      straight = true;
+    } else {
+      PathEntity* hop = SRB_NEW RWPathSplineEntity;
+      m_pPathControl->setDynamicPath(hop);
+      hop->setUpPoints(2);
+      hop->addPoint(SRB_NEW ZVec3(from.x, from.y, from.z + 100.0f), false);
+      hop->addPoint(SRB_NEW ZVec3(from), false);
+      m_pPathControl->setFollowPathDirection(true);
+      m_pPathControl->setT(1.0f);
+      hop->initialize();
+      if (octree) hop->moveToGround(octree, m_pChaser, true);
+      return;
+    }
+    if (straight) {
+      m_TargetTestPosition = goal;
+      goal.y = from.y;
+      if (m_pPathControl->makeStraightPath(from, goal, 50.0f, octree, m_pChaser)) return;
+    }
+    // The target's trail, newest first.
+    ZDListIterator<Crumb*> it(m_CrumbList);
+    for (it.first(); !it.isDone(); it.next()) {
+      const Crumb* crumb = it.currentItem();
+      m_TargetPos = crumb->m_Position;
+      if (crumb->m_Position.x == from.x && crumb->m_Position.z == from.z) break;
+      if (crumb->m_Position.y - from.y < 20.0f &&
+          m_pPathControl->makeStraightPath(from, crumb->m_Position, 50.0f, octree, m_pChaser))
+        return;
+    }
+  }
+  // The search, aimed at the target itself.
+  m_TargetPos = m_pChaseTarget->getPosition();
+  const float distance = (m_TargetPos - from).length();
+  const int depth = m_pPathControl->getMaxSearchTreeDepth();
+  if (depth > 0) m_pPathControl->setSearchRayLength(static_cast<float>(1.5 * distance / depth));
+  m_pPathControl->findPath(from, m_TargetPos, 50.0f, octree, m_pChaser);
+}
+
+bool EntityChaser::findZoneConnection(Zone* zone, const ZVec3& position, int depth, float lengthSoFar) {
+  if (!zone || !m_pChaseTarget) return false;
+  if (zone == m_pChaseTarget->getZone()) {
+    const float total = lengthSoFar + (m_pChaseTarget->getPosition() - position).length();
+    if (total < m_MinPathLength) {
+      m_MinPathLength = total;
+      return true;
+    }
+    return false;
+  }
+  if (depth >= 2) return false;
+  bool found = false;
+  ZSListIterator<ZoneConnection*> it(*zone->getConnectionList());
+  for (it.first(); !it.isDone(); it.next()) {
+    ZoneConnection* connection = it.currentItem();
+    const ZVec3 centre = connection->getPosition();
+    if (findZoneConnection(connection->getToZone(), centre, depth + 1, lengthSoFar + (position - centre).length())) {
+      found = true;
+      if (depth == 0) m_pConnectionTarget = connection;
+    }
+  }
+  return found;
+}
+
+// ---- the return -------------------------------------------------------------------------------
+
+void EntityChaser::returnToPath() {
+  m_pChaseTarget = m_pReturnTarget;
+  startReturn();
+}
+
+void EntityChaser::startReturn() {
+  std::printf("Entity Chaser start return %s   (m_bReturningToPath = true)\n", nameOf(m_pChaser));
+  m_bReturningToPath = 1;
+  m_pConnectionTarget = nullptr;
+  m_pIntermediateTarget = nullptr;
+  if (m_pChaser && m_pPathControl) {
+    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
+    if (m_NewPoints.getNumItems() == 1) m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
+    m_ReturnPathStack.insertItem(createReturnPath());
+    deleteDynamicPath();
+    PathEntity* path = nullptr;
+    m_ReturnPathStack.removeFromHead(&path);
+    m_pPathControl->setDynamicPath(path);
+    m_pPathControl->setFollowPathDirection(false);
+    m_pPathControl->setT(0.0f);
+  }
+  m_Active = 1;
+  m_Caught = 0;
+}
+
+PathEntity* EntityChaser::createReturnPath() {
+  PathEntity* path = SRB_NEW RWPathSplineEntity;
+  path->setUpPoints(m_NewPoints.getNumItems());
+  ZVec3* point = nullptr;
+  while (!m_NewPoints.isEmpty()) {
+    m_NewPoints.removeFromHead(&point);
+    path->addPoint(point, false);
+  }
+  path->initialize();
+  if (m_pPathControl) {
+    PathEntity* previous = m_pPathControl->getDynamicPath();
+    m_pPathControl->setDynamicPath(path);
+    m_pPathControl->setOctree(m_LastReturnPathOctree);
+    m_pPathControl->filterPathForView();
+    path->smooth(0);
+    if (m_LastReturnPathOctree) path->moveToGround(m_LastReturnPathOctree, m_pChaser, true);
+    m_pPathControl->setOctree(chaserOctree());
+    m_pPathControl->setDynamicPath(previous);
+  }
+  return path;
+}
+
+void EntityChaser::processReturnPath() {
+  const bool sampling = m_SampleTimer == 0;
+  const ZVec3 at = m_pChaser->getPosition();
+  if (sampling) {
+    if (m_NewPoints.isEmpty()) {
+      m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+    } else {
+      ZDListIterator<ZVec3*> it(m_NewPoints);
+      it.first();
+      if (*it.currentItem() != at) {
+        if (m_NewPoints.getNumItems() < 100) {
+          m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+        } else {
+          ZVec3* oldest = nullptr;
+          m_NewPoints.removeFromTail(&oldest);
+          *oldest = at;
+          m_NewPoints.insertItemAtHead(oldest);
+        }
+      }
+    }
+  }
+  if (m_bChaserInNewZone) {
+    if (!sampling) m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+    PathEntity* path = createReturnPath();
+    if (path->getPointCount() > 1)
+      m_ReturnPathStack.insertItem(path);
+    else
+      delete path;
+    m_LastReturnPathOctree = chaserOctree();
+    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+  }
+}
+
+void EntityChaser::processCrumbTrail() {
+  if (m_SampleTimer != 0) return;
+  const ZVec3 at = m_pChaseTarget->getPosition();
+  if (!m_CrumbList.isEmpty()) {
+    ZDListIterator<Crumb*> it(m_CrumbList);
+    it.first();
+    if (it.currentItem()->m_Position == at) return;
+  }
+  Crumb* crumb = nullptr;
+  if (m_CrumbList.getNumItems() < 31)
+    crumb = SRB_NEW Crumb;
+  else
+    m_CrumbList.removeFromTail(&crumb);
+  crumb->m_Position = at;
+  crumb->m_pZone = m_pChaseTarget->getZone();
+  m_CrumbList.insertItemAtHead(crumb);
+}
 
 void EntityChaser::endReturn() {
-  m_bReturningToPath = 0;
-  m_pReturnTarget = nullptr;
-  m_ReturnPathStack.empty();
-  Crumb* crumb = nullptr;
-  while (!m_CrumbList.isEmpty()) {
-    m_CrumbList.removeFromHead(&crumb);
-    delete crumb;
+  if (m_pChaser)
+    std::printf("Entity Chaser endreturn %s\n", nameOf(m_pChaser));
+  else
+    std::printf("Entity Chaser endreturn (empty chaser)\n");
+  if (m_pReturnTarget) {
+    m_pChaseTarget = nullptr;
+    dropReturnTarget();
+    if (m_pChaser)
+      std::printf("Entity Chaser endreturn 01 %s    (m_bReturningToPath = false)\n", nameOf(m_pChaser));
+    else
+      std::printf("\nEntity Chaser endreturn empty    (m_bReturningToPath = false)\n");
   }
+  m_bReturningToPath = 0;
+  clearReturnStack();
+  deleteRoutePoints();
+  if (m_pPathControl) {
+    deleteDynamicPath();
+    m_pPathControl->stopReturningToPath();
+  }
+  emptyCrumbTrail();
 }
 
 bool EntityChaser::hasPathToTarget() const { return m_pPathControl && m_pPathControl->getDynamicPath() != nullptr; }

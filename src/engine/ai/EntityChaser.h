@@ -3,10 +3,13 @@
 // of crumbs where the target went and returns to the designer path
 // afterwards.
 //
-// This is the record with its defaults, the hand-over of the path control
-// and the end of a return. The per-frame chase (update) comes with the AI's
-// chase code; update and endReturn are virtual so that the entity's calls
-// can be observed.
+// Plans go through the chaser's path control: a straight line where the way
+// is free, the target's crumbs when it is not, the control's ray-fan search
+// last. A target in another zone is reached through at most two portals.
+// The chaser records its own route zone by zone and retraces it backwards
+// on returnToPath, then searches back onto its designer path. update and
+// endReturn are virtual so that the entity's calls can be observed. Main
+// thread only.
 #pragma once
 #include <cstdint>
 
@@ -37,8 +40,14 @@ class EntityChaser {
   EntityChaser(const EntityChaser&) = delete;
   EntityChaser& operator=(const EntityChaser&) = delete;
 
-  // Advances the chase by one frame.
+  // Begins a chase (a fresh return waypoint, route and trail). Without a
+  // chaser entity only the chase flags change.
+  void start();
+  // One frame of chasing or returning.
   virtual void update(const GameTimer& timer);
+  // The return waypoint becomes the target; the route is retraced.
+  void returnToPath();
+  void startReturn();
   // Ends the return to the designer path: the return and the trail are
   // dropped.
   virtual void endReturn();
@@ -53,8 +62,38 @@ class EntityChaser {
   bool isReturningToPath() const { return m_bReturningToPath != 0; }
   // True when there is a path control and it has a dynamic path.
   bool hasPathToTarget() const;
+  bool isCaught() const { return m_Caught != 0; }
+  bool isActive() const { return m_Active != 0; }
+  int crumbCount() const { return m_CrumbList.getNumItems(); }
+  int routePointCount() const { return m_NewPoints.getNumItems(); }
+  int returnPathCount() const { return m_ReturnPathStack.getNumItems(); }
+  ZoneConnection* getConnectionTarget() const { return m_pConnectionTarget; }
+  // The distance the goal may move before a re-plan, for a chaser d away
+  // from it.
+  static float repathRadius(float repathScale, float d);
 
  protected:
+  // Plans towards the current goal (portal, target, crumbs, search).
+  void findPath();
+  // findPath, then the plan followed from t 1 towards 0.
+  void plan();
+  // The portal search from `zone` at `position`; sets m_pConnectionTarget
+  // at depth 0.
+  bool findZoneConnection(Zone* zone, const ZVec3& position, int depth, float lengthSoFar);
+  // The portal search from the chaser, planning when it finds a way.
+  void searchZonesAndPlan();
+  // m_NewPoints made into a path (newest first); the route ends empty.
+  PathEntity* createReturnPath();
+  void processReturnPath();
+  void processCrumbTrail();
+  void emptyCrumbTrail();
+  void clearReturnStack();
+  void deleteRoutePoints();
+  void deleteDynamicPath();
+  void dropReturnTarget();
+  CollisionOctree* chaserOctree() const;
+  bool targetInChaserZone() const;
+
   SceneEntity* m_pChaseTarget;
   SceneEntity* m_pChaser;
   float m_TargetRepathRadius;

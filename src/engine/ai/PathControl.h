@@ -56,6 +56,10 @@ class PathControl {
   // A path sets the dynamic path valid and the control active; null clears
   // the valid flag. The path replaced is not deleted.
   void setDynamicPath(PathEntity* path);
+  // Removes from the dynamic path the points a free shortcut makes
+  // unnecessary (first and last kept); probes with the entity of the last
+  // search or straight path.
+  void filterPathForView();
   void setOctree(CollisionOctree* octree) { m_pOctree = octree; }
   CollisionOctree* getOctree() const { return m_pOctree; }
   bool isDynamicPathValid() const { return m_bDynamicPathValid != 0; }
@@ -94,8 +98,6 @@ class PathControl {
   // True when the segment is free of entities (probed along it) and of
   // level polygons; isfloor tells that the blocking polygon was floor-like.
   bool testSegment(LineSegment3D segment, bool& isfloor);
-  // Removes the points a free shortcut makes unnecessary.
-  void filterPathForView();
   // The dynamic path deleted and replaced by a new empty "DynPath1".
   void newDynamicPath();
   // The static t and follow direction saved when on the static path.
