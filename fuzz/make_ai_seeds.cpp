@@ -202,8 +202,10 @@ int main(int argc, char** argv) {
         .row({{"Movement_Description", 8}, {"Function_To_Execute", 26}})
         .row({{"Movement_Description", 20}})
         .row({{"Movement_Description", 9}})
-        .row({{"Movement_Description", 10}});
-    for (int a = 1; a <= 16; ++a) {
+        .row({{"Movement_Description", 10}})
+        .row({{"Function_To_Execute", 50}, {"Attachment_Entity", 3}})
+        .row({{"Function_To_Execute", 65}});
+    for (int a = 1; a <= 18; ++a) {
       // Generated objects are crate01's, which has no state rows: they do
       // not generate again.
       db.table("STATES.txt").row(state(1, 0, 0, 1, a)).row(state(2, 0, 0, 1, a));
