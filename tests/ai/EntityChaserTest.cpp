@@ -7,6 +7,7 @@
 
 #include "EntityChaser.h"
 #include "GameTimer.h"
+#include "OneQuadOctree.h"
 #include "PathControl.h"
 #include "PathEntity.h"
 #include "SceneEntity.h"
@@ -118,6 +119,38 @@ TEST_F(Chase, ThePortalSearchCrossesTwoPortalsNotThree) {
     EntityChaser* chaser = chaserOf(self.get(), target.get());
     chaser->start();
     EXPECT_EQ(chaser->getConnectionTarget(), row.portal) << row.targetZone;
+    self.reset();
+  }
+}
+
+TEST_F(Chase, ATargetHighAboveTheFloorWithNothingUnderItMakesTheChaserHop) {
+  // A floor at y -10; the chaser at the origin, the target 200 along x.
+  struct Row {
+    float targetY;
+    ZVec3 first;  // point 0 of the plan (followed last)
+    int points;
+  };
+  const Row rows[] = {
+      {250.0f, ZVec3(200, -10, 0), 20},  // 260 above: straight, at the chaser's height, smoothed
+      {400.0f, ZVec3(0, -10, 100), 2},   // 410 above: the hop 100 along +z
+  };
+  for (const Row& row : rows) {
+    Zone zone;
+    zone.setCollisionOctree(
+        octreeOf({{-500, -10, -500}, {-500, -10, 500}, {500, -10, 500}, {500, -10, -500}}).release());
+    auto self = entityAt(ZVec3(0, 0, 0), &zone);
+    auto target = entityAt(ZVec3(200, row.targetY, 0), &zone);
+    EntityChaser* chaser = chaserOf(self.get(), target.get());
+    chaser->start();
+    PathControl* control = self->getPathControl();
+    ASSERT_NE(control, nullptr);
+    PathEntity* path = control->getDynamicPath();
+    ASSERT_NE(path, nullptr) << row.targetY;
+    EXPECT_EQ(path->getPointCount(), row.points) << row.targetY;
+    EXPECT_EQ(*path->getPoint(0), row.first) << row.targetY;
+    EXPECT_EQ(*path->getPoint(path->getPointCount() - 1), ZVec3(0, -10, 0)) << row.targetY;
+    EXPECT_TRUE(control->getFollowPathDirection());
+    EXPECT_EQ(control->getT(), 1.0f);
     self.reset();
   }
 }

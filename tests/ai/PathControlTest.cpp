@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "CollisionLoader.h"
 #include "CollisionOctree.h"
 #include "CollisionRay.h"
-#include "CollisionWriter.h"
+#include "OneQuadOctree.h"
 #include "PathControl.h"
 #include "PathEntity.h"
-#include "QuimblesLevelLoaderComponentFactory.h"
 #include "SceneEntity.h"
-#include "ZMemoryArchive.h"
 
 namespace {
 
@@ -50,35 +47,6 @@ class Control : public PathControl {
   void setMaxDepth(int depth) { m_MaxSearchTreeDepth = depth; }
   void setEntity(SceneEntity* entity) { m_pEntity = entity; }
 };
-
-// One quad in a leaf of a root covering +-1000.
-std::unique_ptr<CollisionOctree> octreeOf(const std::vector<collwriter::Vec3>& corners) {
-  collwriter::Zone zone;
-  zone.vertices = corners;
-  zone.polygons.push_back({{0, 1, 2, 3}, 0, 0.0f});
-  collwriter::Node leaf;
-  leaf.type = "LUF";
-  leaf.min = collwriter::Vec3{-1000, -1000, -1000};
-  leaf.max = collwriter::Vec3{1000, 1000, 1000};
-  leaf.polygons = {0};
-  collwriter::Node root;
-  root.min = leaf.min;
-  root.max = leaf.max;
-  root.children = {leaf};
-  zone.root = root;
-  const collwriter::Bytes bytes = collwriter::binary(zone);
-  std::vector<char> buffer(bytes.begin(), bytes.end());
-  ZMemoryArchiveReader archive(buffer.data(), static_cast<int>(buffer.size()));
-  CollisionLoader loader;
-  loader.setCollisionFileTypeAscii(false);
-  QuimblesLevelLoaderComponentFactory factory;
-  auto octree = std::make_unique<CollisionOctree>();
-  testing::internal::CaptureStdout();
-  const bool loaded = loader.loadCollisionData(&archive, factory, *octree);
-  testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(loaded);
-  return octree;
-}
 
 // A straight open path through the points.
 std::unique_ptr<PathEntity> pathThrough(const std::vector<ZVec3>& points) {
