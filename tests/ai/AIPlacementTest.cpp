@@ -429,3 +429,40 @@ TEST_F(AIPlacementTest, FunctionCodesOfFollowingAndSpawning) {
   code(51, 0);
   expectVec(nubo->getPosition(), s5->getPosition());
 }
+
+TEST_F(AIPlacementTest, ChaseAndReturnCodes) {
+  loadWith(emptyDatabase());
+  const uint8_t zero[STATE_TABLE::kSize] = {};
+  auto code = [&](int c) { ai().DoFunction(static_cast<short>(c), 0, STATE_TABLE{zero}); };
+  actAs(nubo);
+  testing::internal::CaptureStdout();
+  // 65 without a chaser, 50 without a player: nothing.
+  code(65);
+  p_Torvey = nullptr;
+  code(50);
+  EXPECT_EQ(nubo->getEntityChaser(), nullptr);
+  EXPECT_EQ(nubo->getPathControl(), nullptr);
+
+  // 50 with no action entity chases the player with a new control and chaser.
+  p_Torvey = torvo;
+  code(50);
+  EntityChaser* chaser = nubo->getEntityChaser();
+  ASSERT_NE(chaser, nullptr);
+  ASSERT_NE(nubo->getPathControl(), nullptr);
+  EXPECT_EQ(chaser->getPathControl(), nubo->getPathControl());
+  EXPECT_EQ(chaser->getChaseTarget(), torvo);
+  EXPECT_EQ(chaser->getChaser(), nubo);
+  EXPECT_TRUE(chaser->isActive());
+  EXPECT_FALSE(chaser->isReturningToPath());
+
+  // 65: back along the route towards the way point left where it started.
+  code(65);
+  EXPECT_TRUE(chaser->isReturningToPath());
+  EXPECT_NE(chaser->getChaseTarget(), nullptr);
+  EXPECT_NE(chaser->getChaseTarget(), torvo);
+  EXPECT_EQ(chaser->getChaseTarget()->getPosition(), ZVec3(-5, 0, 0));
+  ASSERT_NE(nubo->getPathControl()->getDynamicPath(), nullptr);
+  EXPECT_EQ(nubo->getPathControl()->getT(), 0.0f);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Entity Chaser start return nubo   (m_bReturningToPath = true)\n"), std::string::npos);
+}
