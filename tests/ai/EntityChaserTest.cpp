@@ -173,4 +173,45 @@ TEST_F(Chase, AReturnWithoutARouteStillHasTwoPoints) {
   EXPECT_EQ(control->getT(), 0.0f);
 }
 
+TEST_F(Chase, AfterTheLastReturnPathTheControlSearchesBackToItsStaticPath) {
+  auto self = entityAt(ZVec3(0, 0, 0));
+  self->setName("nubo");
+  auto target = entityAt(ZVec3(1000, 0, 0));
+  PathEntity patrol;
+  patrol.setPathType(PathEntity::ePathOpen);
+  patrol.setUpPoints(2);
+  patrol.addPoint(new ZVec3(0, 0, 0), false);
+  patrol.addPoint(new ZVec3(0, 0, -1000), false);
+  patrol.initialize();
+  auto* control = new PathControl;
+  control->setStaticPath(&patrol);
+  self->setPathControl(control);
+  EntityChaser* chaser = chaserOf(self.get(), target.get());
+  chaser->start();
+  chaser->returnToPath();
+  ASSERT_TRUE(chaser->isReturningToPath());
+  // Not at the end of the return path yet: nothing changes.
+  chaser->update(*m_timer);
+  EXPECT_TRUE(chaser->isReturningToPath());
+  // At its end, with no path left on the stack: the way point goes, and
+  // the control searches back to (0, 50, 0) above its saved point.
+  control->setT(1.0f);
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  chaser->update(*m_timer);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(printed,
+            "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
+            "PathControl::returnToStaticPath\nsearch tree successful\n");
+  EXPECT_FALSE(chaser->isReturningToPath());
+  EXPECT_EQ(chaser->getChaseTarget(), nullptr);
+  EXPECT_TRUE(control->isReturningToStaticPath());
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  // Nothing to chase: update only counts frames.
+  chaser->update(*m_timer);
+  EXPECT_TRUE(control->isReturningToStaticPath());
+  self.reset();
+}
+
 }  // namespace
