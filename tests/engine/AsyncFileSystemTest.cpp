@@ -471,6 +471,12 @@ TEST_F(AsyncFileSystemTest, TheSingletonServesRequests) {
   afs.releaseFileOp(read);
   EXPECT_EQ(buffer.firstWrongByte(0), -1);
   afs.close(fd, 0, true);
+  // The close frees its record by itself; once no record is busy the single
+  // file system goes, before a later test resets the kernel under it.
+  for (int op = 1; op <= AFS::NUM_FILE_OPS; ++op)
+    while (afs.getStatus(op) == AFS::FILEOP_STATUS_BUSY) {
+    }
+  AFS::destroyInstanceForTest();
 }
 
 // ---- the record list -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AsyncFileSystem.h"
 #include "FESoundBank.h"
 #include "GameSound.h"
 #include "Game_SndInterface.h"
@@ -51,6 +52,10 @@ class LoadingAndFader : public HudTest {
     delete m_sound;
     Game_SndInterface::allowInstanceForTest();
     FE_SoundBankHandle = -1;
+    // The sound's frames made the process-wide file system (nothing read):
+    // it goes before the kernel's reset, which would leave its worker
+    // running with a semaphore id that is no longer its own.
+    AsyncFileSystem::destroyInstanceForTest();
     HudTest::TearDown();
   }
   // The game's sound started on the recording interface, the front end's

@@ -70,6 +70,13 @@ void resetLayer() {
   rwhost::reset();
   rwhost::setVideoModes(nullptr, 0);
   rwhost::recorder().reset();
+  // The process-wide file system goes before the kernel's reset: the reset
+  // frees its semaphore but cannot stop its worker, and a file system kept
+  // across it would share its queues with the worker unguarded (or guard
+  // them with a semaphore made later for something else). The next session
+  // makes a new one. Its files have settled (the session's end waits for
+  // them; a test without a harness lets its own settle).
+  AsyncFileSystem::destroyInstanceForTest();
   eeKernelResetForTest();
   host::faultClear();
   host::traceEnable(false);

@@ -66,7 +66,11 @@
 //
 // One harness at a time (the graphics layer and the level are singletons).
 // Its destructor tears everything down again, including the kit, the
-// device and the data and write roots.
+// device and the data and write roots. Construction and destruction both
+// destroy the process-wide asynchronous file system (its worker stopped and
+// joined) before they reset the kernel model, so no console thread outlives
+// a session and the file system a later session makes has a semaphore of
+// its own.
 #pragma once
 #include <cstdint>
 #include <memory>

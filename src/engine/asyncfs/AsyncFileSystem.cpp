@@ -3,6 +3,7 @@
 #include "IopModule.h"
 
 #include <climits>
+#include <optional>
 
 #include "HostFatal.h"
 #include "SRBFilename.h"
@@ -126,12 +127,24 @@ bool AsyncFileSystem::fileOperationList::contains(const t_fileOperation* item) c
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
 
-AsyncFileSystem& AsyncFileSystem::instance() {
-  static AsyncFileSystem s_instance;
+namespace {
+
+// The single file system's place: made by instance(), emptied only by the
+// tests' destroyInstanceForTest, destroyed at program exit.
+std::optional<AsyncFileSystem>& singleFileSystem() {
+  static std::optional<AsyncFileSystem> s_instance;
   return s_instance;
 }
 
-AsyncFileSystem::AsyncFileSystem() : AsyncFileSystem(false) {}
+}  // namespace
+
+AsyncFileSystem& AsyncFileSystem::instance() {
+  std::optional<AsyncFileSystem>& fs = singleFileSystem();
+  if (!fs) fs.emplace(false);
+  return *fs;
+}
+
+void AsyncFileSystem::destroyInstanceForTest() { singleFileSystem().reset(); }
 
 AsyncFileSystem::AsyncFileSystem(bool singleStepWorker)
     : m_threadID(-1),

@@ -131,6 +131,14 @@ class AsyncFileSystem {
   // The single file system, made on the first call (the IOP file server is
   // loaded and bound, the worker started) and destroyed at program exit.
   static AsyncFileSystem& instance();
+  // Tests only: destroys the single file system (its worker is stopped and
+  // joined, its semaphore deleted); the next instance() makes a new one.
+  // Call it before the kernel model is reset (eeKernelResetForTest), which
+  // frees every semaphore but leaves a running thread alone: a file system
+  // kept across the reset would go on with a semaphore id that is no longer
+  // its own. Operations still queued are dropped, so let them finish first;
+  // nothing may keep a reference to the old file system.
+  static void destroyInstanceForTest();
 
   // Tests only: a file system of its own, alive while the object lives, with
   // its worker in single-step mode when singleStepWorker is set (the test
@@ -160,8 +168,6 @@ class AsyncFileSystem {
   int getWorkerThreadId() const { return m_threadID; }
 
  private:
-  AsyncFileSystem();
-
   t_fileOperation* record(int op);
   int handleOf(const t_fileOperation* item) const;
   // Takes a record from the free list and gives it the request defaults, or
