@@ -276,6 +276,7 @@ const char kLevelFile[] =
     "        OBJECT { NAME \"bank01\" RESOURCE \"compbank01\" POSITION -150.0 0.0 350.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"explode01\" RESOURCE \"explode\" POSITION 150.0 0.0 150.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"ladder01\" RESOURCE \"ladder1\" POSITION -960.0 0.0 -300.0 }\n"
+    "        OBJECT { NAME \"ladder02\" RESOURCE \"ladder3\" POSITION -960.0 300.0 -300.0 }\n"
     "        OBJECT { NAME \"smash01\" RESOURCE \"coin\" POSITION -450.0 0.0 -100.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"forklift3\" RESOURCE \"crate\" POSITION 500.0 0.0 -700.0 }\n"
     "        OBJECT { NAME \"conveyor01\" RESOURCE \"crate\" POSITION 650.0 0.0 -300.0 }\n"
