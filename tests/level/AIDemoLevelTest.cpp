@@ -249,7 +249,7 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   QuimblesGameAI::startLevel("wumpel");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai->m_EntityCount, 6);
+  EXPECT_EQ(ai->m_EntityCount, 10);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
 }
