@@ -54,15 +54,15 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_EQ(loadBytes(bytes), 0);
   EXPECT_EQ(m_printed.find("***"), std::string::npos) << m_printed;
   EXPECT_EQ(ai().m_DBSize, static_cast<int>(bytes.size()));
-  EXPECT_EQ(ai().m_EntityCount, 10);
+  EXPECT_EQ(ai().m_EntityCount, 12);
   EXPECT_EQ(ai().m_StateDesCount, 4);
   EXPECT_EQ(ai().m_StateTableCount, 10);
   EXPECT_EQ(ai().m_TriggerCount, 9);
-  EXPECT_EQ(ai().m_ActionsCount, 17);
+  EXPECT_EQ(ai().m_ActionsCount, 19);
   EXPECT_EQ(ai().m_VariableActionCount, 2);
   EXPECT_EQ(ai().m_ObjGenCount, 3);
   EXPECT_EQ(ai().m_CameraCount, 3);
-  EXPECT_EQ(ai().m_MovementCount, 2);
+  EXPECT_EQ(ai().m_MovementCount, 4);
   // The records lie right after the count in the file's bytes.
   const uint8_t* tag = CAIManager::FindTag(ai().m_DB, "Entities.txt", static_cast<unsigned>(ai().m_DBSize));
   ASSERT_NE(tag, nullptr);
@@ -222,5 +222,5 @@ TEST_F(AIDatabaseTest, ALevelWithoutItsOwnDatabaseLoadsTheDemoLevels) {
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".dlg").getAsChar(), "levels/dreskflr/dreskflr.dlg");
   const std::string out = printed([] { QuimblesGameAI::startLevel("wumpel"); });
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai().m_EntityCount, 10);
+  EXPECT_EQ(ai().m_EntityCount, 12);
 }

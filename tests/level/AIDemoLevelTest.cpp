@@ -252,7 +252,7 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   QuimblesGameAI::startLevel("wumpel");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai->m_EntityCount, 10);
+  EXPECT_EQ(ai->m_EntityCount, 12);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
 }
@@ -335,6 +335,31 @@ TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
     ASSERT_NE(torvo->getZone(), nullptr);
     EXPECT_STREQ(torvo->getZone()->getName().getAsChar(), s.zone);
   }
+}
+
+// "slide" (row 17): "slidebox1start" (-700, 250, 0) has bit 0x40, its
+// partner is "slidebox1end" (-700, 0, -300): 215 below the start and 150
+// along the flat line to the end, facing it. "ladder top" (row 18):
+// "ladder02" (-960, 300, -300), a ladder top without rotation: 50 behind
+// it (-z) at torvo's own height, facing it, stopped.
+TEST_F(AIDemoLevel, TheSlideAndLadderRowsPlaceTorvo) {
+  SceneEntity* torvo = find("torvo");
+  ASSERT_NE(torvo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(torvo->IndexOfObjectBlock);
+  overrideJoystick = false;
+  ai->DoMovement(ai->m_Actions.row(17).Movement_Description());
+  expectNear(torvo->getPosition(), -700, 35, -150);
+  expectNear(torvo->getDirection(), 0, 0, -1);
+  EXPECT_TRUE(overrideJoystick);
+
+  overrideJoystick = false;
+  torvo->setPosition(ZVec3(-900, 20, -500));
+  torvo->setVel(ZVec3(1, 0, 1));
+  ai->DoMovement(ai->m_Actions.row(18).Movement_Description());
+  expectNear(torvo->getPosition(), -960, 20, -350);
+  expectNear(torvo->getDirection(), 0, 0, 1);
+  expectNear(torvo->getVel(), 0, 0, 0);
+  EXPECT_TRUE(overrideJoystick);
 }
 
 TEST_F(AIDemoLevel, TheGenerationRowsAndTheFarShot) {

@@ -4,7 +4,8 @@
 // take), 2 "nubo", 3 "crate01", 4 the ambience holder (type 4), 5 the music
 // holder (type 5), 6 the path "nubo_patrol" (type 9: attaching follows it),
 // 7 the way point "ziplinestart", 8 the spark system "door_sparks", 9 the
-// trigger "trig_ramp".
+// trigger "trig_ramp", 10 the slide's top "slidebox1start", 11 the ladder
+// top "ladder02".
 //
 // States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-7),
 // 2 "nubo watch" (row 8), 3 "nubo alert" (row 9).
@@ -25,7 +26,8 @@
 // 50); 9 generates a crate 100 above crate01, 10 one at (-300, 0, 200);
 // 11 plays "trv_walk" over 3 blending frames; 12 the story shot on nubo
 // (0, 150, 300 in 20 tenths); 13 a shot with far bound 800; 14 the sparks'
-// particle row.
+// particle row; 17 puts the object on the slide (movement row 2), 18 beside
+// the ladder top (movement row 3).
 // Every other table is present and empty.
 #include "AIDatabaseWriter.h"
 
@@ -46,7 +48,9 @@ Database demoDreskflr() {
       .row({{"type", 9}, {"Internal_Name", "nubo_patrol"}, {"Name", "Patrol"}})
       .row({{"type", 0}, {"Internal_Name", "ziplinestart"}, {"Name", "Zip line"}})
       .row({{"type", 0}, {"Internal_Name", "door_sparks"}, {"Name", "Sparks"}})
-      .row({{"type", 0}, {"Internal_Name", "trig_ramp"}, {"Name", "Ramp"}});
+      .row({{"type", 0}, {"Internal_Name", "trig_ramp"}, {"Name", "Ramp"}})
+      .row({{"type", 0}, {"Internal_Name", "slidebox1start"}, {"Name", "Slide"}})
+      .row({{"type", 0}, {"Internal_Name", "ladder02"}, {"Name", "Ladder top"}});
 
   db.table("STDES.TXT")
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 2}, {"Name", "start"}})
@@ -122,10 +126,16 @@ Database demoDreskflr() {
       .row({{"Name", "far shot"}, {"Camera_Description", 2}})
       .row({{"Name", "sparks"}, {"Particle_ID", 1}})
       .row({{"Name", "zip"}, {"Movement_Description", 1}})
-      .row({{"Name", "next spawn"}, {"Function_To_Execute", 26}});
+      .row({{"Name", "next spawn"}, {"Function_To_Execute", 26}})
+      .row({{"Name", "slide"}, {"Movement_Description", 2}})
+      .row({{"Name", "ladder top"}, {"Movement_Description", 3}});
 
   db.table("VARMOD.txt").row({}).row({{"variable", 5}, {"add", 1}});
-  db.table("MOVEMENT.txt").row({}).row({{"Use_XZ_Vel", 1}, {"Set_XZ_Vel", 250}, {"Entity_To_Face", 7}});
+  db.table("MOVEMENT.txt")
+      .row({})
+      .row({{"Use_XZ_Vel", 1}, {"Set_XZ_Vel", 250}, {"Entity_To_Face", 7}})
+      .row({{"Entity_To_Face", 10}})
+      .row({{"Entity_To_Face", 11}});
   db.table("OBJGEN.txt")
       .row({})
       .row({{"Origin_Entity", 3}, {"Placement_Entity", 3}, {"Rel_Y", 100}})
