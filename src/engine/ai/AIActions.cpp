@@ -301,17 +301,6 @@ void CAIManager::DoDialog(int conversation) {
   aiReport("***Non existing Conversation called for\n");
 }
 
-void CAIManager::StopEntitySounds(short entity) {
-  // The positional-sound slots stay empty until the sound tables fill them:
-  // there is nothing of the entity to stop.
-  (void)entity;
-}
-
-void CAIManager::CreateSoundObject(short index) {
-  if (index <= 0) return;
-  if (index >= m_SndDesCount) aiReport("Invalid Sound Object creation.\n");
-}
-
 void CAIManager::StopDialog() {
   if (!m_DialogState) {
     aiReport("***Cannot stop a Dialog when none is running\n");
@@ -320,10 +309,8 @@ void CAIManager::StopDialog() {
   m_DialogState = 0;
 }
 
-// The loaders and monitors of the ambience, music and sound-bank tables:
-// with no slot filled there is nothing to load or step.
+// The loaders and monitor of the ambience and music tables: with no slot
+// filled there is nothing to load or step.
 void CAIManager::LoadAmbSounds() {}
 void CAIManager::LoadMusic() {}
-void CAIManager::LoadSoundBanks() {}
 void CAIManager::MonitorAmbientSound() {}
-void CAIManager::MonitorSounds() {}
