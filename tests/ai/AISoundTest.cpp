@@ -9,6 +9,8 @@
 
 #include "../audio/PortableInterface.h"
 #include "AIFixture.h"
+#include "HierarchicalCollisionPrimitive.h"
+#include "MovementResolver.h"
 #include "QuimblesApplicationSettings.h"
 
 namespace aitest {
@@ -98,6 +100,9 @@ class AISoundTest : public AITest {
     aiwriter::Table& des = db.table("SNDDES.txt");
     des.row({});
     for (const aiwriter::Row& r : descriptions) des.row(r);
+    db.table("STATES.txt").row(stateRow(1, 4, 0, 0, 0));
+    db.table("SNDSURF.txt").row({}).row({{"State", 4}, {"Concrete_ID", 1}, {"Metal1_ID", 2}, {"Water2_ID", 3}}).row(
+        {{"State", 5}, {"Concrete_ID", 3}});
     crate = addProbe("crate01", ZVec3(0.0f, 0.0f, 150.0f));
     ASSERT_EQ(load(db), 0) << m_printed;
     ai().setBankHandleForTest(1, 7);
@@ -308,6 +313,58 @@ TEST_F(AISoundTest, WithoutAnAudioInterfaceNothingIsAddedOrPlayed) {
   EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), 0);
   EXPECT_EQ(ai().soundSlot(0).Enable, 0);
   EXPECT_EQ(ai().bankHandle(1), 0);
+}
+
+// The crate stands on things: entity contacts and polygon contacts of its
+// last move, each a floor (normal up, the crate 50 above the point) or not.
+TEST_F(AISoundTest, SurfaceSoundTakesTheFloorPolygonOverTheFloorEntityAndConcreteWithoutEither) {
+  loadSounds({hum(1), {{"Sound_ID_Start", 2}, {"Outer_Radius", 10}}, {{"Sound_ID_Start", 3}, {"Outer_Radius", 10}}});
+  ai().m_CurrentObject = static_cast<int>(crate->IndexOfObjectBlock);
+  Probe* slab = addProbe("slab");
+  auto* slabVolume = new HierarchicalCollisionPrimitive;
+  slabVolume->setProperties(0x8);  // Metal1
+  slab->setBoundingVolume(slabVolume, false);
+  HierarchicalCollisionPrimitive polygon;
+  polygon.setProperties(0x100 | 0x200);  // Water2 and Snow: the first bit in order wins
+  crate->giveResolver();
+  MovementResolver* mr = crate->getMovementResolver();
+  auto standOn = [&](SceneEntity* other, float normalY) {
+    auto* r = new EntityCollisionResolve;
+    r->setEntity(other);
+    r->setCollisionNormal(ZVec3(0.0f, normalY, 0.0f));
+    r->setCollisionPoint(ZVec3(0.0f, -50.0f, 150.0f));
+    mr->addEntityCollider(r);
+  };
+  auto standOnPolygon = [&](float normalY) {
+    auto* r = new PlanarCollisionResolve;
+    r->setpPlanar(&polygon);
+    r->setCollisionNormal(ZVec3(0.0f, normalY, 0.0f));
+    r->setCollisionPoint(ZVec3(0.0f, -50.0f, 150.0f));
+    mr->addPlanarCollider(r);
+  };
+  const uint8_t state4[12] = {1, 0, 4, 0};
+  const STATE_TABLE row{state4};
+  struct Case {
+    const char* what;
+    int entityNormal, polygonNormal;  // 0: no contact; 1: a floor; -1: a wall
+    int patch;
+  } cases[] = {
+      {"nothing under it: concrete", 0, 0, 11},
+      {"a floor entity of metal", 1, 0, 12},
+      {"a wall entity: concrete", -1, 0, 11},
+      {"a floor polygon over a floor entity", 1, 1, 13},
+      {"a wall polygon: the entity's", 1, -1, 12},
+  };
+  for (const Case& c : cases) {
+    mr->ClearColliders();
+    if (c.entityNormal) standOn(slab, c.entityNormal > 0 ? 1.0f : 0.0f);
+    if (c.polygonNormal) standOnPolygon(c.polygonNormal > 0 ? 1.0f : 0.0f);
+    ai().PlaySurfaceSound(row);
+    const int used = ai().GetDebugNumSoundSlotsUsed();
+    ASSERT_GT(used, 0) << c.what;
+    EXPECT_EQ(ai().soundSlot(used - 1).Sound, c.patch) << c.what;
+  }
+  mr->ClearColliders();
 }
 
 }  // namespace

@@ -231,6 +231,11 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
 
     case 23: o.loginfo = static_cast<uint32_t>(static_cast<int>(parameter)); break;
     case 28: m_RumbleLevel = parameter; break;
+    case 25: PlaySurfaceSound(row); break;
+    case 115:
+      PlaySurfaceSound(row);
+      m_RumbleLevel = parameter;
+      break;
 
     // HUD sign bits of this pass.
     case 8: m_HUD.HUDStatus |= 0x0001; break;

@@ -10,6 +10,9 @@
 
 #include "AsyncFileSystem.h"
 #include "CAIManager.h"
+#include "CollisionPrimitive.h"
+#include "HierarchicalCollisionPrimitive.h"
+#include "MovementResolver.h"
 #include "Game_SndInterface.h"
 #include "Level.h"
 #include "QuimblesTROV.h"
@@ -278,4 +281,44 @@ void CAIManager::FadeSounds(double fraction, int ms) {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
   if (!si) return;
   m_soundFade.start(static_cast<float>(fraction), static_cast<int>(si->getMillisecondTicks()), ms);
+}
+
+void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
+  if (!m_ObjectList) return;
+  SceneEntity* e = currentObject().ENTITY_PTR;
+  // Concrete unless the last move stood on something else: the last floor
+  // entity, then the first floor polygon, which wins over any entity.
+  uint32_t material = 0x4;
+  if (MovementResolver* mr = e ? e->getMovementResolver() : nullptr) {
+    if (ZSListIterator<EntityCollisionResolve*>* it = mr->getCollEntityIterator()) {
+      for (it->first(); !it->isDone(); it->next()) {
+        EntityCollisionResolve* r = it->currentItem();
+        if (!r || !r->isFloorCollision(e) || !r->getEntity()) continue;
+        if (HierarchicalCollisionPrimitive* volume = r->getEntity()->getBoundingVolume())
+          material = volume->getCurrentPrimitive()->getProperties();
+      }
+    }
+    if (ZSListIterator<PlanarCollisionResolve*>* it = mr->getCollIterator()) {
+      for (it->first(); !it->isDone(); it->next()) {
+        PlanarCollisionResolve* r = it->currentItem();
+        if (!r || !r->isFloorCollision(e) || !r->getpPlanar()) continue;
+        material = r->getpPlanar()->getProperties();
+        break;
+      }
+    }
+  }
+  const int state = row.Current_State();
+  for (int i = 1; i < m_SurfaceSndCount; ++i) {
+    const SOUND_SURFACE_TABLE s = m_SurfaceSnd.row(i);
+    if (s.State() != state) continue;
+    const int16_t columns[9] = {s.Concrete_ID(), s.Metal1_ID(), s.Metal2_ID(), s.Wood1_ID(), s.Wood2_ID(),
+                                s.Water1_ID(),   s.Water2_ID(), s.Snow_ID(),   s.Oil_ID()};
+    int16_t sound = columns[0];
+    for (int bit = 0; bit < 9; ++bit)
+      if (material & (0x4u << bit)) {
+        sound = columns[bit];
+        break;
+      }
+    CreateSoundObject(sound);
+  }
 }

@@ -441,6 +441,10 @@ class CAIManager {
   // azimuth (0..359 degrees, 0 straight ahead) for a listener at `listener`
   // whose heading is `heading` radians.
   void CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume, int& azimuth) const;
+  // Plays, for every "SNDSURF.txt" row of the row's state, the column of
+  // the material the current object's entity last stood on (concrete
+  // without a floor contact).
+  void PlaySurfaceSound(const STATE_TABLE& row);
   // Fades every positional and ambient sound to fraction over ms.
   void FadeSounds(double fraction, int ms);
   void StopDialog();
