@@ -96,7 +96,7 @@ class AISoundTest : public AITest {
         {{"type", 5}, {"Internal_Name", "musicbox"}});
     db.table("SNDBNKS.txt").row({}).row({});
     db.table("SNDLIST.txt").row({}).row({{"Bank", 1}, {"Sound", 11}}).row({{"Bank", 1}, {"Sound", 12}}).row(
-        {{"Bank", 1}, {"Sound", 13}});
+        {{"Bank", 1}, {"Sound", 13}}).row({{"Bank", 9}, {"Sound", 14}});
     aiwriter::Table& des = db.table("SNDDES.txt");
     des.row({});
     for (const aiwriter::Row& r : descriptions) des.row(r);
@@ -253,13 +253,16 @@ TEST_F(AISoundTest, RangesDrawBothEndsAndAReversedRangeDrawsItsStart) {
 }
 
 TEST_F(AISoundTest, RowsOutOfTheirTablesAndAFullPoolAddNothing) {
-  loadSounds({hum(1), {{"Sound_ID_Start", 9}}, {{"Entity", 40}, {"Sound_ID_Start", 1}}});
+  loadSounds({hum(1), {{"Sound_ID_Start", 9}}, {{"Entity", 40}, {"Sound_ID_Start", 1}}, {{"Sound_ID_Start", 4}}});
   std::string out = printed([&] {
     ai().CreateSoundObject(9);
     ai().CreateSoundObject(2);
   });
   EXPECT_EQ(count(out, "Invalid Sound Object creation."), 1);
   EXPECT_EQ(count(out, "SNDLIST.txt"), 1);
+  EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), 0);
+  out = printed([&] { ai().CreateSoundObject(4); });  // its SNDLIST row names no bank row
+  EXPECT_EQ(count(out, "SNDBNKS.txt"), 1);
   EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), 0);
   // An Entity outside Entities.txt: reported, placed at the camera.
   out = printed([&] { ai().CreateSoundObject(3); });

@@ -144,13 +144,18 @@ void CAIManager::AddSoundEntity(SOUND_DESCRIPTION_TABLE sd) {
     aiReport("AI: SNDDES.txt: sound %d is not a row of SNDLIST.txt (%d rows)\n", r, m_SndListCount);
     return;
   }
+  const int bank = m_SndList.row(r).Bank();
+  if (bank <= 0 || bank >= m_SndBankCount) {
+    aiReport("AI: SNDLIST.txt row %d: Bank %d is not a row of SNDBNKS.txt (%d rows)\n", r, bank, m_SndBankCount);
+    return;
+  }
   const int v = drawRange(sd.Volume_Start(), sd.Volume_End());
 
   SOUND_OBJECT& s = m_PlayingSounds[slot];
   s.Enable = 1;
   s.Status = 0;
   s.Handle = 0;
-  s.Bank = m_SndList.row(r).Bank();
+  s.Bank = bank;
   s.Sound = m_SndList.row(r).Sound();
   s.sd = sd;
   s.Entity = carrier;
