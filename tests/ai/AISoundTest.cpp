@@ -367,7 +367,16 @@ TEST_F(AISoundTest, SurfaceSoundTakesTheFloorPolygonOverTheFloorEntityAndConcret
     ASSERT_GT(used, 0) << c.what;
     EXPECT_EQ(ai().soundSlot(used - 1).Sound, c.patch) << c.what;
   }
+  // Codes 25 and 115 play the fired row's surface sound; 115 then sets the
+  // rumble level.
   mr->ClearColliders();
+  const int before = ai().GetDebugNumSoundSlotsUsed();
+  ai().DoFunction(25, 0, row);
+  EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), before + 1);
+  EXPECT_EQ(ai().soundSlot(before).Sound, 11);
+  ai().DoFunction(115, 3, row);
+  EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), before + 2);
+  EXPECT_EQ(ai().m_RumbleLevel, 3);
 }
 
 }  // namespace
