@@ -16,6 +16,7 @@
 #include "Game_SndInterface.h"
 #include "Level.h"
 #include "QuimblesTROV.h"
+#include "SRBMemory.h"
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
@@ -65,7 +66,7 @@ void CAIManager::LoadSoundBanks() {
   if (!si) return;
   delete[] m_BankHandle;
   m_numBankHandles = m_SndBankCount > 0 ? m_SndBankCount : 0;
-  m_BankHandle = new int[m_numBankHandles > 0 ? m_numBankHandles : 1];
+  m_BankHandle = SRB_NEW int[m_numBankHandles > 0 ? m_numBankHandles : 1];
   for (int i = 0; i < m_numBankHandles; ++i) m_BankHandle[i] = 0;
   for (int row = 1; row < m_numBankHandles; ++row) {
     const AIName name = m_SndBanks.row(row).BANK();
