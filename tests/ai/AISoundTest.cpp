@@ -381,3 +381,38 @@ TEST_F(AISoundTest, SurfaceSoundTakesTheFloorPolygonOverTheFloorEntityAndConcret
 
 }  // namespace
 }  // namespace aitest
+
+namespace aitest {
+namespace {
+
+// The timed fade: linear in the clock between start and end, a second fade
+// from wherever the first stood, and never past its destination.
+TEST(SoundFade, StepsLinearlyFromTheCurrentFraction) {
+  soundFadeType f;
+  EXPECT_FALSE(f.isFading());
+  EXPECT_EQ(f.m_currentPercent, 1.0f);
+  f.start(0.0f, 5000, 1000);
+  EXPECT_TRUE(f.isFading());
+  struct Step {
+    int now;
+    float fraction;
+  } down[] = {{5000, 1.0f}, {5250, 0.75f}, {5500, 0.5f}, {6000, 0.0f}, {6500, 0.0f}};
+  for (const Step& s : down) {
+    f.update(s.now);
+    EXPECT_FLOAT_EQ(f.m_currentPercent, s.fraction) << s.now;
+    EXPECT_TRUE(f.isFading()) << "update never ends a fade";
+  }
+  f.update(5500);  // back at half-way
+  f.start(1.0f, 5500, 1000);
+  EXPECT_FLOAT_EQ(f.m_startPercent, 0.5f);
+  f.update(6000);
+  EXPECT_FLOAT_EQ(f.m_currentPercent, 0.75f);
+  f.update(7000);
+  EXPECT_FLOAT_EQ(f.m_currentPercent, 1.0f);  // not above the destination
+  f.end();
+  EXPECT_FALSE(f.isFading());
+  EXPECT_FLOAT_EQ(f.m_currentPercent, 1.0f);
+}
+
+}  // namespace
+}  // namespace aitest
