@@ -1,4 +1,4 @@
-// Runs a piece of a benchmark's setup with the program's standard output
+// Runs a step of a benchmark's setup with the program's standard output
 // sent nowhere: the loaders print a line per load, which would only clutter
 // the benchmark's table.
 #pragma once
