@@ -577,6 +577,10 @@ class CAIManager {
   uint8_t* ambientMIDIData(int row) const {
     return (m_AmbMIDIFile && row >= 0 && row < m_numAmbRows) ? m_AmbMIDIFile[row] : nullptr;
   }
+  // Tests: a bank handle for a row of the loaded "AMB.txt".
+  void setAmbientBankForTest(int row, int handle) {
+    if (m_AmbBankHandle && row >= 0 && row < m_numAmbRows) m_AmbBankHandle[row] = handle;
+  }
   bool musicActive() const { return m_musicActive; }
   int musicPitch() const { return m_musicPitch; }
   const soundFadeType& musicFade() const { return m_musicFade; }
