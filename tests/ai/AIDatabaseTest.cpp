@@ -56,12 +56,19 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_EQ(ai().m_DBSize, static_cast<int>(bytes.size()));
   EXPECT_EQ(ai().m_EntityCount, 6);
   EXPECT_EQ(ai().m_StateDesCount, 4);
-  EXPECT_EQ(ai().m_StateTableCount, 8);
+  EXPECT_EQ(ai().m_StateTableCount, 9);
   EXPECT_EQ(ai().m_TriggerCount, 7);
-  EXPECT_EQ(ai().m_ActionsCount, 6);
+  EXPECT_EQ(ai().m_ActionsCount, 7);
   EXPECT_EQ(ai().m_VariableActionCount, 2);
   EXPECT_EQ(ai().m_ObjGenCount, 0);
   EXPECT_EQ(ai().m_CameraCount, 0);
+  EXPECT_EQ(ai().m_SndBankCount, 3);
+  EXPECT_EQ(ai().m_SndListCount, 9);
+  EXPECT_EQ(ai().m_SndDesCount, 9);
+  EXPECT_EQ(ai().m_SurfaceSndCount, 2);
+  EXPECT_EQ(ai().m_MusicCount, 4);
+  EXPECT_EQ(ai().m_AmbSoundsCount, 2);
+  EXPECT_EQ(ai().m_AmbListCount, 2);
   // The records lie right after the count in the file's bytes.
   const uint8_t* tag = CAIManager::FindTag(ai().m_DB, "Entities.txt", static_cast<unsigned>(ai().m_DBSize));
   ASSERT_NE(tag, nullptr);
@@ -70,7 +77,8 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_STREQ(ai().m_Entities.row(1).Internal_Name().c_str(), "torvo");
   EXPECT_EQ(ai().m_Entities.row(1).type(), 11);
   EXPECT_STREQ(ai().m_StateDes.row(1).Name().c_str(), "torvo walk");
-  EXPECT_EQ(ai().m_StateTable.row(6).Exit_State(), 3);
+  EXPECT_EQ(ai().m_StateTable.row(7).Exit_State(), 3);
+  EXPECT_EQ(ai().m_StateTable.row(1).SFX(), 1);
   EXPECT_EQ(ai().m_Triggers.row(3).Distance(), 200);
   EXPECT_EQ(ai().m_Actions.row(5).Timer_Value(), 30);
   // Every count of the written file lies at an even offset.
