@@ -1,8 +1,8 @@
 // The AI's music and ambience: the timed fades on the library's clock, the
 // music start of a description (a file looping, a vamp piece once), the
-// music's volume and pitch, the vamp pieces and sequences read whole into
-// IOP memory, the ambient loops levelled by distance, and the level's end
-// in its order; everything doing nothing without an audio interface.
+// vamp pieces and sequences read whole into IOP memory, the ambient loops
+// levelled by distance, and the level's end in its order; everything doing
+// nothing without an audio interface.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -156,9 +156,9 @@ TEST_F(AIMusicTest, FadesStepOnTheClockFromWhereverTheMusicStands) {
   EXPECT_EQ(music(7500), Calls{"stream 5 volume 50"});
   ai().FadeMusic(0.0, 1000);
   EXPECT_EQ(music(8000), Calls{"stream 5 volume 25"});
-  // 40 percent over 1000 ms from 0.25: 0.325 half-way.
+  // To 0.4 over 1000 ms from 0.25: 0.325 half-way.
   m_audio->setClock(9000);
-  ai().SetMusicVolume(40);
+  ai().FadeMusic(0.4, 1000);
   EXPECT_EQ(music(9500), Calls{"stream 5 volume 32"});
   EXPECT_EQ(music(10000), Calls{"stream 5 volume 40"});
   // A duration of 0 ends within 1 ms.
@@ -171,18 +171,6 @@ TEST_F(AIMusicTest, FadesStepOnTheClockFromWhereverTheMusicStands) {
   EXPECT_EQ(m_audio->take(), (Calls{"stream 5 purge", "stream 5 bend 0"}));
   ai().FadeMusic(0.0, 1000);
   EXPECT_FALSE(ai().musicFade().isFading());
-}
-
-TEST_F(AIMusicTest, PitchStaysWithinZeroAnd8191) {
-  loadLevel({});
-  struct Step {
-    int step, pitch;
-  } steps[] = {{-5, 0}, {8000, 8000}, {500, 8191}, {-191, 8000}, {-9000, 0}};
-  for (const Step& s : steps) {
-    ai().BumpMusicPitch(s.step);
-    EXPECT_EQ(ai().musicPitch(), s.pitch) << s.step;
-    EXPECT_EQ(m_audio->take(), Calls{"stream 5 bend " + std::to_string(s.pitch)});
-  }
 }
 
 TEST_F(AIMusicTest, VampRowsPlayOneOfThreePiecesOnceFromIopMemory) {
@@ -319,9 +307,7 @@ TEST_F(AIMusicTest, WithoutAnAudioInterfaceNothingIsLoadedOrPlayed) {
   ai().CreateSoundObject(2);
   ai().MonitorAmbientSound();
   ai().MonitorMusic();
-  ai().BumpMusicPitch(100);
   EXPECT_FALSE(ai().musicActive());
-  EXPECT_EQ(ai().musicPitch(), 0);
   EXPECT_EQ(ai().ambientSlot(0).Enable, 0);
 }
 

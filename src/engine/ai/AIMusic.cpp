@@ -1,7 +1,7 @@
 // The AI's music and ambience: the vamp pieces held whole in IOP memory,
 // the music start of a sound description (a vamp piece once, or a file
-// looping), the music's volume and pitch, and up to MAX_AMB_SOUNDS ambient
-// MIDI loops started, levelled by distance and stopped as the camera moves.
+// looping), and up to MAX_AMB_SOUNDS ambient MIDI loops started, levelled
+// by distance and stopped as the camera moves.
 // The monitor of the ambience also advances the fade of every positional
 // and ambient sound (m_soundFade). Main thread only. Without an audio
 // interface nothing is loaded or played.
@@ -169,21 +169,6 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
                      static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_MUSIC, sd.Volume_Start())));
   m_lastPlayingMusicVol = sd.Volume_Start();
   m_musicActive = true;
-}
-
-void CAIManager::SetMusicVolume(int percent) {
-  // Above 100 the fade's destination is kept at 1.0.
-  if (percent > 100) aiReport("SetMusicVolume fade percent out of range.\n");
-  FadeMusic(static_cast<double>(percent) / 100.0, 1000);
-}
-
-void CAIManager::BumpMusicPitch(int step) {
-  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
-  if (!si) return;
-  m_musicPitch += step;
-  if (m_musicPitch < 0) m_musicPitch = 0;
-  if (m_musicPitch > 8191) m_musicPitch = 8191;
-  si->m_AudioStream->setPitchBend(m_MusicHandle, static_cast<ZAudio::s16>(m_musicPitch));
 }
 
 void CAIManager::freeAmbientRows() {

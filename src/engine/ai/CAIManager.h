@@ -546,10 +546,6 @@ class CAIManager {
   void StopMusic();
   // Fades the music to fraction over ms; ignored while no music plays.
   void FadeMusic(double fraction, int ms);
-  // The music to percent (0-100) of its designer volume over 1000 ms.
-  void SetMusicVolume(int percent);
-  // Bends the music's pitch by step, kept within 0..8191.
-  void BumpMusicPitch(int step);
   // The description's ambient loop into the first free slot (nothing when
   // all MAX_AMB_SOUNDS are in use).
   void AddAmbientSound(SOUND_DESCRIPTION_TABLE sd);
@@ -582,7 +578,6 @@ class CAIManager {
     if (m_AmbBankHandle && row >= 0 && row < m_numAmbRows) m_AmbBankHandle[row] = handle;
   }
   bool musicActive() const { return m_musicActive; }
-  int musicPitch() const { return m_musicPitch; }
   const soundFadeType& musicFade() const { return m_musicFade; }
   const soundFadeType& soundFade() const { return m_soundFade; }
   // The bank handle of a "SNDBNKS.txt" row (0: none loaded).
