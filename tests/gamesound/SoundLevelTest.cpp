@@ -382,9 +382,11 @@ TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames
   // with the end sound queued by then. Then one batch (one gameFrame)
   // before each of the 50 fade frames.
   for (size_t f = 0; f < device.perFrame.size(); ++f) {
-    if (f < kReportFrames) EXPECT_EQ(device.perFrame[f].size(), 0u) << "frame " << f;
-    if (f == kReportFrames + 1) EXPECT_EQ(device.perFrame[f].size(), 0u) << "frame " << f;
-    if (f >= kFirstFade) EXPECT_EQ(device.perFrame[f].size(), 1u) << "frame " << f;
+    if (f < kReportFrames || f == kReportFrames + 1) {
+      EXPECT_EQ(device.perFrame[f].size(), 0u) << "frame " << f;
+    } else if (f >= kFirstFade) {
+      EXPECT_EQ(device.perFrame[f].size(), 1u) << "frame " << f;
+    }
   }
   // Patch 10 of the front end's bank plays once, at the effects volume
   // (127 at 40 %: 50), served by the first sound frame after its progress.
