@@ -216,7 +216,11 @@ TEST_F(AIMusicTest, DataThatCannotBeHadWholeGivesNullAndSizeZeroAndKeepsNoMemory
   struct Case {
     const char* name;
     const char* fault;
-  } cases[] = {{"missing.mid", nullptr}, {"empty.mid", nullptr}, {"amb01.mid", "sceSifAllocIopHeap"}};
+    const char* why;
+  } cases[] = {{"missing.mid", nullptr, "could not be opened"},
+               {"empty.mid", nullptr, "is empty"},
+               {"amb01.mid", "sceSifAllocIopHeap", "no IOP memory"},
+               {"amb01.mid", "sceRead", "of its 13 bytes read"}};  // a read that fails or ends short
   for (const Case& c : cases) {
     if (c.fault) host::faultArm(c.fault);
     size = -1;
@@ -225,6 +229,7 @@ TEST_F(AIMusicTest, DataThatCannotBeHadWholeGivesNullAndSizeZeroAndKeepsNoMemory
     EXPECT_EQ(data, nullptr) << c.name;
     EXPECT_EQ(size, 0) << c.name;
     EXPECT_EQ(count(out, c.name), 1) << out;
+    EXPECT_EQ(count(out, c.why), 1) << out;
     EXPECT_EQ(iopHeapLargestFree(), largest) << c.name;
   }
 }
