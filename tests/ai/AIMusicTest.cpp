@@ -302,6 +302,29 @@ TEST_F(AIMusicTest, TheLevelsEndReleasesInItsOrder) {
   EXPECT_FALSE(ai().musicActive());
 }
 
+// Counts read as negative make empty arrays: nothing loaded, every row
+// reference outside its table.
+TEST_F(AIMusicTest, NegativeCountsGiveEmptyTables) {
+  m_audio = RecordingAudio::install();
+  aiwriter::Database db = emptyDatabase();
+  for (const char* tag : {"AMB.txt", "AMBLIST.txt", "music.txt", "SNDBNKS.txt"}) db.table(tag).forceCount(0x8000);
+  db.table("SNDDES.txt").row({}).row({{"Music_ID", 1}, {"Ambient_ID", 1}, {"Volume_Start", 100}});
+  ASSERT_EQ(load(db), 0) << m_printed;
+  EXPECT_EQ(ai().m_AmbSoundsCount, -32768);
+  EXPECT_EQ(ai().ambientBankHandle(0), 0);
+  EXPECT_EQ(ai().ambientMIDIData(0), nullptr);
+  EXPECT_EQ(ai().vampCount(), 0);
+  EXPECT_EQ(ai().bankHandle(0), 0);
+  const std::string out = printed([&] {
+    ai().CreateSoundObject(1);
+    ai().MonitorAmbientSound();
+  });
+  EXPECT_EQ(count(out, "music.txt"), 1);
+  EXPECT_EQ(count(out, "AMBLIST.txt"), 1);
+  EXPECT_FALSE(ai().musicActive());
+  EXPECT_EQ(ai().ambientSlot(0).Enable, 0);
+}
+
 TEST_F(AIMusicTest, WithoutAnAudioInterfaceNothingIsLoadedOrPlayed) {
   loadLevel({{{"Music_ID", 1}, {"Ambient_ID", 1}, {"Volume_Start", 100}}, {{"Music_ID", 3}}}, false);
   EXPECT_EQ(ai().vampCount(), 0);
