@@ -105,8 +105,10 @@ uint8_t* CAIManager::LoadMIDIData(const char* name, int* size) {
   const ZAudio::SndLibFile::e_SndLibFileStatus st = finish(file, &read);
   if (st != ZAudio::SndLibFile::SNDLIB_FILE_STATUS_COMPLETE || read != length) {
     aiReport("AI: \"%s\": %ld of its %ld bytes read\n", name, read, length);
+    // The file object goes first: its destructor lets a read still under
+    // way end before the memory it writes is given back.
+    dropFile(file, true);
     sceSifFreeIopHeap(data);
-    dropFile(file, st != ZAudio::SndLibFile::SNDLIB_FILE_STATUS_PENDING);
     return nullptr;
   }
   dropFile(file, true);
