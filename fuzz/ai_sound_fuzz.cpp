@@ -6,6 +6,7 @@
 // the IOP memory taken is given back within the input. Reports go on
 // instead of stopping.
 #include <fcntl.h>
+#include <strings.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -76,12 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFile("levels/fz/fz.sad", data, size);
   GameSound* gs = GameSound::instance();
   if (gs->loadLevelWad("fz")) {
-    got = -1;
-    p = ai->LoadMIDIData("fz.zm", &got);
-    if (p)
-      freeIop(p);
-    else
-      FUZZ_CHECK(got == 0);
+    // Every sequence and stream piece of the package taken over (a bank
+    // stays the package's).
+    const SndWad& wad = gs->getLevelWad();
+    for (int i = 0; i < static_cast<int>(wad.GetFileCount()) && i < 64; ++i) {
+      const char* ext = wad.GetFileExtension(i);
+      const char* name = wad.GetFileName(i);
+      if (!ext || !name || (strcasecmp(ext, "zm") != 0 && strcasecmp(ext, "zs") != 0)) continue;
+      got = -1;
+      p = ai->LoadMIDIData(name, &got);
+      if (p)
+        freeIop(p);
+      else
+        FUZZ_CHECK(got == 0);
+    }
     gs->unloadLevelWad();
   }
   FUZZ_CHECK(iopHeapLargestFree() == freeBefore);
