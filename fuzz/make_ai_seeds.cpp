@@ -4,7 +4,8 @@
 // code, every contact type, variable comparisons and modifications, every
 // function code of the dispatcher, timers, state changes and removals, every
 // other part of an action (generation, attachment, animation, camera,
-// particles, movement, spawning), and broken files (no magic, a missing tag, a table past the end).
+// particles, movement, spawning), the sound, music and ambience tables, and
+// broken files (no magic, a missing tag, a table past the end).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -211,6 +212,48 @@ int main(int argc, char** argv) {
       db.table("STATES.txt").row(state(1, 0, 0, 1, a)).row(state(2, 0, 0, 1, a));
     }
     ok &= save(out, "parts.ai", db);
+  }
+  // Sound: descriptions with music, ambience and positional sounds of every
+  // type, each state row playing one each pass; references outside their
+  // tables, reversed and empty ranges, four vamp rows (one more than fits),
+  // ambient rows with differing reverbs, a missing placement entity and an
+  // index outside AMB.txt, surfaces for state 0.
+  {
+    Database db = fixture();
+    db.table("TRIGGER.txt").row({{"Check_All", 1}, {"Animation_Frame", -1}});
+    db.table("ACTIONS.txt").row({{"Function_To_Execute", 25}}).row({{"Function_To_Execute", 115}});
+    db.table("SNDBNKS.txt").row({}).row({{"BANK", "fz.bnk"}}).row({});
+    db.table("SNDLIST.txt").row({}).row({{"Bank", 1}, {"Sound", 1}}).row({{"Bank", 2}, {"Sound", 60}})
+        .row({{"Bank", 9}, {"Sound", 2}}).row({{"Bank", -1}, {"Sound", 11}});
+    db.table("music.txt").row({}).row({{"Music", "music/fz.zs"}});
+    for (int i = 0; i < 4; ++i) db.table("music.txt").row({{"Music", "fz.zs"}, {"VAMP_Flag", 1}});
+    db.table("AMB.txt").row({}).row({{"BANK", "fz.bnk"}, {"MIDI", "fz.zm"}});
+    db.table("AMBLIST.txt").row({})
+        .row({{"Ambient_Sound_Index", 1}, {"Inner_Radius", 100}, {"Outer_Radius", 500}, {"Effect", 25}})
+        .row({{"Ambient_Sound_Index", 1}, {"Placement_Entity", 3}, {"Outer_Radius", 900}, {"Effect", 9}})
+        .row({{"Ambient_Sound_Index", 1}, {"Placement_Entity", 40}, {"Outer_Radius", 10}})
+        .row({{"Ambient_Sound_Index", 7}, {"Inner_Radius", 300}, {"Outer_Radius", 100}});
+    Database& d = db;
+    aiwriter::Table& des = d.table("SNDDES.txt");
+    des.row({});
+    for (int type = 0; type <= 8; ++type)
+      des.row({{"Entity", type % 4}, {"Sound_ID_Start", 1 + type % 4}, {"Volume_Start", 20 * type},
+                {"Sound_ID_End", type == 3 ? 1 : 4}, {"Volume_End", type == 5 ? 10 : 127}, {"Sound_Type", type},
+                {"Inner_Radius", 50 * type}, {"Outer_Radius", 100 + 100 * type}});
+    des.row({{"Music_ID", 1}, {"Ambient_ID", 1}, {"Volume_Start", 100}})
+        .row({{"Music_ID", 3}, {"Ambient_ID", 2}})
+        .row({{"Music_ID", 40}, {"Ambient_ID", 3}, {"Sound_ID_Start", 30}})
+        .row({{"Music_ID", -1}, {"Ambient_ID", 4}, {"Entity", 800}, {"Sound_ID_Start", 1}})
+        .row({{"Ambient_ID", 90}});
+    db.table("SNDSURF.txt").row({}).row({{"State", 0}, {"Concrete_ID", 1}, {"Metal1_ID", 2}, {"Oil_ID", 40}})
+        .row({{"State", 0}, {"Concrete_ID", -3}});
+    for (int r = 1; r <= 14; ++r) {
+      Row row = state(1 + r % 2, 0, 0, 1, r % 3);
+      row.push_back({"SFX", r});
+      db.table("STATES.txt").row(row);
+    }
+    db.table("STATES.txt").row(state(1, 0, 0, 1, 1)).row(state(1, 0, 0, 1, 2));
+    ok &= save(out, "sound.ai", db);
   }
   // Broken files: no magic, only the magic, a missing tag, a table past the
   // end, a negative count, references outside their tables.

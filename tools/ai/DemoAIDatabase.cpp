@@ -7,20 +7,26 @@
 // trigger "trig_ramp", 10 the slide's top "slidebox1start", 11 the ladder
 // top "ladder02".
 //
-// States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-7),
-// 2 "nubo watch" (row 8), 3 "nubo alert" (row 9).
+// States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-8),
+// 2 "nubo watch" (row 9), 3 "nubo alert" (row 10).
 //   - torvo, state 0: on INITIALIZE (code 46) its log mask becomes 5 (code
-//     23) and it goes to "torvo walk".
+//     23) and it goes to "torvo walk"; the row's sound (SNDDES 1) starts the
+//     level music, the office's ambient loop and crate01's hum.
 //   - torvo, "torvo walk": every pass (all-mode, no test) the pad steers it
 //     (code 15); within 200 of crate01 the PICKUP sign shows (code 9); a new
-//     JUMP rumbles pad 0 at full strength (code 28, 1); a new USE within 200
-//     of "ziplinestart" runs movement row 1 (facing it, Use_XZ_Vel 1,
+//     JUMP rumbles pad 0 at full strength (code 28, 1) with a one-shot drawn
+//     from two front-end sounds (SNDDES 3); a new USE within 200 of
+//     "ziplinestart" runs movement row 1 (facing it, Use_XZ_Vel 1,
 //     Set_XZ_Vel 250); a new JUMP within 150 of "trig_ramp" steps to the
-//     next spawn point (code 26).
-//   - nubo, state 0: on INITIALIZE it goes to "nubo watch".
+//     next spawn point (code 26); a new JUMP plays the surface sound of what
+//     torvo stands on (code 25, action 19) with torvo's idle line (SNDDES 4,
+//     the speech event of situation 1).
+//   - nubo, state 0: on INITIALIZE it goes to "nubo watch"; the row's sound
+//     is the engine nubo carries (SNDDES 2).
 //   - nubo, "nubo watch": seeing torvo in the middle band (code 72) loads a
 //     30-pass timer, adds 1 to global variable 0 (VARMOD 1) and goes to
-//     "nubo alert"; "nubo alert": the timer (code 54) takes it back.
+//     "nubo alert"; "nubo alert": the timer (code 54) takes it back with a
+//     tracked one-shot on nubo (SNDDES 5).
 // Rows no state runs yet, for whoever runs an action by number: 6 attaches
 // to "nubo_patrol", 7 returns to the path (code 65), 8 chases torvo (code
 // 50); 9 generates a crate 100 above crate01, 10 one at (-300, 0, 200);
@@ -28,6 +34,20 @@
 // (0, 150, 300 in 20 tenths); 13 a shot with far bound 800; 14 the sparks'
 // particle row; 17 puts the object on the slide (movement row 2), 18 beside
 // the ladder top (movement row 3).
+// Sound: banks 1 "dresksfx.bnk" (taken over from the level's sound
+// package) and 2 "frontend/FrontEnd.bnk" (loaded from disc). Descriptions:
+// 1 music row 1, ambient row 1 and the hum on crate01 (the pad, inner 100,
+// outer 200, volume 100, persistent); 2 the engine's low layer carried on
+// nubo (type 3, 50/150, 80); 3 a one-shot (type 2) of SNDLIST 3..4 at
+// volume 90..110, at the camera, 300/1000; 4 a speech event (type 6,
+// situation 1) at the camera, 500/1500; 5 a tracked one-shot (type 5) on
+// nubo, 50/150; 6 and 7 torvo's steps on concrete (the pluck) and on metal
+// (the front end's slider), type 2, 300/600; 8 the first vamp row at 100.
+// Music: row 1 the streamed "music/dreskflr.zs", rows 2 and 3 the
+// package's vamps. Ambience: the hum sequence with the ambience bank (both
+// from the package) in the office at (1400, 100, 0), inner 200, outer 600,
+// reverb 25 at mix 40. Surfaces: torvo walk (state 1): concrete SNDDES 6,
+// Metal1 SNDDES 7.
 // Every other table is present and empty.
 #include "AIDatabaseWriter.h"
 
@@ -54,28 +74,30 @@ Database demoDreskflr() {
 
   db.table("STDES.TXT")
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 2}, {"Name", "start"}})
-      .row({{"Parent", 0}, {"firstIndex", 3}, {"lastIndex", 7}, {"Name", "torvo walk"}})
-      .row({{"Parent", 0}, {"firstIndex", 8}, {"lastIndex", 8}, {"Name", "nubo watch"}})
-      .row({{"Parent", 0}, {"firstIndex", 9}, {"lastIndex", 9}, {"Name", "nubo alert"}});
+      .row({{"Parent", 0}, {"firstIndex", 3}, {"lastIndex", 8}, {"Name", "torvo walk"}})
+      .row({{"Parent", 0}, {"firstIndex", 9}, {"lastIndex", 9}, {"Name", "nubo watch"}})
+      .row({{"Parent", 0}, {"firstIndex", 10}, {"lastIndex", 10}, {"Name", "nubo alert"}});
 
-  auto state = [](int entity, int current, int exit, int trigger, int action) {
+  auto state = [](int entity, int current, int exit, int trigger, int action, int sfx = 0) {
     return Row{{"entity", entity},
                {"Current_State", current},
                {"Exit_State", exit},
                {"Trigger_Description", trigger},
-               {"Action_Description", action}};
+               {"Action_Description", action},
+               {"SFX", sfx}};
   };
   db.table("STATES.txt")
       .row({})
-      .row(state(1, 0, 1, 1, 1))
-      .row(state(2, 0, 2, 1, 0))
+      .row(state(1, 0, 1, 1, 1, 1))
+      .row(state(2, 0, 2, 1, 0, 2))
       .row(state(1, 1, 0, 2, 2))
       .row(state(1, 1, 0, 3, 3))
-      .row(state(1, 1, 0, 4, 4))
+      .row(state(1, 1, 0, 4, 4, 3))
       .row(state(1, 1, 0, 7, 15))
       .row(state(1, 1, 0, 8, 16))
+      .row(state(1, 1, 0, 4, 19, 4))
       .row(state(2, 2, 3, 5, 5))
-      .row(state(2, 3, 2, 6, 0));
+      .row(state(2, 3, 2, 6, 0, 5));
 
   // Animation_Frame -1 everywhere: frame 0 would be a real test.
   db.table("TRIGGER.txt")
@@ -128,7 +150,8 @@ Database demoDreskflr() {
       .row({{"Name", "zip"}, {"Movement_Description", 1}})
       .row({{"Name", "next spawn"}, {"Function_To_Execute", 26}})
       .row({{"Name", "slide"}, {"Movement_Description", 2}})
-      .row({{"Name", "ladder top"}, {"Movement_Description", 3}});
+      .row({{"Name", "ladder top"}, {"Movement_Description", 3}})
+      .row({{"Name", "step"}, {"Function_To_Execute", 25}});
 
   db.table("VARMOD.txt").row({}).row({{"variable", 5}, {"add", 1}});
   db.table("MOVEMENT.txt")
@@ -151,6 +174,54 @@ Database demoDreskflr() {
       .row({{"On_Off", 1}, {"Entity", 8}, {"Emission_Rate", 60}, {"Life_Span", 150}, {"Start_Red", 255},
             {"Start_Green", 200}, {"Start_Blue", 80}, {"Start_Alpha", 255}, {"End_Red", 255}, {"End_Green", 60},
             {"End_Blue", 0}, {"End_Alpha", 0}, {"Initial_Speed", 2}, {"Initial_Variance", 50}, {"Cone", 40}});
+  db.table("SNDBNKS.txt").row({}).row({{"BANK", "dresksfx.bnk"}}).row({{"BANK", "frontend/FrontEnd.bnk"}});
+  db.table("SNDLIST.txt")
+      .row({})
+      .row({{"Bank", 1}, {"Sound", 0}})   // 1 the pad (the hum)
+      .row({{"Bank", 1}, {"Sound", 2}})   // 2 the engine's low layer
+      .row({{"Bank", 2}, {"Sound", 3}})   // 3 accept
+      .row({{"Bank", 2}, {"Sound", 7}})   // 4 open
+      .row({{"Bank", 1}, {"Sound", 1}})   // 5 speech: situation 1 (torvo idle)
+      .row({{"Bank", 2}, {"Sound", 9}})   // 6 select
+      .row({{"Bank", 1}, {"Sound", 1}})   // 7 the pluck (a step on concrete)
+      .row({{"Bank", 2}, {"Sound", 5}});  // 8 slider (a step on metal)
+  auto sound = [](int entity, int start, int volume, int type, int inner, int outer) {
+    return Row{{"Entity", entity},     {"Sound_ID_Start", start}, {"Volume_Start", volume},
+               {"Sound_Type", type},   {"Inner_Radius", inner},   {"Outer_Radius", outer}};
+  };
+  Row oneShot = sound(0, 3, 90, 2, 300, 1000);
+  oneShot.push_back({"Sound_ID_End", 4});
+  oneShot.push_back({"Volume_End", 110});
+  Row start = sound(3, 1, 100, 1, 100, 200);
+  start.push_back({"Music_ID", 1});
+  start.push_back({"Ambient_ID", 1});
+  db.table("SNDDES.txt")
+      .row({})
+      .row(start)
+      .row(sound(2, 2, 80, 3, 50, 150))
+      .row(oneShot)
+      .row(sound(0, 5, 100, 6, 500, 1500))
+      .row(sound(2, 6, 100, 5, 50, 150))
+      .row(sound(1, 7, 100, 2, 300, 600))
+      .row(sound(1, 8, 100, 2, 300, 600))
+      .row({{"Music_ID", 2}, {"Volume_Start", 100}});
+  db.table("SNDSURF.txt").row({}).row({{"State", 1}, {"Concrete_ID", 6}, {"Metal1_ID", 7}});
+  db.table("music.txt")
+      .row({})
+      .row({{"Music", "music/dreskflr.zs"}})
+      .row({{"Music", "vamp01.zs"}, {"VAMP_Flag", 1}})
+      .row({{"Music", "vamp02.zs"}, {"VAMP_Flag", 1}});
+  db.table("AMB.txt").row({}).row({{"BANK", "dreskamb.bnk"}, {"MIDI", "dreskhum.zm"}});
+  db.table("AMBLIST.txt")
+      .row({})
+      .row({{"Ambient_Sound_Index", 1},
+            {"Abs_X", 1400},
+            {"Abs_Y", 100},
+            {"Abs_Z", 0},
+            {"Inner_Radius", 200},
+            {"Outer_Radius", 600},
+            {"Effect", 25},
+            {"Effect_Level", 40}});
   return db;
 }
 

@@ -314,8 +314,3 @@ void CAIManager::StopDialog() {
   m_DialogState = 0;
 }
 
-// The loaders and monitor of the ambience and music tables: with no slot
-// filled there is nothing to load or step.
-void CAIManager::LoadAmbSounds() {}
-void CAIManager::LoadMusic() {}
-void CAIManager::MonitorAmbientSound() {}
