@@ -75,7 +75,8 @@ bool setUp() {
   }
   eeMcResetForTest();
   SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
-  return true;
+  // The empty card every input starts on; each input leaves it so again.
+  return eeMcInsertNewCard(0);
 }
 
 int mcWait(int started) {
@@ -165,6 +166,7 @@ std::vector<std::string> savedGames() {
 // with plain loops (not the C library's, which the fuzzer's comparison
 // hooks watch: these checks are not input to guide).
 struct Snapshot {
+  unsigned long long changes = 0;  // the store's change count when taken
   struct Entry {
     size_t path, pathSize;    // in text
     size_t bytes, bytesSize;  // in text (a file's contents)
@@ -211,6 +213,7 @@ void snapshotDir(std::string& path, Snapshot& out) {
 }
 Snapshot snapshot() {
   Snapshot s;
+  s.changes = host::fsChangeCount();
   s.text.reserve(4096);
   std::string path = kCardRoot;
   snapshotDir(path, s);
@@ -248,6 +251,15 @@ bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store)
     ++i, ++j;
   }
 }
+// The store as it stands agrees with `earlier` outside `store`. When the
+// store's change count still stands at the earlier snapshot's, nothing has
+// changed since (the memory store counts every change, anywhere), so the
+// store is not read again.
+bool sameOutsideNow(const Snapshot& earlier, const std::string& store) {
+  const unsigned long long changes = host::fsChangeCount();
+  if (changes != 0 && changes == earlier.changes) return true;
+  return sameOutside(snapshot(), earlier, store);
+}
 // The snapshot holds nothing of `store`.
 bool holdsNothingOf(const Snapshot& s, const std::string& store) {
   for (const Snapshot::Entry& e : s.entries)
@@ -269,7 +281,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) std::abort();
   if (size < 3) return 0;
   SRBMemcard* mc = SRBMemcard::instance();
-  FUZZ_CHECK(eeMcInsertNewCard(0));
 
   // Take the input apart.
   const uint8_t picker = data[0];
@@ -396,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
-    FUZZ_CHECK(sameOutside(snapshot(), card, ""));
+    FUZZ_CHECK(sameOutsideNow(card, ""));
   }
 
   // Delete one: its directory goes, nothing else.

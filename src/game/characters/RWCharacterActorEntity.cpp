@@ -426,38 +426,8 @@ void RWCharacterActorEntity::ownGeometry(RpAtomic* atomic) {
   m_bOwnGeometry = 1;
   RpGeometry* shared = RpAtomicGetGeometry(atomic);
   if (!shared) return;
-  const RwInt32 vertices = RpGeometryGetNumVertices(shared);
-  const RwInt32 triangles = RpGeometryGetNumTriangles(shared);
-  RpGeometry* copy = RpGeometryCreate(vertices, triangles, RpGeometryGetFlags(shared));
+  RpGeometry* copy = GeometryCopyLocked(shared);
   if (!copy) return;
-  RpGeometryLock(copy, 0xfff);
-  const size_t n = vertices > 0 ? static_cast<size_t>(vertices) : 0;
-  RpMorphTarget* from = RpGeometryGetMorphTarget(shared, 0);
-  RpMorphTarget* to = RpGeometryGetMorphTarget(copy, 0);
-  if (n) {
-    std::memcpy(RpMorphTargetGetVertices(to), RpMorphTargetGetVertices(from), sizeof(RwV3d) * n);
-    if (RpMorphTargetGetVertexNormals(from) && RpMorphTargetGetVertexNormals(to))
-      std::memcpy(RpMorphTargetGetVertexNormals(to), RpMorphTargetGetVertexNormals(from), sizeof(RwV3d) * n);
-    if (RpGeometryGetPreLightColors(shared) && RpGeometryGetPreLightColors(copy))
-      std::memcpy(RpGeometryGetPreLightColors(copy), RpGeometryGetPreLightColors(shared), sizeof(RwRGBA) * n);
-    if (RpGeometryGetVertexTexCoords(shared) && RpGeometryGetVertexTexCoords(copy))
-      std::memcpy(RpGeometryGetVertexTexCoords(copy), RpGeometryGetVertexTexCoords(shared), sizeof(RwTexCoords) * n);
-  }
-  if (triangles > 0)
-    std::memcpy(RpGeometryGetTriangles(copy), RpGeometryGetTriangles(shared),
-                sizeof(RpTriangle) * static_cast<size_t>(triangles));
-  for (RwInt32 i = 0; i < RpGeometryGetNumMaterials(shared); ++i)
-    RpGeometryAddMaterial(copy, RpGeometryGetMaterial(shared, i));
-  const RwUInt32 targets = RpDMorphGeometryGetNumDMorphTargets(shared);
-  if (targets && RpDMorphGeometryCreateDMorphTargets(copy, targets)) {
-    for (RwUInt32 k = 0; k < targets; ++k) {
-      const RpDMorphTarget* target = RpDMorphGeometryGetDMorphTarget(shared, k);
-      if (const RwUInt32 kinds = RpDMorphTargetGetFlags(target))
-        RpDMorphGeometryAddDMorphTarget(copy, k, RpDMorphTargetGetVertices(target), nullptr, nullptr,
-                                        RpDMorphTargetGetTexCoords(target), kinds);
-      RpDMorphTargetSetName(RpDMorphGeometryGetDMorphTarget(copy, k), RpDMorphTargetGetName(target));
-    }
-  }
   RpSkinGeometryCopySkin(copy, shared);
   RpGeometryUnlock(copy);
   // The atomic keeps its weights and animation; its skin instance is made

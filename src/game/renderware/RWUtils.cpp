@@ -7,6 +7,7 @@
 #include "SRBMemory.h"
 #include "ZArchive.h"
 #include "ZFileManagerPS2.h"
+#include "rwanim.h"
 #include "rwcamera.h"
 #include "rwengine.h"
 #include "rwframe.h"
@@ -201,4 +202,40 @@ char* ImagePathOfFolder(const char* relative, char* out, int size) {
 RpAtomic* ChangeVisibility(RpAtomic* atomic, void*) {
   RpAtomicSetFlags(atomic, RpAtomicGetFlags(atomic) ^ rpATOMICRENDER);
   return atomic;
+}
+
+RpGeometry* GeometryCopyLocked(RpGeometry* shared) {
+  const RwInt32 vertices = RpGeometryGetNumVertices(shared);
+  const RwInt32 triangles = RpGeometryGetNumTriangles(shared);
+  RpGeometry* copy = RpGeometryCreate(vertices, triangles, RpGeometryGetFlags(shared));
+  if (!copy) return nullptr;
+  RpGeometryLock(copy, 0xfff);
+  const size_t n = vertices > 0 ? static_cast<size_t>(vertices) : 0;
+  RpMorphTarget* from = RpGeometryGetMorphTarget(shared, 0);
+  RpMorphTarget* to = RpGeometryGetMorphTarget(copy, 0);
+  if (n) {
+    std::memcpy(RpMorphTargetGetVertices(to), RpMorphTargetGetVertices(from), sizeof(RwV3d) * n);
+    if (RpMorphTargetGetVertexNormals(from) && RpMorphTargetGetVertexNormals(to))
+      std::memcpy(RpMorphTargetGetVertexNormals(to), RpMorphTargetGetVertexNormals(from), sizeof(RwV3d) * n);
+    if (RpGeometryGetPreLightColors(shared) && RpGeometryGetPreLightColors(copy))
+      std::memcpy(RpGeometryGetPreLightColors(copy), RpGeometryGetPreLightColors(shared), sizeof(RwRGBA) * n);
+    if (RpGeometryGetVertexTexCoords(shared) && RpGeometryGetVertexTexCoords(copy))
+      std::memcpy(RpGeometryGetVertexTexCoords(copy), RpGeometryGetVertexTexCoords(shared), sizeof(RwTexCoords) * n);
+  }
+  if (triangles > 0)
+    std::memcpy(RpGeometryGetTriangles(copy), RpGeometryGetTriangles(shared),
+                sizeof(RpTriangle) * static_cast<size_t>(triangles));
+  for (RwInt32 i = 0; i < RpGeometryGetNumMaterials(shared); ++i)
+    RpGeometryAddMaterial(copy, RpGeometryGetMaterial(shared, i));
+  const RwUInt32 targets = RpDMorphGeometryGetNumDMorphTargets(shared);
+  if (targets && RpDMorphGeometryCreateDMorphTargets(copy, targets)) {
+    for (RwUInt32 k = 0; k < targets; ++k) {
+      const RpDMorphTarget* target = RpDMorphGeometryGetDMorphTarget(shared, k);
+      if (const RwUInt32 kinds = RpDMorphTargetGetFlags(target))
+        RpDMorphGeometryAddDMorphTarget(copy, k, RpDMorphTargetGetVertices(target), nullptr, nullptr,
+                                        RpDMorphTargetGetTexCoords(target), kinds);
+      RpDMorphTargetSetName(RpDMorphGeometryGetDMorphTarget(copy, k), RpDMorphTargetGetName(target));
+    }
+  }
+  return copy;
 }

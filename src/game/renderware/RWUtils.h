@@ -9,6 +9,7 @@ struct RwRect;
 struct RpWorld;
 struct RpClump;
 struct RpAtomic;
+struct RpGeometry;
 
 // A camera with a new frame and a camera raster of width x height (depth
 // 0: the video mode's), plus a z raster of the same size when asked for.
@@ -59,3 +60,10 @@ char* ImagePathOfFolder(const char* relative, char* out, int size);
 // Objects and characters keep the flag off so that the world's render pass
 // never draws them, and switch it on around their own draw.
 RpAtomic* ChangeVisibility(RpAtomic* atomic, void* data);
+
+// A copy of the geometry for one owner to change (fades write its prelight
+// alpha): vertices, normals, prelight colours, texture coordinates,
+// triangles, materials and delta-morph targets with their names. Returned
+// still locked, so the caller can add what else it carries (a skin) before
+// unlocking; null when it cannot be made.
+RpGeometry* GeometryCopyLocked(RpGeometry* shared);
