@@ -33,6 +33,90 @@
 
 namespace aiwriter {
 
+namespace {
+
+// Talking to nubo and the function codes' rows, appended to the tables
+// (their row numbers follow whatever the tables hold before them).
+//   - Entities: "hall_lamp" (a light of the hall), "coin01" (an object, the
+//     held object's model).
+//   - State 4 "torvo talk", the parent of "torvo walk": within 200 of nubo
+//     the TALK sign shows (code 8); a new USE there starts conversation 1
+//     of the dialogue database (levels/dreskflr/dreskflr.dlg).
+//   - Actions no state runs, for whoever runs an action by number (in this
+//     order): a coin (24, 1), a canister (75, 1), the scare challenge's
+//     start (76, 30), a scare (73, 1), its second (78, -1) and its end (77),
+//     a hurt (12, -1) and a full health (11, 5), the lamp used and dropped
+//     by the current object (52, 53 on "hall_lamp"), a grey ambient light
+//     (40, 50), the office not drawn and drawn again (87, -3 and 3), the
+//     coin held and dropped (13 on "coin01", 14), and the exit (61).
+//   - An exit trigger: within 100 of "ladder02" (the ladder's top); the
+//     exit action is not tied to it by a state row, so that a walk to the
+//     ladder's top does not end the level.
+void addTalkAndFunctionRows(Database& db) {
+  Table& entities = db.table("Entities.txt");
+  const int lamp = entities.rows();
+  entities.row({{"type", 0}, {"Internal_Name", "hall_lamp"}, {"Name", "Lamp"}});
+  const int coin = entities.rows();
+  entities.row({{"type", 0}, {"Internal_Name", "coin01"}, {"Name", "Coin"}});
+
+  Table& triggers = db.table("TRIGGER.txt");
+  const int nearNubo = triggers.rows();
+  triggers.row({{"Name", "near nubo"},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 2},
+                {"Distance", 200},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+  triggers.row({{"Name", "use at nubo"},
+                {"Event", 8},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 2},
+                {"Distance", 200},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+  triggers.row({{"Name", "at the exit"},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 11},
+                {"Distance", 100},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+
+  Table& actions = db.table("ACTIONS.txt");
+  const int talkSign = actions.rows();
+  actions.row({{"Name", "talk sign"}, {"Function_To_Execute", 8}})
+      .row({{"Name", "talk"}, {"Dialog_Index", 1}})
+      .row({{"Name", "coin"}, {"Function_To_Execute", 24}, {"Function_Parameter", 1}})
+      .row({{"Name", "canister"}, {"Function_To_Execute", 75}, {"Function_Parameter", 1}})
+      .row({{"Name", "scare start"}, {"Function_To_Execute", 76}, {"Function_Parameter", 30}})
+      .row({{"Name", "scare"}, {"Function_To_Execute", 73}, {"Function_Parameter", 1}})
+      .row({{"Name", "scare second"}, {"Function_To_Execute", 78}, {"Function_Parameter", -1}})
+      .row({{"Name", "scare end"}, {"Function_To_Execute", 77}})
+      .row({{"Name", "hurt"}, {"Function_To_Execute", 12}, {"Function_Parameter", -1}})
+      .row({{"Name", "full health"}, {"Function_To_Execute", 11}, {"Function_Parameter", 5}})
+      .row({{"Name", "lamp on"}, {"Function_To_Execute", 52}, {"Attachment_Entity", lamp}})
+      .row({{"Name", "lamp off"}, {"Function_To_Execute", 53}, {"Attachment_Entity", lamp}})
+      .row({{"Name", "grey ambient"}, {"Function_To_Execute", 40}, {"Function_Parameter", 50}})
+      .row({{"Name", "office hidden"}, {"Function_To_Execute", 87}, {"Function_Parameter", -3}})
+      .row({{"Name", "office shown"}, {"Function_To_Execute", 87}, {"Function_Parameter", 3}})
+      .row({{"Name", "hold coin"}, {"Function_To_Execute", 13}, {"Attachment_Entity", coin}})
+      .row({{"Name", "drop held"}, {"Function_To_Execute", 14}})
+      .row({{"Name", "exit"}, {"Function_To_Execute", 61}});
+
+  Table& states = db.table("STATES.txt");
+  const int first = states.rows();
+  states.row({{"entity", 1}, {"Current_State", 4}, {"Trigger_Description", nearNubo}, {"Action_Description", talkSign}})
+      .row({{"entity", 1},
+            {"Current_State", 4},
+            {"Trigger_Description", nearNubo + 1},
+            {"Action_Description", talkSign + 1}});
+  db.table("STDES.TXT").row({{"Parent", 0}, {"firstIndex", first}, {"lastIndex", first + 1}, {"Name", "torvo talk"}});
+}
+
+}  // namespace
+
 Database demoDreskflr() {
   Database db;
   // The lookup order, so every tag is found where the game looks for it.
@@ -54,7 +138,7 @@ Database demoDreskflr() {
 
   db.table("STDES.TXT")
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 2}, {"Name", "start"}})
-      .row({{"Parent", 0}, {"firstIndex", 3}, {"lastIndex", 7}, {"Name", "torvo walk"}})
+      .row({{"Parent", 4}, {"firstIndex", 3}, {"lastIndex", 7}, {"Name", "torvo walk"}})
       .row({{"Parent", 0}, {"firstIndex", 8}, {"lastIndex", 8}, {"Name", "nubo watch"}})
       .row({{"Parent", 0}, {"firstIndex", 9}, {"lastIndex", 9}, {"Name", "nubo alert"}});
 
@@ -151,6 +235,7 @@ Database demoDreskflr() {
       .row({{"On_Off", 1}, {"Entity", 8}, {"Emission_Rate", 60}, {"Life_Span", 150}, {"Start_Red", 255},
             {"Start_Green", 200}, {"Start_Blue", 80}, {"Start_Alpha", 255}, {"End_Red", 255}, {"End_Green", 60},
             {"End_Blue", 0}, {"End_Alpha", 0}, {"Initial_Speed", 2}, {"Initial_Variance", 50}, {"Cone", 40}});
+  addTalkAndFunctionRows(db);
   return db;
 }
 

@@ -76,7 +76,7 @@ bool readsAttachmentEntity(int code) {
 
 // The zones of codes 87 and 88, by number: the demo level's three, then
 // numbers that name no zone of it.
-const char zonenames[kZoneNames][32] = {"none",   "hall",   "alcove", "office", "zone04", "zone05",
+const char zonenames[kZoneNames][32] = {"none",   "Hall",   "alcove", "office", "zone04", "zone05",
                                         "zone06", "zone07", "zone08", "zone09", "zone10", "zone11"};
 
 namespace {
@@ -352,8 +352,10 @@ void CAIManager::projectileCode(int code, OBJECT_BLOCK& o, short parameter, cons
   if (code == 100) {
     const int global = parameter - 1;
     bool matched = false;
+    // Only projectiles in flight: a free slot keeps the variable of its last
+    // flight (or 0), which must not count as a projectile of that variable.
     for (PROJECTILE& p : ProjectileObj) {
-      if (p.GLOBAL != global) continue;
+      if (p.STATUS == 0 || p.GLOBAL != global) continue;
       p.STATUS = 0;
       matched = true;
     }
