@@ -76,7 +76,7 @@ bool readsAttachmentEntity(int code) {
 
 // The zones of codes 87 and 88, by number: the demo level's three, then
 // numbers that name no zone of it.
-const char zonenames[kZoneNames][32] = {"none",   "Hall",   "alcove", "office", "zone04", "zone05",
+const char zonenames[kZoneNames][32] = {"none",   "hall",   "alcove", "office", "zone04", "zone05",
                                         "zone06", "zone07", "zone08", "zone09", "zone10", "zone11"};
 
 namespace {
