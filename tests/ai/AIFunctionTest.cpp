@@ -6,8 +6,12 @@
 
 #include "AIFixture.h"
 #include "CollisionSphere.h"
+#include "EntityList.h"
 #include "LightEntity.h"
 #include "MovementResolver.h"
+#include "ParticleSystemInterface.h"
+#include "PathControl.h"
+#include "PathEntity.h"
 #include "QuimblesFE_GameInterface.h"
 #include "Zone.h"
 #include "ZMath.h"
@@ -24,6 +28,48 @@ struct Row {
     bytes[9] = static_cast<uint8_t>((action >> 8) & 0xFF);
   }
   STATE_TABLE view() const { return STATE_TABLE{bytes}; }
+};
+
+// A particle prototype whose clones record where they were placed and
+// count their deletions.
+class Spark : public ParticleSystemInterface {
+ public:
+  explicit Spark(const char* name) { setName(name); }
+  ~Spark() override { ++deletions; }
+  bool hasActiveParticles() override { return false; }
+  void setColorBegin(const ZColor&) override {}
+  void setColorEnd(const ZColor&) override {}
+  bool setCurrentForce(ZVec3&) override { return false; }
+  void setConeAngle(float) override {}
+  ParticleSystemInterface* clone() override {
+    Spark* copy = new Spark(getName().getAsChar());
+    last = copy;
+    return copy;
+  }
+  void setEmitter(ParticleEmitter*) override {}
+  void addForce(ParticleForce*, bool) override {}
+  void updateSystemPositions(ZVec3& position, ZMatrix4& rotation) override {
+    placedAt = position;
+    placedWith = rotation;
+  }
+  ZVec3 placedAt;
+  ZMatrix4 placedWith;
+  static int deletions;
+  static Spark* last;
+};
+int Spark::deletions = 0;
+Spark* Spark::last = nullptr;
+
+// A straight static path from (0, 0, 0) to (0, 0, 100): heading +z.
+class StraightPath : public PathEntity {
+ public:
+  ZVec3& getPos(float t) override {
+    m_at = ZVec3(0.0f, 0.0f, 100.0f * t);
+    return m_at;
+  }
+
+ private:
+  ZVec3 m_at;
 };
 
 }  // namespace
@@ -399,4 +445,84 @@ TEST_F(AIFunctionTest, ZonesByTheNameTable) {
   EXPECT_FALSE(office->isEvolvingEnabled());
   EXPECT_STREQ(zonenames[0], "none");
   EXPECT_STREQ(zonenames[3], "office");
+}
+
+TEST_F(AIFunctionTest, AnEffectAtTheCurrentEntityOrNoneOutsideAZone) {
+  level().getParticleSystemFactory()->addSystem(new Spark("target"));
+  Spark::deletions = 0;
+  Spark::last = nullptr;
+  self->setPosition(ZVec3(7.0f, 8.0f, 9.0f));
+  // No action entity field, a name no prototype has: nothing made.
+  function(70, 1, 3);
+  EXPECT_EQ(Spark::last, nullptr);
+  // In no zone: the clone would never be drawn nor removed; it is deleted.
+  const std::string out = function(70, 1, 1);
+  EXPECT_EQ(out, "AI: function code 70: \"self\" has no zone; the effect \"target\" is dropped\n");
+  ASSERT_NE(Spark::last, nullptr);
+  EXPECT_EQ(Spark::deletions, 1);
+
+  Zone* hall = new Zone;
+  hall->setName("hall");
+  ASSERT_TRUE(level().addZone(hall));
+  self->setZone(hall);
+  // Parameter 0: the entity's rotation scaled by its scale.
+  self->setScale(ZVec3(2.0f, 2.0f, 2.0f));
+  function(70, 0, 1);
+  Spark* made = Spark::last;
+  EXPECT_EQ(made->getZone(), hall);
+  EXPECT_TRUE(made->getDestroyWhenDone());
+  EXPECT_EQ(made->placedAt.x, 7.0f);
+  EXPECT_EQ(made->placedAt.z, 9.0f);
+  EXPECT_EQ(made->placedWith.getForwardVec().z, 2.0f);
+  // Another parameter: the identity.
+  function(70, 5, 1);
+  EXPECT_EQ(Spark::last->placedWith.getForwardVec().z, 1.0f);
+  EXPECT_EQ(Spark::deletions, 1);
+}
+
+TEST_F(AIFunctionTest, PushingAPathFollowerAlongItsPath) {
+  StraightPath* path = new StraightPath;
+  path->setName("path");
+  path->setGlobal(true);
+  level().getEntityList()->addSceneEntity(path);
+  PathControl* control = new PathControl;
+  control->setStaticPath(path);
+  hit->setPathControl(control);
+  me().LastCollide = hit;
+
+  // Self moves at speed 5 (the length of its horizontal velocity) facing
+  // +z (along the path) or -z (against it): the speed along the path is
+  // 5 x cos(heading difference). A positive parameter follows the push, a
+  // negative one goes the other way; 0 stops the follower.
+  struct Case {
+    float facingZ, vx, vz;
+    int parameter;
+    float speed;
+    bool backwards;
+  };
+  const Case cases[] = {
+      {1.0f, 0.0f, 5.0f, 1, 5.0f, false},   {-1.0f, 0.0f, 5.0f, 1, 5.0f, true},
+      {1.0f, 0.0f, -5.0f, -1, 5.0f, true},  {-1.0f, 0.0f, 5.0f, -1, 5.0f, false},
+      {1.0f, 3.0f, 4.0f, 1, 5.0f, false},   {1.0f, 0.0f, 5.0f, 0, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    ZVec3 facing(0.0f, 0.0f, c.facingZ);
+    self->setDirection(facing);
+    control->setFollowPathDirection(false);
+    self->setVel(ZVec3(c.vx, 0.0f, c.vz));
+    function(47, c.parameter);
+    EXPECT_NEAR(control->getFollowSpeed(), c.speed, 1e-4f) << c.facingZ << " " << c.parameter;
+    EXPECT_EQ(control->getFollowPathDirection(), c.backwards) << c.facingZ << " " << c.parameter;
+  }
+  // Facing across the path: no speed along it.
+  ZVec3 east(1.0f, 0.0f, 0.0f);
+  self->setDirection(east);
+  self->setVel(ZVec3(5.0f, 0.0f, 0.0f));
+  function(47, 1);
+  EXPECT_NEAR(control->getFollowSpeed(), 0.0f, 1e-4f);
+  // A collided entity without a path control: nothing.
+  me().LastCollide = target;
+  function(47, 1);
+  hit->setPathControl(nullptr);
+  delete control;
 }
