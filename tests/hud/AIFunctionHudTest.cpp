@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CAIManager.h"
+#include "Game_SndInterface.h"
 #include "HUDAwardEffect.h"
 #include "HUDManager.h"
 #include "HUDMouseTimer.h"
@@ -26,6 +27,8 @@ class AIFunctionHudTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
+    // The AI runs as after a failed start-up of sound: no interface is made.
+    Game_SndInterface::refuseInstance();
     testing::internal::CaptureStdout();
     CAIManager::destroyInstanceForTest();
     hud = HUDManager::instance();
@@ -41,6 +44,7 @@ class AIFunctionHudTest : public HudTest {
     FE_GameInterface.setLevelToLoad(1);
     printed([] { CAIManager::destroyInstanceForTest(); });
     HUDManager::destroyInstanceForTest();
+    Game_SndInterface::allowInstanceForTest();
     HudTest::TearDown();
   }
   void function(int code, int parameter) {
