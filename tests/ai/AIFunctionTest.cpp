@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AIFixture.h"
+#include "../audio/PortableInterface.h"
 #include "CollisionSphere.h"
 #include "EntityList.h"
 #include "LightEntity.h"
@@ -525,4 +526,42 @@ TEST_F(AIFunctionTest, PushingAPathFollowerAlongItsPath) {
   function(47, 1);
   hit->setPathControl(nullptr);
   delete control;
+}
+
+// The sound side of the codes, with an audio interface whose clock the
+// test sets: the music fade of code 27, the fades of the level's end (60,
+// 61), the music pitch steps (103).
+TEST_F(AIFunctionTest, MusicAndSoundFadesAndThePitch) {
+  audiotest::PortableInterface* si = audiotest::PortableInterface::make();
+  si->initialize();
+  CAIManager& m = ai();
+  m.m_musicActive = true;
+  const int now = static_cast<int>(si->getMillisecondTicks());
+
+  function(27, 50);
+  EXPECT_TRUE(m.m_musicFade.isFading());
+  EXPECT_FLOAT_EQ(m.m_musicFade.m_destPercent, 0.5f);
+  EXPECT_EQ(m.m_musicFade.m_endTime - m.m_musicFade.m_startTime, 1000);
+  EXPECT_EQ(m.m_musicFade.m_startTime, now);
+
+  for (const auto& [code, parameter] : {std::pair<int, int>{60, 0}, {60, 7}, {61, 0}}) {
+    m.m_musicFade.reset();
+    m.m_soundFade.reset();
+    function(code, parameter);
+    EXPECT_FLOAT_EQ(m.m_musicFade.m_destPercent, 0.0f) << code;
+    EXPECT_EQ(m.m_musicFade.m_endTime - m.m_musicFade.m_startTime, 1000) << code;
+    EXPECT_FLOAT_EQ(m.m_soundFade.m_destPercent, 0.0f) << code;
+    EXPECT_EQ(m.m_soundFade.m_endTime - m.m_soundFade.m_startTime, 1000) << code;
+  }
+
+  // The pitch bend stays within 0..8191.
+  m.m_musicPitch = 0;
+  for (const auto& [step, pitch] : {std::pair<int, int>{100, 100}, {9000, 8191}, {-200, 7991}, {-20000, 0}}) {
+    function(103, step);
+    EXPECT_EQ(m.m_musicPitch, pitch) << step;
+  }
+  m.m_musicActive = false;
+  m.m_musicFade.reset();
+  m.m_soundFade.reset();
+  delete si;  // unregisters itself
 }
