@@ -84,7 +84,7 @@ bool setUp() {
   Level::setInstance(new Level);
   place<Character>("torvo", ZVec3(0.0f, 0.0f, 0.0f))->setType(SceneEntity::ENTITY_CHARACTER);
   place<Character>("nubo", ZVec3(0.0f, 0.0f, 400.0f))->setType(SceneEntity::ENTITY_CHARACTER);
-  place<SceneEntity>("crate01", ZVec3(150.0f, 0.0f, 0.0f));
+  place<Character>("crate01", ZVec3(150.0f, 0.0f, 0.0f));
 
   g_camera = new SorbelCamera;
   g_camera->getCameraMatrix().setForwardVec(ZVec3(0.0f, 0.0f, 1.0f));
