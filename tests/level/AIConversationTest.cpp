@@ -10,10 +10,18 @@
 #include <memory>
 #include <string>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "CAIManager.h"
 #include "HUDManager.h"
+#include "HUDMouseTimer.h"
 #include "HUDSpeechSystem.h"
 #include "Level.h"
+#include "QuimblesFE_GameInterface.h"
+#include "QuimblesGame.h"
+#include "Zone.h"
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHudSpeechText.h"
 #include "SceneEntity.h"
@@ -52,6 +60,29 @@ class AIConversation : public testing::Test {
   void TearDown() override {
     eePadSetButtons(0, 0);
     m_harness.reset();
+    FE_GameInterface.setEndGameType(eEndGameNone);
+  }
+  // The row of ACTIONS.txt of that name (0: none).
+  int action(const char* name) {
+    for (int i = 1; i < ai->m_ActionsCount; ++i)
+      if (std::strcmp(ai->m_Actions.row(i).Name().c_str(), name) == 0) return i;
+    return 0;
+  }
+  // Runs a demo action by name for torvo's object; answers what it printed.
+  std::string run(const char* name) {
+    const int a = action(name);
+    EXPECT_NE(a, 0) << name;
+    uint8_t row[STATE_TABLE::kSize] = {};
+    row[8] = static_cast<uint8_t>(a & 0xFF);
+    row[9] = static_cast<uint8_t>(a >> 8);
+    ai->m_CurrentObject = static_cast<int>(find("torvo")->IndexOfObjectBlock);
+    testing::internal::CaptureStdout();
+    ai->DoAction(STATE_TABLE{row});
+    return testing::internal::GetCapturedStdout();
+  }
+  bool ran(eFrameStep step) {
+    const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
   }
   SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
   std::string frame(uint16_t buttons = 0) {
@@ -156,6 +187,60 @@ TEST_F(AIConversation, TalkToNuboFromTheSignToTheEnd) {
   frame();
   EXPECT_FALSE(dialogJustEnded);
   EXPECT_EQ(ai->m_DialogState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's function-code rows, each run by name on the loaded level:
+// counts, the office zone, the ambient light, then the exit, after which
+// the harness's closing fade runs the AI's fade-out step only.
+TEST_F(AIConversation, TheDemoFunctionRowsAndTheExit) {
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(run("coin"), "");
+  EXPECT_EQ(ai->m_HUD.Screams, 1);
+  run("canister");
+  EXPECT_EQ(ai->m_HUD.Canisters, 1);
+  run("hurt");
+  EXPECT_EQ(ai->m_HUD.Health, 4);
+  run("full health");
+  EXPECT_EQ(ai->m_HUD.Health, 5);
+  run("scare start");
+  EXPECT_TRUE(scare_challenge_started);
+  EXPECT_EQ(HUDManager::existingInstance()->get_HUDTimer()->getSeconds(), 30.5f);
+  run("scare");
+  EXPECT_EQ(ai->m_HUD.Scares, 1);
+  run("scare end");
+  EXPECT_FALSE(scare_challenge_started);
+  run("grey ambient");
+  EXPECT_EQ(FlagChangeAmbient, 1);
+  EXPECT_FLOAT_EQ(AmbientChangeRed, 0.5f);
+
+  Zone* office = m_harness->level()->findZone(ZSizedString<16>("office"));
+  ASSERT_NE(office, nullptr);
+  run("office hidden");
+  EXPECT_FALSE(office->isRenderingEnabled());
+  run("office shown");
+  EXPECT_TRUE(office->isRenderingEnabled());
+  // Torvo is a character: the lamp rows, which need an object, do nothing.
+  EXPECT_EQ(run("lamp on"), "");
+  EXPECT_EQ(run("hold coin"), "");
+  run("drop held");
+  EXPECT_EQ(ai->m_HUD.Inventory, -1);
+
+  // The exit: type 5; the next frame hides the HUD and starts the closing
+  // fade, in which the AI runs its fade-out step only.
+  run("exit");
+  EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNextLevel);
+  frame();
+  EXPECT_TRUE(ran(eFrameStep::EndGameFadeOut));
+  EXPECT_EQ(m_harness->game()->getFadeMode(), 2);
+  const unsigned counter = VEXFrameCounter;
+  frame();
+  EXPECT_TRUE(ran(eFrameStep::AIEvolveFadeOut));
+  EXPECT_FALSE(ran(eFrameStep::AIEvolve));
+  EXPECT_EQ(VEXFrameCounter, counter);
 }
 
 }  // namespace
