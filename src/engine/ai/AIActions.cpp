@@ -8,13 +8,24 @@
 // variable modification, entity sounds (only for a non-zero field) and
 // particles. Every part ignores 0 and negative references itself.
 //
-// The function codes here are those on the manager's own state: object
-// removal, the joystick requests and speed steps, the log mask, vibration,
-// the HUD sign bits and the siren, and the frame-locked timer; the codes
-// that do nothing and the invalid ones ("Invalid action : %d\n" in the
-// AI log). The codes that place, move and animate entities, count coins
-// and scares, change health, lights, zones, cameras and sound are added to
-// DoFunction with the code of their tables; until then they do nothing.
+// DoFunction carries out the action's numbered function code (all of
+// them; 44, 84, 114 and those above 115 are invalid and only logged,
+// "Invalid action : %d\n"). The codes are grouped by what they act on: the
+// manager's own state (object events, joystick steps, log mask, vibration,
+// HUD sign bits, siren, timers), the HUD values (health, coins, canisters,
+// the scare challenge and its awards), the level's end and its fades, the
+// current entity (moves, turns, scale, velocity, collision, lights, fades,
+// object animation), the collided or action entity, the circling target
+// and projectiles, zones by the zonenames table, the follow camera, and
+// the music.
+//
+// Checks (a line, then nothing done; never a trap): a failed parameter
+// check (11, 35, 39, 74, 76); an Entities row outside the table named by
+// the action's Attachment_Entity; a movement row outside its table (99);
+// an effect for an entity in no zone (70: the clone is deleted).
+// A missing entity, an entity of another kind than the code needs, no
+// follow camera as default, a zone number outside 1..11 or a name that
+// finds no zone, a global variable outside the table: nothing, silently.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
