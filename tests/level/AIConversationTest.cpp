@@ -27,6 +27,7 @@
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "StandardCamera.h"
 #include "StoryCamera.h"
 #include "ZInputManager.h"
 #include "eepad.h"
@@ -241,6 +242,40 @@ TEST_F(AIConversation, TheDemoFunctionRowsAndTheExit) {
   EXPECT_TRUE(ran(eFrameStep::AIEvolveFadeOut));
   EXPECT_FALSE(ran(eFrameStep::AIEvolve));
   EXPECT_EQ(VEXFrameCounter, counter);
+}
+
+}  // namespace
+
+namespace {
+
+// Codes 107, 108 and 110 on the level's follow camera (the default camera):
+// first-person mode asked, taken at the next pass, left again.
+TEST_F(AIConversation, TheFollowCameraCodes) {
+  for (int i = 0; i < 40; ++i) frame();
+  StandardCamera* follow = dynamic_cast<StandardCamera*>(SorbelCameraManager::instance()->getpDefaultCamera());
+  ASSERT_NE(follow, nullptr);
+  ai->m_CurrentObject = static_cast<int>(find("torvo")->IndexOfObjectBlock);
+  const uint8_t none[STATE_TABLE::kSize] = {};
+  auto code = [&](int c) {
+    testing::internal::CaptureStdout();
+    ai->DoFunction(static_cast<short>(c), 0, STATE_TABLE{none});
+    return testing::internal::GetCapturedStdout();
+  };
+  code(107);
+  EXPECT_EQ(StandardCamera::getCameraMode(), StandardCamera::kFirstPersonMode);
+  EXPECT_TRUE(turn_firstpersoncamera);
+  frame();
+  EXPECT_TRUE(firstpersoncamera);
+  EXPECT_FALSE(turn_firstpersoncamera);
+  code(108);
+  EXPECT_EQ(StandardCamera::getCameraMode(), StandardCamera::kAutoMode);
+  EXPECT_FALSE(firstpersoncamera);
+  // Not in first person: 108 leaves the mode alone.
+  follow->setCameraMode(StandardCamera::kUserMode);
+  code(108);
+  EXPECT_EQ(StandardCamera::getCameraMode(), StandardCamera::kUserMode);
+  follow->setCameraMode(StandardCamera::kAutoMode);
+  EXPECT_EQ(code(110), "");
 }
 
 }  // namespace
