@@ -23,6 +23,8 @@
 #include "QuimblesGame.h"
 #include "Zone.h"
 #include "QuimblesHUDActionPlate.h"
+#include "RWObjectEntity.h"
+#include "RwLightEntity.h"
 #include "QuimblesHudSpeechText.h"
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
@@ -276,6 +278,70 @@ TEST_F(AIConversation, TheFollowCameraCodes) {
   EXPECT_EQ(StandardCamera::getCameraMode(), StandardCamera::kUserMode);
   follow->setCameraMode(StandardCamera::kAutoMode);
   EXPECT_EQ(code(110), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Whether an object links a light (the object's own test, read by the test).
+struct LightLinks : RWObjectEntity {
+  static bool of(const RWObjectEntity* object, const RwLightEntity* light) {
+    return (object->*(&LightLinks::linksLight))(light);
+  }
+};
+
+// The light codes on the demo's own entities: the crate uses and drops the
+// hall's lamp (52, 53, the demo's "lamp on" and "lamp off" rows), and the
+// lamp lights models and the world by the parameter's bits (63) and is
+// marked changed (62). An object's slot is lent to each entity in turn.
+TEST_F(AIConversation, TheLightCodesOnTheDemosCrateAndLamp) {
+  for (int i = 0; i < 3; ++i) frame();
+  auto* crate = dynamic_cast<RWObjectEntity*>(find("crate01"));
+  auto* lamp = dynamic_cast<RwLightEntity*>(find("hall_lamp"));
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(lamp, nullptr);
+  OBJECT_BLOCK* slot = ai->objectOf(find("nubo"));
+  ASSERT_NE(slot, nullptr);
+  SceneEntity* const own = slot->ENTITY_PTR;
+  ai->m_CurrentObject = static_cast<int>(slot - ai->m_ObjectList);
+  auto runAs = [&](SceneEntity* e, const char* name) {
+    slot->ENTITY_PTR = e;
+    const int a = action(name);
+    uint8_t row[STATE_TABLE::kSize] = {};
+    row[8] = static_cast<uint8_t>(a & 0xFF);
+    row[9] = static_cast<uint8_t>(a >> 8);
+    testing::internal::CaptureStdout();
+    ai->DoFunction(ai->m_Actions.row(a).Function_To_Execute(), ai->m_Actions.row(a).Function_Parameter(),
+                   STATE_TABLE{row});
+    return testing::internal::GetCapturedStdout();
+  };
+  const bool linked = LightLinks::of(crate, lamp);
+  const int target = lamp->getTargetType();
+  EXPECT_EQ(runAs(crate, "lamp on"), "");
+  EXPECT_TRUE(LightLinks::of(crate, lamp));
+  // Off takes back the link "on" added (a link the crate made for itself
+  // at its start stays).
+  runAs(crate, "lamp off");
+  EXPECT_EQ(LightLinks::of(crate, lamp), linked);
+  if (linked) {
+    runAs(crate, "lamp off");
+    EXPECT_FALSE(LightLinks::of(crate, lamp));
+    runAs(crate, "lamp on");
+  }
+
+  slot->ENTITY_PTR = lamp;
+  const uint8_t none[STATE_TABLE::kSize] = {};
+  for (const auto& [parameter, bits] : {std::pair<int, int>{1, 1}, {2, 2}, {3, 3}, {0, 0}}) {
+    ai->DoFunction(63, static_cast<short>(parameter), STATE_TABLE{none});
+    EXPECT_EQ(lamp->getTargetType() & 3, bits) << parameter;
+  }
+  lamp->setActiveAtomics((target & 1) != 0);
+  lamp->setActiveWorld((target & 2) != 0);
+  lamp->setDirty(false);
+  ai->DoFunction(62, 0, STATE_TABLE{none});
+  EXPECT_TRUE(lamp->isDirty());
+  slot->ENTITY_PTR = own;
 }
 
 }  // namespace
