@@ -2,7 +2,8 @@
 // demo level's AI tables and fixtures over the fuzz target's level (torvo,
 // nubo, crate01, ledge, smasher, part, h1, h2, box): every trigger event
 // code, every contact type, variable comparisons and modifications, every
-// function code of the dispatcher, timers, state changes and removals, every
+// function code of the dispatcher (and each code with the parameters 0,
+// +-1, 100, 101, 32767, -32768), timers, state changes and removals, every
 // other part of an action (generation, attachment, animation, camera,
 // particles, movement, spawning), the sound, music and ambience tables, and
 // broken files (no magic, a missing tag, a table past the end).
@@ -128,6 +129,24 @@ int main(int argc, char** argv) {
     }
     db.table("STATES.txt").row(state(2, 0, 0, 1, 4)).row(state(3, 0, 0, 1, 48));
     ok &= save(out, "functions.ai", db);
+  }
+  // Every function code with each of the edge parameters, one seed per
+  // parameter (the object's rows must stay within its state's 200).
+  {
+    const int parameters[] = {0, 1, -1, 100, 101, 32767, -32768};
+    for (int parameter : parameters) {
+      Database db = fixture();
+      db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+      db.table("MOVEMENT.txt").row({}).row({{"Set_XZ_Vel", 300}, {"Set_Rel_Pos_X", 20}});
+      for (int code = 1; code <= 116; ++code) {
+        if (code == 2 || code == 46) continue;  // the object would go at once
+        const int action = db.table("ACTIONS.txt").rows();
+        db.table("ACTIONS.txt").row({{"Function_To_Execute", code}, {"Function_Parameter", parameter},
+                                     {"Attachment_Entity", code % 4 + 1}, {"Movement_Description", code % 2}});
+        db.table("STATES.txt").row(state(1 + code % 2, 0, 0, 1, action));
+      }
+      ok &= save(out, "codes" + std::to_string(parameter) + ".ai", db);
+    }
   }
   // Every other part of an action: generation (relative, absolute, missing
   // placement, origin outside the table, sounds), attachment by each row

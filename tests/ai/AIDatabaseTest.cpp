@@ -54,11 +54,11 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_EQ(loadBytes(bytes), 0);
   EXPECT_EQ(m_printed.find("***"), std::string::npos) << m_printed;
   EXPECT_EQ(ai().m_DBSize, static_cast<int>(bytes.size()));
-  EXPECT_EQ(ai().m_EntityCount, 12);
-  EXPECT_EQ(ai().m_StateDesCount, 4);
-  EXPECT_EQ(ai().m_StateTableCount, 11);
-  EXPECT_EQ(ai().m_TriggerCount, 9);
-  EXPECT_EQ(ai().m_ActionsCount, 20);
+  EXPECT_EQ(ai().m_EntityCount, 14);
+  EXPECT_EQ(ai().m_StateDesCount, 5);
+  EXPECT_EQ(ai().m_StateTableCount, 13);
+  EXPECT_EQ(ai().m_TriggerCount, 12);
+  EXPECT_EQ(ai().m_ActionsCount, 38);
   EXPECT_EQ(ai().m_VariableActionCount, 2);
   EXPECT_EQ(ai().m_ObjGenCount, 3);
   EXPECT_EQ(ai().m_CameraCount, 3);
@@ -224,11 +224,18 @@ TEST_F(AIDatabaseTest, ALevelWithoutItsOwnDatabaseLoadsTheDemoLevels) {
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+  ASSERT_TRUE(aiwriter::demoDreskflrDialogue().write(&bytes, &error)) << error;
+  f = std::fopen((dataRoot() + "/levels/dreskflr/dreskflr.dlg").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
   ASSERT_EQ(load(emptyDatabase()), 0);
   EXPECT_STREQ(QuimblesGameAI::databasePath("test", ".ai").getAsChar(), "levels/test/test.ai");
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".ai").getAsChar(), "levels/dreskflr/dreskflr.ai");
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".dlg").getAsChar(), "levels/dreskflr/dreskflr.dlg");
   const std::string out = printed([] { QuimblesGameAI::startLevel("wumpel"); });
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai().m_EntityCount, 12);
+  EXPECT_EQ(ai().m_EntityCount, 14);
+  // The dialogue database by the same rule.
+  EXPECT_EQ(ai().m_SpeechConversationEntries, 2);
 }

@@ -7,8 +7,9 @@
 // trigger "trig_ramp", 10 the slide's top "slidebox1start", 11 the ladder
 // top "ladder02".
 //
-// States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-8),
-// 2 "nubo watch" (row 9), 3 "nubo alert" (row 10).
+// States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-8,
+// parent 4), 2 "nubo watch" (row 9), 3 "nubo alert" (row 10), 4 "torvo
+// talk" (appended with the function codes' rows, below).
 //   - torvo, state 0: on INITIALIZE (code 46) its log mask becomes 5 (code
 //     23) and it goes to "torvo walk"; the row's sound (SNDDES 1) starts the
 //     level music, the office's ambient loop and crate01's hum.
@@ -53,6 +54,90 @@
 
 namespace aiwriter {
 
+namespace {
+
+// Talking to nubo and the function codes' rows, appended to the tables
+// (their row numbers follow whatever the tables hold before them).
+//   - Entities: "hall_lamp" (a light of the hall), "coin01" (an object, the
+//     held object's model).
+//   - State 4 "torvo talk", the parent of "torvo walk": within 200 of nubo
+//     the TALK sign shows (code 8); a new USE there starts conversation 1
+//     of the dialogue database (levels/dreskflr/dreskflr.dlg).
+//   - Actions no state runs, for whoever runs an action by number (in this
+//     order): a coin (24, 1), a canister (75, 1), the scare challenge's
+//     start (76, 30), a scare (73, 1), its second (78, -1) and its end (77),
+//     a hurt (12, -1) and a full health (11, 5), the lamp used and dropped
+//     by the current object (52, 53 on "hall_lamp"), a grey ambient light
+//     (40, 50), the office not drawn and drawn again (87, -3 and 3), the
+//     coin held and dropped (13 on "coin01", 14), and the exit (61).
+//   - An exit trigger: within 100 of "ladder02" (the ladder's top); the
+//     exit action is not tied to it by a state row, so that a walk to the
+//     ladder's top does not end the level.
+void addTalkAndFunctionRows(Database& db) {
+  Table& entities = db.table("Entities.txt");
+  const int lamp = entities.rows();
+  entities.row({{"type", 0}, {"Internal_Name", "hall_lamp"}, {"Name", "Lamp"}});
+  const int coin = entities.rows();
+  entities.row({{"type", 0}, {"Internal_Name", "coin01"}, {"Name", "Coin"}});
+
+  Table& triggers = db.table("TRIGGER.txt");
+  const int nearNubo = triggers.rows();
+  triggers.row({{"Name", "near nubo"},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 2},
+                {"Distance", 200},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+  triggers.row({{"Name", "use at nubo"},
+                {"Event", 8},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 2},
+                {"Distance", 200},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+  triggers.row({{"Name", "at the exit"},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", 11},
+                {"Distance", 100},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+
+  Table& actions = db.table("ACTIONS.txt");
+  const int talkSign = actions.rows();
+  actions.row({{"Name", "talk sign"}, {"Function_To_Execute", 8}})
+      .row({{"Name", "talk"}, {"Dialog_Index", 1}})
+      .row({{"Name", "coin"}, {"Function_To_Execute", 24}, {"Function_Parameter", 1}})
+      .row({{"Name", "canister"}, {"Function_To_Execute", 75}, {"Function_Parameter", 1}})
+      .row({{"Name", "scare start"}, {"Function_To_Execute", 76}, {"Function_Parameter", 30}})
+      .row({{"Name", "scare"}, {"Function_To_Execute", 73}, {"Function_Parameter", 1}})
+      .row({{"Name", "scare second"}, {"Function_To_Execute", 78}, {"Function_Parameter", -1}})
+      .row({{"Name", "scare end"}, {"Function_To_Execute", 77}})
+      .row({{"Name", "hurt"}, {"Function_To_Execute", 12}, {"Function_Parameter", -1}})
+      .row({{"Name", "full health"}, {"Function_To_Execute", 11}, {"Function_Parameter", 5}})
+      .row({{"Name", "lamp on"}, {"Function_To_Execute", 52}, {"Attachment_Entity", lamp}})
+      .row({{"Name", "lamp off"}, {"Function_To_Execute", 53}, {"Attachment_Entity", lamp}})
+      .row({{"Name", "grey ambient"}, {"Function_To_Execute", 40}, {"Function_Parameter", 50}})
+      .row({{"Name", "office hidden"}, {"Function_To_Execute", 87}, {"Function_Parameter", -3}})
+      .row({{"Name", "office shown"}, {"Function_To_Execute", 87}, {"Function_Parameter", 3}})
+      .row({{"Name", "hold coin"}, {"Function_To_Execute", 13}, {"Attachment_Entity", coin}})
+      .row({{"Name", "drop held"}, {"Function_To_Execute", 14}})
+      .row({{"Name", "exit"}, {"Function_To_Execute", 61}});
+
+  Table& states = db.table("STATES.txt");
+  const int first = states.rows();
+  states.row({{"entity", 1}, {"Current_State", 4}, {"Trigger_Description", nearNubo}, {"Action_Description", talkSign}})
+      .row({{"entity", 1},
+            {"Current_State", 4},
+            {"Trigger_Description", nearNubo + 1},
+            {"Action_Description", talkSign + 1}});
+  db.table("STDES.TXT").row({{"Parent", 0}, {"firstIndex", first}, {"lastIndex", first + 1}, {"Name", "torvo talk"}});
+}
+
+}  // namespace
+
 Database demoDreskflr() {
   Database db;
   // The lookup order, so every tag is found where the game looks for it.
@@ -74,7 +159,7 @@ Database demoDreskflr() {
 
   db.table("STDES.TXT")
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 2}, {"Name", "start"}})
-      .row({{"Parent", 0}, {"firstIndex", 3}, {"lastIndex", 8}, {"Name", "torvo walk"}})
+      .row({{"Parent", 4}, {"firstIndex", 3}, {"lastIndex", 8}, {"Name", "torvo walk"}})
       .row({{"Parent", 0}, {"firstIndex", 9}, {"lastIndex", 9}, {"Name", "nubo watch"}})
       .row({{"Parent", 0}, {"firstIndex", 10}, {"lastIndex", 10}, {"Name", "nubo alert"}});
 
@@ -222,6 +307,7 @@ Database demoDreskflr() {
             {"Outer_Radius", 600},
             {"Effect", 25},
             {"Effect_Level", 40}});
+  addTalkAndFunctionRows(db);
   return db;
 }
 

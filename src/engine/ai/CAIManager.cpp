@@ -321,14 +321,6 @@ void CAIManager::releaseLevelBuffers() {
   m_ObjectLastIndex = 0;
 }
 
-void CAIManager::FreeDialogMem() {
-  delete[] m_sDB;
-  m_sDB = nullptr;
-  m_sDBSize = 0;
-  m_SpeechTriggerEntries = 0;
-  m_SpeechTriggers = {};
-}
-
 OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
   if (!entity || !m_ObjectList) return nullptr;
   const uint32_t i = entity->IndexOfObjectBlock;
@@ -630,11 +622,6 @@ void CAIManager::ProcessStates() {
     if (ZController* pad = ZInputManager::instance()->getController(0))
       pad->setRumble(static_cast<float>(m_RumbleLevel));
   }
-}
-
-void CAIManager::MonitorDialog() {
-  // A conversation runs only once the dialogue tables start one; without
-  // them there is no step to take.
 }
 
 void CAIManager::resetForTest() {

@@ -57,6 +57,7 @@
 
 class SceneEntity;
 class CScript;
+class HUDSpeechSystem;
 class Zone;
 
 // A timed fade of a volume fraction (0.0-1.0); idle when both times are -1.
@@ -277,6 +278,13 @@ extern float VXD_FD;
 extern float VXD_MD;
 extern float VXD_ND;
 extern char debugString[256];
+// The speech box of the running conversation (taken from the HUD when a
+// conversation starts; null without a HUD).
+extern HUDSpeechSystem* pHUDSpeechSystem;
+// The zone names of function codes 87 and 88: entry 0 "none", 1 to 11 the
+// zones of the level they are written for.
+constexpr int kZoneNames = 12;
+extern const char zonenames[kZoneNames][32];
 // The joystick speed steps (never reset by a level) and the per-pass
 // override of the movement action's placing modes.
 extern float SLOW_MOVEMENT;
@@ -453,7 +461,17 @@ class CAIManager {
   // Applies a "MOVEMENT.txt" row to the current object's entity
   // (AIMovement.cpp).
   void DoMovement(short index);
+  // ---- conversations (AIDialog.cpp) ----
+  // Reads and indexes the dialogue database at `path`: 0 done, 1 given up
+  // (no conversation can start then).
+  char LoadSpeechStates(const char* path);
+  // The dialogue action: starts the conversation and, once it runs, takes
+  // slot 0 and the current object out of the object pass.
   void DoDialog(int conversation);
+  void StartDialog(int conversation);
+  // Starts a speech of the running conversation; false when the row is no
+  // speech.
+  bool StartSpeech(int speech);
   void StopEntitySounds(short entity);
   // Applies a "PARTICLE.txt" row to its particle-system entity.
   void ModifyParticle(short index);
@@ -551,6 +569,10 @@ class CAIManager {
   void AddAmbientSound(SOUND_DESCRIPTION_TABLE sd);
   // Stops every sequence; the slots stay, stopped.
   void StopAllAmbients();
+  // Fades the music to a percentage (at most 100) over 1000 ms.
+  void SetMusicVolume(int percent);
+  // Moves the music's pitch bend by a signed step, kept within 0..8191.
+  void BumpMusicPitch(int step);
   // Once per AI frame: steps a running music fade.
   void MonitorMusic();
   // Stops every sound event of the library and releases every slot in use.
@@ -677,6 +699,14 @@ class CAIManager {
   CScript* m_LevelScripts;
   ZGString m_SpawnName;
   int m_CurrentObject;
+  int16_t m_SpeechCameraEntries;
+  AIRows<SPEECH_CAMERA_TABLE> m_SpeechCamera;
+  int16_t m_SpeechStateEntries;
+  AIRows<SPEECH_STATE_TABLE> m_SpeechState;
+  int16_t m_SpeechConversationEntries;
+  AIRows<CONVERSATIONS_TABLE> m_SpeechConversation;
+  int16_t m_SpeechDefinitionEntries;
+  AIRows<SPEECH_DEF_TABLE> m_SpeechDefinition;
   int16_t m_SpeechTriggerEntries;
   AIRows<SPEECH_TRIGGER_TABLE> m_SpeechTriggers;
   DIALOG_INFO m_DialogInfo;
@@ -739,6 +769,28 @@ class CAIManager {
   ZArray<SceneEntity*> m_Generated;
   // Code 50: the current entity chases the action's entity or the player.
   void chase(OBJECT_BLOCK& o, const STATE_TABLE& row);
+  // The story camera to a dialogue shot's offset in its TIME seconds, with
+  // its secondary aim point; nothing for a row outside DLG_CAMERA.TXT
+  // (reported) or a shot without TARGET_OFFSET.
+  void moveToSpeechShot(int shot, const char* from, int row);
+  // The level entity named by an "Entities.txt" row's Internal_Name; null
+  // (reported, naming the field) for a row outside the table.
+  SceneEntity* dialogueEntity(int row, const char* table, const char* field, int from);
+  // The function codes that need more than a line (AIFunctions.cpp).
+  void healthCode(int code, short parameter);
+  void countCode(int code, short parameter);
+  void scareCode(int code, short parameter);
+  void endLevelCode(int code, short parameter);
+  void pushPathFollower(OBJECT_BLOCK& o, short parameter);
+  void particleCode(OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void bounceCode(OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void circlingCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void projectileCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void entityCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  // The action entity of the fired row's action: its Attachment_Entity's
+  // look-up entry (null for 0, a row outside the table or no entity);
+  // `field` receives the field.
+  SceneEntity* actionEntity(const STATE_TABLE& row, short* field);
   // The movement row's facing and placing against t.
   void placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float xzSpeed);
   // Empties both pools, deletes the generated entities no zone took, frees
