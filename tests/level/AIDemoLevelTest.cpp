@@ -14,6 +14,7 @@
 #include "CAIManager.h"
 #include "HUDGuy.h"
 #include "PathControl.h"
+#include "EntityChaser.h"
 #include "PathEntity.h"
 #include "HUDManager.h"
 #include "Level.h"
@@ -37,6 +38,15 @@ std::vector<std::string> logLines(const std::string& out) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("AI LOG >> ", 0) == 0) lines.push_back(line);
   return lines;
+}
+
+// What `out` holds besides the AI log's lines.
+std::string withoutLog(const std::string& out) {
+  std::string rest;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("AI LOG >> ", 0) != 0 && !line.empty()) rest += line + "\n";
+  return rest;
 }
 
 class AIDemoLevel : public testing::Test {
@@ -89,6 +99,7 @@ class AIDemoLevel : public testing::Test {
     camera->getCameraMatrix().setForwardVec(forward);
   }
   SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
+  SceneEntity* torvo() { return find("torvo"); }
   std::string frame() {
     testing::internal::CaptureStdout();
     m_harness->runFrames(1);
@@ -200,37 +211,47 @@ TEST_F(AIDemoLevel, NubosDetectionRaisesTheAlarmEachFrameItRuns) {
   SceneEntity* nubo = find("nubo");
   SceneEntity* torvo = find("torvo");
   ASSERT_NE(nubo, nullptr);
-  // Frame 1: nubo starts in state 0 (its INITIALIZE row takes it to
-  // "nubo watch"); its detection rows run from frame 2 on.
+  // Frame 1: nubo starts in state 0; its INITIALIZE row attaches it to
+  // "nubo_patrol" and takes it to "nubo watch"; the frame's evolve puts it
+  // on the path's start (-100, -700), facing +x along the first side. Its
+  // detection rows run from frame 2 on.
   frame();
   EXPECT_EQ(guy->get_ShowAlarm(), 0);
   EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
   for (int i = 0; i < 3; ++i) {
     frame();
-    EXPECT_EQ(guy->get_ShowAlarm(), 1) << i;  // torvo 240 away: within 850
-    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);  // the near band is not code 72's
+    // torvo (-400, -600) is sqrt(300^2 + 100^2) = 316.2 away and more
+    // (nubo walks on along +x): within 850, the siren's range. It is in the
+    // middle band but behind nubo: no code 72.
+    EXPECT_EQ(guy->get_ShowAlarm(), 1) << i;
+    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
   }
-  // 400 in front of nubo (it faces -x): the middle band, code 72. nubo
-  // counts global 0, loads a 30-pass timer and goes on alert. (nubo's
-  // origin lies on the floor, and a line of sight that starts on a floor
-  // polygon is blocked by it: nubo is raised 10 above the floor for this.)
-  nubo->setPosition(nubo->getPosition() + ZVec3(0.0f, 10.0f, 0.0f));
-  torvo->setPosition(nubo->getPosition() + ZVec3(-400.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
+  // 400 in front of nubo (+x), on the floor: the middle band, code 72. nubo
+  // counts global 0, loads a 30-pass timer, chases torvo (code 50) and goes
+  // on alert.
+  torvo->setPosition(nubo->getPosition() + ZVec3(400.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
   frame();
   EXPECT_EQ(globalAIVariable[0], 1);
   EXPECT_EQ(guy->get_ShowAlarm(), 1);
   EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
   EXPECT_EQ(ai->objectOf(nubo)->timer, 30);
+  ASSERT_NE(nubo->getEntityChaser(), nullptr);
+  EXPECT_EQ(nubo->getEntityChaser()->getChaseTarget(), torvo);
   // On alert no detection runs: no siren, the alarm goes off; the timer
-  // expires in the 30th pass and brings nubo back to watch.
+  // expires in the 30th pass, which sends nubo back to its path (code 65)
+  // and to watch.
   for (int i = 1; i <= 30; ++i) {
     frame();
     EXPECT_EQ(guy->get_ShowAlarm(), 0) << i;
     EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, i < 30 ? 3 : 2) << i;
   }
+  EXPECT_TRUE(nubo->getEntityChaser()->isReturningToPath());
+  // Watching again: torvo is within 850 (the alarm), but nubo walks back
+  // towards -x, away from it: no second alert.
   frame();
   EXPECT_EQ(guy->get_ShowAlarm(), 1);
-  EXPECT_EQ(globalAIVariable[0], 2);
+  EXPECT_EQ(globalAIVariable[0], 1);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
 }
 
 TEST_F(AIDemoLevel, ANewJumpRumblesPadZero) {
@@ -415,9 +436,10 @@ TEST_F(AIDemoLevel, ThePatrolRowPutsNuboOnItsPath) {
 TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
   SceneEntity* nubo = find("nubo");
   ASSERT_NE(nubo, nullptr);
-  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
-  ai->AttachEntity(ai->m_Actions.row(6).Attachment_Entity());
-  ASSERT_NE(nubo->getPathControl(), nullptr);
+  // torvo waits on the platform (700, 100, 700), over 1300 from every
+  // point of the patrol: nubo never sees it and only patrols. nubo's own
+  // INITIALIZE row attaches it in the first frame.
+  torvo()->setPosition(ZVec3(700.0f, 100.0f, 700.0f));
   const float perimeter = 400.0f + 4.0f * std::sqrt(100.0f * 100.0f + 150.0f * 150.0f);
   const struct {
     int frames;    // run before the check
@@ -439,7 +461,96 @@ TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
     EXPECT_NEAR(nubo->getPosition().z, c.z, 0.02f);
     EXPECT_NEAR(nubo->getPathControl()->getT(), c.along / perimeter, 2e-5f);
     // The height stays where the first frame set it.
-    if (c.frames == 1) y = nubo->getPosition().y;
+    if (c.frames == 1) {
+      ASSERT_NE(nubo->getPathControl(), nullptr);
+      y = nubo->getPosition().y;
+    }
     EXPECT_EQ(nubo->getPosition().y, y);
   }
+}
+
+// The whole alert in the open, worked from the tables and the level: nubo
+// patrols 3.33 a frame (see above), so after 4 frames it stands at x
+// -100 + 3 * 3.33 = -90.01 on the first side (z -700), facing +x (the
+// path's direction turns towards the next side's as nubo walks a side:
+// 2.4 degrees here, inside the 36.8 degrees of "facing"), torvo
+// (-400, -600) behind it. torvo is put 400 ahead: code 72, the alert row's
+// chase (code 50) with a straight two-point plan on the floor (y 0, nubo's
+// path offset 56.976 above it: the patrol's y 66.976 less the path's 10);
+// 30 passes later the timer's row (code 65) retraces the route.
+TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  for (int i = 0; i < 4; ++i) frame();
+  const float x0 = -100.0f + 3 * 3.33f;
+  ASSERT_NEAR(nubo->getPosition().x, x0, 0.01f);
+  PathControl* control = nubo->getPathControl();
+  ASSERT_NE(control, nullptr);
+  const float staticT = control->getT();
+  EXPECT_NEAR(staticT, 3 * 3.33f / 1121.110f, 2e-5f);
+  torvo()->setPosition(ZVec3(x0 + 400.0f, torvo()->getPosition().y, -700.0f));
+
+  // The alert's frame: the chase starts (its line), the plan is the two
+  // ends of the straight line at nubo's height, and the frame's evolve
+  // takes the first 3.33 along it.
+  EXPECT_NE(frame().find("Entity Chaser start nubo  (m_bReturningToPath = false)\n"), std::string::npos);
+  ASSERT_NE(nubo->getEntityChaser(), nullptr);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
+  EXPECT_FALSE(control->isOnStaticPath());
+  ASSERT_NE(control->getDynamicPath(), nullptr);
+  PathEntity* plan = control->getDynamicPath();
+  ASSERT_GE(plan->getPointCount(), 2);
+  EXPECT_NEAR(plan->getPoint(0)->x, x0 + 400.0f, 0.01f);
+  EXPECT_NEAR(plan->getPoint(plan->getPointCount() - 1)->x, x0, 0.01f);
+  // 29 more passes of the chase: 30 steps in all, 99.9 towards torvo,
+  // along z -700 on the floor, facing +x; far from the caught radius 50.
+  for (int k = 1; k <= 30; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 1) frame();
+    EXPECT_NEAR(nubo->getPosition().x, x0 + 3.33f * k, 0.01f);
+    EXPECT_NEAR(nubo->getPosition().y, 56.976f, 0.001f);
+    EXPECT_NEAR(nubo->getPosition().z, -700.0f, 0.001f);
+    EXPECT_NEAR(nubo->getDirection().x, 1.0f, 1e-4f);
+    EXPECT_FALSE(nubo->getEntityChaser()->isCaught());
+  }
+  // The 30th pass of the timer: code 65, the route back (99.9 long)
+  // followed from its start, 3.33 a frame, facing -x.
+  const std::string back = frame();
+  EXPECT_NE(back.find("Entity Chaser start return nubo   (m_bReturningToPath = true)\n"), std::string::npos);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
+  EXPECT_TRUE(nubo->getEntityChaser()->isReturningToPath());
+  for (int k = 1; k <= 30; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 1) frame();
+    EXPECT_NEAR(nubo->getPosition().x, x0 + 99.9f - 3.33f * k, 0.01f);
+    EXPECT_NEAR(control->getT(), k / 30.0f, 1e-4f);
+    EXPECT_NEAR(nubo->getDirection().x, -1.0f, 1e-4f);
+  }
+  // The route's end (t 1): the next update drops the return target and
+  // searches back to 50 above the saved patrol point, right above nubo:
+  // a one-ray plan.
+  EXPECT_EQ(withoutLog(frame()),
+            "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
+            "PathControl::returnToStaticPath\n"
+            "search tree successful\n");
+  EXPECT_FALSE(nubo->getEntityChaser()->isReturningToPath());
+  EXPECT_EQ(nubo->getEntityChaser()->getChaseTarget(), nullptr);
+  EXPECT_TRUE(control->isReturningToStaticPath());
+  // The short plan's end links up: back on the patrol at the saved t (one
+  // frame with hasReachedEnd), which ends the return.
+  EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
+  EXPECT_TRUE(control->isOnStaticPath());
+  EXPECT_FALSE(control->isReturningToStaticPath());
+  EXPECT_TRUE(control->hasReachedEnd());
+  EXPECT_EQ(control->getDynamicPath(), nullptr);
+  EXPECT_EQ(control->getT(), staticT);
+  EXPECT_NEAR(nubo->getPosition().x, x0, 0.01f);
+  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  EXPECT_NEAR(nubo->getPosition().z, -700.0f, 0.001f);
+  // Patrolling again, facing +x: torvo is 400 ahead once more, the alert
+  // repeats.
+  EXPECT_EQ(withoutLog(frame()), "Entity Chaser start nubo  (m_bReturningToPath = false)\n");
+  EXPECT_FALSE(control->hasReachedEnd());
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
+  EXPECT_EQ(globalAIVariable[0], 2);
 }
