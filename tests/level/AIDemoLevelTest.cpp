@@ -19,6 +19,7 @@
 #include "HUDManager.h"
 #include "Level.h"
 #include "Zone.h"
+#include "ZoneConnection.h"
 #include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
@@ -553,4 +554,135 @@ TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
   EXPECT_FALSE(control->hasReachedEnd());
   EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
   EXPECT_EQ(globalAIVariable[0], 2);
+}
+
+// A chase through the storeroom's portal and back, driven by code 50 and
+// code 65 as the AI runs them (nubo's own rows are kept quiet: it is put on
+// alert with a timer that never runs out). Worked from the level: nubo on
+// its patrol at P0 (-90.01, -700) after 4 frames; torvo in the annex at
+// (-1200, -800), seen through the hall's west opening (z -1000 to -700).
+TEST_F(AIDemoLevel, NuboChasesTorvoThroughTheStoreroomPortalAndRetracesBothZones) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  for (int i = 0; i < 4; ++i) frame();
+  ai->objectOf(nubo)->CUR_STATE = 3;
+  ai->objectOf(nubo)->timer = 30000;
+  PathControl* control = nubo->getPathControl();
+  ASSERT_NE(control, nullptr);
+  const float staticT = control->getT();
+  Zone* hall = nubo->getZone();
+  Zone* storeroom = m_harness->level()->findZone(ZSizedString<32>("storeroom"));
+  ASSERT_NE(storeroom, nullptr);
+  ZoneConnection* door = nullptr;
+  for (ZSListIterator<ZoneConnection*> it(*hall->getConnectionList()); !it.isDone(); it.next())
+    if (it.currentItem()->getToZone() == storeroom) door = it.currentItem();
+  ASSERT_NE(door, nullptr);
+  const uint8_t zero[STATE_TABLE::kSize] = {};
+  auto code = [&](int c) {
+    ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+    testing::internal::CaptureStdout();
+    ai->DoFunction(static_cast<short>(c), 0, STATE_TABLE{zero});
+    return testing::internal::GetCapturedStdout();
+  };
+  auto nearXZ = [](const ZVec3& p, float x, float z) {
+    EXPECT_NEAR(p.x, x, 0.02f);
+    EXPECT_NEAR(p.z, z, 0.02f);
+  };
+
+  // Code 50: a straight plan on the floor from P0 to torvo, 1114.485 long;
+  // nubo takes 3.33 a frame along (-1109.99, -100) / 1114.485.
+  torvo()->setPosition(ZVec3(-1200.0f, torvo()->getPosition().y, -800.0f));
+  EXPECT_EQ(code(50), "Entity Chaser start nubo  (m_bReturningToPath = false)\n");
+  EntityChaser* chaser = nubo->getEntityChaser();
+  ASSERT_NE(chaser, nullptr);
+  PathEntity* plan = control->getDynamicPath();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(*plan->getPoint(0), ZVec3(-1200.0f, 0.0f, -800.0f));
+  nearXZ(*plan->getPoint(plan->getPointCount() - 1), -90.01f, -700.0f);
+  const float sx = -3.33f * 1109.99f / 1114.485f, sz = -3.33f * 100.0f / 1114.485f;
+  for (int k = 1; k <= 250; ++k) {
+    EXPECT_EQ(withoutLog(frame()), "") << k;
+    if (k == 1 || k == 100 || k == 250) {
+      SCOPED_TRACE(k);
+      nearXZ(nubo->getPosition(), -90.01f + sx * k, -700.0f + sz * k);
+    }
+  }
+  // torvo at the annex's door (-1400, -300): it moved far beyond the re-plan
+  // radius. The straight line from (-919.15, -774.70) meets the hall's
+  // west wall (x -1000 at z -694.9, above the opening); its crumbs lie
+  // 32.5 above nubo (torvo's origin 89.5 against nubo's 57.0 on paths),
+  // more than the 20 a crumb may be above: the ray fan finds the way.
+  torvo()->setPosition(ZVec3(-1400.0f, torvo()->getPosition().y, -300.0f));
+  EXPECT_EQ(withoutLog(frame()), "search tree successful\n");
+  for (int i = 0; i < 49; ++i) frame();
+  // torvo in the storeroom: the portal search picks the hall's door to it,
+  // and the plan goes 50 beyond the door's centre (-1400, 100, -200)
+  // against its normal (0, 0, -1): from (-1056.15, -680.08) towards
+  // (-1400, -150), the first step (-1.8122, 2.7936).
+  const ZVec3 before = nubo->getPosition();
+  nearXZ(before, -1056.15f, -680.08f);
+  torvo()->setPosition(ZVec3(-1400.0f, torvo()->getPosition().y, 0.0f));
+  torvo()->setZone(storeroom);
+  frame();
+  EXPECT_EQ(chaser->getConnectionTarget(), door);
+  plan = control->getDynamicPath();
+  ASSERT_NE(plan, nullptr);
+  nearXZ(*plan->getPoint(0), -1400.0f, -150.0f);
+  nearXZ(nubo->getPosition(), -1056.15f - 1.8122f, -680.08f + 2.7936f);
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  // Through the door: the zone change cuts the route (a return path for
+  // the hall's part) and the chase goes on at torvo, the portal done.
+  std::string out;
+  int frames = 0;
+  while (nubo->getZone() != storeroom && frames < 200) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_EQ(nubo->getZone(), storeroom);
+  EXPECT_EQ(out, "Going to Zone storeroom\n");
+  EXPECT_GT(nubo->getPosition().x, -1450.0f);
+  EXPECT_LT(nubo->getPosition().x, -1350.0f);
+  EXPECT_GE(nubo->getPosition().z, -200.0f);
+  // The chaser's update ran before that frame's step carried nubo over:
+  // the next frame's update sees the storeroom's octree.
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  EXPECT_EQ(chaser->getConnectionTarget(), door);
+  frame();
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  EXPECT_EQ(chaser->getConnectionTarget(), nullptr);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(nubo->getZone(), storeroom);
+
+  // Code 65: back along the storeroom's part of the route, out through the
+  // door, then the hall's part, to where the chase began.
+  EXPECT_EQ(code(65), "Entity Chaser start return nubo   (m_bReturningToPath = true)\n");
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  frames = 0;
+  while (nubo->getZone() != hall && frames < 200) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_EQ(nubo->getZone(), hall);
+  EXPECT_EQ(out, "Going to Zone hall\n");
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  EXPECT_TRUE(chaser->isReturningToPath());
+  frames = 0;
+  while (chaser->isReturningToPath() && frames < 1000) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_FALSE(chaser->isReturningToPath());
+  EXPECT_EQ(out,
+            "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
+            "PathControl::returnToStaticPath\n"
+            "search tree successful\n");
+  nearXZ(*control->getDynamicPath()->getPoint(control->getDynamicPath()->getPointCount() - 1), -90.01f, -700.0f);
+  EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
+  EXPECT_TRUE(control->isOnStaticPath());
+  EXPECT_EQ(control->getT(), staticT);
+  nearXZ(nubo->getPosition(), -90.01f, -700.0f);
+  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  // Patrolling on: 3.33 along the first side.
+  frame();
+  nearXZ(nubo->getPosition(), -86.68f, -700.0f);
 }
