@@ -21,6 +21,12 @@
 #include "Zone.h"
 #include "ZoneConnection.h"
 #include "QuimblesGame.h"
+#include "Animation.h"
+#include "StoryCamera.h"
+#include "RWCharacterAnimator.h"
+#include "RWCharacterActorEntity.h"
+#include "Particle.h"
+#include "ParticleSystemEntity.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
 #include "SceneEntity.h"
@@ -337,7 +343,7 @@ TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
 
   // "next spawn" (row 16, code 26) three times from "spawn00": the
   // platform's "spawn01", the alcove's "spawn02", then no "spawn03": back
-  // to "spawn00" in the hall.
+  // to "spawn00" in the hall; each resets the default camera (mode 2).
   ASSERT_EQ(ai->m_Actions.row(16).Function_To_Execute(), 26);
   struct Step {
     const char* name;
@@ -356,6 +362,17 @@ TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
     expectNear(torvo->getPosition(), s.x, s.y, s.z);
     ASSERT_NE(torvo->getZone(), nullptr);
     EXPECT_STREQ(torvo->getZone()->getName().getAsChar(), s.zone);
+    // torvo takes the spawn point's rotation (none: facing +z); the default
+    // camera renders, reset behind torvo (mode 2: against its facing) at
+    // near + 0.7 (far - near).
+    expectNear(torvo->getDirection(), 0, 0, 1);
+    SorbelCameraManager* cameras = SorbelCameraManager::instance();
+    SorbelCamera* def = cameras->getpDefaultCamera();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(cameras->getpCurrentCamera(), def);
+    const float r = def->getNearBound() + 0.7f * (def->getFarBound() - def->getNearBound());
+    EXPECT_NEAR(def->getPosition().x, s.x, 0.01f);
+    EXPECT_NEAR(def->getPosition().z, s.z - r, 0.01f);
   }
 }
 
@@ -685,4 +702,75 @@ TEST_F(AIDemoLevel, NuboChasesTorvoThroughTheStoreroomPortalAndRetracesBothZones
   // Patrolling on: 3.33 along the first side.
   frame();
   nearXZ(nubo->getPosition(), -86.68f, -700.0f);
+}
+
+// The showing rows on the loaded level: "walk anim" (row 11) blends torvo
+// into "trv_walk" at a third a frame (3 blending frames); "sparks" (row 14)
+// retunes "door_sparks"; "story shot" (row 12) takes the story camera to
+// nubo and moves it to (0, 150, 300) in nubo's frame in 2 scripted seconds
+// (120 camera steps of 1/60 s, one a frame); "far shot" (row 13) hands the
+// view back to the default camera (reset) with far bound 800.
+TEST_F(AIDemoLevel, TheShowingRowsRunOnTheLevel) {
+  for (int i = 0; i < 40; ++i) frame();
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  auto* walker = dynamic_cast<RWCharacterActorEntity*>(torvo());
+  ASSERT_NE(walker, nullptr);
+  ai->m_CurrentObject = static_cast<int>(torvo()->IndexOfObjectBlock);
+  ai->StartAnimation(ai->m_Actions.row(11).Animation_Description(), torvo());
+  EXPECT_EQ(ai->objectOf(torvo())->ANIM, 1);
+  RWCharacterAnimator* animator = walker->getBodyAnimator();
+  ASSERT_NE(animator, nullptr);
+  for (int k = 1; k <= 3; ++k) {
+    frame();
+    // Blend 0 -> 1/3 -> 2/3 -> past 0.9999: done in the third frame.
+    EXPECT_EQ(animator->isBlending(), k < 3) << k;
+  }
+  ASSERT_NE(animator->getCurrentAnimation(), nullptr);
+  EXPECT_STREQ(animator->getCurrentAnimation()->getName().getAsChar(), "trv_walk");
+
+  // The system's particles take the life span (its prototype particle),
+  // 150 hundredths = 1.5 s, and the colours; Initial_Speed 2 is 200.
+  auto* sparks = dynamic_cast<ParticleSystemEntity*>(find("door_sparks"));
+  ASSERT_NE(sparks, nullptr);
+  ai->ModifyParticle(ai->m_Actions.row(14).Particle_ID());
+  EXPECT_TRUE(sparks->isEmitting());
+  EXPECT_EQ(sparks->getEmissionRate(), 60.0f);
+  ASSERT_NE(sparks->getPrototypeParticle(), nullptr);
+  EXPECT_EQ(sparks->getPrototypeParticle()->getLifeSpan(), 1.5f);
+  ZColor begin = sparks->getPrototypeParticle()->getColorBegin();
+  EXPECT_EQ(begin[ZColor::eRED], 255);
+  EXPECT_EQ(begin[ZColor::eGREEN], 200);
+  EXPECT_EQ(begin[ZColor::eBLUE], 80);
+  EXPECT_EQ(begin[ZColor::eALPHA], 255);
+  EXPECT_EQ(sparks->getInitialSpeed(), 200.0f);
+  EXPECT_NEAR(sparks->getInitialSpeedVariance(), 50.0f / 255.0f, 1e-6f);
+
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  StoryCamera* story = cameras->getStoryCamera();
+  ASSERT_NE(story, nullptr);
+  const ZVec3 at = nubo->getPosition();
+  const ZVec3 up = nubo->getRotation().getUpVec();
+  const ZVec3 forward = nubo->getRotation().getForwardVec();
+  ai->SetCamera(ai->m_Actions.row(12).Camera_Description());
+  EXPECT_TRUE(storyCameraOn);
+  EXPECT_EQ(cameras->getpCurrentCamera(), story);
+  // 120 steps bring the scripted time to 2 s; summed in float from the
+  // start time it may come just short, and the move's end (the snap onto
+  // its destination) then comes with one more step.
+  for (int i = 0; i < 119; ++i) frame();
+  EXPECT_TRUE(story->isMoving());
+  for (int i = 0; i < 2 && story->isMoving(); ++i) frame();
+  EXPECT_FALSE(story->isMoving());
+  const ZVec3 destination = at + up * 150.0f + forward * 300.0f;
+  EXPECT_NEAR(story->getPosition().x, destination.x, 0.01f);
+  EXPECT_NEAR(story->getPosition().y, destination.y, 0.01f);
+  EXPECT_NEAR(story->getPosition().z, destination.z, 0.01f);
+
+  ai->SetCamera(ai->m_Actions.row(13).Camera_Description());
+  EXPECT_FALSE(storyCameraOn);
+  SorbelCamera* def = cameras->getpDefaultCamera();
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(cameras->getpCurrentCamera(), def);
+  EXPECT_EQ(def->getFarBound(), 800.0f);
 }
