@@ -18,9 +18,6 @@
 // functions directly.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +29,7 @@
 #include "CollisionSphere.h"
 #include "CollisionWriter.h"
 #include "PathControl.h"
+#include "Silenced.h"
 
 // ---- the recording wrappers ------------------------------------------------------------------------
 
@@ -127,21 +125,6 @@ collwriter::Zone pillarZone() {
   return zone;
 }
 
-// Runs f with the program's standard output sent nowhere (the loader and
-// the search print lines).
-template <class F>
-void silenced(F f) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  f();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(null);
-  close(saved);
-}
-
 struct Fixture {
   collwriter::Bytes file;
   CollisionOctree octree;
@@ -158,7 +141,7 @@ struct Fixture {
     for (const collwriter::Polygon& p : zone.polygons) quads += p.vertices.size() == 4 ? 1 : 0;
     if (quads != 4096) std::abort();
     file = collwriter::binary(zone);
-    silenced([&] {
+    bench::silenced([&] {
       if (!octree.loadFromMemory(file.data(), static_cast<int>(file.size()))) std::abort();
     });
     // Across pillars in the middle rows, alternately along x and along z,
@@ -173,7 +156,7 @@ struct Fixture {
     }
     Recording& r = recording();
     r.on = true;
-    silenced([&] { found = runSearches(); });
+    bench::silenced([&] { found = runSearches(); });
     r.on = false;
     if (found != 8) {
       std::fprintf(stderr, "pathsearch_bench: %d of 8 searches found a path\n", found);
@@ -237,7 +220,7 @@ void counters(benchmark::State& state) {
 
 void BM_FindPath(benchmark::State& state) {
   Fixture& f = fixture();
-  silenced([&] {
+  bench::silenced([&] {
     for (auto _ : state) benchmark::DoNotOptimize(f.runSearches());
   });
   counters(state);
@@ -252,7 +235,7 @@ void BM_Queries(benchmark::State& state) {
 void BM_FindPathOverQueries(benchmark::State& state) {
   Fixture& f = fixture();
   double searchSeconds = 0, querySeconds = 0;
-  silenced([&] {
+  bench::silenced([&] {
     for (auto _ : state) {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(f.runSearches());
