@@ -384,8 +384,16 @@ unsigned long long g_treesGeneration = 1;
 std::atomic<unsigned long long> g_changes{1};
 void changed() { g_changes.fetch_add(1, std::memory_order_relaxed); }
 
+// Eight bytes at a time: the folders compared share long prefixes.
 bool sameBytes(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
