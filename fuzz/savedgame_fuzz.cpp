@@ -174,11 +174,12 @@ void putEntry(char* path, const char* folder, int position, const CardName& name
     const int fd = host::fsOpen(root, path, O_WRONLY | O_CREAT);
     FUZZ_CHECK(fd >= 0);
     FUZZ_CHECK(size == 0 || host::fsWrite(fd, data, size) == static_cast<long long>(size));
+    FUZZ_CHECK(host::fsSetTimeFd(fd, seconds) == 0);
     FUZZ_CHECK(host::fsClose(fd) == 0);
   } else {
     FUZZ_CHECK(host::fsMkdir(root, path) == 0);
+    FUZZ_CHECK(host::fsSetTime(root, path, seconds) == 0);
   }
-  FUZZ_CHECK(host::fsSetTime(root, path, seconds) == 0);
 }
 
 // ---- what the service answers, worked out here ----------------------------------
@@ -263,9 +264,9 @@ void listSavedGames(SavedGames& out) {
 // docs/host-memcard.md: one host entry per card entry under the card's root
 // folder; their names are opaque here): folders as "<host path>/", files with
 // their bytes, in one fixed order (each folder's entries in byte order, a
-// folder's contents right after it). Read straight from the store, so a
-// check costs no card calls; kept in one buffer, refilled in place from
-// input to input.
+// folder's contents right after it). Read straight from the store in one
+// walk of it, so a check costs no card calls; kept in one buffer, refilled
+// in place from input to input.
 struct Snapshot {
   unsigned long long changes = 0;  // the store's change count when taken
   struct Entry {
@@ -276,42 +277,27 @@ struct Snapshot {
   std::vector<Entry> entries;
 };
 
-// Adds the entries beneath `dir` (the path kept in `path`).
-void snapshotDir(std::string& path, Snapshot& out) {
-  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), path.c_str());
-  FUZZ_CHECK(d != nullptr);
-  const size_t dirSize = path.size();
-  host::FsStat st;
-  while (const char* name = host::fsReadDir(d, &st)) {
-    path.resize(dirSize);
-    path += '/';
-    path += name;
-    Snapshot::Entry e{out.text.size(), path.size() + (st.isDir ? 1 : 0), 0, 0};
-    out.text += path;
-    if (st.isDir) {
-      out.text += '/';
-      out.entries.push_back(e);
-      snapshotDir(path, out);
-      continue;
-    }
+// Adds one entry of the walk (its path relative to the card's root folder).
+void addToSnapshot(void* context, const char* path, const host::FsStat& st, const unsigned char* bytes) {
+  Snapshot& out = *static_cast<Snapshot*>(context);
+  Snapshot::Entry e{out.text.size(), 0, 0, 0};
+  out.text += kCardRoot;
+  out.text += '/';
+  out.text += path;
+  if (st.isDir) out.text += '/';
+  e.pathSize = out.text.size() - e.path;
+  if (!st.isDir) {
     e.bytes = out.text.size();
     e.bytesSize = static_cast<size_t>(st.size);
-    out.text.resize(out.text.size() + e.bytesSize);
-    const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
-    FUZZ_CHECK(fd >= 0);
-    FUZZ_CHECK(host::fsRead(fd, &out.text[e.bytes], e.bytesSize) == st.size);
-    FUZZ_CHECK(host::fsClose(fd) == 0);
-    out.entries.push_back(e);
+    if (e.bytesSize > 0) out.text.append(reinterpret_cast<const char*>(bytes), e.bytesSize);
   }
-  host::fsCloseDir(d);
+  out.entries.push_back(e);
 }
 void snapshot(Snapshot& s) {
   s.changes = host::fsChangeCount();
   s.text.clear();
   s.entries.clear();
-  static std::string path;
-  path = kCardRoot;
-  snapshotDir(path, s);
+  FUZZ_CHECK(host::fsWalkTree(host::filesWriteRoot(), kCardRoot, addToSnapshot, &s) == 0);
 }
 
 // A host path beneath the write root ("" when none).
