@@ -98,27 +98,6 @@ struct CardName {
   bool is(const CardName& other) const { return is(other.bytes, other.size); }
 };
 
-// The cards and the icons live in memory: nothing reaches the disk, so an
-// input costs what the service and the card's own bookkeeping cost.
-bool setUp() {
-  host::fsSetBackend(host::FsBackend::kMemory);
-  host::filesSetDataRoot("/savedgame-fuzz/data");
-  host::filesSetWriteRoot("/savedgame-fuzz/write");
-  for (const char* icon : {"main.ico", "copy.ico", "delete.ico"}) {
-    const std::string path = std::string("memcard/") + icon;
-    if (host::fsMkdirs(host::filesDataRoot(), "memcard") != 0) return false;
-    const int fd = host::fsOpen(host::filesDataRoot(), path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return false;
-    const std::string bytes = std::string("icon ") + icon;
-    const bool wrote = host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
-    if (host::fsClose(fd) != 0 || !wrote) return false;
-  }
-  eeMcResetForTest();
-  SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
-  // The empty card every input starts on; each input leaves it so again.
-  return eeMcInsertNewCard(0);
-}
-
 int mcWait(int started) {
   if (started != kEeMcCallStarted) return kEeMcResultFailed;
   int cmd = 0;
@@ -180,6 +159,48 @@ void putEntry(char* path, const char* folder, int position, const CardName& name
     FUZZ_CHECK(host::fsMkdir(root, path) == 0);
     FUZZ_CHECK(host::fsSetTime(root, path, seconds) == 0);
   }
+}
+
+// The cards and the icons live in memory: nothing reaches the disk, so an
+// input costs what the service and the card's own bookkeeping cost. The
+// card is written as the card library writes it: checked here once, with
+// entries made through the library.
+bool setUp() {
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/savedgame-fuzz/data");
+  host::filesSetWriteRoot("/savedgame-fuzz/write");
+  for (const char* icon : {"main.ico", "copy.ico", "delete.ico"}) {
+    const std::string path = std::string("memcard/") + icon;
+    if (host::fsMkdirs(host::filesDataRoot(), "memcard") != 0) return false;
+    const int fd = host::fsOpen(host::filesDataRoot(), path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    const std::string bytes = std::string("icon ") + icon;
+    const bool wrote = host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
+    if (host::fsClose(fd) != 0 || !wrote) return false;
+  }
+  eeMcResetForTest();
+  SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
+  if (!eeMcInsertNewCard(0)) return false;
+  host::FsStat root;
+  if (host::fsStat(host::filesWriteRoot(), kCardRoot, &root) != 0) return false;
+  const char* const samples[] = {"BASCUS-95286\x82\x60\x82\x61\x82\x62", "a B.c_-~%z", "\x01\x7F\xFF"};
+  for (int i = 0; i < 3; ++i) {
+    char card[kEeMcPathMax], made[kHostPathMax], ours[kHostPathMax], expected[kHostPathMax];
+    std::snprintf(card, sizeof card, "/%s", samples[i]);
+    if (mcWait(sceMcMkdir(0, 0, card)) != 0 || !eeMcHostPath(0, card, made, sizeof made)) return false;
+    CardName name;
+    name.set(samples[i], std::strlen(samples[i]));
+    entryPath(ours, kCardRoot, i, name);
+    std::snprintf(expected, sizeof expected, "%s/%s", host::filesWriteRoot(), ours);
+    host::FsStat st;
+    if (std::strcmp(expected, made) != 0 || host::fsStat(host::filesWriteRoot(), ours, &st) != 0 ||
+        st.mtime != root.mtime) {
+      std::fprintf(stderr, "the card's store is not kept as this target writes it: %s, not %s\n", made, expected);
+      return false;
+    }
+  }
+  // The empty card every input starts on; each input leaves it so again.
+  return eeMcInsertNewCard(0);
 }
 
 // ---- what the service answers, worked out here ----------------------------------
