@@ -231,6 +231,11 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
 
     case 23: o.loginfo = static_cast<uint32_t>(static_cast<int>(parameter)); break;
     case 28: m_RumbleLevel = parameter; break;
+    case 25: PlaySurfaceSound(row); break;
+    case 115:
+      PlaySurfaceSound(row);
+      m_RumbleLevel = parameter;
+      break;
 
     // HUD sign bits of this pass.
     case 8: m_HUD.HUDStatus |= 0x0001; break;
@@ -301,17 +306,6 @@ void CAIManager::DoDialog(int conversation) {
   aiReport("***Non existing Conversation called for\n");
 }
 
-void CAIManager::StopEntitySounds(short entity) {
-  // The positional-sound slots stay empty until the sound tables fill them:
-  // there is nothing of the entity to stop.
-  (void)entity;
-}
-
-void CAIManager::CreateSoundObject(short index) {
-  if (index <= 0) return;
-  if (index >= m_SndDesCount) aiReport("Invalid Sound Object creation.\n");
-}
-
 void CAIManager::StopDialog() {
   if (!m_DialogState) {
     aiReport("***Cannot stop a Dialog when none is running\n");
@@ -320,10 +314,8 @@ void CAIManager::StopDialog() {
   m_DialogState = 0;
 }
 
-// The loaders and monitors of the ambience, music and sound-bank tables:
-// with no slot filled there is nothing to load or step.
+// The loaders and monitor of the ambience and music tables: with no slot
+// filled there is nothing to load or step.
 void CAIManager::LoadAmbSounds() {}
 void CAIManager::LoadMusic() {}
-void CAIManager::LoadSoundBanks() {}
 void CAIManager::MonitorAmbientSound() {}
-void CAIManager::MonitorSounds() {}

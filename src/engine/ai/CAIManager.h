@@ -431,7 +431,22 @@ class CAIManager {
   void StopEntitySounds(short entity);
   // Applies a "PARTICLE.txt" row to its particle-system entity.
   void ModifyParticle(short index);
+  // Plays a "SNDDES.txt" row (AISound.cpp): its positional sound goes into
+  // the first free slot.
   void CreateSoundObject(short index);
+  // The description's positional sound into the first free slot ("Ran out
+  // of sound slots.." and nothing added when all 48 are in use).
+  void AddSoundEntity(SOUND_DESCRIPTION_TABLE sd);
+  // The slot's volume (0..MaxVolume, falling with the squared distance) and
+  // azimuth (0..359 degrees, 0 straight ahead) for a listener at `listener`
+  // whose heading is `heading` radians.
+  void CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume, int& azimuth) const;
+  // Plays, for every "SNDSURF.txt" row of the row's state, the column of
+  // the material the current object's entity last stood on (concrete
+  // without a floor contact).
+  void PlaySurfaceSound(const STATE_TABLE& row);
+  // Fades every positional and ambient sound to fraction over ms.
+  void FadeSounds(double fraction, int ms);
   void StopDialog();
 
   // ---- pad steering (AIJoystick.cpp) ----
@@ -509,6 +524,16 @@ class CAIManager {
   void PauseSound();
   void ResumeSound();
   int GetDebugNumSoundSlotsUsed() const { return m_debugNumSoundSlotsUsed; }
+  // One slot of the positional-sound pool (0 .. MAX_SOUNDS - 1).
+  const SOUND_OBJECT& soundSlot(int i) const { return m_PlayingSounds[i]; }
+  // The bank handle of a "SNDBNKS.txt" row (0: none loaded).
+  int bankHandle(int row) const {
+    return (m_BankHandle && row >= 0 && row < m_numBankHandles) ? m_BankHandle[row] : 0;
+  }
+  // Tests: a bank handle for a row of the loaded table.
+  void setBankHandleForTest(int row, int handle) {
+    if (m_BankHandle && row >= 0 && row < m_numBankHandles) m_BankHandle[row] = handle;
+  }
   int GetMusicStreamHandle() const { return m_MusicHandle; }
   // The player's health from the HUD values.
   int GetHealth() const { return m_HUD.Health; }
