@@ -124,9 +124,13 @@ bool cardTakes(const char* name, size_t n) {
 // '.' kept and every other byte written as %XX.
 void entryPath(char* out, const char* folder, int position, const CardName& name) {
   static const char kHex[] = "0123456789ABCDEF";
-  const int n = std::snprintf(out, kHostPathMax, "%s/%04d~", folder, position);
-  FUZZ_CHECK(n > 0 && static_cast<size_t>(n) + 3 * name.size < kHostPathMax);
-  char* at = out + n;
+  const size_t folderSize = std::strlen(folder);
+  FUZZ_CHECK(position >= 0 && position < 10000 && folderSize + 7 + 3 * name.size < kHostPathMax);
+  std::memcpy(out, folder, folderSize);
+  char* at = out + folderSize;
+  *at++ = '/';
+  for (int unit = 1000; unit > 0; unit /= 10) *at++ = static_cast<char>('0' + position / unit % 10);
+  *at++ = '~';
   for (size_t i = 0; i < name.size; ++i) {
     const unsigned char c = static_cast<unsigned char>(name.bytes[i]);
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
