@@ -448,8 +448,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcpy(text, kPrefix, kPrefixSize);
       length = kPrefixSize;
     }
-    for (size_t i = 0; i < n && data[at + 2 + i] != 0; ++i)  // cut at a NUL
-      text[length++] = data[at + 2 + i] == '/' ? '_' : static_cast<char>(data[at + 2 + i]);  // root entries only: a saved game's directory holds what the game put there
+    // Cut at a NUL; '/' as '_' (root entries only: a saved game's directory
+    // holds what the game put there).
+    for (size_t i = 0; i < n && data[at + 2 + i] != 0; ++i)
+      text[length++] = data[at + 2 + i] == '/' ? '_' : static_cast<char>(data[at + 2 + i]);
     at += 2 + n;
     if (!cardTakes(text, length)) continue;  // the root, or a name the card refuses: nothing changes
     CardName name;
