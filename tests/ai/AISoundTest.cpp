@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../audio/PortableInterface.h"
+#include "RecordingAudio.h"
 #include "AIFixture.h"
 #include "HierarchicalCollisionPrimitive.h"
 #include "MovementResolver.h"
@@ -17,64 +17,6 @@ namespace aitest {
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
-
-// The audio library as the AI sees it: every command kept, play answering
-// handles 100, 101 ..., isPlaying true for a handle until the test ends it.
-class RecordingAudio : public audiotest::PortableInterface {
- public:
-  static RecordingAudio* install() {
-    auto* si = new RecordingAudio;
-    si->initialize();
-    registerInstance(si);
-    return si;
-  }
-  static void uninstall(RecordingAudio* si) {
-    registerInstance(nullptr);
-    delete si;
-  }
-  int play(ZAudio::_PlayOptions* po) override {
-    const int h = next++;
-    calls.push_back("play bank " + std::to_string(po->m_bankHandle) + " patch " + std::to_string(po->m_patchNum) +
-                    " vol " + std::to_string(po->m_vol) + " az " + std::to_string(po->m_azimuth) + " 3d " +
-                    std::to_string(po->m_use3dpos) + " -> " + std::to_string(h));
-    playing.insert(h);
-    return h;
-  }
-  using PortableInterface::play;
-  bool isPlaying(int handle) override { return playing.count(handle) != 0; }
-  int stop(int handle) override {
-    calls.push_back("stop " + std::to_string(handle));
-    playing.erase(handle);
-    return ZAudio::SNDLIB_ErrOK;
-  }
-  int stopAll() override {
-    calls.push_back("stopAll");
-    playing.clear();
-    return ZAudio::SNDLIB_ErrOK;
-  }
-  int effectCreate(ZAudio::u8 index, ZAudio::_effect* e) override {
-    calls.push_back("effect create " + std::to_string(index) + " type " + std::to_string(e->type) + " mix " +
-                    std::to_string(e->mix));
-    return PortableInterface::effectCreate(index, e);
-  }
-  int effectDestroy(ZAudio::u8 index) override {
-    calls.push_back("effect destroy " + std::to_string(index));
-    return PortableInterface::effectDestroy(index);
-  }
-  int effectModify(ZAudio::u8 index, ZAudio::s8 mix) override {
-    calls.push_back("effect mix " + std::to_string(index) + " " + std::to_string(mix));
-    return PortableInterface::effectModify(index, mix);
-  }
-  using PortableInterface::effectModify;
-  // The commands since the last call.
-  std::vector<std::string> take() {
-    std::vector<std::string> out;
-    out.swap(calls);
-    return out;
-  }
-  std::set<int> playing;
-  int next = 100;
-};
 
 class AISoundTest : public AITest {
  protected:
@@ -289,6 +231,17 @@ TEST_F(AISoundTest, StoppingByEntityReleasesItsSoundsAndTheMusicHolderStopsTheMu
   std::string out = printed([&] { ai().StopEntitySounds(9); });
   EXPECT_EQ(count(out, "Entities.txt"), 1);
   EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), 1);
+}
+
+// The speech player without its event table (no speech file here) would
+// trap on the event: the monitor reports it and releases the slot.
+TEST_F(AISoundTest, SpeechEventThePlayerCannotTakeIsReportedAndReleased) {
+  loadSounds({hum(6), hum(7)});
+  ai().CreateSoundObject(1);
+  ai().CreateSoundObject(2);
+  const std::string out = printed([&] { monitor(); });
+  EXPECT_EQ(count(out, "speech event 11: the speech player has no such event"), 2) << out;
+  EXPECT_EQ(ai().GetDebugNumSoundSlotsUsed(), 0);
 }
 
 TEST_F(AISoundTest, EffectTypeAlreadySetChangesOnlyTheMix) {

@@ -252,7 +252,8 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   QuimblesGameAI::startLevel("wumpel");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai->m_EntityCount, 12);
+  EXPECT_EQ(ai->m_EntityCount, 14);
+  EXPECT_EQ(ai->m_SpeechConversationEntries, 2);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
 }

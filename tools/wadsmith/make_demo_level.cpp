@@ -114,6 +114,17 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
+  {
+    // The level's conversations.
+    std::vector<uint8_t> dlg;
+    std::string error;
+    if (aiwriter::demoDreskflrDialogue().write(&dlg, &error)) {
+      ok &= writeFile(root, "levels/dreskflr/dreskflr.dlg", wadfix::Bytes(dlg.begin(), dlg.end()));
+    } else {
+      std::fprintf(stderr, "make_demo_level: the dialogue tables: %s\n", error.c_str());
+      ok = false;
+    }
+  }
   // The two bonus games' levels: one zone each, the player's model.
   const struct {
     const char* level;

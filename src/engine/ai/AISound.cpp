@@ -61,6 +61,36 @@ int drawRange(int start, int end) {
 
 }  // namespace
 
+int CAIManager::loadLevelBank(const char* name, const char* table, int row) {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si || !name[0]) return 0;
+  GameSound* gs = GameSound::instance();
+  int size = 0;
+  const SndWad& wad = gs->getLevelWad();
+  if (wad.isAttached() && wad.FindFileIndex(name) >= 0) return static_cast<int>(gs->searchWadsForFile(name, &size));
+  int handle = 0;
+  const int err = si->loadSndBank(&handle, 51200, name, 0, 0, 0, nullptr);
+  if (err != ZAudio::SNDLIB_ErrOK) {
+    aiReport("AI: %s row %d: bank \"%s\" refused (%d)\n", table, row, name, err);
+    return 0;
+  }
+  int updates = 0;
+  while (si->bankStatus(handle) == ZAudio::SNDLIB_ErrorLoadInProgress && updates < kBankLoadUpdates) {
+    si->update();
+    ++updates;
+    // The loader gives a load up after a bounded number of updates that
+    // find its read still busy: the disc gets its time between them.
+    waitForDisc();
+  }
+  const int status = si->bankStatus(handle);
+  if (status != ZAudio::SNDLIB_ErrOK) {
+    aiReport("AI: %s row %d: bank \"%s\" did not load (%d)\n", table, row, name, status);
+    if (status == ZAudio::SNDLIB_ErrorLoadInProgress) si->removeBank(handle);
+    return 0;
+  }
+  return handle;
+}
+
 void CAIManager::LoadSoundBanks() {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
   if (!si) return;
@@ -68,38 +98,8 @@ void CAIManager::LoadSoundBanks() {
   m_numBankHandles = m_SndBankCount > 0 ? m_SndBankCount : 0;
   m_BankHandle = SRB_NEW int[m_numBankHandles > 0 ? m_numBankHandles : 1];
   for (int i = 0; i < m_numBankHandles; ++i) m_BankHandle[i] = 0;
-  for (int row = 1; row < m_numBankHandles; ++row) {
-    const AIName name = m_SndBanks.row(row).BANK();
-    if (name.text[0] == 0) continue;
-    GameSound* gs = GameSound::instance();
-    int size = 0;
-    const SndWad& wad = gs->getLevelWad();
-    if (wad.isAttached() && wad.FindFileIndex(name.text) >= 0) {
-      m_BankHandle[row] = static_cast<int>(gs->searchWadsForFile(name.text, &size));
-      continue;
-    }
-    int handle = 0;
-    const int err = si->loadSndBank(&handle, 51200, name.text, 0, 0, 0, nullptr);
-    if (err != ZAudio::SNDLIB_ErrOK) {
-      aiReport("AI: SNDBNKS.txt row %d: bank \"%s\" refused (%d)\n", row, name.text, err);
-      continue;
-    }
-    int updates = 0;
-    while (si->bankStatus(handle) == ZAudio::SNDLIB_ErrorLoadInProgress && updates < kBankLoadUpdates) {
-      si->update();
-      ++updates;
-      // The loader gives a load up after a bounded number of updates that
-      // find its read still busy: the disc gets its time between them.
-      waitForDisc();
-    }
-    const int status = si->bankStatus(handle);
-    if (status != ZAudio::SNDLIB_ErrOK) {
-      aiReport("AI: SNDBNKS.txt row %d: bank \"%s\" did not load (%d)\n", row, name.text, status);
-      if (status == ZAudio::SNDLIB_ErrorLoadInProgress) si->removeBank(handle);
-      continue;
-    }
-    m_BankHandle[row] = handle;
-  }
+  for (int row = 1; row < m_numBankHandles; ++row)
+    m_BankHandle[row] = loadLevelBank(m_SndBanks.row(row).BANK().text, "SNDBNKS.txt", row);
   std::memset(static_cast<void*>(m_PlayingSounds), 0, sizeof m_PlayingSounds);
   m_debugNumSoundSlotsUsed = 0;
   si->fillDefaultPlayOptions(&m_MyPO);
@@ -112,6 +112,8 @@ void CAIManager::CreateSoundObject(short index) {
     return;
   }
   const SOUND_DESCRIPTION_TABLE sd = m_SndDes.row(index);
+  if (sd.Music_ID() != 0) StartMusic(sd);
+  if (sd.Ambient_ID() != 0) AddAmbientSound(sd);
   if (sd.Sound_ID_Start() != 0) AddSoundEntity(sd);
 }
 
@@ -236,7 +238,14 @@ void CAIManager::MonitorSounds() {
       int v = 0, a = 0;
       CalcSoundAzimuth(listener, heading, s, v, a);
       if (type == 6 || type == 7) {
-        QuimblesTROV::instance()->triggerEvent(s.Sound, v, a, type == 7 ? s.Entity : nullptr);
+        // The speech player registers its one game event (number 0) with the
+        // situation as parameter: it needs its event table and a situation
+        // of the game's, or nothing is said.
+        if (QuimblesTROV::instance()->engine().getNumEvents() == 0 || s.Sound < QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR ||
+            s.Sound > QUIMP_LEVEL_VXD_HELICOPTER_PA)
+          aiReport("AI: speech event %d: the speech player has no such event\n", s.Sound);
+        else
+          QuimblesTROV::instance()->triggerEvent(s.Sound, v, a, type == 7 ? s.Entity : nullptr);
         releaseSlot(s, m_debugNumSoundSlotsUsed);
         continue;
       }
