@@ -5,6 +5,7 @@
 // shadows after deactivation and the first-person rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -109,6 +110,20 @@ class DemoCharacters : public testing::Test {
         &skin);
     return skin;
   }
+  // The lowest vertex of a clump's geometries, in the model's space.
+  static float lowestY(RpClump* clump) {
+    float lowest = 1e30f;
+    RpClumpForAllAtomics(
+        clump, [](RpAtomic* a, void* data) -> RpAtomic* {
+          float* low = static_cast<float*>(data);
+          RpGeometry* g = RpAtomicGetGeometry(a);
+          const RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0));
+          for (RwInt32 i = 0; i < RpGeometryGetNumVertices(g); ++i) *low = std::min(*low, v[i].y);
+          return a;
+        },
+        &lowest);
+    return lowest;
+  }
   // The pelvis's height above the root in the body's current pose.
   float pelvisY() { return RpSkinGetBoneMatrix(skinOf(torvo->getClump()), 1)->pos.y; }
   Animation* animation(const char* name) {
@@ -168,9 +183,23 @@ TEST_F(DemoCharacters, LoadingBuildsTheCharacters) {
   EXPECT_EQ(root->getpParentPosition(), nullptr);
   EXPECT_TRUE(torvo->getProperties() & SceneEntity::PROPERTY_PHYSICAL);
   EXPECT_TRUE(torvo->hasAlpha());
-  // nubo: the shared shadow, the default sphere, woken by its start-up row.
-  EXPECT_EQ(nubo->getShadowType(), 2);
-  EXPECT_EQ(nubo->getShadowAnimator(), nullptr);
+  // nubo: its own shadow model with a second animator, the default sphere,
+  // woken by its start-up row.
+  EXPECT_EQ(nubo->getShadowType(), 1);
+  ASSERT_NE(nubo->getShadowAnimator(), nullptr);
+  EXPECT_TRUE(nubo->getShadowAnimator()->isShadow());
+  // The engine lifts nubo 56.97614 above the points of a path it follows;
+  // the soles of its model and of its shadow model lie that far below its
+  // origin, and the level places it that high: it stands on the floor (y 0)
+  // before its patrol takes it.
+  EXPECT_FLOAT_EQ(nubo->getPosition().y, 56.97614f);
+  EXPECT_NEAR(lowestY(nubo->getClump()), -56.97614f, 1e-4f);
+  EXPECT_NEAR(lowestY(nubo->getShadowModel()), -56.97614f, 1e-4f);
+  // quimble01, without a shadow model of its own: the shared one.
+  auto* quimble = character<RWCharacterActorEntity>("quimble01");
+  ASSERT_NE(quimble, nullptr);
+  EXPECT_EQ(quimble->getShadowType(), 2);
+  EXPECT_EQ(quimble->getShadowAnimator(), nullptr);
   auto* sphere = dynamic_cast<CollisionSphere*>(nubo->getBoundingVolume());
   ASSERT_NE(sphere, nullptr);
   EXPECT_EQ(sphere->getRadius(), 60.0f);

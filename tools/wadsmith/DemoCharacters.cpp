@@ -92,12 +92,15 @@ std::vector<Bone> torvoSkeleton() {
   return bones;
 }
 
-// Lowers a geometry built standing on its feet to the hips' origin.
-void lowerToHips(kitbytes::Geometry& g) {
-  for (kitbytes::Vertex& v : g.vertices) v.y -= kTorvoHips;
+// Lowers a geometry built standing on its feet by `by`, its targets too.
+void lower(kitbytes::Geometry& g, float by) {
+  for (kitbytes::Vertex& v : g.vertices) v.y -= by;
   for (kitbytes::MorphTarget& t : g.targets)
-    for (kitbytes::Vertex& v : t.vertices) v.y -= kTorvoHips;
+    for (kitbytes::Vertex& v : t.vertices) v.y -= by;
 }
+
+// Lowers a geometry built standing on its feet to the hips' origin.
+void lowerToHips(kitbytes::Geometry& g) { lower(g, kTorvoHips); }
 
 constexpr int kNuboBones = 8;
 const Bone kNubo[kNuboBones] = {
@@ -110,6 +113,23 @@ const Bone kNubo[kNuboBones] = {
     {1, {-8, 45, 0}},  // 6 right leg
     {6, {-8, 5, 0}},   // 7 right foot
 };
+
+// nubo is one of the characters the engine lifts by a fixed height above the
+// points of a path it follows (the game's characters have their origin at
+// about hip height): its model has its origin exactly that far above the
+// soles of its feet, so on a path its soles are on the path, and the level
+// places it that far above the floor. In the table above the legs' boxes end
+// at the foot bones, 5 up: the table and the boxes are lowered by the
+// height and those 5.
+constexpr float kNuboHips = 56.97614f;
+constexpr float kNuboSoles = 5.0f;
+constexpr float kNuboLowered = kNuboHips + kNuboSoles;
+
+std::vector<Bone> nuboSkeleton() {
+  std::vector<Bone> bones(kNubo, kNubo + kNuboBones);
+  for (int b = 1; b < kNuboBones; ++b) bones[b].position.y -= kNuboLowered;
+  return bones;
+}
 
 std::vector<kitbytes::SkinBone> skinBones(const Bone* bones, int count) {
   std::vector<kitbytes::SkinBone> out(static_cast<size_t>(count));
@@ -292,7 +312,7 @@ Bytes torvoShadowModel() {
 }
 
 Bytes nuboModel() {
-  kitbytes::Geometry g = skinnedGeometry(kNubo, kNuboBones);
+  kitbytes::Geometry g = skinnedGeometry(nuboSkeleton().data(), kNuboBones);
   const Rgba green = {90, 170, 80, 255}, dark = {40, 80, 40, 255};
   addBox(g, {-18, 45, -14}, {18, 92, 14}, green, [](V3 p) { return onBone(p.y > 70 ? 2 : 1); });
   addBox(g, {-12, 92, -10}, {12, 112, 10}, green, [](V3) { return onBone(3); });
@@ -300,6 +320,20 @@ Bytes nuboModel() {
   addQuad(g, {5, 104, 10.5f}, {0, 0, 1}, 2, 2, kEye, [](V3) { return onBone(3); });
   addLimb(g, kNubo, 4, 5, 5, 5, dark);
   addLimb(g, kNubo, 6, 7, 5, 5, dark);
+  lower(g, kNuboLowered);
+  return kitbytes::clump({g});
+}
+
+// nubo's shadow model: its body and legs on its own skeleton (the shared
+// block stands on a model's origin, which is nubo's hips), plainer.
+Bytes nuboShadowModel() {
+  kitbytes::Geometry g = skinnedGeometry(nuboSkeleton().data(), kNuboBones);
+  const Rgba grey = {40, 40, 40, 255};
+  addBox(g, {-18, 45, -14}, {18, 92, 14}, grey, [](V3 p) { return onBone(p.y > 70 ? 2 : 1); });
+  addBox(g, {-12, 92, -10}, {12, 112, 10}, grey, [](V3) { return onBone(3); });
+  addLimb(g, kNubo, 4, 5, 5, 5, grey);
+  addLimb(g, kNubo, 6, 7, 5, 5, grey);
+  lower(g, kNuboLowered);
   return kitbytes::clump({g});
 }
 
@@ -459,8 +493,10 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"char/torvoshadow/torvoshadow.dff", torvoShadowModel()});
   out.push_back({"char/nubo/nubo.dff", nuboModel()});
   out.push_back({"char/nubo/anims/nubo.anm", text("\"nbu_walk\"\n\"nbu_idlea\"\n")});
-  out.push_back({"char/nubo/anims/nbu_walk.ska", skinAnimation(kNubo, kNuboBones, 1.0f, 5, nuboWalk)});
-  out.push_back({"char/nubo/anims/nbu_idlea.ska", skinAnimation(kNubo, kNuboBones, 2.0f, 5, nuboIdle)});
+  const std::vector<Bone> nubo = nuboSkeleton();
+  out.push_back({"char/nubo/anims/nbu_walk.ska", skinAnimation(nubo.data(), kNuboBones, 1.0f, 5, nuboWalk)});
+  out.push_back({"char/nubo/anims/nbu_idlea.ska", skinAnimation(nubo.data(), kNuboBones, 2.0f, 5, nuboIdle)});
+  out.push_back({"char/nuboshadow/nuboshadow.dff", nuboShadowModel()});
   out.push_back({"char/defaultshadow/defaultshadow.dff", defaultShadowModel()});
   return out;
 }

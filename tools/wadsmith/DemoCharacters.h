@@ -1,8 +1,9 @@
 // The demo level's characters, for make_demo_level: the player "torvo"
 // (a 64-bone skinned, prelit figure whose first atomic carries the facial
 // targets "blink", "mouth_a" and "mouth_o"), its shadow model "torvoshadow"
-// on the same skeleton, the character "nubo" (8 bones), the shared
-// "defaultshadow", their skin animations (trv_idlemild, trv_walk with the
+// on the same skeleton, the character "nubo" (8 bones, its origin at the
+// height the engine lifts it above a path) with its shadow model
+// "nuboshadow", the shared "defaultshadow", their skin animations (trv_idlemild, trv_walk with the
 // root bone going 120 units forward a second, nbu_walk, nbu_idlea) in the
 // game's own file form, and the facial animation "torvo_waveform". Every
 // byte comes from the code (hand-laid skeletons and boxes, key frames from

@@ -68,11 +68,13 @@ const char kLevelFile[] =
     "          DIRECTION 0.0 0.0 1.0\n"
     "          PROPERTIES 40\n"
     "        }\n"
+    // nubo's origin is 56.97614 above its feet (the height the engine lifts
+    // it above its patrol path): placed that high, it stands on the floor.
     "        CHARACTER\n"
     "        {\n"
     "          NAME \"nubo\"\n"
     "          RESOURCE \"nubo\"\n"
-    "          POSITION -160.0 0.0 -600.0\n"
+    "          POSITION -160.0 56.97614 -600.0\n"
     "          DIRECTION -1.0 0.0 0.0\n"
     "          PROPERTIES 40\n"
     "        }\n"

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
       "\"character\" \"torvo\"\n"
       "\"character\" \"torvoshadow\"\n"
       "\"character\" \"nubo\"\n"
+      "\"character\" \"nuboshadow\"\n"
       "\"character\" \"defaultshadow\"\n";
   ok &= writeText(root, "levels/dreskflr/dreskflr.sum", summary);
   ok &= writeText(root, "levels/dreskflr/dreskflr.su2",
