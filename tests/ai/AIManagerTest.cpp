@@ -313,6 +313,19 @@ TEST_F(AIWalkTest, AFullArrayReportsAndWritesNothing) {
   EXPECT_EQ(out, "*** Ran out of Object space.\n");
   EXPECT_EQ(extra->IndexOfObjectBlock, 77777u);
   EXPECT_EQ(ai().objectCount(), MAX_OBJECTS);
+  // One slot short of full, but the free one is slot 0, which is not handed
+  // out while others are linked: still no room.
+  ai().RemoveObject(0);
+  ASSERT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
+  out = printed([this, extra] { ai().AddObject(4, extra); });
+  EXPECT_EQ(out, "*** Ran out of Object space.\n");
+  EXPECT_EQ(extra->IndexOfObjectBlock, 77777u);
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
+  // A slot freed elsewhere is taken.
+  ai().RemoveObject(500);
+  EXPECT_EQ(printed([this, extra] { ai().AddObject(4, extra); }), "");
+  EXPECT_EQ(extra->IndexOfObjectBlock, 500u);
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
 }
 
 TEST_F(AIManagerTest, RumbleIsSentOnlyInPassesThatAskForIt) {

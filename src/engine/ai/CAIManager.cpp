@@ -360,8 +360,17 @@ void CAIManager::InitObjects() {
   }
 }
 
+bool CAIManager::objectSpaceLeft() {
+  if (m_numObjectsInUse < MAX_OBJECTS) return true;
+  aiReport("*** Ran out of Object space.\n");
+  return false;
+}
+
 void CAIManager::AddObject(short row, SceneEntity* entity) {
   if (!m_ObjectList || !entity) return;
+  // A full array (rows that generate on every object of a full walk meet
+  // it on every pass) needs no search of its 1000 slots.
+  if (!objectSpaceLeft()) return;
   // Slot 0 anchors the walk: while any object is in use it is not handed
   // out again.
   int i = m_numObjectsInUse == 0 ? 0 : 1;
