@@ -187,7 +187,7 @@ TEST_F(AIPlacementTest, StepsThroughSpawnPointsAndFallsBackToZero) {
   Zone* zones[3] = {newZone(), newZone(), newZone()};
   Probe* spawns[3];
   for (int i = 0; i < 3; ++i) {
-    char name[8];
+    char name[24];
     std::snprintf(name, sizeof name, "spawn0%d", i);
     spawns[i] = addProbe(name, ZVec3(100.0f * i, 10, 0));
     spawns[i]->setZone(zones[i]);

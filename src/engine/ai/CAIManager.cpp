@@ -661,7 +661,8 @@ void CAIManager::InitMusic() {
 }
 
 void CAIManager::DoEffect(int type, int mix) {
-  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  // The level's end sets its effect too: no interface is made for it.
+  ZAudio::SndInterface_Base* si = ZAudio::SndInterface_Base::instance();
   if (!si) return;
   if (type == m_EffectType) {
     si->effectModify(0, static_cast<ZAudio::s8>(mix));
@@ -789,7 +790,9 @@ constexpr int kMusicDrainFrames = 1000000;
 }  // namespace
 
 void CAIManager::FreeSoundMem() {
-  if (ZAudio::SndInterface_Base* si = Game_SndInterface::instance()) {
+  // Only an audio interface the game has started: a level's end never makes
+  // one (it would stay behind, never started, after the level it ended).
+  if (ZAudio::SndInterface_Base* si = ZAudio::SndInterface_Base::instance()) {
     StopAllSounds();
     StopMusic();
     GameSound::instance()->gameFrame();
