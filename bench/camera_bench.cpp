@@ -14,37 +14,25 @@
 //                  is the update's time over the loop's (goal: at most 0.3)
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "CollisionOctree.h"
 #include "CollisionRay.h"
-#include "CollisionWriter.h"
-#include "Level.h"
+#include "FloorFixture.h"
 #include "SorbelCameraManager.h"
 #include "StandardCamera.h"
-#include "Zone.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kCells = 64;
-constexpr float kCell = 50.0f;
+using bench::kCell;
+using bench::kCells;
+using bench::silenced;
 
 collwriter::Zone pillarZone() {
   collwriter::Zone zone;
-  for (int i = 0; i <= kCells; ++i)
-    for (int j = 0; j <= kCells; ++j) zone.vertices.push_back({i * kCell, 0.0f, j * kCell});
-  auto grid = [](int i, int j) { return i * (kCells + 1) + j; };
-  for (int i = 0; i < kCells; ++i)
-    for (int j = 0; j < kCells; ++j)
-      zone.polygons.push_back({{grid(i, j), grid(i, j + 1), grid(i + 1, j + 1), grid(i + 1, j)}, 1, 0.5f});
+  bench::addFloor(zone);
   // The pillar from (1550, 1550) to (1650, 1650), its faces out.
   auto quad = [&zone](collwriter::Vec3 a, collwriter::Vec3 b, collwriter::Vec3 c, collwriter::Vec3 d) {
     const int base = static_cast<int>(zone.vertices.size());
@@ -67,18 +55,7 @@ struct Fixture {
   std::vector<PlanarCollisionPrimitive*> polygons;
 
   Fixture() {
-    Level* level = new Level();
-    Level::setInstance(level);
-    zone = new Zone();
-    level->addZone(zone);
-    CollisionOctree* octree = new CollisionOctree();
-    const collwriter::Bytes file = collwriter::binary(pillarZone());
-    silenced([&] {
-      if (!octree->loadFromMemory(const_cast<std::uint8_t*>(file.data()), static_cast<int>(file.size())))
-        std::abort();
-    });
-    zone->setCollisionOctree(octree);
-    for (int i = 0; i < octree->getPlanarArray()->size(); ++i) polygons.push_back((*octree->getPlanarArray())[i]);
+    zone = bench::loadFloorZone(pillarZone, polygons);
     if (polygons.size() != kCells * kCells + 4) std::abort();
 
     // The subject west of the pillar, the camera south of it.
@@ -117,19 +94,6 @@ struct Fixture {
       for (PlanarCollisionPrimitive* p : polygons) hits += p->isIntersectingWithLineSegment(hit, t, probe) ? 1 : 0;
     }
     return hits;
-  }
-
-  template <class F>
-  static void silenced(F f) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
   }
 };
 

@@ -20,12 +20,8 @@
 // tracked new, as here.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,6 +31,7 @@
 #include "CollisionSphere.h"
 #include "CollisionWriter.h"
 #include "IndexedCollisionTriangle.h"
+#include "Silenced.h"
 
 namespace {
 
@@ -69,7 +66,7 @@ struct Fixture {
 
   Fixture() {
     file = collwriter::binary(bigZone());
-    silenced([&] {
+    bench::silenced([&] {
       if (!octree.loadFromMemory(file.data(), static_cast<int>(file.size()))) std::abort();
     });
     for (int i = 0; i < octree.getPlanarArray()->size(); ++i) polygons.push_back((*octree.getPlanarArray())[i]);
@@ -82,21 +79,6 @@ struct Fixture {
       const float z = static_cast<float>((state >> 8) % 10000);
       points.push_back(ZVec3(x, 40.0f, z));
     }
-  }
-
-  // Runs f with the program's standard output sent nowhere (the loader
-  // prints a line per load).
-  template <class F>
-  static void silenced(F f) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
   }
 };
 
@@ -297,7 +279,7 @@ BENCHMARK(BM_RayLoop)->Unit(benchmark::kMicrosecond);
 // them is not timed.
 void BM_LoadFromMemory(benchmark::State& state) {
   Fixture& f = fixture();
-  Fixture::silenced([&] {
+  bench::silenced([&] {
     for (auto _ : state) {
       state.PauseTiming();
       auto* octree = new CollisionOctree();
@@ -350,7 +332,7 @@ void BM_RayFirstHitOverLoop(benchmark::State& state) { runPair(state, rayWithOct
 void BM_LoadOverDecode(benchmark::State& state) {
   Fixture& f = fixture();
   double loadSeconds = 0, decodeSeconds = 0;
-  Fixture::silenced([&] {
+  bench::silenced([&] {
     for (auto _ : state) {
       auto* octree = new CollisionOctree();
       auto* d = new Decoded();

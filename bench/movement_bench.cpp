@@ -12,40 +12,27 @@
 //                  is the pass's time over the loop's (goal: at most 0.25)
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "CollisionOctree.h"
 #include "CollisionSphere.h"
-#include "CollisionWriter.h"
-#include "Level.h"
+#include "FloorFixture.h"
 #include "MovementResolver.h"
 #include "SceneEntity.h"
-#include "Zone.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kCells = 64;
-constexpr float kCell = 50.0f;
+using bench::kCell;
+using bench::kCells;
 constexpr int kCrates = 50;
 constexpr float kRadius = 40.0f;
 constexpr float kStep = 1.0f / 30.0f;
 
 collwriter::Zone floorZone() {
   collwriter::Zone zone;
-  for (int i = 0; i <= kCells; ++i)
-    for (int j = 0; j <= kCells; ++j) zone.vertices.push_back({i * kCell, 0.0f, j * kCell});
-  auto grid = [](int i, int j) { return i * (kCells + 1) + j; };
-  for (int i = 0; i < kCells; ++i)
-    for (int j = 0; j < kCells; ++j)
-      zone.polygons.push_back({{grid(i, j), grid(i, j + 1), grid(i + 1, j + 1), grid(i + 1, j)}, 1, 0.5f});
+  bench::addFloor(zone);
   collwriter::buildOctree(zone, {0, -100, 0}, {kCells * kCell, 100.0f, kCells * kCell}, 32, 6);
   return zone;
 }
@@ -90,18 +77,7 @@ struct Fixture {
   std::vector<PlanarCollisionPrimitive*> polygons;
 
   Fixture() {
-    Level* level = new Level();
-    Level::setInstance(level);
-    zone = new Zone();
-    level->addZone(zone);
-    CollisionOctree* octree = new CollisionOctree();
-    const collwriter::Bytes file = collwriter::binary(floorZone());
-    silenced([&] {
-      if (!octree->loadFromMemory(const_cast<std::uint8_t*>(file.data()), static_cast<int>(file.size())))
-        std::abort();
-    });
-    zone->setCollisionOctree(octree);
-    for (int i = 0; i < octree->getPlanarArray()->size(); ++i) polygons.push_back((*octree->getPlanarArray())[i]);
+    zone = bench::loadFloorZone(floorZone, polygons);
     if (polygons.size() != kCells * kCells) std::abort();
     // Ten rows of five, well apart, resting 1 unit into the floor.
     for (int k = 0; k < kCrates; ++k) {
@@ -136,19 +112,6 @@ struct Fixture {
       for (PlanarCollisionPrimitive* p : polygons) hits += sweep.IsIntersecting(*p, false) ? 1 : 0;
     }
     return hits;
-  }
-
-  template <class F>
-  static void silenced(F f) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
   }
 };
 

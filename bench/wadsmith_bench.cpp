@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "RWWrapper.h"
+#include "Silenced.h"
 #include "ZString.h"
 
 namespace {
@@ -98,21 +98,6 @@ void removeTree() {
 double g_buildSeconds = 0;
 double g_copySeconds = 0;
 
-// Runs body with standard output sent to /dev/null (the builder prints its
-// messages and totals there).
-template <typename Body>
-void quietly(Body body) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
-  body();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-}
-
 void BM_BuildPackage(benchmark::State& state) {
   const Tree& t = tree();
   char previous[4096];
@@ -125,7 +110,7 @@ void BM_BuildPackage(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     bool built = false;
-    quietly([&] {
+    bench::silenced([&] {  // the builder prints its messages and totals
       wrapper.startRenderWare();
       ZGString level("bench");
       built = wrapper.buildWad(level);

@@ -2,9 +2,11 @@
 // demo level's AI tables and fixtures over the fuzz target's level (torvo,
 // nubo, crate01, ledge, smasher, part, h1, h2, box): every trigger event
 // code, every contact type, variable comparisons and modifications, every
-// function code of the dispatcher, timers, state changes and removals, every
+// function code of the dispatcher (and each code with the parameters 0,
+// +-1, 100, 101, 32767, -32768), timers, state changes and removals, every
 // other part of an action (generation, attachment, animation, camera,
-// particles, movement, spawning), and broken files (no magic, a missing tag, a table past the end).
+// particles, movement, spawning), the sound, music and ambience tables, and
+// broken files (no magic, a missing tag, a table past the end).
 // make_ai_seeds --heavy <folder> writes the heavy input swarm.ai alone (below).
 #include <cstdio>
 #include <string>
@@ -149,6 +151,24 @@ int main(int argc, char** argv) {
     db.table("STATES.txt").row(state(2, 0, 0, 1, 4)).row(state(3, 0, 0, 1, 48));
     ok &= save(out, "functions.ai", db);
   }
+  // Every function code with each of the edge parameters, one seed per
+  // parameter (the object's rows must stay within its state's 200).
+  {
+    const int parameters[] = {0, 1, -1, 100, 101, 32767, -32768};
+    for (int parameter : parameters) {
+      Database db = fixture();
+      db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+      db.table("MOVEMENT.txt").row({}).row({{"Set_XZ_Vel", 300}, {"Set_Rel_Pos_X", 20}});
+      for (int code = 1; code <= 116; ++code) {
+        if (code == 2 || code == 46) continue;  // the object would go at once
+        const int action = db.table("ACTIONS.txt").rows();
+        db.table("ACTIONS.txt").row({{"Function_To_Execute", code}, {"Function_Parameter", parameter},
+                                     {"Attachment_Entity", code % 4 + 1}, {"Movement_Description", code % 2}});
+        db.table("STATES.txt").row(state(1 + code % 2, 0, 0, 1, action));
+      }
+      ok &= save(out, "codes" + std::to_string(parameter) + ".ai", db);
+    }
+  }
   // Every other part of an action: generation (relative, absolute, missing
   // placement, origin outside the table, sounds), attachment by each row
   // type, animation rows (names too long for a character), camera rows
@@ -232,6 +252,48 @@ int main(int argc, char** argv) {
       db.table("STATES.txt").row(state(1, 0, 0, 1, a)).row(state(2, 0, 0, 1, a));
     }
     ok &= save(out, "parts.ai", db);
+  }
+  // Sound: descriptions with music, ambience and positional sounds of every
+  // type, each state row playing one each pass; references outside their
+  // tables, reversed and empty ranges, four vamp rows (one more than fits),
+  // ambient rows with differing reverbs, a missing placement entity and an
+  // index outside AMB.txt, surfaces for state 0.
+  {
+    Database db = fixture();
+    db.table("TRIGGER.txt").row({{"Check_All", 1}, {"Animation_Frame", -1}});
+    db.table("ACTIONS.txt").row({{"Function_To_Execute", 25}}).row({{"Function_To_Execute", 115}});
+    db.table("SNDBNKS.txt").row({}).row({{"BANK", "fz.bnk"}}).row({});
+    db.table("SNDLIST.txt").row({}).row({{"Bank", 1}, {"Sound", 1}}).row({{"Bank", 2}, {"Sound", 60}})
+        .row({{"Bank", 9}, {"Sound", 2}}).row({{"Bank", -1}, {"Sound", 11}});
+    db.table("music.txt").row({}).row({{"Music", "music/fz.zs"}});
+    for (int i = 0; i < 4; ++i) db.table("music.txt").row({{"Music", "fz.zs"}, {"VAMP_Flag", 1}});
+    db.table("AMB.txt").row({}).row({{"BANK", "fz.bnk"}, {"MIDI", "fz.zm"}});
+    db.table("AMBLIST.txt").row({})
+        .row({{"Ambient_Sound_Index", 1}, {"Inner_Radius", 100}, {"Outer_Radius", 500}, {"Effect", 25}})
+        .row({{"Ambient_Sound_Index", 1}, {"Placement_Entity", 3}, {"Outer_Radius", 900}, {"Effect", 9}})
+        .row({{"Ambient_Sound_Index", 1}, {"Placement_Entity", 40}, {"Outer_Radius", 10}})
+        .row({{"Ambient_Sound_Index", 7}, {"Inner_Radius", 300}, {"Outer_Radius", 100}});
+    Database& d = db;
+    aiwriter::Table& des = d.table("SNDDES.txt");
+    des.row({});
+    for (int type = 0; type <= 8; ++type)
+      des.row({{"Entity", type % 4}, {"Sound_ID_Start", 1 + type % 4}, {"Volume_Start", 20 * type},
+                {"Sound_ID_End", type == 3 ? 1 : 4}, {"Volume_End", type == 5 ? 10 : 127}, {"Sound_Type", type},
+                {"Inner_Radius", 50 * type}, {"Outer_Radius", 100 + 100 * type}});
+    des.row({{"Music_ID", 1}, {"Ambient_ID", 1}, {"Volume_Start", 100}})
+        .row({{"Music_ID", 3}, {"Ambient_ID", 2}})
+        .row({{"Music_ID", 40}, {"Ambient_ID", 3}, {"Sound_ID_Start", 30}})
+        .row({{"Music_ID", -1}, {"Ambient_ID", 4}, {"Entity", 800}, {"Sound_ID_Start", 1}})
+        .row({{"Ambient_ID", 90}});
+    db.table("SNDSURF.txt").row({}).row({{"State", 0}, {"Concrete_ID", 1}, {"Metal1_ID", 2}, {"Oil_ID", 40}})
+        .row({{"State", 0}, {"Concrete_ID", -3}});
+    for (int r = 1; r <= 14; ++r) {
+      Row row = state(1 + r % 2, 0, 0, 1, r % 3);
+      row.push_back({"SFX", r});
+      db.table("STATES.txt").row(row);
+    }
+    db.table("STATES.txt").row(state(1, 0, 0, 1, 1)).row(state(1, 0, 0, 1, 2));
+    ok &= save(out, "sound.ai", db);
   }
   // Broken files: no magic, only the magic, a missing tag, a table past the
   // end, a negative count, references outside their tables.

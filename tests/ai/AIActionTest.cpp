@@ -314,6 +314,7 @@ TEST_F(AIActionTest, TheDispatchOrderAndTheAttachmentExceptions) {
             "*** Action- Invalid Cut Scene.\n"
             "AI: ACTIONS.txt: variable_Modification 4 is not a row of VARMOD.txt (1 rows)\n"
             "AI: ACTIONS.txt: Particle_ID 1 is not a row of PARTICLE.txt (0 rows)\n");
-  // Code 99: no attachment and no movement part.
-  EXPECT_EQ(act(2), "");
+  // Code 99: no attachment and no movement part; the code itself checks
+  // the movement record it launches with.
+  EXPECT_EQ(act(2), "AI: ACTIONS.txt row 2: Movement_Description 1 is not a row of MOVEMENT.txt (0 rows)\n");
 }

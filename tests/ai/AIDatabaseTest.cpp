@@ -54,14 +54,22 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_EQ(loadBytes(bytes), 0);
   EXPECT_EQ(m_printed.find("***"), std::string::npos) << m_printed;
   EXPECT_EQ(ai().m_DBSize, static_cast<int>(bytes.size()));
-  EXPECT_EQ(ai().m_EntityCount, 6);
-  EXPECT_EQ(ai().m_StateDesCount, 4);
-  EXPECT_EQ(ai().m_StateTableCount, 8);
-  EXPECT_EQ(ai().m_TriggerCount, 7);
-  EXPECT_EQ(ai().m_ActionsCount, 6);
+  EXPECT_EQ(ai().m_EntityCount, 14);
+  EXPECT_EQ(ai().m_StateDesCount, 5);
+  EXPECT_EQ(ai().m_StateTableCount, 13);
+  EXPECT_EQ(ai().m_TriggerCount, 12);
+  EXPECT_EQ(ai().m_ActionsCount, 38);
   EXPECT_EQ(ai().m_VariableActionCount, 2);
-  EXPECT_EQ(ai().m_ObjGenCount, 0);
-  EXPECT_EQ(ai().m_CameraCount, 0);
+  EXPECT_EQ(ai().m_ObjGenCount, 3);
+  EXPECT_EQ(ai().m_CameraCount, 3);
+  EXPECT_EQ(ai().m_MovementCount, 4);
+  EXPECT_EQ(ai().m_SndBankCount, 3);
+  EXPECT_EQ(ai().m_SndListCount, 9);
+  EXPECT_EQ(ai().m_SndDesCount, 9);
+  EXPECT_EQ(ai().m_SurfaceSndCount, 2);
+  EXPECT_EQ(ai().m_MusicCount, 4);
+  EXPECT_EQ(ai().m_AmbSoundsCount, 2);
+  EXPECT_EQ(ai().m_AmbListCount, 2);
   // The records lie right after the count in the file's bytes.
   const uint8_t* tag = CAIManager::FindTag(ai().m_DB, "Entities.txt", static_cast<unsigned>(ai().m_DBSize));
   ASSERT_NE(tag, nullptr);
@@ -70,7 +78,14 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_STREQ(ai().m_Entities.row(1).Internal_Name().c_str(), "torvo");
   EXPECT_EQ(ai().m_Entities.row(1).type(), 11);
   EXPECT_STREQ(ai().m_StateDes.row(1).Name().c_str(), "torvo walk");
-  EXPECT_EQ(ai().m_StateTable.row(6).Exit_State(), 3);
+  EXPECT_EQ(ai().m_StateTable.row(9).Exit_State(), 3);
+  EXPECT_EQ(ai().m_StateTable.row(1).SFX(), 1);
+  EXPECT_EQ(ai().m_Movements.row(1).Set_XZ_Vel(), 250);
+  EXPECT_EQ(ai().m_Movements.row(1).Entity_To_Face(), 7);
+  EXPECT_EQ(ai().m_ObjGen.row(1).Rel_Y(), 100);
+  EXPECT_EQ(ai().m_Cameras.row(1).Type(), 5);
+  EXPECT_EQ(ai().m_Cameras.row(1).Min_Pan(), 20);
+  EXPECT_EQ(ai().m_Cameras.row(2).Far_Bound(), 800);
   EXPECT_EQ(ai().m_Triggers.row(3).Distance(), 200);
   EXPECT_EQ(ai().m_Actions.row(5).Timer_Value(), 30);
   // Every count of the written file lies at an even offset.
@@ -209,11 +224,18 @@ TEST_F(AIDatabaseTest, ALevelWithoutItsOwnDatabaseLoadsTheDemoLevels) {
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+  ASSERT_TRUE(aiwriter::demoDreskflrDialogue().write(&bytes, &error)) << error;
+  f = std::fopen((dataRoot() + "/levels/dreskflr/dreskflr.dlg").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
   ASSERT_EQ(load(emptyDatabase()), 0);
   EXPECT_STREQ(QuimblesGameAI::databasePath("test", ".ai").getAsChar(), "levels/test/test.ai");
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".ai").getAsChar(), "levels/dreskflr/dreskflr.ai");
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".dlg").getAsChar(), "levels/dreskflr/dreskflr.dlg");
   const std::string out = printed([] { QuimblesGameAI::startLevel("wumpel"); });
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai().m_EntityCount, 6);
+  EXPECT_EQ(ai().m_EntityCount, 14);
+  // The dialogue database by the same rule.
+  EXPECT_EQ(ai().m_SpeechConversationEntries, 2);
 }

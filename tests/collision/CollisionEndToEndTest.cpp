@@ -90,10 +90,11 @@ void expectTheHall(CollisionOctree& octree) {
 TEST_F(DemoLevel, HallFromTheDataRoot) {
   CollisionOctree octree;
   ASSERT_TRUE(load(octree, "dreskflr_z1"));
-  // The hall's 26 and the annex's 18: its room (floor and four walls), the
-  // pillar's four faces, the dead end's corridor (floor and three walls) and
-  // roofed pocket (floor, three walls, roof).
-  EXPECT_EQ(octree.getPlanarArray()->size(), 44);
+  // The hall's 26 and the annex's 19: its room (floor and four walls, the
+  // north one in two beside the storeroom's door), the pillar's four faces,
+  // the dead end's corridor (floor and three walls) and roofed pocket
+  // (floor, three walls, roof).
+  EXPECT_EQ(octree.getPlanarArray()->size(), 45);
   expectTheHall(octree);
   octree.unload();
   ZVec3 hit;
@@ -102,6 +103,24 @@ TEST_F(DemoLevel, HallFromTheDataRoot) {
   EXPECT_EQ(octree.getFirstRayIntersection(hit, t, down), nullptr);
   ASSERT_TRUE(load(octree, "dreskflr_z1"));
   expectTheHall(octree);
+}
+
+// The storeroom north of the annex: its floor, three walls and the south
+// wall in two beside the door (x -1450 to -1350) at z -199.
+TEST_F(DemoLevel, StoreroomFromTheDataRoot) {
+  CollisionOctree octree;
+  ASSERT_TRUE(load(octree, "dreskflr_z3"));
+  EXPECT_EQ(octree.getPlanarArray()->size(), 6);
+  ZVec3 hit;
+  float t;
+  colltest::Ray down(ZVec3(-1400, 300, 0), ZVec3(0, -1, 0));
+  ASSERT_NE(octree.getFirstRayIntersection(hit, t, down), nullptr);
+  expectVec(hit, -1400, 0, 0, 1e-3f);
+  colltest::Ray south(ZVec3(-1500, 100, 0), ZVec3(0, 0, -1));
+  ASSERT_NE(octree.getFirstRayIntersection(hit, t, south), nullptr);
+  expectVec(hit, -1500, 100, -199, 1e-3f);
+  colltest::Ray throughTheDoor(ZVec3(-1400, 100, 0), ZVec3(0, 0, -1));
+  EXPECT_EQ(octree.getFirstRayIntersection(hit, t, throughTheDoor), nullptr);
 }
 
 TEST_F(DemoLevel, RefusedAndMissingNames) {

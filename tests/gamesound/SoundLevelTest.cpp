@@ -136,26 +136,34 @@ TEST_F(SoundLevel, StartUpReadsTheLevelPackageAndTheSessionsEndGivesItBack) {
   EXPECT_EQ(si()->getOptions()->maxBanks, 12);
   EXPECT_GE(FE_SoundBankHandle, 0);
   EXPECT_NE(musicHandle(), 0);
-  for (const char* name : {"dreskamb.bnk", "dreskhum.zm", "engine.xfo", "vamp01.zs", "notes.txt"})
+  for (const char* name :
+       {"dreskamb.bnk", "dreskhum.zm", "engine.xfo", "vamp01.zs", "notes.txt", "vamp02.zs", "dresksfx.bnk"})
     EXPECT_NE(out.find(std::string("Loading SWAD file: ") + name + "\n"), std::string::npos) << name;
   const SndWad& wad = GameSound::instance()->getLevelWad();
-  ASSERT_EQ(wad.GetFileCount(), 5u);
+  ASSERT_EQ(wad.GetFileCount(), 7u);
   // Only the directory stays: up to the first file's data.
   EXPECT_EQ(wad.GetDirectorySize(), wad.GetFileOffset(0));
-  for (int i : {1, 2, 3}) {
-    const uint32_t address = wad.GetFileRuntimeReference(i);
+  // The level's AI took over what its tables name (the ambience's bank and
+  // sequence, both vamps, the effects bank); the cross-fader is still the
+  // package's, in IOP memory.
+  CAIManager* ai = CAIManager::instance();
+  for (int i : {0, 1, 3, 5, 6}) EXPECT_EQ(wad.GetFileRuntimeReference(i), 0u) << i;
+  const uint32_t xfade = wad.GetFileRuntimeReference(2);
+  ASSERT_EQ(ai->vampCount(), 2);
+  for (uint32_t address : {xfade, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ai->ambientMIDIData(1))),
+                           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ai->vampPiece(0).ptr)),
+                           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ai->vampPiece(1).ptr))}) {
     uint32_t begin = 0, size = 0;
-    EXPECT_TRUE(iopHeapBlockOf(address, &begin, &size)) << i;
-    EXPECT_EQ(begin, address) << i;
+    EXPECT_TRUE(iopHeapBlockOf(address, &begin, &size)) << address;
+    EXPECT_EQ(begin, address);
   }
   EXPECT_EQ(wad.GetFileRuntimeReference(4), 0u);  // notes.txt is left alone
-  const int bank = static_cast<int>(wad.GetFileRuntimeReference(0));
+  const int bank = ai->ambientBankHandle(1);
   EXPECT_EQ(si()->bankStatus(bank), SNDLIB_ErrOK);
 
+  // A file handed over once is not handed over again.
   int size = -1;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(GameSound::instance()->searchWadsForFile("DRESKAMB.BNK", &size), static_cast<unsigned>(bank));
-  EXPECT_EQ(size, 9208);
   EXPECT_EQ(GameSound::instance()->searchWadsForFile("DRESKAMB.BNK", &size), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "<GameSound> Warning: Wad file has no runtime reference: DRESKAMB.BNK\n");
@@ -168,23 +176,24 @@ TEST_F(SoundLevel, StartUpReadsTheLevelPackageAndTheSessionsEndGivesItBack) {
   EXPECT_GT(si()->play(&po), 0);
 
   // The vamp plays from its IOP address on the music stream, in the
-  // level's frames.
-  const uint32_t vamp = GameSound::instance()->searchWadsForFile("vamp01.zs", &size);
-  ASSERT_NE(vamp, 0u);
+  // level's frames (after the first, whose initialising row starts the
+  // level's music).
+  frames(1);
+  EXPECT_TRUE(ai->musicActive());
   streams()->setLoop(musicHandle(), 0);
-  EXPECT_GT(streams()->playMemory(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(vamp)), musicHandle(), 0, size), 0);
+  EXPECT_GT(streams()->playMemory(ai->vampPiece(0).ptr, musicHandle(), 0, ai->vampPiece(0).size), 0);
   const size_t from = sink.frames();
   seconds(0.5);
   EXPECT_GT(rms(sink, from, sink.frames(), 0), 300.0);
   seconds(1.5);
   EXPECT_EQ(streams()->getNumItemsQueued(musicHandle()), 0);  // played once, retired
-  sceSifFreeIopHeap(vamp);
 
   // The session's end: the AI frees the level's sound memory, which gives
-  // the package back; the two files nobody took over are reported.
-  EXPECT_NE(end().find("<GameSound> Warning: Wadded file not unloaded by AI: dreskhum.zm\n"
-                       "<GameSound> Warning: Wadded file not unloaded by AI: engine.xfo\n"),
-            std::string::npos);
+  // the package back; only the file no table names is reported.
+  const std::string ended = end();
+  EXPECT_NE(ended.find("<GameSound> Warning: Wadded file not unloaded by AI: engine.xfo\n"), std::string::npos);
+  EXPECT_EQ(ended.find("Wadded file not unloaded by AI: dreskhum.zm"), std::string::npos);
+  EXPECT_EQ(ended.find("Wadded file not unloaded by AI: vamp0"), std::string::npos);
 }
 
 TEST_F(SoundLevel, TorvoSpeaksOverTheDuckedMusicWithHisMouthOnTheMarkers) {
@@ -367,18 +376,26 @@ TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames
   ASSERT_EQ(device.perFrame.size(), kFirstFade + 50);
   EXPECT_TRUE(iopAudioLastBatches().empty());  // nothing served after the last frame
 
-  // No sound frame while the reports and the screen's two frames draw; one
-  // batch (one gameFrame) before each of the 50 fade frames.
-  for (size_t f = 0; f < device.perFrame.size(); ++f)
-    EXPECT_EQ(device.perFrame[f].size(), f < kFirstFade ? 0u : 1u) << "frame " << f;
+  // The reports' frames draw no sound frame of their own: only the level's
+  // AI, loading its sound tables at "AI Init", sends what is pending (its
+  // banks' loads and its reverb), served before the screen's first frame,
+  // with the end sound queued by then. Then one batch (one gameFrame)
+  // before each of the 50 fade frames.
+  for (size_t f = 0; f < device.perFrame.size(); ++f) {
+    if (f < kReportFrames || f == kReportFrames + 1) {
+      EXPECT_EQ(device.perFrame[f].size(), 0u) << "frame " << f;
+    } else if (f >= kFirstFade) {
+      EXPECT_EQ(device.perFrame[f].size(), 1u) << "frame " << f;
+    }
+  }
   // Patch 10 of the front end's bank plays once, at the effects volume
-  // (127 at 40 %: 50), served with the first fade frame's sound frame.
+  // (127 at 40 %: 50), served by the first sound frame after its progress.
   int plays = 0;
   for (size_t f = 0; f < device.perFrame.size(); ++f)
     for (const std::vector<uint32_t>& r : recordsOf(device.perFrame[f]))
       if (r[0] == 1) {
         ++plays;
-        EXPECT_EQ(f, kFirstFade);
+        EXPECT_EQ(f, kReportFrames);
         EXPECT_EQ(static_cast<int>(r[1]), FE_SoundBankHandle);
         EXPECT_EQ(r[2], 10u);
         EXPECT_EQ(r[4] & 0xFFu, 50u);  // the volume byte

@@ -13,8 +13,11 @@
 
 #include "CAIManager.h"
 #include "HUDGuy.h"
+#include "PathControl.h"
+#include "PathEntity.h"
 #include "HUDManager.h"
 #include "Level.h"
+#include "Zone.h"
 #include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
@@ -249,7 +252,8 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   QuimblesGameAI::startLevel("wumpel");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai->m_EntityCount, 6);
+  EXPECT_EQ(ai->m_EntityCount, 14);
+  EXPECT_EQ(ai->m_SpeechConversationEntries, 2);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
 }
@@ -280,3 +284,163 @@ TEST_F(AIDemoLevel, TheClosingFadeRunsOnlyTheAIsFadeOut) {
 }
 
 }  // namespace
+
+namespace {
+
+void expectNear(const ZVec3& got, float x, float y, float z) {
+  EXPECT_NEAR(got.x, x, 1e-4f);
+  EXPECT_NEAR(got.y, y, 1e-4f);
+  EXPECT_NEAR(got.z, z, 1e-4f);
+}
+
+}  // namespace
+
+// The placing rows of the demo tables on the loaded level, each run as the
+// action row names it. Positions worked by hand from the level file.
+TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
+  SceneEntity* torvo = find("torvo");
+  ASSERT_NE(torvo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(torvo->IndexOfObjectBlock);
+
+  // "zip" (row 15): 200 below "ziplinestart" (700, 200, 600), facing
+  // "ziplineend" (700, 0, 0), velocity 2.5 along (0, -200, -600) / 632.456.
+  overrideJoystick = false;
+  testing::internal::CaptureStdout();
+  ai->DoMovement(ai->m_Actions.row(15).Movement_Description());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  expectNear(torvo->getPosition(), 700, 0, 600);
+  expectNear(torvo->getDirection(), 0, 0, -1);
+  expectNear(torvo->getVel(), 0, -0.790569f, -2.371708f);
+  EXPECT_TRUE(overrideJoystick);
+  overrideJoystick = false;
+
+  // "next spawn" (row 16, code 26) three times from "spawn00": the
+  // platform's "spawn01", the alcove's "spawn02", then no "spawn03": back
+  // to "spawn00" in the hall.
+  ASSERT_EQ(ai->m_Actions.row(16).Function_To_Execute(), 26);
+  struct Step {
+    const char* name;
+    float x, y, z;
+    const char* zone;
+  };
+  const Step steps[] = {{"spawn01", 700, 100, 700, "hall"},
+                        {"spawn02", -600, 0, 800, "alcove"},
+                        {"spawn00", -400, 0, -400, "hall"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    testing::internal::CaptureStdout();
+    ai->GotoNextSpawn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(ai->m_SpawnName.getAsChar(), s.name);
+    expectNear(torvo->getPosition(), s.x, s.y, s.z);
+    ASSERT_NE(torvo->getZone(), nullptr);
+    EXPECT_STREQ(torvo->getZone()->getName().getAsChar(), s.zone);
+  }
+}
+
+// "slide" (row 17): "slidebox1start" (-700, 250, 0) has bit 0x40, its
+// partner is "slidebox1end" (-700, 0, -300): 215 below the start and 150
+// along the flat line to the end, facing it. "ladder top" (row 18):
+// "ladder02" (-960, 300, -300), a ladder top without rotation: 50 behind
+// it (-z) at torvo's own height, facing it, stopped.
+TEST_F(AIDemoLevel, TheSlideAndLadderRowsPlaceTorvo) {
+  SceneEntity* torvo = find("torvo");
+  ASSERT_NE(torvo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(torvo->IndexOfObjectBlock);
+  overrideJoystick = false;
+  ai->DoMovement(ai->m_Actions.row(17).Movement_Description());
+  expectNear(torvo->getPosition(), -700, 35, -150);
+  expectNear(torvo->getDirection(), 0, 0, -1);
+  EXPECT_TRUE(overrideJoystick);
+
+  overrideJoystick = false;
+  torvo->setPosition(ZVec3(-900, 20, -500));
+  torvo->setVel(ZVec3(1, 0, 1));
+  ai->DoMovement(ai->m_Actions.row(18).Movement_Description());
+  expectNear(torvo->getPosition(), -960, 20, -350);
+  expectNear(torvo->getDirection(), 0, 0, 1);
+  expectNear(torvo->getVel(), 0, 0, 0);
+  EXPECT_TRUE(overrideJoystick);
+}
+
+TEST_F(AIDemoLevel, TheGenerationRowsAndTheFarShot) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+  // "crate above" (row 9): crate01's place (-200, 0, -300) plus 100 up;
+  // "crate here" (row 10): (-300, 0, 200).
+  const struct {
+    int action;
+    float x, y, z;
+  } rows[] = {{9, -200, 100, -300}, {10, -300, 0, 200}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.action);
+    const int before = ai->generatedCount();
+    testing::internal::CaptureStdout();
+    ai->GenerateObject(ai->m_Actions.row(r.action).Object_Generator());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(ai->generatedCount(), before + 1);
+    OBJECT_BLOCK& made = ai->m_ObjectList[ai->m_ObjectLastIndex];
+    EXPECT_EQ(made.ENTITY, 3);
+    expectNear(made.ENTITY_PTR->getPosition(), r.x, r.y, r.z);
+  }
+  // "far shot" (row 13): the current camera's far bound becomes 800.
+  SorbelCamera* current = SorbelCameraManager::instance()->getpCurrentCamera();
+  ASSERT_NE(current, nullptr);
+  ai->SetCamera(ai->m_Actions.row(13).Camera_Description());
+  EXPECT_EQ(current->getFarBound(), 800.0f);
+}
+
+// "patrol" (row 6) puts nubo on "nubo_patrol" from its start at follow
+// speed 1.0 (100 units a second), going forwards.
+TEST_F(AIDemoLevel, ThePatrolRowPutsNuboOnItsPath) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+  ai->AttachEntity(ai->m_Actions.row(6).Attachment_Entity());
+  PathControl* control = nubo->getPathControl();
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(control->getStaticPath(), nullptr);
+  EXPECT_STREQ(control->getStaticPath()->getName().getAsChar(), "nubo_patrol");
+  EXPECT_EQ(control->getFollowSpeed(), 1.0f);
+  EXPECT_EQ(control->getT(), 0.0f);
+  EXPECT_FALSE(control->isReturningToStaticPath());
+}
+
+// Patrolling: the first frame puts nubo on the path's start (t 0); from
+// then on each frame carries it 100 units a second times the frame's
+// 0.0333 seconds (the clock's longest step) = 3.33 along the path, whose
+// six straight sides are 200, 180.278 (sqrt(100^2 + 150^2)) twice, 200,
+// 180.278 twice: 1121.110 round. t is the distance over that length, and
+// the closed path goes on past its start.
+TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+  ai->AttachEntity(ai->m_Actions.row(6).Attachment_Entity());
+  ASSERT_NE(nubo->getPathControl(), nullptr);
+  const float perimeter = 400.0f + 4.0f * std::sqrt(100.0f * 100.0f + 150.0f * 150.0f);
+  const struct {
+    int frames;    // run before the check
+    float along;   // distance from the start
+    float x, z;
+  } checks[] = {
+      {1, 0.0f, -100.0f, -700.0f},
+      {59, 196.47f, 96.47f, -700.0f},
+      // 96.37 up the second side, (100, -700) + 96.37 (0.5547, 0.83205).
+      {30, 296.37f, 153.456f, -619.815f},
+      // Round once and 51.05 on: (n - 1) 3.33 = 1172.16 for n = 353.
+      {263, 1172.16f - perimeter, -48.95f, -700.0f},
+  };
+  float y = 0.0f;
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.frames);
+    for (int i = 0; i < c.frames; ++i) frame();
+    EXPECT_NEAR(nubo->getPosition().x, c.x, 0.02f);
+    EXPECT_NEAR(nubo->getPosition().z, c.z, 0.02f);
+    EXPECT_NEAR(nubo->getPathControl()->getT(), c.along / perimeter, 2e-5f);
+    // The height stays where the first frame set it.
+    if (c.frames == 1) y = nubo->getPosition().y;
+    EXPECT_EQ(nubo->getPosition().y, y);
+  }
+}

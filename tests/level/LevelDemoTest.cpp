@@ -110,7 +110,11 @@ TEST_F(LoadedDemoLevel, ZonesNestAndTheirPortalsAreResolved) {
   EXPECT_EQ(m_alcove->getGroupParentZone(), m_hall);
   EXPECT_EQ(m_hall->getParentZone(), nullptr);
   EXPECT_EQ(m_office->getGroupParentZone(), m_office);
-  EXPECT_EQ(m_hall->getSubZoneList().getNumItems(), 1);
+  EXPECT_EQ(m_hall->getSubZoneList().getNumItems(), 2);
+  Zone* storeroom = m_level->findZone(ZSizedString<32>("storeroom"));
+  ASSERT_NE(storeroom, nullptr);
+  EXPECT_EQ(storeroom->getParentZone(), m_hall);
+  EXPECT_EQ(storeroom->getGroupParentZone(), m_hall);
   // Every portal leads where its TO said (names matched in lower case).
   auto targets = [](Zone* zone) {
     std::vector<std::string> out;
@@ -122,7 +126,8 @@ TEST_F(LoadedDemoLevel, ZonesNestAndTheirPortalsAreResolved) {
     std::sort(out.begin(), out.end());
     return out;
   };
-  EXPECT_EQ(targets(m_hall), (std::vector<std::string>{"alcove", "office"}));
+  EXPECT_EQ(targets(m_hall), (std::vector<std::string>{"alcove", "office", "storeroom"}));
+  EXPECT_EQ(targets(storeroom), (std::vector<std::string>{"hall"}));
   EXPECT_EQ(targets(m_alcove), (std::vector<std::string>{"hall"}));
   EXPECT_EQ(targets(m_office), (std::vector<std::string>{"hall"}));
   // ABSOLUTEHEIGHT of the second pass replaced the first's.
@@ -222,6 +227,13 @@ TEST_F(LoadedDemoLevel, TheHallsGroupIsOpenWithItsWorldAndOctree) {
   ASSERT_NE(m_hall->getCollisionOctree(), nullptr);
   EXPECT_NE(m_hall->getCollisionOctree()->getVertexArray(), nullptr);
   EXPECT_EQ(m_alcove->getCollisionOctree(), m_hall->getCollisionOctree());
+  // The storeroom opens with the hall's group, on an octree of its own.
+  Zone* storeroom = m_level->findZone(ZSizedString<32>("storeroom"));
+  ASSERT_NE(storeroom, nullptr);
+  EXPECT_TRUE(storeroom->isOpen());
+  ASSERT_NE(storeroom->getCollisionOctree(), nullptr);
+  EXPECT_NE(storeroom->getCollisionOctree(), m_hall->getCollisionOctree());
+  EXPECT_NE(storeroom->getCollisionOctree()->getVertexArray(), nullptr);
   EXPECT_EQ(m_office->getCollisionOctree()->getVertexArray(), nullptr);
   RpWorld* world = RWWrapper::instance()->getRWScene(0)->getWorld();
   ASSERT_NE(world, nullptr);

@@ -327,6 +327,43 @@ TEST_F(ParticleRecords, EveryFaultFailsTheLoadAndDestroysWhatItMade) {
   }
 }
 
+// Every nested section names itself in its own failure lines, and each
+// failure deletes what the section built (the sanitiser build's leak check).
+TEST_F(ParticleRecords, EachSectionNamesItselfWhenItFails) {
+  struct Case {
+    const char* records;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"EMITTERPOINTDIR { CONEANGLE wide }", "a value of an EMITTERPOINTDIR section cannot be read"},
+      {"EMITTERPOINTDIR { DIM 1 1 1 }", "\"DIM\" is not accepted in an EMITTERPOINTDIR section"},
+      {"EMITTERVOLUME { POSITION 1 2 }", "a value of an EMITTERVOLUME section cannot be read"},
+      {"EMITTERVOLUME { SPIN 1 }", "\"SPIN\" is not accepted in an EMITTERVOLUME section"},
+      {"EMITTERPOLY CONEANGLE 1", "EMITTERPOLY has no opening brace"},
+      {"EMITTERPOLY { CONEANGLE wide }", "CONEANGLE of an EMITTERPOLY needs a number"},
+      {"EMITTERPOLY { DIM 1 1 1 }", "\"DIM\" is not accepted in an EMITTERPOLY section"},
+      {"EMITTERPOLY { VERTEXLIST { VTX 0 0 0 POSITION 1 1 1 } }",
+       "\"POSITION\" is not accepted in the VERTEXLIST of an EMITTERPOLY"},
+      {"EMITTERCOMBINER { EMITTERVOLUME { DIM 1 1 1 } EMITTERPOLY { VERTEXLIST { VTX 0 0 0 } } }",
+       "has 1 VTX entries, not the 3 corners"},
+      {"FORCELIST { FORCELINEAR { RADIUS 1 } }", "\"RADIUS\" is not accepted in a FORCELINEAR section"},
+      {"FORCELIST { FORCELINEAR { DIRECTION 0 1 } }", "DIRECTION of a FORCELINEAR needs three numbers"},
+      {"FORCELIST { FORCEEXPLOSION RADIUS 1 }", "FORCEEXPLOSION has no opening brace"},
+      {"FORCELIST { FORCELINEAR { DIRECTION 0 1 0 } EMITTERVOLUME { } }",
+       "\"EMITTERVOLUME\" is not accepted in a FORCELIST section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    const std::string out = load(inZone(std::string(R"(SPRITEPARTICLESYSTEM { NAME "s" MAXPARTICLES 1 )") + c.records +
+                                        " }"));
+    EXPECT_TRUE(contains(out, c.line)) << out;
+    EXPECT_TRUE(contains(out, kFailed));
+    EXPECT_EQ(system("s"), nullptr);
+    again();
+    EXPECT_EQ(g_liveSystems, 0);
+  }
+}
+
 TEST_F(ParticleRecords, TheLargestPoolLoads) {
   const std::string out = load(inZone(R"(SPRITEPARTICLESYSTEM { NAME "big" MAXPARTICLES 16384 })"));
   EXPECT_FALSE(contains(out, kFailed));

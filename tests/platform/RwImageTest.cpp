@@ -295,7 +295,7 @@ TEST_F(RwKit, BmpReaderRefusesBadFiles) {
   ASSERT_NE(decodeBmp(good), nullptr);
   auto patched = [&](size_t at, uint32_t value) {
     Bytes b = good;
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
     return b;
   };
   const Bytes cases[] = {

@@ -130,4 +130,11 @@ class Database {
 // The demo level's AI database (levels/dreskflr/dreskflr.ai).
 Database demoDreskflr();
 
+// The five tables of the dialogue database, in the order the game looks
+// them up, and a dialogue database with all five present (empty).
+const std::vector<Schema>& dialogueSchemas();
+Database dialogueDatabase();
+// The demo level's conversations (levels/dreskflr/dreskflr.dlg).
+Database demoDreskflrDialogue();
+
 }  // namespace aiwriter

@@ -15,8 +15,11 @@
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
 //   levels/dreskflr/dreskflr.sad the level's sound package: the ambience
-//                                bank, the hum, the engine cross-fader, a
-//                                vamp and a notes file
+//                                bank, the hum, the engine cross-fader, two
+//                                vamps (rising, falling), the level's effects
+//                                bank (the ambience bank's patches under its
+//                                own name, for the AI's sound list) and a
+//                                notes file
 #include <fstream>
 #include <iterator>
 
@@ -307,11 +310,13 @@ Bytes levelMusic() {
   return writeStreamItem(kStreamKHz, {left, right}, {});
 }
 
-Bytes vampPiece() {
-  // Three rising plucks, half a second each.
+Bytes vampPiece(bool falling) {
+  // Three rising (or falling) plucks, half a second each.
   const int rate = kSpeechKHz * 1000;
   const int frames = rate * 3 / 2;
-  const double notes[3] = {523.25, 659.25, 783.99};
+  const double rising[3] = {523.25, 659.25, 783.99};
+  const double down[3] = {783.99, 659.25, 523.25};
+  const double* notes = falling ? down : rising;
   std::vector<int16_t> pcm(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -324,14 +329,16 @@ Bytes vampPiece() {
 Bytes levelSoundPackage() {
   const std::string notes =
       "dreskflr sound package: dreskamb.bnk (ambience patches 0-4), dreskhum.zm (the hum),\n"
-      "engine.xfo (the engine cross-fader), vamp01.zs (the music's vamp), and these notes,\n"
-      "which the game leaves alone.\n";
+      "engine.xfo (the engine cross-fader), vamp01.zs and vamp02.zs (the music's vamps),\n"
+      "dresksfx.bnk (the level's effects), and these notes, which the game leaves alone.\n";
   return writeSwad({
       {"dreskamb.bnk", writeBank(ambienceBank())},
       {"dreskhum.zm", humSequence()},
       {"engine.xfo", engineXFade()},
       {"vamp01.zs", vampPiece()},
       {"notes.txt", Bytes(notes.begin(), notes.end())},
+      {"vamp02.zs", vampPiece(true)},
+      {"dresksfx.bnk", writeBank(ambienceBank())},
   });
 }
 

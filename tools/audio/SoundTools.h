@@ -187,10 +187,10 @@ Bank frontEndBank();
 Bank ambienceBank();
 Bytes humSequence();
 Bytes engineXFade();
-// The level music (a stereo loop), the vamp, the level's sound package and
+// The level music (a stereo loop), a vamp (rising, or falling), the level's sound package and
 // the speech file (its lines read from speechDir's WAV files).
 Bytes levelMusic();
-Bytes vampPiece();
+Bytes vampPiece(bool falling = false);
 Bytes levelSoundPackage();
 Tvx demoSpeech(const std::string& speechDir);
 // Where the committed speech WAVs are (tools/audio/speech).

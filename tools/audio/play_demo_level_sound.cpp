@@ -8,8 +8,8 @@
 // session's start, the AI's frame steps (the music fade and the speech
 // player) and the game sound's frame in every frame, 30 a second; the
 // session's end frees the level's sound through the AI. On those frames: the
-// level music from 0 s; the vamp from the package over it at 2 s (then the
-// music again); an idle line of torvo, the level's own character, to the
+// level music from 0 s; the level's vamp row at 2 s, one of the package's
+// two vamps the AI took at load (then the music again); an idle line of torvo, the level's own character, to the
 // right at 5 s, which ducks the music while it plays and moves his mouth;
 // the announcement at 11 s on the announcer channel (from behind: centred);
 // a pause from 15 s to 16 s; the end at 19 s.
@@ -24,7 +24,6 @@
 #include "LevelHarness.h"
 #include "QuimblesTROV.h"
 #include "SndInterface_Base.h"
-#include "eesif.h"
 #include "iopaudio.h"
 
 int main(int argc, char** argv) {
@@ -54,19 +53,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     SceneEntity* torvo = level.level()->findSceneEntity(ZSizedString<24>("torvo"));
-    ZAudio::SndInterface_Base* si = gs->getInterface();
     CAIManager* ai = CAIManager::instance();
     QuimblesTROV* speech = QuimblesTROV::instance();
-    int vampSize = 0;
-    const unsigned vamp = gs->searchWadsForFile("vamp01.zs", &vampSize);
-    const int music = ai->m_MusicHandle;
     std::srand(1);
     ai->StartMusicFile("music/dreskflr.zs", 100);
     for (int f = 0; f < 19 * 30; ++f) {
-      if (f == 2 * 30 && vamp) {
-        si->m_AudioStream->setLoop(music, 0);
-        si->m_AudioStream->playMemory(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(vamp)), music, 0, vampSize);
-      }
+      // The level's first vamp row (sound description 8 of the demo's
+      // tables): one of the two vamps the AI took from the package, once.
+      if (f == 2 * 30) ai->CreateSoundObject(8);
       if (f == 2 * 30 + 48) ai->StartMusicFile("music/dreskflr.zs", 100);
       if (f == 5 * 30) speech->triggerEvent(QUIMP_LEVEL_TORVEY_IDLE_DRESKFLOOR, 110, 90, torvo);
       if (f == 11 * 30) speech->triggerEvent(QUIMP_LEVEL_PA_DRESKFLOOR, 127, 0, nullptr);
@@ -74,11 +68,8 @@ int main(int argc, char** argv) {
       if (f == 16 * 30) gs->unpause();
       level.runFrames(1);
     }
-    // The vamp was handed over: its IOP memory is ours to free once the
-    // music stream has stopped.
     ai->StopMusic();
     level.runFrames(1);
-    if (vamp) sceSifFreeIopHeap(vamp);
   }
   iopAudioCloseWav();
   std::printf("played the demo level's sound: 19 s\n");

@@ -539,7 +539,8 @@ void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth) {
 namespace {
 
 // The hall's annex, west of it through the opening in the west wall: a
-// room (x -1800 to -1000, z -1000 to -200) with a pillar in it, and a
+// room (x -1800 to -1000, z -1000 to -200) with a pillar in it and a door
+// north into the storeroom (a zone of its own), and a
 // narrow dead end leaving it westward (x -2300 to -1800, z -1000 to -700)
 // that turns north into a roofed pocket (x -2300 to -2000, z -700 to
 // -400). All walls 400 high; the room's side of the hall's west wall
@@ -548,7 +549,9 @@ void addAnnex(Zone& zone) {
   // The room.
   addFloor(zone, -1800.0f, -1000.0f, -1000.0f, -200.0f, 0.0f);
   addWallZ(zone, -1000.0f, -1800.0f, -1000.0f, 0.0f, 400.0f, true);
-  addWallZ(zone, -200.0f, -1800.0f, -1000.0f, 0.0f, 400.0f, false);
+  // The north wall leaves a door (x -1450 to -1350) into the storeroom.
+  addWallZ(zone, -200.0f, -1800.0f, -1450.0f, 0.0f, 400.0f, false);
+  addWallZ(zone, -200.0f, -1350.0f, -1000.0f, 0.0f, 400.0f, false);
   addWallX(zone, -1001.0f, -700.0f, -200.0f, 0.0f, 400.0f, false);
   addWallX(zone, -1800.0f, -700.0f, -200.0f, 0.0f, 400.0f, true);
   // The pillar, 100 square, its faces out.
@@ -647,6 +650,20 @@ Zone demoOffice() {
   zone.polygons.push_back(quad(b3, t3, t0, f0, 2, 0.3f));  // south wall, +z
   zone.polygons.push_back(quad(f1, t1, t2, b2, 2, 0.3f));  // north wall, -z
   buildOctree(zone, Vec3{1000.0f, 0.0f, -400.0f}, Vec3{1800.0f, 300.0f, 400.0f}, 4, 3);
+  return zone;
+}
+
+Zone demoStoreroom() {
+  Zone zone;
+  // The room, its south wall standing 1 unit north of the annex's and
+  // leaving the same door.
+  addFloor(zone, -1600.0f, -200.0f, -1200.0f, 200.0f, 0.0f);
+  addWallX(zone, -1600.0f, -200.0f, 200.0f, 0.0f, 400.0f, true);
+  addWallX(zone, -1200.0f, -200.0f, 200.0f, 0.0f, 400.0f, false);
+  addWallZ(zone, 200.0f, -1600.0f, -1200.0f, 0.0f, 400.0f, false);
+  addWallZ(zone, -199.0f, -1600.0f, -1450.0f, 0.0f, 400.0f, true);
+  addWallZ(zone, -199.0f, -1350.0f, -1200.0f, 0.0f, 400.0f, true);
+  buildOctree(zone, Vec3{-1600.0f, 0.0f, -200.0f}, Vec3{-1200.0f, 400.0f, 200.0f}, 4, 2);
   return zone;
 }
 

@@ -106,7 +106,8 @@ void buildOctree(Zone& zone, Vec3 min, Vec3 max, int maxPolygons, int depth);
 // dreskflr_z1, the hall: a floor 2000 x 2000 at y 0 in 4 x 4 quads facing
 // up (properties 1), four walls 400 high facing in (2), a two-triangle ramp
 // (4) up to a platform 100 high (8); through an opening at the west wall's
-// south end (z -1000 to -700) an annex: a room with a pillar and a narrow
+// south end (z -1000 to -700) an annex: a room with a pillar and a door
+// north into the storeroom, and a narrow
 // dead end turning into a roofed pocket. The octree's root holds the
 // hall's octants (as the hall alone had them) and the annex's.
 Zone demoHall();
@@ -115,6 +116,11 @@ Zone demoHall();
 // the floor (properties 1) and the step's top and riser (8) facing into the
 // room, four walls facing in (2), in an octree of root, octants and leaves.
 Zone demoOffice();
+// dreskflr_z3, the storeroom north of the hall's annex: a room 400 x 400
+// (x -1600 to -1200, z -200 to 200) with walls 400 high facing in (2), the
+// south one leaving the door (x -1450 to -1350) from the annex, on a floor
+// (1), in an octree of root and octants.
+Zone demoStoreroom();
 // crigwick_z1, the Crigwick bonus game's arena: a floor from -700 to 700 in
 // x and z (four quads, properties 1), a fence 60 high facing in (2).
 Zone demoArena();

@@ -5,7 +5,9 @@ namespace demolevel {
 // The hall is 2000 x 2000 (x and z from -1000 to 1000) with a ramp up to a
 // platform at x 500..900, z 500..900; the office lies east of it (x 1000 to
 // 1800, z -400 to 400). The alcove is the hall's north-west corner behind
-// the portal at z 600. Portals face the zone they lead out of.
+// the portal at z 600; the storeroom (x -1600 to -1200, z -200 to 200) lies
+// north of the hall's annex behind the portal at z -200. Portals face the
+// zone they lead out of.
 const char kLevelFile[] =
     "// dreskflr: the demo level, first pass.\n"
     "LEVEL \"dreskflr\"\n"
@@ -23,9 +25,10 @@ const char kLevelFile[] =
     "      {\n"
     "        COLLISIONFILE \"dreskflr_z1\"\n"
     "      }\n"
-    "      ZONECONNECTIONLIST 2\n"
+    "      ZONECONNECTIONLIST 3\n"
     "      {\n"
     "        CONNECTION { TO \"alcove\" VTX -100 0 600 VTX -100 200 600 VTX 100 200 600 VTX 100 0 600 }\n"
+    "        CONNECTION { TO \"storeroom\" VTX -1450 0 -200 VTX -1450 200 -200 VTX -1350 200 -200 VTX -1350 0 -200 }\n"
     "        CONNECTION { TO \"Office\" VTX 1000 0 100 VTX 1000 200 100 VTX 1000 200 -100 VTX 1000 0 -100 }\n"
     "      }\n"
     "      ENTITYLIST\n"
@@ -276,6 +279,7 @@ const char kLevelFile[] =
     "        OBJECT { NAME \"bank01\" RESOURCE \"compbank01\" POSITION -150.0 0.0 350.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"explode01\" RESOURCE \"explode\" POSITION 150.0 0.0 150.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"ladder01\" RESOURCE \"ladder1\" POSITION -960.0 0.0 -300.0 }\n"
+    "        OBJECT { NAME \"ladder02\" RESOURCE \"ladder3\" POSITION -960.0 300.0 -300.0 }\n"
     "        OBJECT { NAME \"smash01\" RESOURCE \"coin\" POSITION -450.0 0.0 -100.0 PROPERTIES 8 }\n"
     "        OBJECT { NAME \"forklift3\" RESOURCE \"crate\" POSITION 500.0 0.0 -700.0 }\n"
     "        OBJECT { NAME \"conveyor01\" RESOURCE \"crate\" POSITION 650.0 0.0 -300.0 }\n"
@@ -405,6 +409,30 @@ const char kLevelFile[] =
     "            FORCEEXPLOSION { POSITION 0 50 0 RADIUS 1.5 MAXVELOCITY 3 }\n"
     "          }\n"
     "        }\n"
+    // Where the AI puts things: spawn points in the hall and on the
+    // platform (the third is in the alcove), the zip line from 100 above the
+    // platform down to the floor 600 south of it, the slide pair (bit 0x40)
+    // on the west side, and nubo's closed patrol round its start.
+    "        WAYPOINT { NAME \"spawn00\" POSITION -400.0 0.0 -400.0 }\n"
+    "        WAYPOINT { NAME \"spawn01\" POSITION 700.0 100.0 700.0 }\n"
+    "        WAYPOINT { NAME \"ziplinestart\" POSITION 700.0 200.0 600.0 }\n"
+    "        WAYPOINT { NAME \"ziplineend\" POSITION 700.0 0.0 0.0 }\n"
+    "        WAYPOINT { NAME \"slidebox1start\" POSITION -700.0 250.0 0.0 PROPERTIES 64 }\n"
+    "        WAYPOINT { NAME \"slidebox1end\" POSITION -700.0 0.0 -300.0 PROPERTIES 64 }\n"
+    "        PATH\n"
+    "        {\n"
+    "          NAME \"nubo_patrol\"\n"
+    "          TYPE \"Closed\"\n"
+    "          VERTEXLIST 6\n"
+    "          {\n"
+    "            VTX -100.0 10.0 -700.0\n"
+    "            VTX 100.0 10.0 -700.0\n"
+    "            VTX 200.0 10.0 -550.0\n"
+    "            VTX 100.0 10.0 -400.0\n"
+    "            VTX -100.0 10.0 -400.0\n"
+    "            VTX -200.0 10.0 -550.0\n"
+    "          }\n"
+    "        }\n"
     "        // A marker without a name: the loader names it.\n"
     "        WAYPOINT { POSITION 0.0 0.0 800.0 }\n"
     "        VERSION 2\n"
@@ -412,7 +440,7 @@ const char kLevelFile[] =
     "        SPRITEPARTICLESYSTEM { NAME \"dust\" MAXPARTICLES 40 }\n"
     "        ENDVERSION 2\n"
     "      }\n"
-    "      ZONELIST 1\n"
+    "      ZONELIST 2\n"
     "      {\n"
     "        ZONE \"alcove\"\n"
     "        {\n"
@@ -423,6 +451,23 @@ const char kLevelFile[] =
     "          ENTITYLIST\n"
     "          {\n"
     "            OBJECT { NAME \"crate_alcove\" RESOURCE \"crate\" POSITION -800.0 0.0 800.0 PROPERTIES 8 }\n"
+    "            WAYPOINT { NAME \"spawn02\" POSITION -600.0 0.0 800.0 }\n"
+    "          }\n"
+    "        }\n"
+    // The storeroom north of the annex, through the door in the annex's
+    // north wall: a sub-zone with a collision of its own. It is drawn from
+    // the hall's world (a group shows one world; a world of its own would
+    // replace the hall's when the group opens).
+    "        ZONE \"storeroom\"\n"
+    "        {\n"
+    "          COLLISIONDATA { COLLISIONFILE \"dreskflr_z3\" }\n"
+    "          ZONECONNECTIONLIST 1\n"
+    "          {\n"
+    "            CONNECTION { TO \"hall\" VTX -1350 0 -200 VTX -1350 200 -200 VTX -1450 200 -200 VTX -1450 0 -200 }\n"
+    "          }\n"
+    "          ENTITYLIST\n"
+    "          {\n"
+    "            OBJECT { NAME \"crate_store\" RESOURCE \"crate\" POSITION -1500.0 0.0 100.0 PROPERTIES 8 }\n"
     "          }\n"
     "        }\n"
     "      }\n"

@@ -12,7 +12,7 @@ const std::vector<std::string> kMonitorPanels = {"companel1_1", "companel1_2", "
 const std::vector<std::string> kObjectModels = {"coin",          "health_01",       "water",           "watertargetuv",
                                                 "watertargetvtx1", "watertargetvtx2", "watertargetvtx3", "compbank01",
                                                 "explode",       "explode_target",  "ladder1",         "breakbox01",
-                                                "crate_phys"};
+                                                "crate_phys",    "ladder3"};
 
 namespace {
 
@@ -190,6 +190,18 @@ Bytes ladderModel() {
   return kitbytes::clump({g});
 }
 
+// The top of a ladder: the rails' ends bent over into hand-holds, standing
+// on the floor the ladder leads up to.
+Bytes ladderTopModel() {
+  kitbytes::Geometry g = untextured(kWhite);
+  const Rgba metal = {140, 130, 110, 255};
+  addBox(g, {-45, 0, -5}, {-35, 60, 5}, 0, metal);
+  addBox(g, {35, 0, -5}, {45, 60, 5}, 0, metal);
+  addBox(g, {-45, 60, -30}, {-35, 70, 5}, 0, metal);
+  addBox(g, {35, 60, -30}, {45, 70, 5}, 0, metal);
+  return kitbytes::clump({g});
+}
+
 Bytes breakBoxModel() {
   kitbytes::Geometry g = untextured(kWhite);
   addBox(g, {-50, 0, -50}, {50, 100, 50}, 0, {160, 110, 60, 255});
@@ -226,6 +238,7 @@ std::vector<std::pair<std::string, Bytes>> objectFiles() {
   out.push_back({"object/explode/explode.dff", sphereModel(20.0f, {255, 150, 40, 255})});
   out.push_back({"object/explode_target/explode_target.dff", sphereModel(120.0f, {255, 150, 40, 255})});
   out.push_back({"object/ladder1/ladder1.dff", ladderModel()});
+  out.push_back({"object/ladder3/ladder3.dff", ladderTopModel()});
   out.push_back({"object/breakbox01/breakbox01.dff", breakBoxModel()});
   out.push_back({"object/crate_phys/crate_phys.dff", physicalCrateModel()});
   out.push_back({"object/textures/water_ripple.png", waterRipple()});

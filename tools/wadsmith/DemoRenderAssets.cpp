@@ -404,6 +404,20 @@ Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std
   return kitbytes::world(whole, sectors, materials, kitbytes::kWorldTextured | kitbytes::kWorldPrelit, pvs);
 }
 
+// The hall's world shows the storeroom too: the storeroom is a sub-zone of
+// the hall, and a zone group draws a single world.
+collwriter::Zone hallAndStoreroom() {
+  collwriter::Zone hall = collwriter::demoHall();
+  const collwriter::Zone store = collwriter::demoStoreroom();
+  const int base = static_cast<int>(hall.vertices.size());
+  hall.vertices.insert(hall.vertices.end(), store.vertices.begin(), store.vertices.end());
+  for (collwriter::Polygon p : store.polygons) {
+    for (int& index : p.vertices) index += base;
+    hall.polygons.push_back(p);
+  }
+  return hall;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, Bytes>> files() {
@@ -422,7 +436,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   // The hall's world also lists the monitor panels, which no polygon of it
   // shows: reading the world reads them from the level's texture folder into
   // the level's dictionary, where the monitor banks' animation finds them.
-  out.push_back({"levels/dreskflr/dreskflr_z1.bsp", zoneWorld(collwriter::demoHall(), 0.0f, kMonitorPanels)});
+  out.push_back({"levels/dreskflr/dreskflr_z1.bsp", zoneWorld(hallAndStoreroom(), 0.0f, kMonitorPanels)});
   out.push_back({"levels/dreskflr/dreskflr_z2.bsp", zoneWorld(collwriter::demoOffice(), INFINITY)});
   out.push_back({"levels/dreskflr/textures/floor_tiles.png", floorTiles()});
   out.push_back({"levels/dreskflr/textures/wall_paper.bmp", wallPaper()});

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
       "// The demo level: entries without entity collision.\n"
       "\"collision_l\" \"dreskflr_z1\"\n"
       "\"collision_l\" \"dreskflr_z2\"\n"
+      "\"collision_l\" \"dreskflr_z3\"\n"
       "\"object\" \"cl_ball\"\n"
       "\"object\" \"crateparts\"\n";
   for (const std::string& model : demoassets::kObjectModels) summary += "\"object\" \"" + model + "\"\n";
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   ok &= writeText(root, "levels/dreskflr/dreskflr.lv2", demolevel::kLevelFile2);
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
+  ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z3.crb", collwriter::binary(collwriter::demoStoreroom()));
   {
     // The level's AI tables.
     std::vector<uint8_t> ai;
@@ -109,6 +111,17 @@ int main(int argc, char** argv) {
       ok &= writeFile(root, "levels/dreskflr/dreskflr.ai", wadfix::Bytes(ai.begin(), ai.end()));
     } else {
       std::fprintf(stderr, "make_demo_level: the AI tables: %s\n", error.c_str());
+      ok = false;
+    }
+  }
+  {
+    // The level's conversations.
+    std::vector<uint8_t> dlg;
+    std::string error;
+    if (aiwriter::demoDreskflrDialogue().write(&dlg, &error)) {
+      ok &= writeFile(root, "levels/dreskflr/dreskflr.dlg", wadfix::Bytes(dlg.begin(), dlg.end()));
+    } else {
+      std::fprintf(stderr, "make_demo_level: the dialogue tables: %s\n", error.c_str());
       ok = false;
     }
   }

@@ -204,6 +204,8 @@ class TROV {
 
   // Reads of the attached data (tests and the player).
   bool isAttached() const { return m_pControlData != nullptr; }
+  // Events of the attached control data (0 when none is attached).
+  unsigned getNumEvents() const { return m_pControlData ? cd32(0) : 0u; }
   int getNumSamples() const { return m_numSamples; }
   int getEventCount(unsigned queue) const { return queue < kMaxQueues ? m_eventsInBuffer[queue] : 0; }
   int getCurrentThread(unsigned queue) const { return queue < kMaxQueues ? m_currentThread[queue] : -1; }

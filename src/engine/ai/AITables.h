@@ -379,5 +379,62 @@ struct SPEECH_STATE_TABLE {
   AI_FIELD(NEXT_SPEECH, 10)
 };
 
+// The dialogue database's story-camera shot (24 bytes).
+struct SPEECH_CAMERA_TABLE {
+  static constexpr int kSize = 24;
+  const uint8_t* p;
+  AI_FIELD(TIME, 0)
+  AI_FIELD(MODE, 2)
+  AI_FIELD(TARGET_OFFSET, 4)
+  AI_FIELD(TARGET_X_OFFSET, 6)
+  AI_FIELD(TARGET_Y_OFFSET, 8)
+  AI_FIELD(TARGET_Z_OFFSET, 10)
+  AI_FIELD(AIM_TARGET, 12)
+  AI_FIELD(CAMERA_FUNCTION, 14)
+  AI_FIELD(PARAMETER, 16)
+  AI_FIELD(X_OFFSET, 18)
+  AI_FIELD(Y_OFFSET, 20)
+  AI_FIELD(Z_OFFSET, 22)
+};
+
+// The dialogue database's conversation (6 bytes): its first speech and its
+// two entities ("Entities.txt" rows of the AI database).
+struct CONVERSATIONS_TABLE {
+  static constexpr int kSize = 6;
+  const uint8_t* p;
+  AI_FIELD(INITIAL_SPEECH, 0)
+  AI_FIELD(ENTITY1, 2)
+  AI_FIELD(ENTITY2, 4)
+};
+
+// The dialogue database's speech (518 bytes). The text field is 252 bytes
+// and should hold a terminated text; TEXT_OF_SPEECH reads at most 251 of
+// them, so a field without its zero still gives a bounded text.
+struct SPEECH_DEF_TABLE {
+  static constexpr int kSize = 518;
+  static constexpr int kTextBytes = 252;
+  const uint8_t* p;
+  AI_FIELD(ENTITY_SPEAKING, 0)
+  AI_FIELD(CAMERA_DEFINITION, 2)
+  AI_FIELD(TIMER, 4)
+  AI_FIELD(PROMPT, 6)
+  AI_FIELD(AUDIO_ID, 260)
+  AI_FIELD(ANIM, 262)
+  AI_FIELD(SIZE_OF_TEXT, 264)
+  struct Text {
+    char text[kTextBytes];
+    const char* c_str() const { return text; }
+  };
+  Text TEXT_OF_SPEECH() const {
+    Text t;
+    const uint8_t* field = p + 266;
+    const void* end = std::memchr(field, 0, kTextBytes - 1);
+    const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - field) : kTextBytes - 1;
+    std::memcpy(t.text, field, n);
+    t.text[n] = 0;
+    return t;
+  }
+};
+
 #undef AI_FIELD
 #undef AI_NAME

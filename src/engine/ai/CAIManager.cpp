@@ -26,6 +26,7 @@
 #include "ZCore.h"
 #include "ZInputManager.h"
 #include "ZMath.h"
+#include "eesif.h"
 
 // ---- soundFadeType ------------------------------------------------------------
 
@@ -35,16 +36,18 @@ void soundFadeType::reset() {
 }
 
 void soundFadeType::start(float dest, int now, int duration) {
+  // Values a designer's data can give are reported and kept in range,
+  // never trapped on.
   if (duration <= 0) {
-    ZASSERT(duration > 0);
+    ZCore::dprintf("soundFadeType: duration > 0 (%d): 1 ms\n", duration);
     duration = 1;
   }
   if (dest < 0.0f) {
-    ZASSERT(dest >= 0.0f, "destPercent >= 0.0f");
+    ZCore::dprintf("soundFadeType: destPercent >= 0.0f (%g): 0\n", static_cast<double>(dest));
     dest = 0.0f;
   }
   if (dest > 1.0f) {
-    ZASSERT(dest <= 1.0f, "destPercent <= 1.0f");
+    ZCore::dprintf("soundFadeType: destPercent <= 1.0f (%g): 1\n", static_cast<double>(dest));
     dest = 1.0f;
   }
   m_startTime = now;
@@ -169,7 +172,12 @@ CAIManager::CAIManager()
       m_LevelScripts(nullptr),
       m_ObjectList(nullptr),
       m_BankHandle(nullptr),
-      m_numBankHandles(0) {
+      m_numBankHandles(0),
+      m_numIOPStreamFiles(0),
+      m_AmbBankHandle(nullptr),
+      m_AmbMIDIFile(nullptr),
+      m_numAmbRows(0) {
+  std::memset(static_cast<void*>(m_iopStreamFile), 0, sizeof m_iopStreamFile);
   resetForTest();
   m_HUD = HUD_DATA{};
   m_DialogInfo = DIALOG_INFO{};
@@ -249,7 +257,6 @@ void CAIManager::InitAI() {
   InitProjectile();
   m_lastPlayingMusicVol = 127;
   m_debugNumSoundSlotsUsed = 0;
-  m_numIOPStreamFiles = 0;
 
   Level* level = Level::existingInstance();
   p_Torvey = level ? level->findSceneEntity(ZSizedString<64>("torvo")) : nullptr;
@@ -293,19 +300,25 @@ void CAIManager::releaseLevelBuffers() {
   delete[] m_BankHandle;
   m_BankHandle = nullptr;
   m_numBankHandles = 0;
+  // IOP memory of a level whose sound end did not run (FreeSoundMem gives
+  // it back and nulls it first otherwise).
+  for (int i = 0; i < m_numIOPStreamFiles && i < MAX_IOP_STREAM_FILES; ++i)
+    if (m_iopStreamFile[i].ptr) sceSifFreeIopHeap(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_iopStreamFile[i].ptr)));
+  std::memset(static_cast<void*>(m_iopStreamFile), 0, sizeof m_iopStreamFile);
+  m_numIOPStreamFiles = 0;
+  for (int row = 0; m_AmbMIDIFile && row < m_numAmbRows; ++row)
+    if (m_AmbMIDIFile[row]) sceSifFreeIopHeap(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_AmbMIDIFile[row])));
+  delete[] m_AmbMIDIFile;
+  m_AmbMIDIFile = nullptr;
+  delete[] m_AmbBankHandle;
+  m_AmbBankHandle = nullptr;
+  m_numAmbRows = 0;
+  std::memset(static_cast<void*>(m_PlayingAmb), 0, sizeof m_PlayingAmb);
   clearTables();
   m_bLoaded = false;
   m_numObjectsInUse = 0;
   m_CurrentObject = 0;
   m_ObjectLastIndex = 0;
-}
-
-void CAIManager::FreeDialogMem() {
-  delete[] m_sDB;
-  m_sDB = nullptr;
-  m_sDBSize = 0;
-  m_SpeechTriggerEntries = 0;
-  m_SpeechTriggers = {};
 }
 
 OBJECT_BLOCK* CAIManager::objectOf(SceneEntity* entity) const {
@@ -620,11 +633,6 @@ void CAIManager::ProcessStates() {
   }
 }
 
-void CAIManager::MonitorDialog() {
-  // A conversation runs only once the dialogue tables start one; without
-  // them there is no step to take.
-}
-
 void CAIManager::resetForTest() {
   m_HUD = HUD_DATA{};
   m_MusicHandle = 0;
@@ -639,6 +647,15 @@ void CAIManager::resetForTest() {
   delete[] m_BankHandle;
   m_BankHandle = nullptr;
   m_numBankHandles = 0;
+  // The IOP memory of the tests' kernel goes with it: only forgotten here.
+  std::memset(static_cast<void*>(m_iopStreamFile), 0, sizeof m_iopStreamFile);
+  m_numIOPStreamFiles = 0;
+  delete[] m_AmbMIDIFile;
+  m_AmbMIDIFile = nullptr;
+  delete[] m_AmbBankHandle;
+  m_AmbBankHandle = nullptr;
+  m_numAmbRows = 0;
+  std::memset(static_cast<void*>(m_PlayingAmb), 0, sizeof m_PlayingAmb);
   m_MyPO = ZAudio::_PlayOptions();
 }
 
@@ -793,9 +810,17 @@ void CAIManager::FreeSoundMem() {
   // Only an audio interface the game has started: a level's end never makes
   // one (it would stay behind, never started, after the level it ended).
   if (ZAudio::SndInterface_Base* si = ZAudio::SndInterface_Base::instance()) {
+    StopAllAmbients();
     StopAllSounds();
     StopMusic();
     GameSound::instance()->gameFrame();
+    for (int row = 1; row < m_numAmbRows; ++row) {
+      if (m_AmbMIDIFile && m_AmbMIDIFile[row]) {
+        sceSifFreeIopHeap(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_AmbMIDIFile[row])));
+        m_AmbMIDIFile[row] = nullptr;
+      }
+      if (m_AmbBankHandle && m_AmbBankHandle[row]) si->removeBank(m_AmbBankHandle[row]);
+    }
     for (int row = 1; m_BankHandle && row < m_numBankHandles; ++row)
       if (m_BankHandle[row]) si->removeBank(m_BankHandle[row]);
     int frames = 0;
@@ -804,9 +829,23 @@ void CAIManager::FreeSoundMem() {
       ++frames;
     }
     if (frames >= kMusicDrainFrames) ZCore::dprintf("AI: the music stream still has items queued at the level's end\n");
+    for (int i = 0; i < m_numIOPStreamFiles && i < MAX_IOP_STREAM_FILES; ++i) {
+      if (m_iopStreamFile[i].ptr)
+        sceSifFreeIopHeap(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_iopStreamFile[i].ptr)));
+      m_iopStreamFile[i] = IOP_STREAM_OBJECT{nullptr, 0};
+    }
+    m_numIOPStreamFiles = 0;
   }
   QuimblesTROV::instance()->stop(QuimblesTROV::PA_ANNOUNCER);
   QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+  delete[] m_AmbBankHandle;
+  m_AmbBankHandle = nullptr;
+  // Data loaded while an interface was there is memory all the same.
+  for (int row = 0; m_AmbMIDIFile && row < m_numAmbRows; ++row)
+    if (m_AmbMIDIFile[row]) sceSifFreeIopHeap(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_AmbMIDIFile[row])));
+  delete[] m_AmbMIDIFile;
+  m_AmbMIDIFile = nullptr;
+  m_numAmbRows = 0;
   delete[] m_BankHandle;
   m_BankHandle = nullptr;
   m_numBankHandles = 0;

@@ -57,6 +57,7 @@
 
 class SceneEntity;
 class CScript;
+class HUDSpeechSystem;
 class Zone;
 
 // A timed fade of a volume fraction (0.0-1.0); idle when both times are -1.
@@ -94,6 +95,22 @@ struct SOUND_OBJECT {
   short Azimuth;
   short Volume;
   float Dist;
+};
+
+// A vamp piece copied whole into IOP memory (ptr: its IOP address).
+struct IOP_STREAM_OBJECT {
+  uint8_t* ptr;
+  int size;
+};
+
+// One ambient-loop slot.
+struct AMB_SOUND_OBJECT {
+  short Index;  // AMBLIST.txt row
+  char Enable;
+  char Status;  // 1 while its sequence plays
+  int MIDIHandle;
+  ZVec3 Pos;
+  int Max_Volume;
 };
 
 // The AI's values for the HUD: the counts it shows, the sign bits of this
@@ -261,6 +278,13 @@ extern float VXD_FD;
 extern float VXD_MD;
 extern float VXD_ND;
 extern char debugString[256];
+// The speech box of the running conversation (taken from the HUD when a
+// conversation starts; null without a HUD).
+extern HUDSpeechSystem* pHUDSpeechSystem;
+// The zone names of function codes 87 and 88: entry 0 "none", 1 to 11 the
+// zones of the level they are written for.
+constexpr int kZoneNames = 12;
+extern const char zonenames[kZoneNames][32];
 // The joystick speed steps (never reset by a level) and the per-pass
 // override of the movement action's placing modes.
 extern float SLOW_MOVEMENT;
@@ -289,6 +313,8 @@ float get2D_Distance(SceneEntity* a, SceneEntity* b, float* dy = nullptr);
 class CAIManager {
  public:
   static constexpr int MAX_SOUNDS = 48;
+  static constexpr int MAX_AMB_SOUNDS = 8;
+  static constexpr int MAX_IOP_STREAM_FILES = 3;
   static constexpr int kMusicChunkSize = 16384;
   static constexpr int kMusicChunks = 12;
 
@@ -331,11 +357,19 @@ class CAIManager {
   // last character) in buffer[0..size), or null.
   static const uint8_t* FindTag(const uint8_t* buffer, const char* tag, unsigned size);
   bool tableCutShort() const { return m_bTableCutShort; }
-  // The loaders of the ambience, music and sound-bank tables (their rows'
-  // work comes with the sound code; here nothing is loaded).
+  // The loaders of the ambience, music and sound-bank tables (AIMusic.cpp,
+  // AISound.cpp): the level's reverb, the ambient banks and sequences, the
+  // vamp pieces (at most MAX_IOP_STREAM_FILES) and the sound banks. A
+  // refused or lost bank keeps handle 0; a file that cannot be loaded is
+  // reported and left out.
   void LoadAmbSounds();
   void LoadMusic();
   void LoadSoundBanks();
+  // A file of the level's sound package, or of the disc under "SOUND/",
+  // whole in IOP memory: its IOP address (the caller owns it; free with
+  // sceSifFreeIopHeap) and size. Null and size 0 when there is no interface
+  // or the file cannot be had whole (reported; what was taken is freed).
+  uint8_t* LoadMIDIData(const char* name, int* size = nullptr);
 
   // ---- objects ----
   void InitObjects();
@@ -427,11 +461,36 @@ class CAIManager {
   // Applies a "MOVEMENT.txt" row to the current object's entity
   // (AIMovement.cpp).
   void DoMovement(short index);
+  // ---- conversations (AIDialog.cpp) ----
+  // Reads and indexes the dialogue database at `path`: 0 done, 1 given up
+  // (no conversation can start then).
+  char LoadSpeechStates(const char* path);
+  // The dialogue action: starts the conversation and, once it runs, takes
+  // slot 0 and the current object out of the object pass.
   void DoDialog(int conversation);
+  void StartDialog(int conversation);
+  // Starts a speech of the running conversation; false when the row is no
+  // speech.
+  bool StartSpeech(int speech);
   void StopEntitySounds(short entity);
   // Applies a "PARTICLE.txt" row to its particle-system entity.
   void ModifyParticle(short index);
+  // Plays a "SNDDES.txt" row (AISound.cpp): its positional sound goes into
+  // the first free slot.
   void CreateSoundObject(short index);
+  // The description's positional sound into the first free slot ("Ran out
+  // of sound slots.." and nothing added when all 48 are in use).
+  void AddSoundEntity(SOUND_DESCRIPTION_TABLE sd);
+  // The slot's volume (0..MaxVolume, falling with the squared distance) and
+  // azimuth (0..359 degrees, 0 straight ahead) for a listener at `listener`
+  // whose heading is `heading` radians.
+  void CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume, int& azimuth) const;
+  // Plays, for every "SNDSURF.txt" row of the row's state, the column of
+  // the material the current object's entity last stood on (concrete
+  // without a floor contact).
+  void PlaySurfaceSound(const STATE_TABLE& row);
+  // Fades every positional and ambient sound to fraction over ms.
+  void FadeSounds(double fraction, int ms);
   void StopDialog();
 
   // ---- pad steering (AIJoystick.cpp) ----
@@ -498,9 +557,22 @@ class CAIManager {
   // Starts the level music: the file (relative to "SOUND/") looping on the
   // music stream at the designer volume 0-127.
   void StartMusicFile(const char* file, int volumeStart);
+  // The music start of a sound description: its "music.txt" row, a vamp
+  // row playing one of the loaded vamp pieces once, any other row its file
+  // looping; at the description's Volume_Start.
+  void StartMusic(SOUND_DESCRIPTION_TABLE sd);
   void StopMusic();
   // Fades the music to fraction over ms; ignored while no music plays.
   void FadeMusic(double fraction, int ms);
+  // The description's ambient loop into the first free slot (nothing when
+  // all MAX_AMB_SOUNDS are in use).
+  void AddAmbientSound(SOUND_DESCRIPTION_TABLE sd);
+  // Stops every sequence; the slots stay, stopped.
+  void StopAllAmbients();
+  // Fades the music to a percentage (at most 100) over 1000 ms.
+  void SetMusicVolume(int percent);
+  // Moves the music's pitch bend by a signed step, kept within 0..8191.
+  void BumpMusicPitch(int step);
   // Once per AI frame: steps a running music fade.
   void MonitorMusic();
   // Stops every sound event of the library and releases every slot in use.
@@ -509,6 +581,35 @@ class CAIManager {
   void PauseSound();
   void ResumeSound();
   int GetDebugNumSoundSlotsUsed() const { return m_debugNumSoundSlotsUsed; }
+  // One slot of the positional-sound pool (0 .. MAX_SOUNDS - 1).
+  const SOUND_OBJECT& soundSlot(int i) const { return m_PlayingSounds[i]; }
+  // One ambient slot (0 .. MAX_AMB_SOUNDS - 1).
+  const AMB_SOUND_OBJECT& ambientSlot(int i) const { return m_PlayingAmb[i]; }
+  // The vamp pieces in IOP memory.
+  int vampCount() const { return m_numIOPStreamFiles; }
+  const IOP_STREAM_OBJECT& vampPiece(int i) const { return m_iopStreamFile[i]; }
+  // The bank handle and sequence data of an "AMB.txt" row (0 / null: none).
+  int ambientBankHandle(int row) const {
+    return (m_AmbBankHandle && row >= 0 && row < m_numAmbRows) ? m_AmbBankHandle[row] : 0;
+  }
+  uint8_t* ambientMIDIData(int row) const {
+    return (m_AmbMIDIFile && row >= 0 && row < m_numAmbRows) ? m_AmbMIDIFile[row] : nullptr;
+  }
+  // Tests: a bank handle for a row of the loaded "AMB.txt".
+  void setAmbientBankForTest(int row, int handle) {
+    if (m_AmbBankHandle && row >= 0 && row < m_numAmbRows) m_AmbBankHandle[row] = handle;
+  }
+  bool musicActive() const { return m_musicActive; }
+  const soundFadeType& musicFade() const { return m_musicFade; }
+  const soundFadeType& soundFade() const { return m_soundFade; }
+  // The bank handle of a "SNDBNKS.txt" row (0: none loaded).
+  int bankHandle(int row) const {
+    return (m_BankHandle && row >= 0 && row < m_numBankHandles) ? m_BankHandle[row] : 0;
+  }
+  // Tests: a bank handle for a row of the loaded table.
+  void setBankHandleForTest(int row, int handle) {
+    if (m_BankHandle && row >= 0 && row < m_numBankHandles) m_BankHandle[row] = handle;
+  }
   int GetMusicStreamHandle() const { return m_MusicHandle; }
   // The player's health from the HUD values.
   int GetHealth() const { return m_HUD.Health; }
@@ -601,6 +702,14 @@ class CAIManager {
   CScript* m_LevelScripts;
   ZGString m_SpawnName;
   int m_CurrentObject;
+  int16_t m_SpeechCameraEntries;
+  AIRows<SPEECH_CAMERA_TABLE> m_SpeechCamera;
+  int16_t m_SpeechStateEntries;
+  AIRows<SPEECH_STATE_TABLE> m_SpeechState;
+  int16_t m_SpeechConversationEntries;
+  AIRows<CONVERSATIONS_TABLE> m_SpeechConversation;
+  int16_t m_SpeechDefinitionEntries;
+  AIRows<SPEECH_DEF_TABLE> m_SpeechDefinition;
   int16_t m_SpeechTriggerEntries;
   AIRows<SPEECH_TRIGGER_TABLE> m_SpeechTriggers;
   DIALOG_INFO m_DialogInfo;
@@ -617,7 +726,12 @@ class CAIManager {
   int m_lastPlayingMusicVol;
   bool m_musicActive;
   int m_musicPitch;
+  IOP_STREAM_OBJECT m_iopStreamFile[MAX_IOP_STREAM_FILES];
   int m_numIOPStreamFiles;
+  AMB_SOUND_OBJECT m_PlayingAmb[MAX_AMB_SOUNDS];
+  int* m_AmbBankHandle;
+  uint8_t** m_AmbMIDIFile;
+  int m_numAmbRows;
   soundFadeType m_musicFade;
   soundFadeType m_soundFade;
   ZAudio::_PlayOptions m_MyPO;
@@ -658,6 +772,28 @@ class CAIManager {
   ZArray<SceneEntity*> m_Generated;
   // Code 50: the current entity chases the action's entity or the player.
   void chase(OBJECT_BLOCK& o, const STATE_TABLE& row);
+  // The story camera to a dialogue shot's offset in its TIME seconds, with
+  // its secondary aim point; nothing for a row outside DLG_CAMERA.TXT
+  // (reported) or a shot without TARGET_OFFSET.
+  void moveToSpeechShot(int shot, const char* from, int row);
+  // The level entity named by an "Entities.txt" row's Internal_Name; null
+  // (reported, naming the field) for a row outside the table.
+  SceneEntity* dialogueEntity(int row, const char* table, const char* field, int from);
+  // The function codes that need more than a line (AIFunctions.cpp).
+  void healthCode(int code, short parameter);
+  void countCode(int code, short parameter);
+  void scareCode(int code, short parameter);
+  void endLevelCode(int code, short parameter);
+  void pushPathFollower(OBJECT_BLOCK& o, short parameter);
+  void particleCode(OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void bounceCode(OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void circlingCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void projectileCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  void entityCode(int code, OBJECT_BLOCK& o, short parameter, const STATE_TABLE& row);
+  // The action entity of the fired row's action: its Attachment_Entity's
+  // look-up entry (null for 0, a row outside the table or no entity);
+  // `field` receives the field.
+  SceneEntity* actionEntity(const STATE_TABLE& row, short* field);
   // The movement row's facing and placing against t.
   void placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float xzSpeed);
   // Empties both pools, deletes the generated entities no zone took, frees
@@ -667,6 +803,13 @@ class CAIManager {
   void releaseLevelBuffers();
   // The object's state rows of state `s` (one sweep of the object pass).
   void sweepStateRows(OBJECT_BLOCK& o, int s, int parent);
+  // A level bank of a table's row: taken over from the level's sound
+  // package when it holds the name, else loaded from disc (bounded wait);
+  // 0 when refused or lost (reported with the table and row).
+  int loadLevelBank(const char* name, const char* table, int row);
+  // The ambient rows' sequence data and banks given back, the arrays
+  // deleted (with an interface the data and banks first).
+  void freeAmbientRows();
   void composeDebugLines();
   void addDebugLine(const char* text, int x, int y, const ZColor& colour, float depth);
   DebugLine m_DebugLines[kDebugLines];

@@ -257,6 +257,17 @@ class CollisionLoader::Items {
  private:
   // One child item of a volume's section; false ends the volume.
   bool volumeChild(eCollisionIdType id, HierarchicalCollisionPrimitive& volume);
+  // A top-level VERTEXLIST item of a zone or an entity: its count, checked
+  // against what the data can hold, then the list into the target's new
+  // vertex array. False when the load stopped at its count (missing, a
+  // second list, too large); what the list itself does is left to the
+  // caller's check of the stopped load.
+  template <class Target>
+  bool vertexListItem(Target& target);
+  // A top-level count item (OCTNODECOUNT, CTRICOUNT, CQUADCOUNT,
+  // LEAFNODECOUNT): its value is read and passed over. False (load stopped)
+  // when the value is missing.
+  bool countItem();
   // Makes a vertex of the value for the target.
   template <class Target>
   bool addVertex(Target& target, const ZVec3& value);
@@ -340,18 +351,7 @@ bool CollisionLoader::Items<Form>::zone(CollisionOctree& octree) {
     int count = 0;
     switch (id) {
       case eCollVertexList:
-        if (!m_reader.getInt(count)) {
-          m_loader.stop("vertex list without its count");
-          return false;
-        }
-        if (octree.getVertexArray()) {
-          m_loader.stop("a second vertex list");
-          return false;
-        }
-        if (!m_loader.checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
-        octree.setVertexCount(count);
-        m_loader.m_VertexArray = octree.getVertexArray();
-        vertexList(octree, count);
+        if (!vertexListItem(octree)) return false;
         break;
       case eCollPlanarPrimitiveList:
         if (!m_reader.getInt(count)) {
@@ -374,10 +374,7 @@ bool CollisionLoader::Items<Form>::zone(CollisionOctree& octree) {
       case eCollCTriCount:
       case eCollCQuadCount:
       case eCollLeafNodeCount:
-        if (!m_reader.getInt(count)) {
-          m_loader.stop("a count item without its value");
-          return false;
-        }
+        if (!countItem()) return false;
         break;
       default:
         // Bogus, or an item a zone file does not take: passed over alone.
@@ -400,21 +397,9 @@ bool CollisionLoader::Items<Form>::entity(CollisionContainer& container) {
           m_loader.m_bAscii && static_cast<StreamReaderAscii*>(m_loader.m_pStreamReader)->tokenIsEndSection();
       break;
     }
-    int count = 0;
     switch (id) {
       case eCollVertexList:
-        if (!m_reader.getInt(count)) {
-          m_loader.stop("vertex list without its count");
-          return false;
-        }
-        if (container.getVertexArray()) {
-          m_loader.stop("a second vertex list");
-          return false;
-        }
-        if (!m_loader.checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
-        container.setVertexCount(count);
-        m_loader.m_VertexArray = container.getVertexArray();
-        vertexList(container, count);
+        if (!vertexListItem(container)) return false;
         break;
       case eCollSphere:
         if (!sphere(&container, nullptr)) return false;
@@ -437,10 +422,7 @@ bool CollisionLoader::Items<Form>::entity(CollisionContainer& container) {
       case eCollCTriCount:
       case eCollCQuadCount:
       case eCollLeafNodeCount:
-        if (!m_reader.getInt(count)) {
-          m_loader.stop("a count item without its value");
-          return false;
-        }
+        if (!countItem()) return false;
         break;
       default:
         break;
@@ -453,6 +435,33 @@ bool CollisionLoader::Items<Form>::entity(CollisionContainer& container) {
 }
 
 // ---- lists -------------------------------------------------------------------------------------
+
+template <class Form>
+template <class Target>
+bool CollisionLoader::Items<Form>::vertexListItem(Target& target) {
+  int count = 0;
+  if (!m_reader.getInt(count)) {
+    m_loader.stop("vertex list without its count");
+    return false;
+  }
+  if (target.getVertexArray()) {
+    m_loader.stop("a second vertex list");
+    return false;
+  }
+  if (!m_loader.checkCount("vertex list", count, kVertexBytes, kVertexChars)) return false;
+  target.setVertexCount(count);
+  m_loader.m_VertexArray = target.getVertexArray();
+  vertexList(target, count);
+  return true;
+}
+
+template <class Form>
+bool CollisionLoader::Items<Form>::countItem() {
+  int count = 0;
+  if (m_reader.getInt(count)) return true;
+  m_loader.stop("a count item without its value");
+  return false;
+}
 
 template <class Form>
 template <class Target>

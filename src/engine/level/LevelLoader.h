@@ -73,6 +73,7 @@ class SceneGeometry;
 class CollisionOctree;
 class ZoneConnection;
 class LightEntity;
+class SoundEntity;
 class ParticleSystemEntity;
 class ParticleEmitterCombiner;
 
@@ -255,6 +256,10 @@ class LevelLoader {
   };
   // What a kind's own field reader did with an identifier.
   enum eFieldResult { eFieldTaken, eFieldUnknown, eFieldBadValue };
+  // The fields SOUND and AMBIENTSOUND records share (SOUNDNAME,
+  // OUTERRADIUS, INNERRADIUS, VOLUME, REVERB), their bad values reported;
+  // eFieldUnknown for any other identifier.
+  eFieldResult readSoundField(eIdType id, StreamReader& reader, SoundEntity* sound);
   // Steps 2 to 9 of the record procedure for an entity the caller made
   // (after printing the banner): `fields` takes the kind's own identifiers,
   // `finish` applies its finishing steps. `placed` (optional) tells whether
@@ -277,6 +282,23 @@ class LevelLoader {
   // Steps 6 to 9 of a particle-system record (initialize, then the factory
   // or the level by pass).
   void placeParticleSystem(LevelBuilder& builder, ParticleSystemEntity* system);
+  // What a nested section's field reader did with an identifier.
+  enum eSectionField {
+    eSectionTaken,
+    eSectionUnknown,     // not a field of the section
+    eSectionUnreadable,  // its value could not be read (the section says so)
+    eSectionFailed       // the field failed (its own line, if any, printed)
+  };
+  // A nested section of a particle-system record: the opening brace
+  // ("<keyword> has no opening brace"), then identifiers from `identifiers`
+  // until the closing brace, each handed to `field`; at the closing brace
+  // `close` hands on what the section built and the section answers true.
+  // Any failure deletes `built` (null when the section builds nothing of its
+  // own) and answers false; an identifier no field takes is "not accepted
+  // in <context>", an unreadable value "a value of <context> cannot be read".
+  template <class Built, class Field, class Close>
+  bool readParticleSection(StreamReader& reader, Built* built, eIdType (IdReader::*identifiers)(StreamReader&),
+                           const char* keyword, const char* context, Field field, Close close);
   // Whether the pass's failure line was printed (a value could not be read).
   bool failureReported() const { return m_bReported; }
 

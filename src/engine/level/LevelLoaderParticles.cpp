@@ -186,6 +186,38 @@ bool LevelLoader::TestAndLoadParticleSystemFields(eIdType id, StreamReader& read
   }
 }
 
+// ---- nested sections -----------------------------------------------------------------------------------
+
+template <class Built, class Field, class Close>
+bool LevelLoader::readParticleSection(StreamReader& reader, Built* built,
+                                      eIdType (IdReader::*identifiers)(StreamReader&), const char* keyword,
+                                      const char* context, Field field, Close close) {
+  if (!reader.getBeginSection()) {
+    delete built;
+    return reject(reader, "%s has no opening brace", keyword);
+  }
+  for (;;) {
+    const eIdType id = (m_IdReader->*identifiers)(reader);
+    if (id == eEndSection) {
+      close();
+      return true;
+    }
+    switch (field(id)) {
+      case eSectionTaken:
+        continue;
+      case eSectionUnknown:
+        delete built;
+        return unexpected(reader, context);
+      case eSectionUnreadable:
+        delete built;
+        return reject(reader, "a value of %s cannot be read", context);
+      case eSectionFailed:
+        delete built;
+        return false;
+    }
+  }
+}
+
 // ---- emitters ------------------------------------------------------------------------------------------
 
 namespace {
@@ -206,257 +238,221 @@ void attachEmitter(ParticleEmitter* emitter, ParticleSystemEntity* system, Parti
 bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system,
                                                     ParticleEmitterCombiner* combiner) {
   ParticleEmitterPointDirection* emitter = SRB_NEW ParticleEmitterPointDirection();
-  if (!reader.getBeginSection()) {
-    delete emitter;
-    return reject(reader, "EMITTERPOINTDIR has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleEmitterPointDirectionIdentifier(reader);
-    ZVec3 v(0.0f, 0.0f, 0.0f);
-    float angle = 0.0f;
-    switch (id) {
-      case eEndSection:
-        attachEmitter(emitter, system, combiner);
-        return true;
-      case ePosition:
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        if (system) system->setPosition(v);
-        emitter->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
-        continue;
-      case eDirection:
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        if (system) system->setDirection(v);
-        emitter->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
-        continue;
-      case eConeAngle:
-        if (!reader.getFloat(angle)) break;
-        emitter->setConeAngle(angle);
-        continue;
-      default:
-        delete emitter;
-        return unexpected(reader, "an EMITTERPOINTDIR section");
-    }
-    delete emitter;
-    return reject(reader, "a value of an EMITTERPOINTDIR section cannot be read");
-  }
+  return readParticleSection(
+      reader, emitter, &IdReader::readParticleEmitterPointDirectionIdentifier, "EMITTERPOINTDIR",
+      "an EMITTERPOINTDIR section",
+      [&](eIdType id) {
+        ZVec3 v(0.0f, 0.0f, 0.0f);
+        float angle = 0.0f;
+        switch (id) {
+          case ePosition:
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            if (system) system->setPosition(v);
+            emitter->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
+            return eSectionTaken;
+          case eDirection:
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            if (system) system->setDirection(v);
+            emitter->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
+            return eSectionTaken;
+          case eConeAngle:
+            if (!reader.getFloat(angle)) return eSectionUnreadable;
+            emitter->setConeAngle(angle);
+            return eSectionTaken;
+          default:
+            return eSectionUnknown;
+        }
+      },
+      [&] { attachEmitter(emitter, system, combiner); });
 }
 
 bool LevelLoader::readParticleEmitterVolume(StreamReader& reader, ParticleSystemEntity* system,
                                             ParticleEmitterCombiner* combiner) {
   ParticleEmitterVolumeBox* emitter = SRB_NEW ParticleEmitterVolumeBox();
-  if (!reader.getBeginSection()) {
-    delete emitter;
-    return reject(reader, "EMITTERVOLUME has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleEmitterVolumeBoxIdentifier(reader);
-    ZVec3 v(0.0f, 0.0f, 0.0f);
-    float angle = 0.0f;
-    switch (id) {
-      case eEndSection:
-        attachEmitter(emitter, system, combiner);
-        return true;
-      case ePosition:  // the box's centre; the system stays where it is
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        emitter->setPosition(v);
-        continue;
-      case eDirection:
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        emitter->setDirection(v);
-        continue;
-      case eConeAngle:
-        if (!reader.getFloat(angle)) break;
-        emitter->setConeAngle(angle);
-        continue;
-      case eMaxDimension:
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        emitter->setDimensions(v);
-        continue;
-      default:
-        delete emitter;
-        return unexpected(reader, "an EMITTERVOLUME section");
-    }
-    delete emitter;
-    return reject(reader, "a value of an EMITTERVOLUME section cannot be read");
-  }
+  return readParticleSection(
+      reader, emitter, &IdReader::readParticleEmitterVolumeBoxIdentifier, "EMITTERVOLUME",
+      "an EMITTERVOLUME section",
+      [&](eIdType id) {
+        ZVec3 v(0.0f, 0.0f, 0.0f);
+        float angle = 0.0f;
+        switch (id) {
+          case ePosition:  // the box's centre; the system stays where it is
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            emitter->setPosition(v);
+            return eSectionTaken;
+          case eDirection:
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            emitter->setDirection(v);
+            return eSectionTaken;
+          case eConeAngle:
+            if (!reader.getFloat(angle)) return eSectionUnreadable;
+            emitter->setConeAngle(angle);
+            return eSectionTaken;
+          case eMaxDimension:
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            emitter->setDimensions(v);
+            return eSectionTaken;
+          default:
+            return eSectionUnknown;
+        }
+      },
+      [&] { attachEmitter(emitter, system, combiner); });
 }
 
 bool LevelLoader::readParticleEmitterPoly(StreamReader& reader, ParticleSystemEntity* system,
                                           ParticleEmitterCombiner* combiner) {
   ParticleEmitterPoly* emitter = SRB_NEW ParticleEmitterPoly();
-  if (!reader.getBeginSection()) {
-    delete emitter;
-    return reject(reader, "EMITTERPOLY has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleEmitterPolyIdentifier(reader);
-    if (id == eEndSection) {
-      emitter->initialize(system);  // the normal of the corners
-      attachEmitter(emitter, system, combiner);
-      return true;
-    }
-    if (id == eConeAngle) {
-      float cone = 0.0f;
-      if (!reader.getFloat(cone)) {
-        delete emitter;
-        return reject(reader, "CONEANGLE of an EMITTERPOLY needs a number");
-      }
-      emitter->setConeAngle(cone);
-      continue;
-    }
-    if (id != eVertexList) {
-      delete emitter;
-      return unexpected(reader, "an EMITTERPOLY section");
-    }
-    if (!reader.getBeginSection()) {
-      delete emitter;
-      return reject(reader, "VERTEXLIST of an EMITTERPOLY has no opening brace");
-    }
-    int read = 0;
-    for (;;) {
-      const eIdType vertexId = m_IdReader->readVertexListIdentifier(reader);
-      if (vertexId == eEndSection) break;
-      if (vertexId != eVertex) {
-        delete emitter;
-        return unexpected(reader, "the VERTEXLIST of an EMITTERPOLY");
-      }
-      ZVec3 corner(0.0f, 0.0f, 0.0f);
-      if (!readVector(reader, corner.x, corner.y, corner.z)) {
-        delete emitter;
-        return reject(reader, "VTX needs three numbers");
-      }
-      emitter->setPoint(read, corner);  // a fourth entry is counted, never stored
-      ++read;
-    }
-    if (read != 3) {
-      delete emitter;
-      return reject(reader, "the VERTEXLIST of an EMITTERPOLY has %d VTX entries, not the 3 corners", read);
-    }
-  }
+  return readParticleSection(
+      reader, emitter, &IdReader::readParticleEmitterPolyIdentifier, "EMITTERPOLY", "an EMITTERPOLY section",
+      [&](eIdType id) {
+        if (id == eConeAngle) {
+          float cone = 0.0f;
+          if (!reader.getFloat(cone)) {
+            reject(reader, "CONEANGLE of an EMITTERPOLY needs a number");
+            return eSectionFailed;
+          }
+          emitter->setConeAngle(cone);
+          return eSectionTaken;
+        }
+        if (id != eVertexList) return eSectionUnknown;
+        // The corners go into the emitter; on a failure it is this section's
+        // to delete, not the vertex list's.
+        int read = 0;
+        const bool listed = readParticleSection<ParticleEmitterPoly>(
+            reader, nullptr, &IdReader::readVertexListIdentifier, "VERTEXLIST of an EMITTERPOLY",
+            "the VERTEXLIST of an EMITTERPOLY",
+            [&](eIdType vertexId) {
+              if (vertexId != eVertex) return eSectionUnknown;
+              ZVec3 corner(0.0f, 0.0f, 0.0f);
+              if (!readVector(reader, corner.x, corner.y, corner.z)) {
+                reject(reader, "VTX needs three numbers");
+                return eSectionFailed;
+              }
+              emitter->setPoint(read, corner);  // a fourth entry is counted, never stored
+              ++read;
+              return eSectionTaken;
+            },
+            [] {});
+        if (!listed) return eSectionFailed;
+        if (read != 3) {
+          reject(reader, "the VERTEXLIST of an EMITTERPOLY has %d VTX entries, not the 3 corners", read);
+          return eSectionFailed;
+        }
+        return eSectionTaken;
+      },
+      [&] {
+        emitter->initialize(system);  // the normal of the corners
+        attachEmitter(emitter, system, combiner);
+      });
 }
 
 bool LevelLoader::readParticleEmitterCombiner(StreamReader& reader, ParticleSystemEntity* system) {
   ParticleEmitterCombiner* combiner = SRB_NEW ParticleEmitterCombiner();
-  if (!reader.getBeginSection()) {
-    delete combiner;
-    return reject(reader, "EMITTERCOMBINER has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleEmitterCombinerIdentifier(reader);
-    bool read = true;
-    switch (id) {
-      case eEndSection:
+  // A failing child deletes the combiner with the children it already holds.
+  return readParticleSection(
+      reader, combiner, &IdReader::readParticleEmitterCombinerIdentifier, "EMITTERCOMBINER",
+      "an EMITTERCOMBINER section",
+      [&](eIdType id) {
+        bool read = true;
+        switch (id) {
+          case eParticleEmitterPointDirection:
+            read = readParticleEmitterPointDirection(reader, nullptr, combiner);
+            break;
+          case eParticleEmitterVolume:
+            read = readParticleEmitterVolume(reader, nullptr, combiner);
+            break;
+          case eParticleEmitterPoly:
+            read = readParticleEmitterPoly(reader, nullptr, combiner);
+            break;
+          default:
+            return eSectionUnknown;
+        }
+        return read ? eSectionTaken : eSectionFailed;
+      },
+      [&] {
         combiner->initialize(system);  // the choice weights (one pool: the system is not initialised)
         if (system)
           system->setEmitter(combiner);
         else
           delete combiner;
-        return true;
-      case eParticleEmitterPointDirection:
-        read = readParticleEmitterPointDirection(reader, nullptr, combiner);
-        break;
-      case eParticleEmitterVolume:
-        read = readParticleEmitterVolume(reader, nullptr, combiner);
-        break;
-      case eParticleEmitterPoly:
-        read = readParticleEmitterPoly(reader, nullptr, combiner);
-        break;
-      default:
-        delete combiner;
-        return unexpected(reader, "an EMITTERCOMBINER section");
-    }
-    if (!read) {
-      delete combiner;  // with the children it already holds
-      return false;
-    }
-  }
+      });
 }
 
 // ---- forces --------------------------------------------------------------------------------------------
 
+namespace {
+
+// Gives a finished force to the system; without one it is not wanted.
+void attachForce(ParticleForce* force, ParticleSystemEntity* system) {
+  if (system)
+    system->addForce(force, false);
+  else
+    delete force;
+}
+
+}  // namespace
+
 bool LevelLoader::readParticleForceList(StreamReader& reader, ParticleSystemEntity* system) {
-  if (!reader.getBeginSection()) return reject(reader, "FORCELIST has no opening brace");
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleForceListIdentifier(reader);
-    switch (id) {
-      case eEndSection:
-        return true;
-      case eParticleForceLinear:
-        if (!readParticleForceLinear(reader, system)) return false;
-        break;
-      case eParticleForceExplosion:
-        if (!readParticleForceExplosion(reader, system)) return false;
-        break;
-      default:
-        return unexpected(reader, "a FORCELIST section");
-    }
-  }
+  // The forces are given to the system as each closes; the list builds
+  // nothing of its own.
+  return readParticleSection<ParticleForce>(
+      reader, nullptr, &IdReader::readParticleForceListIdentifier, "FORCELIST", "a FORCELIST section",
+      [&](eIdType id) {
+        switch (id) {
+          case eParticleForceLinear:
+            return readParticleForceLinear(reader, system) ? eSectionTaken : eSectionFailed;
+          case eParticleForceExplosion:
+            return readParticleForceExplosion(reader, system) ? eSectionTaken : eSectionFailed;
+          default:
+            return eSectionUnknown;
+        }
+      },
+      [] {});
 }
 
 bool LevelLoader::readParticleForceLinear(StreamReader& reader, ParticleSystemEntity* system) {
   ParticleForceLinear* force = SRB_NEW ParticleForceLinear();
-  if (!reader.getBeginSection()) {
-    delete force;
-    return reject(reader, "FORCELINEAR has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleForceLinearIdentifier(reader);
-    if (id == eEndSection) {
-      if (system)
-        system->addForce(force, false);
-      else
-        delete force;
-      return true;
-    }
-    if (id != eDirection) {
-      delete force;
-      return unexpected(reader, "a FORCELINEAR section");
-    }
-    ZVec3 v(0.0f, 0.0f, 0.0f);
-    if (!readVector(reader, v.x, v.y, v.z)) {
-      delete force;
-      return reject(reader, "DIRECTION of a FORCELINEAR needs three numbers");
-    }
-    force->setForce(ZVec3(kLevelUnit * v.x, kLevelUnit * v.y, kLevelUnit * v.z));
-  }
+  return readParticleSection(
+      reader, force, &IdReader::readParticleForceLinearIdentifier, "FORCELINEAR", "a FORCELINEAR section",
+      [&](eIdType id) {
+        if (id != eDirection) return eSectionUnknown;
+        ZVec3 v(0.0f, 0.0f, 0.0f);
+        if (!readVector(reader, v.x, v.y, v.z)) {
+          reject(reader, "DIRECTION of a FORCELINEAR needs three numbers");
+          return eSectionFailed;
+        }
+        force->setForce(ZVec3(kLevelUnit * v.x, kLevelUnit * v.y, kLevelUnit * v.z));
+        return eSectionTaken;
+      },
+      [&] { attachForce(force, system); });
 }
 
 bool LevelLoader::readParticleForceExplosion(StreamReader& reader, ParticleSystemEntity* system) {
   ParticleForceExplosion* force = SRB_NEW ParticleForceExplosion();
-  if (!reader.getBeginSection()) {
-    delete force;
-    return reject(reader, "FORCEEXPLOSION has no opening brace");
-  }
-  for (;;) {
-    const eIdType id = m_IdReader->readParticleForceExplosionIdentifier(reader);
-    ZVec3 v(0.0f, 0.0f, 0.0f);
-    float value = 0.0f;
-    switch (id) {
-      case eEndSection:
-        if (system)
-          system->addForce(force, false);
-        else
-          delete force;
-        return true;
-      case ePosition:
-        if (!readVector(reader, v.x, v.y, v.z)) break;
-        force->setPosition(v);
-        continue;
-      case eRadius:
-        if (!reader.getFloat(value)) break;
-        force->setRadius(value);
-        continue;
-      case eMaxVelocity:
-        if (!reader.getFloat(value)) break;
-        force->setMaxVelocity(value);
-        continue;
-      default:
-        delete force;
-        return unexpected(reader, "a FORCEEXPLOSION section");
-    }
-    delete force;
-    return reject(reader, "a value of a FORCEEXPLOSION section cannot be read");
-  }
+  return readParticleSection(
+      reader, force, &IdReader::readParticleForceExplosionIdentifier, "FORCEEXPLOSION",
+      "a FORCEEXPLOSION section",
+      [&](eIdType id) {
+        ZVec3 v(0.0f, 0.0f, 0.0f);
+        float value = 0.0f;
+        switch (id) {
+          case ePosition:
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            force->setPosition(v);
+            return eSectionTaken;
+          case eRadius:
+            if (!reader.getFloat(value)) return eSectionUnreadable;
+            force->setRadius(value);
+            return eSectionTaken;
+          case eMaxVelocity:
+            if (!reader.getFloat(value)) return eSectionUnreadable;
+            force->setMaxVelocity(value);
+            return eSectionTaken;
+          default:
+            return eSectionUnknown;
+        }
+      },
+      [&] { attachForce(force, system); });
 }
 
 // ---- the kinds -----------------------------------------------------------------------------------------

@@ -680,6 +680,39 @@ bool LevelLoader::readLight(StreamReader& reader, LevelBuilder& builder, const L
   return read;
 }
 
+// The fields both sound records take. SOUNDINDEX (placed sounds) and
+// BANKNAME (ambient sounds) stay with their own records: another record's
+// field is eFieldUnknown here.
+LevelLoader::eFieldResult LevelLoader::readSoundField(eIdType id, StreamReader& reader, SoundEntity* sound) {
+  int number = 0;
+  float value = 0.0f;
+  switch (id) {
+    case eResourceReference:
+      return RESOURCE_FIELD("SOUNDNAME", kResourceNameLength, true,
+                            [&](const char* text) { sound->setResourceReference(text); });
+    case eRadius:
+      if (!reader.getFloat(value)) break;
+      sound->setOuterRadius(value);
+      return eFieldTaken;
+    case eRadius2:
+      if (!reader.getFloat(value)) break;
+      sound->setInnerRadius(value);
+      return eFieldTaken;
+    case eVolume:
+      if (!reader.getInt(number)) break;
+      sound->setVolume(number);
+      return eFieldTaken;
+    case eReverb:
+      if (!reader.getInt(number)) break;
+      sound->setReverb(number);
+      return eFieldTaken;
+    default:
+      return eFieldUnknown;
+  }
+  reject(reader, "%s needs a number", soundKeyword(id));
+  return eFieldBadValue;
+}
+
 bool LevelLoader::readSoundEntity(StreamReader& reader, LevelBuilder& builder,
                                   const LevelLoaderComponentFactory& factory) {
   std::printf("Read Sound Entity: ");
@@ -689,34 +722,11 @@ bool LevelLoader::readSoundEntity(StreamReader& reader, LevelBuilder& builder,
   return readRecord(
       reader, builder, factory, sound, kind,
       [&](eIdType id) {
-        int number = 0;
-        float value = 0.0f;
-        switch (id) {
-          case eResourceReference:
-            return RESOURCE_FIELD("SOUNDNAME", kResourceNameLength, true,
-                                  [&](const char* text) { sound->setResourceReference(text); });
-          case eSoundIndex:
-            if (!reader.getInt(number)) break;
-            sound->setBankIndex(number);
-            return eFieldTaken;
-          case eRadius:
-            if (!reader.getFloat(value)) break;
-            sound->setOuterRadius(value);
-            return eFieldTaken;
-          case eRadius2:
-            if (!reader.getFloat(value)) break;
-            sound->setInnerRadius(value);
-            return eFieldTaken;
-          case eVolume:
-            if (!reader.getInt(number)) break;
-            sound->setVolume(number);
-            return eFieldTaken;
-          case eReverb:
-            if (!reader.getInt(number)) break;
-            sound->setReverb(number);
-            return eFieldTaken;
-          default:
-            return eFieldUnknown;
+        if (id != eSoundIndex) return readSoundField(id, reader, sound);
+        int index = 0;
+        if (reader.getInt(index)) {
+          sound->setBankIndex(index);
+          return eFieldTaken;
         }
         reject(reader, "%s needs a number", soundKeyword(id));
         return eFieldBadValue;
@@ -733,36 +743,9 @@ bool LevelLoader::readAmbientSoundEntity(StreamReader& reader, LevelBuilder& bui
   return readRecord(
       reader, builder, factory, sound, kind,
       [&](eIdType id) {
-        int number = 0;
-        float value = 0.0f;
-        switch (id) {
-          case eResourceReference:
-            return RESOURCE_FIELD("SOUNDNAME", kResourceNameLength, true,
-                                  [&](const char* text) { sound->setResourceReference(text); });
-          case eSoundBank:
-            return RESOURCE_FIELD("BANKNAME", kBankNameLength, false,
-                                  [&](const char* text) { sound->setBankName(text); });
-          case eRadius:
-            if (!reader.getFloat(value)) break;
-            sound->setOuterRadius(value);
-            return eFieldTaken;
-          case eRadius2:
-            if (!reader.getFloat(value)) break;
-            sound->setInnerRadius(value);
-            return eFieldTaken;
-          case eVolume:
-            if (!reader.getInt(number)) break;
-            sound->setVolume(number);
-            return eFieldTaken;
-          case eReverb:
-            if (!reader.getInt(number)) break;
-            sound->setReverb(number);
-            return eFieldTaken;
-          default:
-            return eFieldUnknown;
-        }
-        reject(reader, "%s needs a number", soundKeyword(id));
-        return eFieldBadValue;
+        if (id != eSoundBank) return readSoundField(id, reader, sound);
+        return RESOURCE_FIELD("BANKNAME", kBankNameLength, false,
+                              [&](const char* text) { sound->setBankName(text); });
       },
       [](SceneEntity*) {});
 }

@@ -38,6 +38,8 @@ void startLevel(const char* levelName) {
   ai->InitAI();
   const ZGString path = databasePath(levelName, ".ai");
   ai->LoadStates(path.getAsChar());
+  const ZGString dialogue = databasePath(levelName, ".dlg");
+  ai->LoadSpeechStates(dialogue.getAsChar());
 }
 
 }  // namespace QuimblesGameAI

@@ -18,7 +18,8 @@ namespace QuimblesGameAI {
 ZGString databasePath(const char* levelName, const char* extension);
 
 // CAIManager::InitAI, then CAIManager::LoadStates with the chosen ".ai"
-// path (its result is not looked at, as the game does).
+// path and CAIManager::LoadSpeechStates with the chosen ".dlg" path (their
+// results are not looked at, as the game does).
 void startLevel(const char* levelName);
 
 }  // namespace QuimblesGameAI
