@@ -281,6 +281,7 @@ TEST_F(AIShowTest, TheStoryShotOnEveryObjectOfAFullArray) {
   ai().m_CurrentObject = 0;
   SorbelCamera* first = currentCamera(ZVec3(-1, 0, 0), ZVec3(0, 1, 0), ZVec3(0, 0, 1));
   StoryCamera* story = SorbelCameraManager::instance()->getStoryCamera();
+  ASSERT_EQ(SorbelCameraManager::instance()->getpCurrentCamera(), first);
 #if !defined(ZRELEASE)
   DebugMenuMenu* root = DebugMenu::instance()->get_pMenu();
   auto boundTo = [root](const char* text) {
