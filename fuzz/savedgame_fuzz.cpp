@@ -2,8 +2,11 @@
 //
 // Each input becomes a memory card: root entries whose names come from the
 // input (directories and files, many starting with this game's prefix), then
-// the saved game "ABC" whose data file holds bytes of the input. The service
-// then lists, names, looks up, selects, reads, writes, creates and deletes
+// the saved game "ABC" whose data file holds bytes of the input. The card is
+// written straight into its store, entry by entry as the card library would
+// have made it (see docs/host-memcard.md), which costs a few store calls per
+// entry instead of the library's atomic write of each. The service then
+// lists, names, looks up, selects, reads, writes, creates and deletes
 // saved games on it, and the target checks what it answers against its own
 // listing of the card (this game's saved games are the root's directories
 // whose names start with the prefix, in listing order):
@@ -32,15 +35,19 @@
 // and n bytes of a player name; then entries, each a flags byte (bit 0 a
 // file rather than a directory, bit 1 this game's prefix in front), a length
 // byte (mod 24) and the name bytes ('/' taken as '_', cut at a NUL).
-#include <algorithm>
+//
+// The target's own listings, names and snapshots live in buffers kept from
+// one input to the next: under the sanitizers every allocation costs more
+// than most of the store's calls.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostFiles.h"
@@ -52,14 +59,116 @@
 
 namespace {
 
-
 constexpr const char* kPrefix = "BASCUS-95286";
+constexpr size_t kPrefixSize = 12;
 // Root entries an input may add (the listing of 99 entries holds them all).
 constexpr int kMaxEntries = 90;
 constexpr const char* kTitle = "\x82\x70\x82\x95\x82\x89\x82\x8D\x82\x82\x82\x8C\x82\x85\x82\x94\x82\x8F\x82\x8E";
+// The card's root folder beneath the write root.
+constexpr const char* kCardRoot = "memcard/port0/root";
+constexpr size_t kHostPathMax = 4096;
+
+// Paths, names and bytes are compared with plain loops (not the C
+// library's, which the fuzzer's comparison hooks watch: these checks are not
+// input to guide), eight bytes at a time.
+bool sameBytes(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// A card entry name, held in place.
+struct CardName {
+  size_t size = 0;
+  char bytes[kEeMcNameMax + 1] = {};
+  void set(const char* text, size_t n) {
+    FUZZ_CHECK(n <= static_cast<size_t>(kEeMcNameMax));
+    size = n;
+    std::memcpy(bytes, text, n);
+    bytes[n] = 0;
+  }
+  bool is(const char* text, size_t n) const { return size == n && sameBytes(bytes, text, n); }
+  bool is(const CardName& other) const { return is(other.bytes, other.size); }
+};
+
+int mcWait(int started) {
+  if (started != kEeMcCallStarted) return kEeMcResultFailed;
+  int cmd = 0;
+  int result = kEeMcResultFailed;
+  sceMcSync(kEeMcSyncWait, &cmd, &result);
+  return result;
+}
+
+// ---- the card, written straight into its store --------------------------------
+
+// Whether the card takes `name` as an entry name: 1 to 31 bytes, no '*' or
+// '?' (nor '/', taken out before), and not "." or "..".
+bool cardTakes(const char* name, size_t n) {
+  if (n == 0 || n > static_cast<size_t>(kEeMcNameMax)) return false;
+  if ((n == 1 && name[0] == '.') || (n == 2 && name[0] == '.' && name[1] == '.')) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (name[i] == '*' || name[i] == '?' || name[i] == '/') return false;
+  return true;
+}
+
+// The host path of card entry `name` at listing position `position` in the
+// card folder `folder` (beneath the write root): "<folder>/<position, at
+// least four digits>~<name>", the name's ASCII letters, digits, '-', '_' and
+// '.' kept and every other byte written as %XX.
+void entryPath(char* out, const char* folder, int position, const CardName& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const size_t folderSize = std::strlen(folder);
+  FUZZ_CHECK(position >= 0 && position < 10000 && folderSize + 7 + 3 * name.size < kHostPathMax);
+  std::memcpy(out, folder, folderSize);
+  char* at = out + folderSize;
+  *at++ = '/';
+  for (int unit = 1000; unit > 0; unit /= 10) *at++ = static_cast<char>('0' + position / unit % 10);
+  *at++ = '~';
+  for (size_t i = 0; i < name.size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name.bytes[i]);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.') {
+      *at++ = static_cast<char>(c);
+    } else {
+      *at++ = '%';
+      *at++ = kHex[c >> 4];
+      *at++ = kHex[c & 15];
+    }
+  }
+  *at = 0;
+}
+
+// Makes a card entry in the store as the card library makes it: a folder,
+// or a file written from its start with `size` bytes (over the bytes of a
+// file already there: it grows only past its old end), its time the card's
+// clock `seconds`. The host path goes to `path`.
+void putEntry(char* path, const char* folder, int position, const CardName& name, bool asFile,
+              const uint8_t* data, size_t size, long long seconds) {
+  const char* root = host::filesWriteRoot();
+  entryPath(path, folder, position, name);
+  if (asFile) {
+    const int fd = host::fsOpen(root, path, O_WRONLY | O_CREAT);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(size == 0 || host::fsWrite(fd, data, size) == static_cast<long long>(size));
+    FUZZ_CHECK(host::fsSetTimeFd(fd, seconds) == 0);
+    FUZZ_CHECK(host::fsClose(fd) == 0);
+  } else {
+    FUZZ_CHECK(host::fsMkdir(root, path) == 0);
+    FUZZ_CHECK(host::fsSetTime(root, path, seconds) == 0);
+  }
+}
 
 // The cards and the icons live in memory: nothing reaches the disk, so an
-// input costs what the service and the card's own bookkeeping cost.
+// input costs what the service and the card's own bookkeeping cost. The
+// card is written as the card library writes it: checked here once, with
+// entries made through the library.
 bool setUp() {
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/savedgame-fuzz/data");
@@ -75,29 +184,33 @@ bool setUp() {
   }
   eeMcResetForTest();
   SRBMemcard::instance()->setGameTitleInformation(kPrefix, kTitle);
+  if (!eeMcInsertNewCard(0)) return false;
+  host::FsStat root;
+  if (host::fsStat(host::filesWriteRoot(), kCardRoot, &root) != 0) return false;
+  const char* const samples[] = {"BASCUS-95286\x82\x60\x82\x61\x82\x62", "a B.c_-~%z", "\x01\x7F\xFF"};
+  for (int i = 0; i < 3; ++i) {
+    char card[kEeMcPathMax], made[kHostPathMax], ours[kHostPathMax], expected[kHostPathMax];
+    std::snprintf(card, sizeof card, "/%s", samples[i]);
+    if (mcWait(sceMcMkdir(0, 0, card)) != 0 || !eeMcHostPath(0, card, made, sizeof made)) return false;
+    CardName name;
+    name.set(samples[i], std::strlen(samples[i]));
+    entryPath(ours, kCardRoot, i, name);
+    std::snprintf(expected, sizeof expected, "%s/%s", host::filesWriteRoot(), ours);
+    host::FsStat st;
+    if (std::strcmp(expected, made) != 0 || host::fsStat(host::filesWriteRoot(), ours, &st) != 0 ||
+        st.mtime != root.mtime) {
+      std::fprintf(stderr, "the card's store is not kept as this target writes it: %s, not %s\n", made, expected);
+      return false;
+    }
+  }
   // The empty card every input starts on; each input leaves it so again.
   return eeMcInsertNewCard(0);
 }
 
-int mcWait(int started) {
-  if (started != kEeMcCallStarted) return kEeMcResultFailed;
-  int cmd = 0;
-  int result = kEeMcResultFailed;
-  sceMcSync(kEeMcSyncWait, &cmd, &result);
-  return result;
-}
+// ---- what the service answers, worked out here ----------------------------------
 
-bool putFile(const std::string& path, const uint8_t* data, size_t size) {
-  const int fd = mcWait(sceMcOpen(0, 0, path.c_str(), kEeMcOpenCreate));
-  if (fd < 0) return false;
-  const bool wrote = size == 0 || mcWait(sceMcWrite(fd, data, static_cast<int>(size))) == static_cast<int>(size);
-  return mcWait(sceMcClose(fd)) == 0 && wrote;
-}
-
-std::vector<uint8_t> recordOf(SRBMemcard* mc) {
-  std::vector<uint8_t> bytes(kSavedGameDataSize);
-  encodeSavedGameData(*mc->getSavedGameData(), bytes.data());
-  return bytes;
+void recordOf(SRBMemcard* mc, uint8_t* out /* kSavedGameDataSize bytes */) {
+  encodeSavedGameData(*mc->getSavedGameData(), out);
 }
 
 bool soundFile(const uint8_t* data, size_t size) {
@@ -112,59 +225,73 @@ bool soundFile(const uint8_t* data, size_t size) {
 
 bool nameCharacter(char c) { return c == ' ' || SRBMemcard::isCardNameCharacter(c); }
 
-// The Shift-JIS form of a player name, from the format's table (not through
-// the service); "" for a name no saved game can have.
-std::string jisOf(const std::string& name) {
-  if (name.empty() || name.size() > 8) return "";
+// The directory of player `name`'s saved game, from the format's table (not
+// through the service): the prefix and the Shift-JIS form of the name.
+// False for a name no saved game can have.
+bool directoryOf(const char* name, CardName* out) {
+  const size_t n = std::strlen(name);
+  if (n == 0 || n > 8) return false;
   static const char kSymbols[] = " !\"'(),+-.";
   static const unsigned char kSymbolJis[] = {0x40, 0x49, 0x4E, 0x8C, 0x69, 0x6A, 0x43, 0x7B, 0x7C, 0x44};
-  std::string out;
-  for (char c : name) {
-    if (const char* at = c ? std::strchr(kSymbols, c) : nullptr) {
-      out += '\x81';
-      out += static_cast<char>(kSymbolJis[at - kSymbols]);
+  char dir[kEeMcNameMax + 1];
+  std::memcpy(dir, kPrefix, kPrefixSize);
+  size_t at = kPrefixSize;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = name[i];
+    if (const char* sym = c ? std::strchr(kSymbols, c) : nullptr) {
+      dir[at++] = '\x81';
+      dir[at++] = static_cast<char>(kSymbolJis[sym - kSymbols]);
     } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += '\x82';
-      out += static_cast<char>(c + 0x1F);
+      dir[at++] = '\x82';
+      dir[at++] = static_cast<char>(c + 0x1F);
     } else if (c >= 'a' && c <= 'z') {
-      out += '\x82';
-      out += static_cast<char>(c + 0x20);
+      dir[at++] = '\x82';
+      dir[at++] = static_cast<char>(c + 0x20);
     } else {
-      return "";
+      return false;
     }
   }
-  return out;
+  out->set(dir, at);
+  return true;
 }
 
-std::vector<sceMcTblGetDir> listing(const std::string& pattern) {
-  static sceMcTblGetDir table[SRBMemcard::kMaxDirEntries];
-  const int n = mcWait(sceMcGetDir(0, 0, pattern.c_str(), 0, SRBMemcard::kMaxDirEntries, table));
-  FUZZ_CHECK(n >= 0 && n <= SRBMemcard::kMaxDirEntries);
-  return std::vector<sceMcTblGetDir>(table, table + n);
-}
-
-std::string nameOf(const sceMcTblGetDir& e) { return reinterpret_cast<const char*>(e.name); }
-
-// This game's saved games, in listing order: their directory names.
-std::vector<std::string> savedGames() {
-  std::vector<std::string> dirs;
-  for (const sceMcTblGetDir& e : listing("/*")) {
-    const std::string name = nameOf(e);
-    if (e.fileSize == 0 && (e.attributes & kEeMcAttrSubdir) && name.compare(0, std::strlen(kPrefix), kPrefix) == 0)
-      dirs.push_back(name);
+// This game's saved games, in listing order: their directory names (the
+// root's directories whose names start with the prefix).
+struct SavedGames {
+  int count = 0;
+  CardName dir[SRBMemcard::kMaxDirEntries];
+  // The index of the first saved game in directory `name`; -1 when none.
+  int find(const CardName& name) const {
+    for (int i = 0; i < count; ++i)
+      if (dir[i].is(name)) return i;
+    return -1;
   }
-  return dirs;
+};
+void listSavedGames(SavedGames& out) {
+  static sceMcTblGetDir table[SRBMemcard::kMaxDirEntries];
+  const int n = mcWait(sceMcGetDir(0, 0, "/*", 0, SRBMemcard::kMaxDirEntries, table));
+  FUZZ_CHECK(n >= 0 && n <= SRBMemcard::kMaxDirEntries);
+  out.count = 0;
+  for (int i = 0; i < n; ++i) {
+    const sceMcTblGetDir& e = table[i];
+    const char* name = reinterpret_cast<const char*>(e.name);
+    const size_t size = strnlen(name, sizeof e.name);
+    FUZZ_CHECK(size < sizeof e.name);
+    if (e.fileSize == 0 && (e.attributes & kEeMcAttrSubdir) && size >= kPrefixSize &&
+        sameBytes(name, kPrefix, kPrefixSize))
+      out.dir[out.count++].set(name, size);
+  }
 }
+
+// ---- snapshots of the store -------------------------------------------------------
 
 // Every entry of the card as its store holds it beneath the write root (see
 // docs/host-memcard.md: one host entry per card entry under the card's root
 // folder; their names are opaque here): folders as "<host path>/", files with
 // their bytes, in one fixed order (each folder's entries in byte order, a
-// folder's contents right after it). Read straight from the store, so a
-// check costs no card calls; kept in one buffer, so a snapshot costs a few
-// allocations rather than some for each entry. Paths and bytes are compared
-// with plain loops (not the C library's, which the fuzzer's comparison
-// hooks watch: these checks are not input to guide).
+// folder's contents right after it). Read straight from the store in one
+// walk of it, so a check costs no card calls; kept in one buffer, refilled
+// in place from input to input.
 struct Snapshot {
   unsigned long long changes = 0;  // the store's change count when taken
   struct Entry {
@@ -174,70 +301,59 @@ struct Snapshot {
   std::string text;
   std::vector<Entry> entries;
 };
-constexpr const char* kCardRoot = "memcard/port0/root";
 
-bool sameBytes(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-// Adds the entries beneath `dir` (the path kept in `path`).
-void snapshotDir(std::string& path, Snapshot& out) {
-  host::FsDir* d = host::fsOpenDir(host::filesWriteRoot(), path.c_str());
-  FUZZ_CHECK(d != nullptr);
-  const size_t dirSize = path.size();
-  host::FsStat st;
-  while (const char* name = host::fsReadDir(d, &st)) {
-    path.resize(dirSize);
-    path += '/';
-    path += name;
-    Snapshot::Entry e{out.text.size(), path.size() + (st.isDir ? 1 : 0), 0, 0};
-    out.text += path;
-    if (st.isDir) {
-      out.text += '/';
-      out.entries.push_back(e);
-      snapshotDir(path, out);
-      continue;
-    }
+// Adds one entry of the walk (its path relative to the card's root folder).
+void addToSnapshot(void* context, const char* path, const host::FsStat& st, const unsigned char* bytes) {
+  Snapshot& out = *static_cast<Snapshot*>(context);
+  Snapshot::Entry e{out.text.size(), 0, 0, 0};
+  out.text += kCardRoot;
+  out.text += '/';
+  out.text += path;
+  if (st.isDir) out.text += '/';
+  e.pathSize = out.text.size() - e.path;
+  if (!st.isDir) {
     e.bytes = out.text.size();
     e.bytesSize = static_cast<size_t>(st.size);
-    out.text.resize(out.text.size() + e.bytesSize);
-    const int fd = host::fsOpen(host::filesWriteRoot(), path.c_str(), O_RDONLY);
-    FUZZ_CHECK(fd >= 0);
-    FUZZ_CHECK(host::fsRead(fd, &out.text[e.bytes], e.bytesSize) == st.size);
-    FUZZ_CHECK(host::fsClose(fd) == 0);
-    out.entries.push_back(e);
+    if (e.bytesSize > 0) out.text.append(reinterpret_cast<const char*>(bytes), e.bytesSize);
   }
-  host::fsCloseDir(d);
+  out.entries.push_back(e);
 }
-Snapshot snapshot() {
-  Snapshot s;
+void snapshot(Snapshot& s) {
   s.changes = host::fsChangeCount();
-  s.text.reserve(4096);
-  std::string path = kCardRoot;
-  snapshotDir(path, s);
-  return s;
+  s.text.clear();
+  s.entries.clear();
+  FUZZ_CHECK(host::fsWalkTree(host::filesWriteRoot(), kCardRoot, addToSnapshot, &s) == 0);
 }
+
+// A host path beneath the write root ("" when none).
+struct StorePath {
+  size_t size = 0;
+  char path[kHostPathMax] = {};
+};
 // The host path of a root directory of the card.
-std::string storeOf(const std::string& dir) {
-  char path[4096];
-  FUZZ_CHECK(eeMcHostPath(0, ("/" + dir).c_str(), path, sizeof path));
-  const std::string prefix = std::string(host::filesWriteRoot()) + "/";
-  FUZZ_CHECK(std::strncmp(path, prefix.c_str(), prefix.size()) == 0);
-  return path + prefix.size();
+void storeOf(const CardName& dir, StorePath& out) {
+  char card[kEeMcPathMax];
+  card[0] = '/';
+  std::memcpy(card + 1, dir.bytes, dir.size + 1);
+  char path[kHostPathMax];
+  FUZZ_CHECK(eeMcHostPath(0, card, path, sizeof path));
+  const char* root = host::filesWriteRoot();
+  const size_t n = std::strlen(root);
+  FUZZ_CHECK(sameBytes(path, root, n) && path[n] == '/');
+  out.size = std::strlen(path + n + 1);
+  std::memcpy(out.path, path + n + 1, out.size + 1);
 }
 // True when the entry is the root directory `store` or lies beneath it.
-bool under(const Snapshot& s, const Snapshot::Entry& e, const std::string& store) {
-  return !store.empty() && e.pathSize > store.size() && s.text[e.path + store.size()] == '/' &&
-         sameBytes(&s.text[e.path], store.data(), store.size());
+bool under(const Snapshot& s, const Snapshot::Entry& e, const StorePath& store) {
+  return store.size != 0 && e.pathSize > store.size && s.text[e.path + store.size] == '/' &&
+         sameBytes(&s.text[e.path], store.path, store.size);
 }
 bool samePath(const Snapshot& a, const Snapshot::Entry& x, const Snapshot& b, const Snapshot::Entry& y) {
   return x.pathSize == y.pathSize && sameBytes(&a.text[x.path], &b.text[y.path], x.pathSize);
 }
 // True when the two agree on every entry that is not `store` or beneath it
 // ("" leaves nothing out): the same paths with the same bytes.
-bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store) {
+bool sameOutside(const Snapshot& a, const Snapshot& b, const StorePath& store) {
   size_t i = 0, j = 0;
   for (;;) {
     while (i < a.entries.size() && under(a, a.entries[i], store)) ++i;
@@ -255,19 +371,21 @@ bool sameOutside(const Snapshot& a, const Snapshot& b, const std::string& store)
 // store's change count still stands at the earlier snapshot's, nothing has
 // changed since (the memory store counts every change, anywhere), so the
 // store is not read again.
-bool sameOutsideNow(const Snapshot& earlier, const std::string& store) {
+bool sameOutsideNow(const Snapshot& earlier, const StorePath& store) {
   const unsigned long long changes = host::fsChangeCount();
   if (changes != 0 && changes == earlier.changes) return true;
-  return sameOutside(snapshot(), earlier, store);
+  static Snapshot now;
+  snapshot(now);
+  return sameOutside(now, earlier, store);
 }
 // The snapshot holds nothing of `store`.
-bool holdsNothingOf(const Snapshot& s, const std::string& store) {
+bool holdsNothingOf(const Snapshot& s, const StorePath& store) {
   for (const Snapshot::Entry& e : s.entries)
     if (under(s, e, store)) return false;
   return true;
 }
 // Only the files of `store` (none added or removed) may differ between the two.
-bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const std::string& store) {
+bool onlyFilesOfDirChanged(const Snapshot& before, const Snapshot& after, const StorePath& store) {
   if (before.entries.size() != after.entries.size() || !sameOutside(before, after, store)) return false;
   for (size_t i = 0; i < before.entries.size(); ++i)
     if (!samePath(before, before.entries[i], after, after.entries[i])) return false;
@@ -281,6 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) std::abort();
   if (size < 3) return 0;
   SRBMemcard* mc = SRBMemcard::instance();
+  const char* writeRoot = host::filesWriteRoot();
 
   // Take the input apart.
   const uint8_t picker = data[0];
@@ -288,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t fileSize = std::min<size_t>(static_cast<size_t>(data[1] | data[2] << 8), size - at);
   const uint8_t* file = data + at;
   at += fileSize;
-  std::string player;
+  std::string player;  // at most 11 bytes: held in the string itself
   if (at < size) {
     const size_t length = data[at++] % 12;
     const size_t n = std::min<size_t>(length, size - at);
@@ -296,41 +415,70 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player = player.substr(0, player.find('\0'));
     at += n;
   }
-  int entries = 0;
+
+  // The card's entries, made in the store one after another, each taking
+  // the next position of the root's listing (nothing is deleted meanwhile,
+  // so the lowest free position is the count made so far); their time is
+  // the card's clock, that of its empty root.
+  host::FsStat rootFacts;
+  FUZZ_CHECK(host::fsStat(writeRoot, kCardRoot, &rootFacts) == 0 && rootFacts.isDir);
+  const long long cardClock = rootFacts.mtime;
+  char path[kHostPathMax];
   // What the card holds already: an entry made again the card refuses, and
   // changes nothing, when it is a folder, or a folder where a file is; so
-  // does an entry with no name (that names the root). Such an entry is
-  // passed over (most of a mutated input's entries are). A file made again
-  // over a file is rewritten, and is made.
-  std::vector<std::pair<std::string, bool>> onCard;  // name, is a folder
-  auto madeAs = [&onCard](const std::string& name) -> int {
-    for (const auto& m : onCard)
-      if (m.first.size() == name.size() && sameBytes(m.first.data(), name.data(), name.size())) return m.second ? 1 : 0;
+  // does an entry with no name (that names the root) or one whose name the
+  // card cannot hold. Such an entry is passed over (most of a mutated
+  // input's entries are). A file made again over a file is rewritten, in its
+  // place, and is made.
+  static CardName onCard[kMaxEntries + 1];
+  static bool onCardIsFolder[kMaxEntries + 1];
+  int made = 0;  // entries on the card, in position order
+  auto madeAs = [&made](const CardName& name) -> int {
+    for (int i = 0; i < made; ++i)
+      if (onCard[i].is(name)) return i;
     return -1;  // not made
   };
+  int entries = 0;
   while (at + 2 <= size && entries < kMaxEntries) {
     const uint8_t flags = data[at];
     const size_t n = std::min<size_t>(data[at + 1] % 24, size - at - 2);
-    std::string name(reinterpret_cast<const char*>(data + at + 2), n);
+    char text[kPrefixSize + 24];
+    size_t length = 0;
+    if (flags & 2) {
+      std::memcpy(text, kPrefix, kPrefixSize);
+      length = kPrefixSize;
+    }
+    // Cut at a NUL; '/' as '_' (root entries only: a saved game's directory
+    // holds what the game put there).
+    for (size_t i = 0; i < n && data[at + 2 + i] != 0; ++i)
+      text[length++] = data[at + 2 + i] == '/' ? '_' : static_cast<char>(data[at + 2 + i]);
     at += 2 + n;
-    if (flags & 2) name = kPrefix + name;
-    name = name.substr(0, name.find('\0'));
-    for (char& c : name)
-      if (c == '/') c = '_';  // root entries only: a saved game's directory holds what the game put there
-    if (name.empty()) continue;  // the root: refused, nothing changes
-    name = "/" + name;
+    if (!cardTakes(text, length)) continue;  // the root, or a name the card refuses: nothing changes
+    CardName name;
+    name.set(text, length);
     static const uint8_t filler[64] = {};
     const bool asFile = (flags & 1) != 0;
     const int before = madeAs(name);
-    if (before == 1 || (before == 0 && !asFile)) continue;  // refused, nothing changes
-    const bool ok = asFile ? putFile(name, filler, flags >> 2) : mcWait(sceMcMkdir(0, 0, name.c_str())) == 0;
-    if (ok && before < 0) onCard.emplace_back(name, !asFile);
-    entries += ok;
+    if (before >= 0 && (onCardIsFolder[before] || !asFile)) continue;  // refused, nothing changes
+    const int position = before >= 0 ? before : made;
+    putEntry(path, kCardRoot, position, name, asFile, filler, flags >> 2, cardClock);
+    if (before < 0) {
+      onCard[made] = name;
+      onCardIsFolder[made] = !asFile;
+      ++made;
+    }
+    ++entries;
   }
-  // The saved game "ABC", listed last.
-  const std::string abc = std::string(kPrefix) + "\x82\x60\x82\x61\x82\x62";
-  const bool abcMade = mcWait(sceMcMkdir(0, 0, ("/" + abc).c_str())) == 0;
-  if (abcMade) FUZZ_CHECK(putFile("/" + abc + "/" + abc, file, fileSize));
+  // The saved game "ABC", listed last (the card refuses it when its name is
+  // taken).
+  CardName abc;
+  abc.set("BASCUS-95286\x82\x60\x82\x61\x82\x62", kPrefixSize + 6);
+  const bool abcMade = madeAs(abc) < 0;
+  if (abcMade) {
+    char folder[kHostPathMax];
+    putEntry(folder, kCardRoot, made, abc, false, nullptr, 0, cardClock);
+    putEntry(path, folder, 0, abc, true, file, fileSize, cardClock);
+  }
 
   // What the card library keeps of the store agrees with it.
   FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
@@ -338,87 +486,98 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The listing, the names and the look-ups.
   mc->reset();
   mc->getSavedGameData()->level[4].coins = 4444;
-  const std::vector<uint8_t> before = recordOf(mc);
-  const std::vector<std::string> dirs = savedGames();
+  static uint8_t before[kSavedGameDataSize];
+  recordOf(mc, before);
+  static SavedGames dirs;
+  listSavedGames(dirs);
   const int count = mc->getNumSavedGames(0);
-  FUZZ_CHECK(count == static_cast<int>(dirs.size()));
-  FUZZ_CHECK(!abcMade || dirs.back() == abc);
+  FUZZ_CHECK(count == dirs.count);
+  FUZZ_CHECK(!abcMade || (count > 0 && dirs.dir[count - 1].is(abc)));
   // Every saved game of a small card; on a larger one the first, the last
   // and a few the input picks (each look-up lists the whole card again).
-  std::vector<int> checked;
-  for (int i = 0; i < count; ++i)
-    if (count <= 8 || i == 0 || i == count - 1 || (i * 7 + picker) % count < 4) checked.push_back(i);
-  for (int i : checked) {
+  for (int i = 0; i < count; ++i) {
+    if (!(count <= 8 || i == 0 || i == count - 1 || (i * 7 + picker) % count < 4)) continue;
     const char* listed = mc->getSavedGameName(0, i);
     FUZZ_CHECK(listed != nullptr);
-    const std::string name = listed;
-    FUZZ_CHECK(name.size() <= 17);
-    for (char c : name) FUZZ_CHECK(nameCharacter(c));
-    const std::string jis = jisOf(name);
-    int expected = -1;
-    for (int j = 0; j < count && expected < 0 && !jis.empty(); ++j)
-      if (dirs[static_cast<size_t>(j)] == kPrefix + jis) expected = j;
-    FUZZ_CHECK(mc->getSavedGameSelection(0, name.c_str()) == expected);
-    if (!jis.empty() && dirs[static_cast<size_t>(i)] == kPrefix + jis) FUZZ_CHECK(expected == i);
+    char name[SRBMemcard::kEntryNameSize];
+    const size_t n = std::strlen(listed);
+    FUZZ_CHECK(n <= 17);
+    std::memcpy(name, listed, n + 1);
+    for (size_t k = 0; k < n; ++k) FUZZ_CHECK(nameCharacter(name[k]));
+    CardName dir;
+    const bool valid = directoryOf(name, &dir);
+    const int expected = valid ? dirs.find(dir) : -1;
+    FUZZ_CHECK(mc->getSavedGameSelection(0, name) == expected);
+    if (valid && dirs.dir[i].is(dir)) FUZZ_CHECK(expected == i);
   }
   FUZZ_CHECK(mc->getSavedGameName(0, count) == nullptr);
 
   // Read "ABC", the last saved game of the listing, and write it back. The
   // card as it stands after each step is the next step's "before".
-  Snapshot card = snapshot();
+  static Snapshot card, later;
+  static StorePath store;
+  snapshot(card);
   if (abcMade) {
     FUZZ_CHECK(mc->setSelection(0, count - 1));
     const bool read = mc->read();
     FUZZ_CHECK(read == soundFile(file, fileSize));
+    static uint8_t loaded[kSavedGameDataSize], again[kSavedGameDataSize];
+    recordOf(mc, loaded);
     if (read) {
-      const std::vector<uint8_t> loaded = recordOf(mc);
-      FUZZ_CHECK(std::memcmp(loaded.data(), file, kSavedGameDataSize) == 0);
+      FUZZ_CHECK(std::memcmp(loaded, file, kSavedGameDataSize) == 0);
       FUZZ_CHECK(!mc->isDataDirty());
       FUZZ_CHECK(mc->write());
-      Snapshot written = snapshot();
-      FUZZ_CHECK(onlyFilesOfDirChanged(card, written, storeOf(abc)));
-      card = std::move(written);
+      snapshot(later);
+      storeOf(abc, store);
+      FUZZ_CHECK(onlyFilesOfDirChanged(card, later, store));
+      std::swap(card, later);
       mc->reset();
       FUZZ_CHECK(mc->read());
-      FUZZ_CHECK(recordOf(mc) == loaded);
+      recordOf(mc, again);
+      FUZZ_CHECK(std::memcmp(again, loaded, kSavedGameDataSize) == 0);
     } else {
-      FUZZ_CHECK(recordOf(mc) == before);
+      FUZZ_CHECK(std::memcmp(loaded, before, kSavedGameDataSize) == 0);
     }
   }
 
   // A saved game for the player's name from the input, selected and written.
-  const int made = mc->createSavedGame(0, player.c_str());
+  const int created = mc->createSavedGame(0, player.c_str());
   bool acceptable = !player.empty() && player.size() <= 8;
   for (char c : player) acceptable = acceptable && SRBMemcard::isCardNameCharacter(c);
-  if (made >= 0) {
+  if (created >= 0) {
     FUZZ_CHECK(acceptable);
-    const std::string dir = kPrefix + jisOf(player);
-    FUZZ_CHECK(std::find(dirs.begin(), dirs.end(), dir) == dirs.end());
-    const std::vector<std::string> now = savedGames();
-    FUZZ_CHECK(made < static_cast<int>(now.size()) && now[static_cast<size_t>(made)] == dir);
-    FUZZ_CHECK(player == mc->getSavedGameName(0, made));
-    const Snapshot created = snapshot();
-    const std::string store = storeOf(dir);
-    FUZZ_CHECK(sameOutside(created, card, store) && holdsNothingOf(card, store));
-    FUZZ_CHECK(mc->setSelection(0, made));
+    CardName dir;
+    FUZZ_CHECK(directoryOf(player.c_str(), &dir));
+    FUZZ_CHECK(dirs.find(dir) < 0);
+    static SavedGames now;
+    listSavedGames(now);
+    FUZZ_CHECK(created < now.count && now.dir[created].is(dir));
+    FUZZ_CHECK(player == mc->getSavedGameName(0, created));
+    snapshot(later);  // the card just after making it
+    storeOf(dir, store);
+    FUZZ_CHECK(sameOutside(later, card, store) && holdsNothingOf(card, store));
+    FUZZ_CHECK(mc->setSelection(0, created));
     mc->getSavedGameData()->level[9].coins = 999;
     FUZZ_CHECK(mc->write());
-    card = snapshot();
-    FUZZ_CHECK(onlyFilesOfDirChanged(created, card, store));
+    snapshot(card);
+    FUZZ_CHECK(onlyFilesOfDirChanged(later, card, store));
   } else {
     FUZZ_CHECK(!acceptable || mc->getLastResult() != SRBMemcard::eOk);
-    FUZZ_CHECK(sameOutsideNow(card, ""));
+    store.size = 0;
+    store.path[0] = 0;
+    FUZZ_CHECK(sameOutsideNow(card, store));
   }
 
   // Delete one: its directory goes, nothing else.
-  const std::vector<std::string> now = savedGames();
-  if (!now.empty()) {
-    const size_t victim = picker % now.size();
-    const std::string store = storeOf(now[victim]);
-    FUZZ_CHECK(mc->deleteSavedGame(0, static_cast<int>(victim)));
-    FUZZ_CHECK(mc->getNumSavedGames(0) == static_cast<int>(now.size()) - 1);
-    const Snapshot left = snapshot();
-    FUZZ_CHECK(sameOutside(left, card, store) && holdsNothingOf(left, store));
+  static SavedGames now;
+  listSavedGames(now);
+  if (now.count > 0) {
+    const int victim = picker % now.count;
+    storeOf(now.dir[victim], store);
+    FUZZ_CHECK(mc->deleteSavedGame(0, victim));
+    FUZZ_CHECK(mc->getNumSavedGames(0) == now.count - 1);
+    snapshot(later);
+    FUZZ_CHECK(sameOutside(later, card, store) && holdsNothingOf(later, store));
   }
   FUZZ_CHECK(eeMcKeptStateMatchesTheStoreForTest());
   // Back to an empty card, as the input found it: what the input made is

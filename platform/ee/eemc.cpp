@@ -371,6 +371,7 @@ bool validName(const char* name, size_t len) {
 }
 
 bool globMatch(const char* pattern, const char* name) {
+  if (pattern[0] == '*' && pattern[1] == 0) return true;  // "*", every listing of a whole folder
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*name) {
@@ -1193,7 +1194,17 @@ int doChdir(int port, int slot, const char* newDir, char* curDir) {
 void fillEntry(sceMcTblGetDir* out, const host::FsStat& st, const char* name) {
   std::memset(out, 0, sizeof *out);
   const bool dir = st.isDir;
-  fillDate(&out->modified, st.mtime);
+  // The entries of a listing mostly share one time: its date is worked out
+  // once (under the library's lock, as every call here).
+  static long long s_seconds = 0;
+  static sceMcStDateTime s_date = {};
+  static bool s_dated = false;
+  if (!s_dated || s_seconds != st.mtime) {
+    fillDate(&s_date, st.mtime);
+    s_seconds = st.mtime;
+    s_dated = true;
+  }
+  out->modified = s_date;
   out->created = out->modified;
   out->fileSize = dir ? 0 : static_cast<uint32_t>(st.size);
   out->attributes = static_cast<uint16_t>(kEeMcAttrRead | kEeMcAttrWrite | kEeMcAttrExecute | kEeMcAttrExists |

@@ -32,6 +32,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sanitizer/asan_interface.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -118,13 +119,9 @@ bool memory() { return g_backend.load(std::memory_order_relaxed) == FsBackend::k
 // name the root itself.
 bool containedPath(const char* path) {
   if (!path || path[0] == '/') return false;
-  for (const char* p = path; *p;) {
-    const char* end = std::strchr(p, '/');
-    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    if (n == 2 && p[0] == '.' && p[1] == '.') return false;
-    p += n;
-    while (*p == '/') ++p;
-  }
+  // One pass: ".." at the start of a component and ending it.
+  for (const char* p = path; *p; ++p)
+    if (p[0] == '.' && p[1] == '.' && (p == path || p[-1] == '/') && (p[2] == 0 || p[2] == '/')) return false;
   return true;
 }
 
@@ -364,19 +361,24 @@ std::mutex g_memLock;
 HMap<HString, NodePtr>* g_trees = nullptr;  // root (or "/", "." for plain paths) -> its top folder
 HVector<MemFile>* g_memFiles = nullptr;
 
-// The folder of the last walk, so that the many calls on entries of one
-// folder skip the walk down to it. Valid while the generation stands; it is
-// bumped whenever a folder may vanish or move (rmdir, renaming or replacing
-// a folder, removing a tree, reset). The trees themselves change only at a
-// reset (g_treesGeneration).
+// The folders of the last walks, so that the many calls on entries of a few
+// folders (a card's root and the folder of a saved game, say, in turn) skip
+// the walk down to them. Valid while the generation stands; it is bumped
+// whenever a folder may vanish or move (rmdir, renaming or replacing a
+// folder, removing a tree, reset). The trees themselves change only at a
+// reset (g_treesGeneration). A new folder takes the place of the one used
+// longest ago.
 struct FolderCache {
   const MemNode* top = nullptr;
   MemNode* node = nullptr;
   unsigned long long generation = 0;
+  unsigned long long used = 0;
   size_t length = 0;
   char folder[PATH_MAX];
 };
-FolderCache g_folderCache;
+constexpr int kFolderCaches = 4;
+FolderCache g_folderCache[kFolderCaches];
+unsigned long long g_folderCacheClock = 0;
 unsigned long long g_generation = 1;
 unsigned long long g_treesGeneration = 1;
 
@@ -384,8 +386,16 @@ unsigned long long g_treesGeneration = 1;
 std::atomic<unsigned long long> g_changes{1};
 void changed() { g_changes.fetch_add(1, std::memory_order_relaxed); }
 
+// Eight bytes at a time: the folders compared share long prefixes.
 bool sameBytes(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
@@ -433,20 +443,28 @@ int memWalk(const char* root, const char* path, MemWalk* walk) {
   if (root && !containedPath(path)) return -EXDEV;
   const NodePtr& top = treeOf(root, path);
   // A plain last component in the folder of the last walk: straight there.
-  const char* slash = std::strrchr(path, '/');
+  // (Paths are taken apart by plain loops: the sanitizers' string calls
+  // would read the whole path again for every component.)
+  const char* slash = nullptr;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/') slash = p;
   const char* last = slash ? slash + 1 : path;
   const bool plainLast = *last && !(last[0] == '.' && (last[1] == 0 || (last[1] == '.' && last[2] == 0)));
   const size_t folderLength = slash ? static_cast<size_t>(slash - path) : 0;
-  const FolderCache& cache = g_folderCache;
-  if (slash && plainLast && cache.generation == g_generation && cache.top == top.get() &&
-      cache.length == folderLength && sameBytes(cache.folder, path, folderLength)) {
-    const std::string_view leaf(last);
-    if (leaf.size() > NAME_MAX) return -ENAMETOOLONG;
-    auto it = cache.node->children.find(leaf);
-    walk->parent = cache.node;
-    walk->leaf = leaf;
-    walk->node = it == cache.node->children.end() ? nullptr : it->second;
-    return 0;
+  if (slash && plainLast) {
+    for (FolderCache& cache : g_folderCache) {
+      if (cache.generation != g_generation || cache.top != top.get() || cache.length != folderLength ||
+          !sameBytes(cache.folder, path, folderLength))
+        continue;
+      cache.used = ++g_folderCacheClock;
+      const std::string_view leaf(last);
+      if (leaf.size() > NAME_MAX) return -ENAMETOOLONG;
+      auto it = cache.node->children.find(leaf);
+      walk->parent = cache.node;
+      walk->leaf = leaf;
+      walk->node = it == cache.node->children.end() ? nullptr : it->second;
+      return 0;
+    }
   }
   struct Part {
     const char* at;
@@ -456,8 +474,9 @@ int memWalk(const char* root, const char* path, MemWalk* walk) {
   for (const char* p = path; *p;) {
     while (*p == '/') ++p;
     if (!*p) break;
-    const char* end = std::strchr(p, '/');
-    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    const char* end = p;
+    while (*end && *end != '/') ++end;
+    const size_t n = static_cast<size_t>(end - p);
     const std::string_view part(p, n);
     p += n;
     if (part == ".") continue;
@@ -482,8 +501,12 @@ int memWalk(const char* root, const char* path, MemWalk* walk) {
       walk->parent = at;
       walk->leaf = part;
       walk->node = it == at->children.end() ? nullptr : it->second;
-      if (slash && plainLast && folderLength < sizeof g_folderCache.folder) {
-        FolderCache& store = g_folderCache;
+      if (slash && plainLast && folderLength < sizeof g_folderCache[0].folder) {
+        FolderCache* spare = &g_folderCache[0];
+        for (FolderCache& c : g_folderCache)
+          if (c.generation != g_generation || c.used < spare->used) spare = &c;
+        FolderCache& store = *spare;
+        store.used = ++g_folderCacheClock;
         store.top = top.get();
         store.node = at;
         store.generation = g_generation;
@@ -633,13 +656,50 @@ int streamClose(void* cookie) { return fsClose(static_cast<int>(reinterpret_cast
 // ---- the calls -----------------------------------------------------------------------
 
 struct FsDir {
-  DIR* disk;      // the disk's listing, or null
-  char* names;    // the memory's, taken when opened: names one after another, each ended by a NUL
-  FsStat* facts;  // and their facts, in the same order (both in the record's block)
-  size_t size;    // bytes of `names`
-  size_t next;    // offset of the next name
-  size_t index;   // its place in `facts`
+  DIR* disk;        // the disk's listing, or null
+  char* names;      // the memory's, taken when opened: names one after another, each ended by a NUL
+  FsStat* facts;    // and their facts, in the same order (both in the record's block)
+  size_t size;      // bytes of `names`
+  size_t next;      // offset of the next name
+  size_t index;     // its place in `facts`
+  size_t capacity;  // bytes of the memory listing's block
 };
+
+namespace {
+// The block of the last memory listing closed, kept for the next one (the
+// memory backend lists folders often, for every look-up of some users):
+// under g_memLock. While kept it is poisoned for the address sanitizer, so a
+// listing used after its close is still caught.
+FsDir* g_spareListing = nullptr;
+size_t g_spareCapacity = 0;  // bytes of its block (the block itself is poisoned)
+
+FsDir* takeListingBlock(size_t bytes) {
+  if (g_spareListing && g_spareCapacity >= bytes) {
+    FsDir* dir = g_spareListing;
+    g_spareListing = nullptr;
+    ASAN_UNPOISON_MEMORY_REGION(dir, bytes);
+    dir->capacity = g_spareCapacity;
+    return dir;
+  }
+  FsDir* dir = static_cast<FsDir*>(std::malloc(bytes));
+  if (dir) dir->capacity = bytes;
+  return dir;
+}
+
+void giveListingBlock(FsDir* dir) {
+  if (g_spareListing && g_spareCapacity >= dir->capacity) {
+    std::free(dir);
+    return;
+  }
+  if (g_spareListing) {
+    ASAN_UNPOISON_MEMORY_REGION(g_spareListing, g_spareCapacity);
+    std::free(g_spareListing);
+  }
+  g_spareListing = dir;
+  g_spareCapacity = dir->capacity;
+  ASAN_POISON_MEMORY_REGION(dir, g_spareCapacity);
+}
+}  // namespace
 
 void fsSetBackend(FsBackend backend) {
   std::lock_guard<std::mutex> guard(g_memLock);
@@ -967,7 +1027,7 @@ FsDir* fsOpenDir(const char* root, const char* path) {
       size_t bytes = 0;
       for (const auto& child : w.node->children) bytes += child.first.size() + 1;
       const size_t count = w.node->children.size();
-      char* block = static_cast<char*>(std::malloc(sizeof(FsDir) + count * sizeof(FsStat) + bytes));
+      char* block = reinterpret_cast<char*>(takeListingBlock(sizeof(FsDir) + count * sizeof(FsStat) + bytes));
       if (!block) return -ENOMEM;
       dir = reinterpret_cast<FsDir*>(block);
       dir->disk = nullptr;
@@ -992,6 +1052,7 @@ FsDir* fsOpenDir(const char* root, const char* path) {
   }
   FsDir* dir = static_cast<FsDir*>(std::malloc(sizeof(FsDir)));
   if (!dir) return nullptr;
+  dir->capacity = sizeof(FsDir);
   dir->disk = nullptr;
   dir->names = nullptr;
   dir->facts = nullptr;
@@ -1034,8 +1095,114 @@ const char* fsReadDir(FsDir* dir, FsStat* st) {
 
 void fsCloseDir(FsDir* dir) {
   if (!dir) return;
-  if (dir->disk) ::closedir(dir->disk);
-  std::free(dir);  // a memory listing's facts and names are in the same block
+  if (dir->disk) {
+    ::closedir(dir->disk);
+    std::free(dir);
+    return;
+  }
+  // A memory listing's facts and names are in the same block.
+  std::lock_guard<std::mutex> guard(g_memLock);
+  giveListingBlock(dir);
+}
+
+namespace {
+
+// The entries beneath the memory folder `folder`, whose path relative to
+// the walk's folder is path[0, len).
+int memWalkTree(const MemNode& folder, char* path, size_t len, FsTreeVisit visit, void* context) {
+  const size_t at = len == 0 ? 0 : len + 1;
+  for (const auto& child : folder.children) {
+    const size_t n = child.first.size();
+    if (at + n + 1 > PATH_MAX) return -ENAMETOOLONG;
+    if (len != 0) path[len] = '/';
+    std::memcpy(path + at, child.first.data(), n);
+    path[at + n] = 0;
+    const MemNode& node = *child.second;
+    FsStat st;
+    memFillStat(node, &st);
+    visit(context, path, st, node.dir ? nullptr : node.bytes.data());
+    if (node.dir) {
+      const int r = memWalkTree(node, path, at + n, visit, context);
+      if (r < 0) return r;
+    }
+  }
+  return 0;
+}
+
+// The same on the disk, through the contained calls: `full` holds the path
+// beneath the root, its first `len` bytes the folder being listed; the
+// visitor is shown it from `relAt` on.
+int diskWalkTree(const char* root, char* full, size_t len, size_t relAt, FsTreeVisit visit, void* context) {
+  FsDir* dir = fsOpenDir(root, full);
+  if (!dir) return -errno;
+  const size_t at = len == 0 ? 0 : len + 1;
+  int result = 0;
+  FsStat st;
+  while (const char* name = fsReadDir(dir, &st)) {
+    const size_t n = std::strlen(name);
+    if (at + n + 1 > PATH_MAX) {
+      result = -ENAMETOOLONG;
+      break;
+    }
+    if (len != 0) full[len] = '/';
+    std::memcpy(full + at, name, n + 1);
+    if (!st.isFile || st.isLink) {
+      visit(context, full + relAt, st, nullptr);
+      if (st.isDir && !st.isLink && (result = diskWalkTree(root, full, at + n, relAt, visit, context)) < 0) break;
+      continue;
+    }
+    // A file's bytes, as many as it holds now.
+    const int fd = fsOpen(root, full, O_RDONLY);
+    if (fd < 0) {
+      result = fd;
+      break;
+    }
+    const size_t size = st.size > 0 ? static_cast<size_t>(st.size) : 0;
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
+    long long got = bytes ? 0 : -ENOMEM;
+    while (bytes && got >= 0 && static_cast<size_t>(got) < size) {
+      const long long r = fsRead(fd, bytes + got, size - static_cast<size_t>(got));
+      if (r <= 0) {
+        if (r < 0) got = r;
+        break;
+      }
+      got += r;
+    }
+    fsClose(fd);
+    if (got < 0) {
+      std::free(bytes);
+      result = static_cast<int>(got);
+      break;
+    }
+    st.size = got;
+    visit(context, full + relAt, st, bytes);
+    std::free(bytes);
+  }
+  fsCloseDir(dir);
+  return result;
+}
+
+}  // namespace
+
+int fsWalkTree(const char* root, const char* path, FsTreeVisit visit, void* context) {
+  if (!path || !visit) return -EFAULT;
+  if (memory()) {
+    return locked([&] {
+      MemWalk w;
+      const int r = memWalk(root, path, &w);
+      if (r < 0) return r;
+      if (!w.node) return -ENOENT;
+      if (!w.node->dir) return -ENOTDIR;
+      char relative[PATH_MAX];
+      relative[0] = 0;
+      return memWalkTree(*w.node, relative, 0, visit, context);
+    });
+  }
+  char full[PATH_MAX];
+  const size_t len = std::strlen(path);
+  if (len >= sizeof full) return -ENAMETOOLONG;
+  std::memcpy(full, path, len + 1);
+  return diskWalkTree(root, full, len, len == 0 ? 0 : len + 1, visit, context);
 }
 
 long long fsRead(int fd, void* buffer, size_t size) {

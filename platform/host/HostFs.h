@@ -104,6 +104,19 @@ FsDir* fsOpenDir(const char* root, const char* path);
 const char* fsReadDir(FsDir* dir, FsStat* st = nullptr);
 void fsCloseDir(FsDir* dir);
 
+// Every entry beneath a folder, depth first: the folder's entries in listing
+// order (byte order in memory, the host's order on the disk), each folder's
+// own entries right after it. `visit` gets the entry's path relative to the
+// folder ("a", "a/b"), its facts (a link described as itself and never
+// followed) and, for a file, its bytes (st.size of them; null for a folder
+// or a link), valid during the call. 0 when every entry was visited, else
+// -errno: the folder cannot be listed (nothing visited), or an entry below
+// it could not be read (the walk stops there). The memory backend visits
+// all in one pass under its lock, without a descriptor or a listing per
+// entry: `visit` must not call these functions.
+using FsTreeVisit = void (*)(void* context, const char* path, const FsStat& st, const unsigned char* bytes);
+int fsWalkTree(const char* root, const char* path, FsTreeVisit visit, void* context);
+
 // Descriptors. Sizes and positions are bytes; counts are -errno on failure.
 long long fsRead(int fd, void* buffer, size_t size);
 long long fsWrite(int fd, const void* buffer, size_t size);

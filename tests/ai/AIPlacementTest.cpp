@@ -473,3 +473,36 @@ TEST_F(AIPlacementTest, ChaseAndReturnCodes) {
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("Entity Chaser start return nubo   (m_bReturningToPath = true)\n"), std::string::npos);
 }
+
+// Code 50 chases the entity of the fired row's action when it names one:
+// "crate01" (row 3), none for a row outside Entities.txt (40) or one
+// without an entity ("ghost", row 7), the player for an action naming none.
+TEST_F(AIPlacementTest, TheChaseCodeTakesTheActionsEntity) {
+  aiwriter::Database db = emptyDatabase();
+  db.table("ACTIONS.txt")  // row 0 is the empty database's
+      .row({{"Function_To_Execute", 50}, {"Attachment_Entity", 40}})
+      .row({{"Function_To_Execute", 50}, {"Attachment_Entity", 7}})
+      .row({{"Function_To_Execute", 50}, {"Attachment_Entity", 3}})
+      .row({{"Function_To_Execute", 50}});
+  loadWith(db);
+  actAs(nubo);
+  struct Row {
+    int action;
+    SceneEntity* target;
+  };
+  const Row rows[] = {{1, nullptr}, {2, nullptr}, {3, crate}, {4, torvo}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action);
+    uint8_t bytes[STATE_TABLE::kSize] = {};
+    bytes[8] = static_cast<uint8_t>(row.action);  // Action_Description, little-endian
+    ai().DoFunction(50, 0, STATE_TABLE{bytes});
+    EntityChaser* chaser = nubo->getEntityChaser();
+    if (!row.target) {
+      EXPECT_EQ(chaser, nullptr);
+      continue;
+    }
+    ASSERT_NE(chaser, nullptr);
+    EXPECT_EQ(chaser->getChaseTarget(), row.target);
+    EXPECT_TRUE(chaser->isActive());
+  }
+}

@@ -1,12 +1,16 @@
 // The entity chaser: the re-plan radius, the crumb trail's sampling, the
-// caught radius, the portal search's reach and a return without a route.
-// Values worked by hand from the rules.
+// caught radius, the portal search's reach, a return without a route, the
+// route cut where the chaser changes zone and retraced path by path, the
+// crumb walk's stop, a target on an entity's top and a start while
+// returning. Values worked by hand from the rules.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "EntityChaser.h"
+#include "CollisionSphere.h"
 #include "GameTimer.h"
+#include "Level.h"
 #include "OneQuadOctree.h"
 #include "PathControl.h"
 #include "PathEntity.h"
@@ -211,6 +215,188 @@ TEST_F(Chase, AfterTheLastReturnPathTheControlSearchesBackToItsStaticPath) {
   // Nothing to chase: update only counts frames.
   chaser->update(*m_timer);
   EXPECT_TRUE(control->isReturningToStaticPath());
+  self.reset();
+}
+
+// A chaser whose trail and planning the test reaches.
+class OpenChaser : public EntityChaser {
+ public:
+  using EntityChaser::findPath;
+  void addCrumb(const ZVec3& at) { m_CrumbList.insertItemAtHead(new Crumb{at, nullptr}); }
+};
+
+// A zone whose octree is one floor quad at height y, 500 round the origin.
+void floorAt(Zone& zone, float y) {
+  zone.setCollisionOctree(octreeOf({{-500, y, -500}, {-500, y, 500}, {500, y, 500}, {500, y, -500}}).release());
+}
+
+// The route is cut where the chaser's zone (and so its octree) changes:
+// the part walked in the old zone becomes a return path of its own, made
+// with the old zone's octree; returning, the chaser takes the newest path
+// first, then the one stacked at the zone change.
+TEST_F(Chase, AZoneChangeCutsTheRouteAndTheReturnTakesThePathsNewestFirst) {
+  Zone a, b;
+  floorAt(a, -10.0f);
+  floorAt(b, -20.0f);
+  auto self = entityAt(ZVec3(0, 0, 0), &a);
+  auto target = entityAt(ZVec3(400, 0, 0), &a);
+  EntityChaser* chaser = chaserOf(self.get(), target.get());
+  chaser->start();
+  PathControl* control = self->getPathControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(chaser->routePointCount(), 1);  // where the chase began
+  // Updates 1-4 sample nothing; the fifth records (100, 0, 0).
+  self->setPosition(ZVec3(100, 0, 0));
+  for (int i = 1; i <= 5; ++i) chaser->update(*m_timer);
+  EXPECT_EQ(chaser->routePointCount(), 2);
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  // Update 6 (no sample) finds the chaser at (200, 0, 0) in zone b: the
+  // route (200), (100), (0) becomes a path - the middle point filtered out
+  // (the old floor leaves the straight line free), both ends dropped onto
+  // a's floor at -10 - and the new route begins at (200, 0, 0).
+  self->setPosition(ZVec3(200, 0, 0));
+  self->setZone(&b);
+  target->setZone(&b);
+  chaser->update(*m_timer);
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  EXPECT_EQ(chaser->routePointCount(), 1);
+  // Returning from (200, 0, 0): the new route is two copies of it, taken at
+  // once; the stacked path stays.
+  chaser->returnToPath();
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  PathEntity* path = control->getDynamicPath();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(*path->getPoint(0), ZVec3(200, -20, 0));
+  // Its end reached: the path stacked at the zone change, from its start.
+  control->setT(1.0f);
+  chaser->update(*m_timer);
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  EXPECT_TRUE(chaser->isReturningToPath());
+  path = control->getDynamicPath();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(*path->getPoint(0), ZVec3(200, -10, 0));
+  EXPECT_EQ(*path->getPoint(path->getPointCount() - 1), ZVec3(0, -10, 0));
+  EXPECT_FALSE(control->getFollowPathDirection());
+  EXPECT_EQ(control->getT(), 0.0f);
+  self.reset();
+}
+
+// Straight at the target is blocked (a wall across x 100); the trail is
+// walked newest first, and a crumb on the chaser's own x and z ends the
+// walk: the older, reachable crumb is not taken and the search runs.
+TEST_F(Chase, TheCrumbWalkStopsAtACrumbWhereTheChaserStands) {
+  struct Row {
+    ZVec3 newest;
+    bool searched;
+  };
+  const Row rows[] = {
+      {ZVec3(50, 0, 100), false},  // reachable: straight to it
+      {ZVec3(0, 5, 0), true},      // same x and z: the search
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.searched);
+    Zone zone;
+    zone.setCollisionOctree(octreeOf({{100, -100, -50}, {100, 100, -50}, {100, 100, 50}, {100, -100, 50}}).release());
+    auto self = entityAt(ZVec3(0, 0, 0), &zone);
+    auto target = entityAt(ZVec3(200, 0, 0), &zone);
+    auto* chaser = new OpenChaser;
+    self->setEntityChaser(chaser);
+    chaser->setChaser(self.get());
+    chaser->setChaseTarget(target.get());
+    chaser->start();
+    chaser->addCrumb(ZVec3(0, 0, 200));
+    chaser->addCrumb(row.newest);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    chaser->findPath();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(printed.find("search tree") != std::string::npos, row.searched) << printed;
+    PathControl* control = self->getPathControl();
+    ASSERT_NE(control, nullptr);
+    if (!row.searched) {
+      // Point 0 over the crumb (its height is the drop to the ground's).
+      PathEntity* path = control->getDynamicPath();
+      ASSERT_NE(path, nullptr);
+      EXPECT_EQ(path->getPoint(0)->x, row.newest.x);
+      EXPECT_EQ(path->getPoint(0)->z, row.newest.z);
+    } else if (PathEntity* path = control->getDynamicPath()) {
+      // Whatever the search found, it is no straight line to a crumb.
+      EXPECT_FALSE(path->getPoint(0)->x == 0.0f && path->getPoint(0)->z == 200.0f);
+      EXPECT_FALSE(path->getPoint(0)->x == 0.0f && path->getPoint(0)->z == 0.0f);
+    }
+    self.reset();
+  }
+}
+
+// A target 410 above the floor (more than 300) standing on an entity's top
+// within 300 below it: no plan is made (no hop), the chaser waits.
+TEST_F(Chase, ATargetOnAnEntitysTopWithin300GetsNoHop) {
+  Zone zone;
+  floorAt(zone, -10.0f);
+  auto self = entityAt(ZVec3(0, 0, 0), &zone);
+  auto target = entityAt(ZVec3(200, 400, 0), &zone);
+  auto* volume = new CollisionSphere;
+  volume->setRadius(20.0f);
+  target->setBoundingVolume(volume, false);
+  // A crate under it: a sphere of radius 100 centred at y 130; the probes
+  // going down from 400 in steps of 30 first touch it at 220 (90 from its
+  // centre, within 101), 180 below the target.
+  auto* crate = new SceneEntity;
+  crate->setPosition(ZVec3(200, 130, 0));
+  auto* crateVolume = new CollisionSphere;
+  crateVolume->setRadius(100.0f);
+  crate->setBoundingVolume(crateVolume, false);
+  crate->setZone(&zone);
+  float top = 0.0f;
+  target->checkPathCollision();
+  ASSERT_TRUE(target->findEntityGroundHeight(&top));
+  EXPECT_LT(400.0f - top, 300.0f);
+  EntityChaser* chaser = chaserOf(self.get(), target.get());
+  chaser->start();
+  PathControl* control = self->getPathControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->getDynamicPath(), nullptr);
+  self.reset();
+  target.reset();
+  Level::killInstance();
+}
+
+// A start while returning: the return ends (its lines), the way point of
+// the first chase is replaced, and the new chase plans straight at the
+// target from where the chaser stands.
+TEST_F(Chase, AStartWhileReturningChasesAfreshFromWhereTheChaserStands) {
+  Zone zone;
+  floorAt(zone, -10.0f);
+  auto self = entityAt(ZVec3(0, 0, 0), &zone);
+  self->setName("nubo");
+  auto target = entityAt(ZVec3(300, 0, 0), &zone);
+  EntityChaser* chaser = chaserOf(self.get(), target.get());
+  chaser->start();
+  self->setPosition(ZVec3(60, 0, 0));
+  chaser->returnToPath();
+  ASSERT_TRUE(chaser->isReturningToPath());
+  chaser->setChaseTarget(target.get());
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  chaser->start();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(printed,
+            "Entity Chaser start nubo  (m_bReturningToPath tested as TRUE!!!!!!!!!!!!)\n"
+            "Entity Chaser start nubo  (m_bReturningToPath = false)\n"
+            "Entity Chaser start 2 nubo  (m_bReturningToPath = false)\n");
+  EXPECT_FALSE(chaser->isReturningToPath());
+  EXPECT_EQ(chaser->routePointCount(), 1);
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  PathControl* control = self->getPathControl();
+  ASSERT_NE(control, nullptr);
+  PathEntity* path = control->getDynamicPath();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(*path->getPoint(0), ZVec3(300, -10, 0));
+  EXPECT_EQ(*path->getPoint(path->getPointCount() - 1), ZVec3(60, -10, 0));
+  EXPECT_TRUE(control->getFollowPathDirection());
+  EXPECT_EQ(control->getT(), 1.0f);
   self.reset();
 }
 

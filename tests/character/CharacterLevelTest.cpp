@@ -20,6 +20,7 @@
 #include "Zone.h"
 #include "MovementResolver.h"
 #include "ParticleSystemInterface.h"
+#include "PathControl.h"
 #include "QuimblesGame.h"
 #include "QuimblesPlayerCharacterActorEntity.h"
 #include "RWCharacterActorEntity.h"
@@ -288,6 +289,13 @@ TEST_F(DemoCharacters, RootMotionMovesOnlyThePlayerOnlyOnEnabledAxes) {
   ZSizedString<16> walk("trv_walk"), nuboWalk("nbu_walk");
   const ZVec3 start = torvo->getPosition();
   torvo->setAnimation(walk, false, true, false, false, 1.0f, 1.0f);  // z only
+  // nubo's AI puts it on its patrol path in the first frame: the path goes
+  // (as the AI's code 7 takes it away), so that only root motion could
+  // move nubo.
+  PathControl* patrol = nubo->getPathControl();
+  ASSERT_NE(patrol, nullptr);
+  nubo->setPathControl(nullptr);
+  delete patrol;
   const ZVec3 nuboStart = nubo->getPosition();
   nubo->setAnimation(nuboWalk, true, true, true, true, 1.0f, 1.0f);
   frames(15);

@@ -82,6 +82,14 @@ TEST_F(ConversationSound, TheSpeechesPlayOnTheDialogueChannelAndThePromptStopsTh
   SceneEntity* nubo = find("nubo");
   ASSERT_TRUE(torvo && nubo);
   frames(40);
+  // nubo off its patrol (code 7), standing where the level places it,
+  // facing -x: the conversation, not the patrol, is under test.
+  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+  uint8_t row[STATE_TABLE::kSize] = {};
+  ai->DoFunction(7, 0, STATE_TABLE{row});
+  nubo->setPosition(ZVec3(-160.0f, nubo->getPosition().y, -600.0f));
+  ZVec3 west(-1.0f, 0.0f, 0.0f);
+  nubo->setDirection(west);
   ai->StartMusicFile("music/dreskflr.zs", 100);
   frames(10);
 

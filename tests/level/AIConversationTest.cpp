@@ -83,6 +83,19 @@ class AIConversation : public testing::Test {
     ai->DoAction(STATE_TABLE{row});
     return testing::internal::GetCapturedStdout();
   }
+  // Takes nubo off its patrol (code 7) and stands it where the level
+  // places it, (-160, 0, -600) facing -x: the conversation, not the patrol,
+  // is under test here.
+  void holdNuboAtItsStart() {
+    SceneEntity* nubo = find("nubo");
+    ASSERT_NE(nubo, nullptr);
+    ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+    uint8_t row[STATE_TABLE::kSize] = {};
+    ai->DoFunction(7, 0, STATE_TABLE{row});
+    nubo->setPosition(ZVec3(-160.0f, nubo->getPosition().y, -600.0f));
+    ZVec3 west(-1.0f, 0.0f, 0.0f);
+    nubo->setDirection(west);
+  }
   bool ran(eFrameStep step) {
     const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
     return std::find(steps.begin(), steps.end(), step) != steps.end();
@@ -120,9 +133,10 @@ TEST_F(AIConversation, TalkToNuboFromTheSignToTheEnd) {
   SceneEntity* nubo = find("nubo");
   ASSERT_NE(torvo, nullptr);
   ASSERT_NE(nubo, nullptr);
-  // The level fades in for its first frames; torvo starts 240 from nubo:
-  // no TALK sign.
+  // The level fades in for its first frames; torvo starts more than 200
+  // from nubo, who walks its patrol: no TALK sign. Then nubo is held.
   for (int i = 0; i < 40; ++i) frame();
+  holdNuboAtItsStart();
   EXPECT_NE(sign(0), 0);
   SorbelCamera* follow = current();
 

@@ -14,11 +14,19 @@
 #include "CAIManager.h"
 #include "HUDGuy.h"
 #include "PathControl.h"
+#include "EntityChaser.h"
 #include "PathEntity.h"
 #include "HUDManager.h"
 #include "Level.h"
 #include "Zone.h"
+#include "ZoneConnection.h"
 #include "QuimblesGame.h"
+#include "Animation.h"
+#include "StoryCamera.h"
+#include "RWCharacterAnimator.h"
+#include "RWCharacterActorEntity.h"
+#include "Particle.h"
+#include "ParticleSystemEntity.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
 #include "SceneEntity.h"
@@ -37,6 +45,15 @@ std::vector<std::string> logLines(const std::string& out) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("AI LOG >> ", 0) == 0) lines.push_back(line);
   return lines;
+}
+
+// What `out` holds besides the AI log's lines.
+std::string withoutLog(const std::string& out) {
+  std::string rest;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("AI LOG >> ", 0) != 0 && !line.empty()) rest += line + "\n";
+  return rest;
 }
 
 class AIDemoLevel : public testing::Test {
@@ -89,6 +106,7 @@ class AIDemoLevel : public testing::Test {
     camera->getCameraMatrix().setForwardVec(forward);
   }
   SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
+  SceneEntity* torvo() { return find("torvo"); }
   std::string frame() {
     testing::internal::CaptureStdout();
     m_harness->runFrames(1);
@@ -200,37 +218,47 @@ TEST_F(AIDemoLevel, NubosDetectionRaisesTheAlarmEachFrameItRuns) {
   SceneEntity* nubo = find("nubo");
   SceneEntity* torvo = find("torvo");
   ASSERT_NE(nubo, nullptr);
-  // Frame 1: nubo starts in state 0 (its INITIALIZE row takes it to
-  // "nubo watch"); its detection rows run from frame 2 on.
+  // Frame 1: nubo starts in state 0; its INITIALIZE row attaches it to
+  // "nubo_patrol" and takes it to "nubo watch"; the frame's evolve puts it
+  // on the path's start (-100, -700), facing +x along the first side. Its
+  // detection rows run from frame 2 on.
   frame();
   EXPECT_EQ(guy->get_ShowAlarm(), 0);
   EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
   for (int i = 0; i < 3; ++i) {
     frame();
-    EXPECT_EQ(guy->get_ShowAlarm(), 1) << i;  // torvo 240 away: within 850
-    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);  // the near band is not code 72's
+    // torvo (-400, -600) is sqrt(300^2 + 100^2) = 316.2 away and more
+    // (nubo walks on along +x): within 850, the siren's range. It is in the
+    // middle band but behind nubo: no code 72.
+    EXPECT_EQ(guy->get_ShowAlarm(), 1) << i;
+    EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
   }
-  // 400 in front of nubo (it faces -x): the middle band, code 72. nubo
-  // counts global 0, loads a 30-pass timer and goes on alert. (nubo's
-  // origin lies on the floor, and a line of sight that starts on a floor
-  // polygon is blocked by it: nubo is raised 10 above the floor for this.)
-  nubo->setPosition(nubo->getPosition() + ZVec3(0.0f, 10.0f, 0.0f));
-  torvo->setPosition(nubo->getPosition() + ZVec3(-400.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
+  // 400 in front of nubo (+x), on the floor: the middle band, code 72. nubo
+  // counts global 0, loads a 30-pass timer, chases torvo (code 50) and goes
+  // on alert.
+  torvo->setPosition(nubo->getPosition() + ZVec3(400.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
   frame();
   EXPECT_EQ(globalAIVariable[0], 1);
   EXPECT_EQ(guy->get_ShowAlarm(), 1);
   EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
   EXPECT_EQ(ai->objectOf(nubo)->timer, 30);
+  ASSERT_NE(nubo->getEntityChaser(), nullptr);
+  EXPECT_EQ(nubo->getEntityChaser()->getChaseTarget(), torvo);
   // On alert no detection runs: no siren, the alarm goes off; the timer
-  // expires in the 30th pass and brings nubo back to watch.
+  // expires in the 30th pass, which sends nubo back to its path (code 65)
+  // and to watch.
   for (int i = 1; i <= 30; ++i) {
     frame();
     EXPECT_EQ(guy->get_ShowAlarm(), 0) << i;
     EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, i < 30 ? 3 : 2) << i;
   }
+  EXPECT_TRUE(nubo->getEntityChaser()->isReturningToPath());
+  // Watching again: torvo is within 850 (the alarm), but nubo walks back
+  // towards -x, away from it: no second alert.
   frame();
   EXPECT_EQ(guy->get_ShowAlarm(), 1);
-  EXPECT_EQ(globalAIVariable[0], 2);
+  EXPECT_EQ(globalAIVariable[0], 1);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
 }
 
 TEST_F(AIDemoLevel, ANewJumpRumblesPadZero) {
@@ -316,7 +344,7 @@ TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
 
   // "next spawn" (row 16, code 26) three times from "spawn00": the
   // platform's "spawn01", the alcove's "spawn02", then no "spawn03": back
-  // to "spawn00" in the hall.
+  // to "spawn00" in the hall; each resets the default camera (mode 2).
   ASSERT_EQ(ai->m_Actions.row(16).Function_To_Execute(), 26);
   struct Step {
     const char* name;
@@ -335,6 +363,17 @@ TEST_F(AIDemoLevel, ThePlacingRowsPutTorvoOnTheZipLineAndThroughTheSpawns) {
     expectNear(torvo->getPosition(), s.x, s.y, s.z);
     ASSERT_NE(torvo->getZone(), nullptr);
     EXPECT_STREQ(torvo->getZone()->getName().getAsChar(), s.zone);
+    // torvo takes the spawn point's rotation (none: facing +z); the default
+    // camera renders, reset behind torvo (mode 2: against its facing) at
+    // near + 0.7 (far - near).
+    expectNear(torvo->getDirection(), 0, 0, 1);
+    SorbelCameraManager* cameras = SorbelCameraManager::instance();
+    SorbelCamera* def = cameras->getpDefaultCamera();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(cameras->getpCurrentCamera(), def);
+    const float r = def->getNearBound() + 0.7f * (def->getFarBound() - def->getNearBound());
+    EXPECT_NEAR(def->getPosition().x, s.x, 0.01f);
+    EXPECT_NEAR(def->getPosition().z, s.z - r, 0.01f);
   }
 }
 
@@ -416,9 +455,10 @@ TEST_F(AIDemoLevel, ThePatrolRowPutsNuboOnItsPath) {
 TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
   SceneEntity* nubo = find("nubo");
   ASSERT_NE(nubo, nullptr);
-  ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
-  ai->AttachEntity(ai->m_Actions.row(6).Attachment_Entity());
-  ASSERT_NE(nubo->getPathControl(), nullptr);
+  // torvo waits on the platform (700, 100, 700), over 1300 from every
+  // point of the patrol: nubo never sees it and only patrols. nubo's own
+  // INITIALIZE row attaches it in the first frame.
+  torvo()->setPosition(ZVec3(700.0f, 100.0f, 700.0f));
   const float perimeter = 400.0f + 4.0f * std::sqrt(100.0f * 100.0f + 150.0f * 150.0f);
   const struct {
     int frames;    // run before the check
@@ -440,7 +480,298 @@ TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
     EXPECT_NEAR(nubo->getPosition().z, c.z, 0.02f);
     EXPECT_NEAR(nubo->getPathControl()->getT(), c.along / perimeter, 2e-5f);
     // The height stays where the first frame set it.
-    if (c.frames == 1) y = nubo->getPosition().y;
+    if (c.frames == 1) {
+      ASSERT_NE(nubo->getPathControl(), nullptr);
+      y = nubo->getPosition().y;
+    }
     EXPECT_EQ(nubo->getPosition().y, y);
   }
+}
+
+// The whole alert in the open, worked from the tables and the level: nubo
+// patrols 3.33 a frame (see above), so after 4 frames it stands at x
+// -100 + 3 * 3.33 = -90.01 on the first side (z -700), facing +x (the
+// path's direction turns towards the next side's as nubo walks a side:
+// 2.4 degrees here, inside the 36.8 degrees of "facing"), torvo
+// (-400, -600) behind it. torvo is put 400 ahead: code 72, the alert row's
+// chase (code 50) with a straight two-point plan on the floor (y 0, nubo's
+// path offset 56.976 above it: the patrol's y 66.976 less the path's 10);
+// 30 passes later the timer's row (code 65) retraces the route.
+TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  for (int i = 0; i < 4; ++i) frame();
+  const float x0 = -100.0f + 3 * 3.33f;
+  ASSERT_NEAR(nubo->getPosition().x, x0, 0.01f);
+  PathControl* control = nubo->getPathControl();
+  ASSERT_NE(control, nullptr);
+  const float staticT = control->getT();
+  EXPECT_NEAR(staticT, 3 * 3.33f / 1121.110f, 2e-5f);
+  torvo()->setPosition(ZVec3(x0 + 400.0f, torvo()->getPosition().y, -700.0f));
+
+  // The alert's frame: the chase starts (its line), the plan is the two
+  // ends of the straight line at nubo's height, and the frame's evolve
+  // takes the first 3.33 along it.
+  EXPECT_NE(frame().find("Entity Chaser start nubo  (m_bReturningToPath = false)\n"), std::string::npos);
+  ASSERT_NE(nubo->getEntityChaser(), nullptr);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
+  EXPECT_FALSE(control->isOnStaticPath());
+  ASSERT_NE(control->getDynamicPath(), nullptr);
+  PathEntity* plan = control->getDynamicPath();
+  ASSERT_GE(plan->getPointCount(), 2);
+  EXPECT_NEAR(plan->getPoint(0)->x, x0 + 400.0f, 0.01f);
+  EXPECT_NEAR(plan->getPoint(plan->getPointCount() - 1)->x, x0, 0.01f);
+  // 29 more passes of the chase: 30 steps in all, 99.9 towards torvo,
+  // along z -700 on the floor, facing +x; far from the caught radius 50.
+  for (int k = 1; k <= 30; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 1) frame();
+    EXPECT_NEAR(nubo->getPosition().x, x0 + 3.33f * k, 0.01f);
+    EXPECT_NEAR(nubo->getPosition().y, 56.976f, 0.001f);
+    EXPECT_NEAR(nubo->getPosition().z, -700.0f, 0.001f);
+    EXPECT_NEAR(nubo->getDirection().x, 1.0f, 1e-4f);
+    EXPECT_FALSE(nubo->getEntityChaser()->isCaught());
+  }
+  // The 30th pass of the timer: code 65, the route back (99.9 long)
+  // followed from its start, 3.33 a frame, facing -x.
+  const std::string back = frame();
+  EXPECT_NE(back.find("Entity Chaser start return nubo   (m_bReturningToPath = true)\n"), std::string::npos);
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 2);
+  EXPECT_TRUE(nubo->getEntityChaser()->isReturningToPath());
+  for (int k = 1; k <= 30; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 1) frame();
+    EXPECT_NEAR(nubo->getPosition().x, x0 + 99.9f - 3.33f * k, 0.01f);
+    EXPECT_NEAR(control->getT(), k / 30.0f, 1e-4f);
+    EXPECT_NEAR(nubo->getDirection().x, -1.0f, 1e-4f);
+  }
+  // The route's end (t 1): the next update drops the return target and
+  // searches back to 50 above the saved patrol point, right above nubo:
+  // a one-ray plan.
+  EXPECT_EQ(withoutLog(frame()),
+            "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
+            "PathControl::returnToStaticPath\n"
+            "search tree successful\n");
+  EXPECT_FALSE(nubo->getEntityChaser()->isReturningToPath());
+  EXPECT_EQ(nubo->getEntityChaser()->getChaseTarget(), nullptr);
+  EXPECT_TRUE(control->isReturningToStaticPath());
+  // The short plan's end links up: back on the patrol at the saved t (one
+  // frame with hasReachedEnd), which ends the return.
+  EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
+  EXPECT_TRUE(control->isOnStaticPath());
+  EXPECT_FALSE(control->isReturningToStaticPath());
+  EXPECT_TRUE(control->hasReachedEnd());
+  EXPECT_EQ(control->getDynamicPath(), nullptr);
+  EXPECT_EQ(control->getT(), staticT);
+  EXPECT_NEAR(nubo->getPosition().x, x0, 0.01f);
+  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  EXPECT_NEAR(nubo->getPosition().z, -700.0f, 0.001f);
+  // Patrolling again, facing +x: torvo is 400 ahead once more, the alert
+  // repeats.
+  EXPECT_EQ(withoutLog(frame()), "Entity Chaser start nubo  (m_bReturningToPath = false)\n");
+  EXPECT_FALSE(control->hasReachedEnd());
+  EXPECT_EQ(ai->objectOf(nubo)->CUR_STATE, 3);
+  EXPECT_EQ(globalAIVariable[0], 2);
+}
+
+// A chase through the storeroom's portal and back, driven by code 50 and
+// code 65 as the AI runs them (nubo's own rows are kept quiet: it is put on
+// alert with a timer that never runs out). Worked from the level: nubo on
+// its patrol at P0 (-90.01, -700) after 4 frames; torvo in the annex at
+// (-1200, -800), seen through the hall's west opening (z -1000 to -700).
+TEST_F(AIDemoLevel, NuboChasesTorvoThroughTheStoreroomPortalAndRetracesBothZones) {
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  for (int i = 0; i < 4; ++i) frame();
+  ai->objectOf(nubo)->CUR_STATE = 3;
+  ai->objectOf(nubo)->timer = 30000;
+  PathControl* control = nubo->getPathControl();
+  ASSERT_NE(control, nullptr);
+  const float staticT = control->getT();
+  Zone* hall = nubo->getZone();
+  Zone* storeroom = m_harness->level()->findZone(ZSizedString<32>("storeroom"));
+  ASSERT_NE(storeroom, nullptr);
+  ZoneConnection* door = nullptr;
+  for (ZSListIterator<ZoneConnection*> it(*hall->getConnectionList()); !it.isDone(); it.next())
+    if (it.currentItem()->getToZone() == storeroom) door = it.currentItem();
+  ASSERT_NE(door, nullptr);
+  const uint8_t zero[STATE_TABLE::kSize] = {};
+  auto code = [&](int c) {
+    ai->m_CurrentObject = static_cast<int>(nubo->IndexOfObjectBlock);
+    testing::internal::CaptureStdout();
+    ai->DoFunction(static_cast<short>(c), 0, STATE_TABLE{zero});
+    return testing::internal::GetCapturedStdout();
+  };
+  auto nearXZ = [](const ZVec3& p, float x, float z) {
+    EXPECT_NEAR(p.x, x, 0.02f);
+    EXPECT_NEAR(p.z, z, 0.02f);
+  };
+
+  // Code 50: a straight plan on the floor from P0 to torvo, 1114.485 long;
+  // nubo takes 3.33 a frame along (-1109.99, -100) / 1114.485.
+  torvo()->setPosition(ZVec3(-1200.0f, torvo()->getPosition().y, -800.0f));
+  EXPECT_EQ(code(50), "Entity Chaser start nubo  (m_bReturningToPath = false)\n");
+  EntityChaser* chaser = nubo->getEntityChaser();
+  ASSERT_NE(chaser, nullptr);
+  PathEntity* plan = control->getDynamicPath();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(*plan->getPoint(0), ZVec3(-1200.0f, 0.0f, -800.0f));
+  nearXZ(*plan->getPoint(plan->getPointCount() - 1), -90.01f, -700.0f);
+  const float sx = -3.33f * 1109.99f / 1114.485f, sz = -3.33f * 100.0f / 1114.485f;
+  for (int k = 1; k <= 250; ++k) {
+    EXPECT_EQ(withoutLog(frame()), "") << k;
+    if (k == 1 || k == 100 || k == 250) {
+      SCOPED_TRACE(k);
+      nearXZ(nubo->getPosition(), -90.01f + sx * k, -700.0f + sz * k);
+    }
+  }
+  // torvo at the annex's door (-1400, -300): it moved far beyond the re-plan
+  // radius. The straight line from (-919.15, -774.70) meets the hall's
+  // west wall (x -1000 at z -694.9, above the opening); its crumbs lie
+  // 32.5 above nubo (torvo's origin 89.5 against nubo's 57.0 on paths),
+  // more than the 20 a crumb may be above: the ray fan finds the way.
+  torvo()->setPosition(ZVec3(-1400.0f, torvo()->getPosition().y, -300.0f));
+  EXPECT_EQ(withoutLog(frame()), "search tree successful\n");
+  for (int i = 0; i < 49; ++i) frame();
+  // torvo in the storeroom: the portal search picks the hall's door to it,
+  // and the plan goes 50 beyond the door's centre (-1400, 100, -200)
+  // against its normal (0, 0, -1): from (-1056.15, -680.08) towards
+  // (-1400, -150), the first step (-1.8122, 2.7936).
+  const ZVec3 before = nubo->getPosition();
+  nearXZ(before, -1056.15f, -680.08f);
+  torvo()->setPosition(ZVec3(-1400.0f, torvo()->getPosition().y, 0.0f));
+  torvo()->setZone(storeroom);
+  frame();
+  EXPECT_EQ(chaser->getConnectionTarget(), door);
+  plan = control->getDynamicPath();
+  ASSERT_NE(plan, nullptr);
+  nearXZ(*plan->getPoint(0), -1400.0f, -150.0f);
+  nearXZ(nubo->getPosition(), -1056.15f - 1.8122f, -680.08f + 2.7936f);
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  // Through the door: the zone change cuts the route (a return path for
+  // the hall's part) and the chase goes on at torvo, the portal done.
+  std::string out;
+  int frames = 0;
+  while (nubo->getZone() != storeroom && frames < 200) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_EQ(nubo->getZone(), storeroom);
+  EXPECT_EQ(out, "Going to Zone storeroom\n");
+  EXPECT_GT(nubo->getPosition().x, -1450.0f);
+  EXPECT_LT(nubo->getPosition().x, -1350.0f);
+  EXPECT_GE(nubo->getPosition().z, -200.0f);
+  // The chaser's update ran before that frame's step carried nubo over:
+  // the next frame's update sees the storeroom's octree.
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  EXPECT_EQ(chaser->getConnectionTarget(), door);
+  frame();
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  EXPECT_EQ(chaser->getConnectionTarget(), nullptr);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(nubo->getZone(), storeroom);
+
+  // Code 65: back along the storeroom's part of the route, out through the
+  // door, then the hall's part, to where the chase began.
+  EXPECT_EQ(code(65), "Entity Chaser start return nubo   (m_bReturningToPath = true)\n");
+  EXPECT_EQ(chaser->returnPathCount(), 1);
+  frames = 0;
+  while (nubo->getZone() != hall && frames < 200) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_EQ(nubo->getZone(), hall);
+  EXPECT_EQ(out, "Going to Zone hall\n");
+  EXPECT_EQ(chaser->returnPathCount(), 0);
+  EXPECT_TRUE(chaser->isReturningToPath());
+  frames = 0;
+  while (chaser->isReturningToPath() && frames < 1000) {
+    out = withoutLog(frame());
+    ++frames;
+  }
+  ASSERT_FALSE(chaser->isReturningToPath());
+  EXPECT_EQ(out,
+            "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
+            "PathControl::returnToStaticPath\n"
+            "search tree successful\n");
+  nearXZ(*control->getDynamicPath()->getPoint(control->getDynamicPath()->getPointCount() - 1), -90.01f, -700.0f);
+  EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
+  EXPECT_TRUE(control->isOnStaticPath());
+  EXPECT_EQ(control->getT(), staticT);
+  nearXZ(nubo->getPosition(), -90.01f, -700.0f);
+  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  // Patrolling on: 3.33 along the first side.
+  frame();
+  nearXZ(nubo->getPosition(), -86.68f, -700.0f);
+}
+
+// The showing rows on the loaded level: "walk anim" (row 11) blends torvo
+// into "trv_walk" at a third a frame (3 blending frames); "sparks" (row 14)
+// retunes "door_sparks"; "story shot" (row 12) takes the story camera to
+// nubo and moves it to (0, 150, 300) in nubo's frame in 2 scripted seconds
+// (120 camera steps of 1/60 s, one a frame); "far shot" (row 13) hands the
+// view back to the default camera (reset) with far bound 800.
+TEST_F(AIDemoLevel, TheShowingRowsRunOnTheLevel) {
+  for (int i = 0; i < 40; ++i) frame();
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(nubo, nullptr);
+  auto* walker = dynamic_cast<RWCharacterActorEntity*>(torvo());
+  ASSERT_NE(walker, nullptr);
+  ai->m_CurrentObject = static_cast<int>(torvo()->IndexOfObjectBlock);
+  ai->StartAnimation(ai->m_Actions.row(11).Animation_Description(), torvo());
+  EXPECT_EQ(ai->objectOf(torvo())->ANIM, 1);
+  RWCharacterAnimator* animator = walker->getBodyAnimator();
+  ASSERT_NE(animator, nullptr);
+  for (int k = 1; k <= 3; ++k) {
+    frame();
+    // Blend 0 -> 1/3 -> 2/3 -> past 0.9999: done in the third frame.
+    EXPECT_EQ(animator->isBlending(), k < 3) << k;
+  }
+  ASSERT_NE(animator->getCurrentAnimation(), nullptr);
+  EXPECT_STREQ(animator->getCurrentAnimation()->getName().getAsChar(), "trv_walk");
+
+  // The system's particles take the life span (its prototype particle),
+  // 150 hundredths = 1.5 s, and the colours; Initial_Speed 2 is 200.
+  auto* sparks = dynamic_cast<ParticleSystemEntity*>(find("door_sparks"));
+  ASSERT_NE(sparks, nullptr);
+  ai->ModifyParticle(ai->m_Actions.row(14).Particle_ID());
+  EXPECT_TRUE(sparks->isEmitting());
+  EXPECT_EQ(sparks->getEmissionRate(), 60.0f);
+  ASSERT_NE(sparks->getPrototypeParticle(), nullptr);
+  EXPECT_EQ(sparks->getPrototypeParticle()->getLifeSpan(), 1.5f);
+  ZColor begin = sparks->getPrototypeParticle()->getColorBegin();
+  EXPECT_EQ(begin[ZColor::eRED], 255);
+  EXPECT_EQ(begin[ZColor::eGREEN], 200);
+  EXPECT_EQ(begin[ZColor::eBLUE], 80);
+  EXPECT_EQ(begin[ZColor::eALPHA], 255);
+  EXPECT_EQ(sparks->getInitialSpeed(), 200.0f);
+  EXPECT_NEAR(sparks->getInitialSpeedVariance(), 50.0f / 255.0f, 1e-6f);
+
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  StoryCamera* story = cameras->getStoryCamera();
+  ASSERT_NE(story, nullptr);
+  const ZVec3 at = nubo->getPosition();
+  const ZVec3 up = nubo->getRotation().getUpVec();
+  const ZVec3 forward = nubo->getRotation().getForwardVec();
+  ai->SetCamera(ai->m_Actions.row(12).Camera_Description());
+  EXPECT_TRUE(storyCameraOn);
+  EXPECT_EQ(cameras->getpCurrentCamera(), story);
+  // 120 steps bring the scripted time to 2 s; summed in float from the
+  // start time it may come just short, and the move's end (the snap onto
+  // its destination) then comes with one more step.
+  for (int i = 0; i < 119; ++i) frame();
+  EXPECT_TRUE(story->isMoving());
+  for (int i = 0; i < 2 && story->isMoving(); ++i) frame();
+  EXPECT_FALSE(story->isMoving());
+  const ZVec3 destination = at + up * 150.0f + forward * 300.0f;
+  EXPECT_NEAR(story->getPosition().x, destination.x, 0.01f);
+  EXPECT_NEAR(story->getPosition().y, destination.y, 0.01f);
+  EXPECT_NEAR(story->getPosition().z, destination.z, 0.01f);
+
+  ai->SetCamera(ai->m_Actions.row(13).Camera_Description());
+  EXPECT_FALSE(storyCameraOn);
+  SorbelCamera* def = cameras->getpDefaultCamera();
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(cameras->getpCurrentCamera(), def);
+  EXPECT_EQ(def->getFarBound(), 800.0f);
 }

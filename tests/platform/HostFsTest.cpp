@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "HostFs.h"
 
@@ -242,6 +245,94 @@ TEST_P(HostFs, StreamsOverDescriptors) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// What a walk showed: "path/" for a folder, "path=bytes" for a file, "path@"
+// for a link; each entry in the order visited.
+std::vector<std::string> walked(const char* root, const char* path, int* result) {
+  std::vector<std::string> seen;
+  *result = host::fsWalkTree(
+      root, path,
+      [](void* context, const char* entry, const host::FsStat& st, const unsigned char* bytes) {
+        auto& out = *static_cast<std::vector<std::string>*>(context);
+        if (st.isLink) {
+          out.push_back(std::string(entry) + "@" + (bytes ? "<bytes>" : ""));
+        } else if (st.isDir) {
+          out.push_back(std::string(entry) + "/" + (bytes ? "<bytes>" : ""));
+        } else {
+          out.push_back(std::string(entry) + "=" + std::string(reinterpret_cast<const char*>(bytes), st.size));
+        }
+      },
+      &seen);
+  return seen;
+}
+
+TEST_P(HostFs, WalkingATreeShowsEveryEntryOnceWithItsBytes) {
+  ASSERT_EQ(host::fsMkdirs(root(), "t/a/y"), 0);
+  ASSERT_EQ(host::fsMkdir(root(), "t/e"), 0);
+  ASSERT_EQ(spit("t/b.txt", "bee"), 0);
+  ASSERT_EQ(spit("t/a/x", ""), 0);
+  ASSERT_EQ(spit("t/a/y/z", "zed"), 0);
+  ASSERT_EQ(spit("t/c", std::string("s\0a", 3)), 0);
+  int result = 1;
+  std::vector<std::string> seen = walked(root(), "t", &result);
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> all = {"a/", "a/x=", "a/y/", "a/y/z=zed", "b.txt=bee", std::string("c=s\0a", 5), "e/"};
+  if (GetParam() == FsBackend::kMemory) {
+    EXPECT_EQ(seen, all);  // byte order, each folder's entries right after it
+  } else {
+    // The host's order, but still each folder's entries right after it.
+    for (const char* folder : {"a/", "a/y/"}) {
+      const auto at = std::find(seen.begin(), seen.end(), folder);
+      ASSERT_NE(at, seen.end()) << folder;
+      auto next = at + 1;
+      while (next != seen.end() && next->compare(0, std::strlen(folder), folder) == 0) ++next;
+      EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                              [&](const std::string& e) { return e.compare(0, std::strlen(folder), folder) == 0; }),
+                next - at) << folder;
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, all);
+  }
+  // The root itself, and a folder named through "." and extra slashes.
+  seen = walked(root(), "", &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "t/a/y/z=zed"), 1);
+  seen = walked(root(), "./t//a/", &result);
+  EXPECT_EQ(result, 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"x=", "y/", "y/z=zed"}));
+
+  // What cannot be walked: nothing is visited.
+  for (const auto& [path, error] : std::vector<std::pair<const char*, int>>{
+           {"missing", -ENOENT}, {"t/b.txt", -ENOTDIR}, {"..", -EXDEV}, {"t/../../x", -EXDEV}}) {
+    seen = walked(root(), path, &result);
+    EXPECT_EQ(result, error) << path;
+    EXPECT_TRUE(seen.empty()) << path;
+  }
+}
+
+// Only the disk holds links: one out of the root and one within are both
+// shown as links, and nothing beneath either is visited.
+TEST(HostFsDisk, WalkingATreeNeverFollowsALink) {
+  host::fsSetBackend(FsBackend::kDisk);
+  char pattern[] = "/tmp/hostfs-walk-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  ASSERT_EQ(host::fsMkdirs(root.c_str(), "t/in"), 0);
+  const int fd = host::fsOpen(root.c_str(), "t/in/f", O_WRONLY | O_CREAT);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(host::fsWrite(fd, "inside", 6), 6);
+  ASSERT_EQ(host::fsClose(fd), 0);
+  ASSERT_EQ(::symlink("/etc", (root + "/t/out").c_str()), 0);
+  ASSERT_EQ(::symlink("in", (root + "/t/near").c_str()), 0);
+  int result = 1;
+  std::vector<std::string> seen = walked(root.c_str(), "t", &result);
+  EXPECT_EQ(result, 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"in/", "in/f=inside", "near@", "out@"}));
+  std::filesystem::remove_all(root);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HostFs, testing::Values(FsBackend::kDisk, FsBackend::kMemory),
                          [](const testing::TestParamInfo<FsBackend>& param) {
                            return param.param == FsBackend::kDisk ? std::string("Disk") : std::string("Memory");
@@ -314,6 +405,94 @@ TEST(HostFsMemory, EveryChangeAndOnlyAChangeMovesTheChangeCount) {
   }
   host::fsSetBackend(FsBackend::kDisk);
   EXPECT_EQ(host::fsChangeCount(), 0u);  // the disk cannot tell
+}
+
+TEST(HostFsMemory, ListingsOpenTogetherOrOneAfterAnotherKeepTheirOwnEntries) {
+  host::fsSetBackend(FsBackend::kMemory);
+  const char* r = "/listings";
+  ASSERT_EQ(host::fsMkdirs(r, "many"), 0);
+  ASSERT_EQ(host::fsMkdirs(r, "one"), 0);
+  for (const char* path : {"many/a", "many/b", "many/c", "many/d", "one/a-much-longer-name-than-the-others"}) {
+    const int fd = host::fsOpen(r, path, O_WRONLY | O_CREAT);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(host::fsClose(fd), 0);
+  }
+  auto rest = [](host::FsDir* dir) {
+    std::string out;
+    while (const char* name = host::fsReadDir(dir)) out += std::string(name) + " ";
+    return out;
+  };
+  // Listings open at once, read in turn; then others made after they close
+  // (in the place a closed one leaves), larger and smaller.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    host::FsDir* many = host::fsOpenDir(r, "many");
+    host::FsDir* one = host::fsOpenDir(r, "one");
+    ASSERT_NE(many, nullptr);
+    ASSERT_NE(one, nullptr);
+    EXPECT_STREQ(host::fsReadDir(many), "a");
+    host::FsDir* again = host::fsOpenDir(r, "many");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rest(one), "a-much-longer-name-than-the-others ");
+    host::fsCloseDir(one);
+    host::FsDir* top = host::fsOpenDir(r, "");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(rest(many), "b c d ");
+    EXPECT_EQ(rest(again), "a b c d ");
+    EXPECT_EQ(rest(top), "many one ");
+    host::fsCloseDir(again);
+    host::fsCloseDir(many);
+    host::fsCloseDir(top);
+  }
+  host::fsSetBackend(FsBackend::kDisk);
+}
+
+TEST(HostFsMemory, CallsOnManyFoldersInTurnFindTheirOwnEntries) {
+  host::fsSetBackend(FsBackend::kMemory);
+  const char* r = "/folders";
+  // More folders than the walk keeps at hand, each with a file of its own size.
+  const int kFolders = 7;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "d/" + std::to_string(i);
+    ASSERT_EQ(host::fsMkdirs(r, folder.c_str()), 0);
+    const int fd = host::fsOpen(r, (folder + "/f").c_str(), O_WRONLY | O_CREAT);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(host::fsWrite(fd, "0123456789", static_cast<size_t>(i + 1)), i + 1);
+    ASSERT_EQ(host::fsClose(fd), 0);
+  }
+  auto sizeOf = [&](const std::string& path) {
+    host::FsStat st;
+    return host::fsStat(r, path.c_str(), &st) == 0 ? st.size : -1;
+  };
+  for (int pass = 0; pass < 3; ++pass)
+    for (int k = 0; k < 2 * kFolders; ++k) {
+      const int i = (k * 3 + pass) % kFolders;  // in turn, in an order of their own
+      EXPECT_EQ(sizeOf("d/" + std::to_string(i) + "/f"), i + 1) << i;
+    }
+  // A folder moved, removed or replaced is never found at its old place.
+  ASSERT_EQ(host::fsRename(r, "d/1", "d/moved"), 0);
+  EXPECT_EQ(sizeOf("d/1/f"), -1);
+  EXPECT_EQ(sizeOf("d/moved/f"), 2);
+  ASSERT_EQ(host::fsRemoveTree(r, "d/2"), 0);
+  EXPECT_EQ(sizeOf("d/2/f"), -1);
+  ASSERT_EQ(host::fsRename(r, "d/4", "d/3"), -ENOTEMPTY);
+  ASSERT_EQ(host::fsRemoveTree(r, "d/3"), 0);
+  ASSERT_EQ(host::fsRename(r, "d/4", "d/3"), 0);
+  EXPECT_EQ(sizeOf("d/3/f"), 5);
+  EXPECT_EQ(sizeOf("d/4/f"), -1);
+  for (int i : {0, 5, 6}) EXPECT_EQ(sizeOf("d/" + std::to_string(i) + "/f"), i + 1) << i;
+  host::fsSetBackend(FsBackend::kDisk);
+}
+
+TEST(HostFsMemory, AWalkChangesNothing) {
+  host::fsSetBackend(FsBackend::kMemory);
+  ASSERT_EQ(host::fsMkdirs("/walk", "a/b"), 0);
+  const unsigned long long before = host::fsChangeCount();
+  int result = 1;
+  walked("/walk", "a", &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(host::fsChangeCount(), before);
+  host::fsSetBackend(FsBackend::kDisk);
 }
 
 }  // namespace

@@ -22,15 +22,16 @@
 //     next spawn point (code 26); a new JUMP plays the surface sound of what
 //     torvo stands on (code 25, action 19) with torvo's idle line (SNDDES 4,
 //     the speech event of situation 1).
-//   - nubo, state 0: on INITIALIZE it goes to "nubo watch"; the row's sound
-//     is the engine nubo carries (SNDDES 2).
+//   - nubo, state 0: on INITIALIZE it attaches to "nubo_patrol" (action 6)
+//     and goes to "nubo watch"; the row's sound is the engine nubo carries
+//     (SNDDES 2).
 //   - nubo, "nubo watch": seeing torvo in the middle band (code 72) loads a
-//     30-pass timer, adds 1 to global variable 0 (VARMOD 1) and goes to
-//     "nubo alert"; "nubo alert": the timer (code 54) takes it back with a
+//     30-pass timer, adds 1 to global variable 0 (VARMOD 1), chases torvo
+//     (code 50) and goes to "nubo alert"; "nubo alert": the timer (code 54)
+//     sends it back to its path (action 7, code 65) and to watch, with a
 //     tracked one-shot on nubo (SNDDES 5).
-// Rows no state runs yet, for whoever runs an action by number: 6 attaches
-// to "nubo_patrol", 7 returns to the path (code 65), 8 chases torvo (code
-// 50); 9 generates a crate 100 above crate01, 10 one at (-300, 0, 200);
+// Rows no state runs, for whoever runs an action by number: 8 chases torvo
+// (code 50); 9 generates a crate 100 above crate01, 10 one at (-300, 0, 200);
 // 11 plays "trv_walk" over 3 blending frames; 12 the story shot on nubo
 // (0, 150, 300 in 20 tenths); 13 a shot with far bound 800; 14 the sparks'
 // particle row; 17 puts the object on the slide (movement row 2), 18 beside
@@ -174,7 +175,7 @@ Database demoDreskflr() {
   db.table("STATES.txt")
       .row({})
       .row(state(1, 0, 1, 1, 1, 1))
-      .row(state(2, 0, 2, 1, 0, 2))
+      .row(state(2, 0, 2, 1, 6, 2))
       .row(state(1, 1, 0, 2, 2))
       .row(state(1, 1, 0, 3, 3))
       .row(state(1, 1, 0, 4, 4, 3))
@@ -182,7 +183,7 @@ Database demoDreskflr() {
       .row(state(1, 1, 0, 8, 16))
       .row(state(1, 1, 0, 4, 19, 4))
       .row(state(2, 2, 3, 5, 5))
-      .row(state(2, 3, 2, 6, 0, 5));
+      .row(state(2, 3, 2, 6, 7, 5));
 
   // Animation_Frame -1 everywhere: frame 0 would be a real test.
   db.table("TRIGGER.txt")
@@ -222,7 +223,7 @@ Database demoDreskflr() {
       .row({{"Name", "walk"}, {"Function_To_Execute", 15}})
       .row({{"Name", "show pickup"}, {"Function_To_Execute", 9}})
       .row({{"Name", "rumble"}, {"Function_To_Execute", 28}, {"Function_Parameter", 1}})
-      .row({{"Name", "alert"}, {"Timer_Value", 30}, {"variable_Modification", 1}})
+      .row({{"Name", "alert"}, {"Function_To_Execute", 50}, {"Timer_Value", 30}, {"variable_Modification", 1}})
       .row({{"Name", "patrol"}, {"Attachment_Entity", 6}})
       .row({{"Name", "back to path"}, {"Function_To_Execute", 65}})
       .row({{"Name", "chase"}, {"Function_To_Execute", 50}})
