@@ -10,6 +10,9 @@
 //
 // Each input starts from the same state: the AI manager and its
 // process-wide values are made anew and the fixture's entities put back.
+// The fixture is built before the first input, and each input frees the
+// manager it made: an input leaves the heap as it found it, so libFuzzer's
+// allocation count never sends it through a second, leak-checking run.
 #include <fcntl.h>
 
 #include <cstdint>
@@ -27,6 +30,9 @@
 #include "Level.h"
 #include "MovementResolver.h"
 #include "PathEntity.h"
+#include "QuimblesApplicationSettings.h"
+#include "QuimblesTROV.h"
+#include "SRBMemcard.h"
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
@@ -148,7 +154,15 @@ bool setUp() {
   g_camera->getCameraMatrix().setUpVec(ZVec3(0.0f, 1.0f, 0.0f));
   g_camera->getCameraMatrix().setForwardVec(ZVec3(0.0f, 0.0f, 1.0f));
   SorbelCameraManager::instance()->setCurrentCamera(g_camera);
-  return true;
+
+  // What the AI makes on first use and keeps for the whole run (the speech
+  // channels, the saved game, the settings) and the input's file: made here,
+  // not by the first input.
+  QuimblesTROV::instance();
+  SRBMemcard::instance();
+  QuimblesApplicationSettings::instance();
+  const int fd = host::fsOpen(host::filesDataRoot(), "levels/fuzz/fuzz.ai", O_WRONLY | O_CREAT | O_TRUNC);
+  return fd >= 0 && host::fsClose(fd) == 0;
 }
 
 void restore() {
@@ -183,12 +197,18 @@ void padFrame(int i) {
   ZInputManager::instance()->update();
 }
 
+bool g_ready = false;
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_ready = setUp();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
-  static const bool ready = setUp();
-  FUZZ_CHECK(ready);
+  FUZZ_CHECK(g_ready);
   ZCore::setPlatform(&kPlatform);
 
   const int fd = host::fsOpen(host::filesDataRoot(), "levels/fuzz/fuzz.ai", O_WRONLY | O_CREAT | O_TRUNC);
@@ -211,6 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ai->FreeAI();
   FUZZ_CHECK(ai->m_DB == nullptr && ai->m_ObjectList == nullptr);
   ai->FreeAI();
+  // The manager goes with the input that made it.
+  CAIManager::destroyInstanceForTest();
   ZCore::setPlatform(nullptr);
   return 0;
 }

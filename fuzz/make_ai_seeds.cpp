@@ -7,6 +7,7 @@
 // other part of an action (generation, attachment, animation, camera,
 // particles, movement, spawning), the sound, music and ambience tables, and
 // broken files (no magic, a missing tag, a table past the end).
+// make_ai_seeds --heavy <folder> writes the heavy input swarm.ai alone (below).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,11 +68,31 @@ Row state(int entity, int current, int exit, int trigger, int action) {
           {"Trigger_Description", trigger}, {"Action_Description", action}};
 }
 
+// The heavy input (not a corpus seed): a full object array firing a
+// story-camera row on every object. nubo's one row (all-mode, no test)
+// makes another nubo object and shows the story shot on torvo; the walk
+// reaches each new object in the same pass, so the first frame fills the
+// 1000 slots, and every frame then switches to the story camera 999 times.
+// It times the target on its heaviest kind of input; in the corpus its
+// offspring would take most of a run's time.
+Database swarm() {
+  Database db = fixture();
+  db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+  db.table("OBJGEN.txt").row({}).row({{"Origin_Entity", 2}, {"Abs_X", 10}});
+  db.table("CAMERA.txt")
+      .row({})
+      .row({{"Type", 5}, {"Far_Bound", 150}, {"Max_Pan", 300}, {"Min_Pan", 20}, {"Target_Entity", 1}});
+  db.table("ACTIONS.txt").row({{"Object_Generator", 1}, {"Camera_Description", 1}});
+  db.table("STATES.txt").row(state(2, 0, 0, 1, 1));
+  return db;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--heavy") return save(argv[2], "swarm.ai", swarm()) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <corpus folder>\n       %s --heavy <folder>   (writes swarm.ai)\n", argv[0], argv[0]);
     return 2;
   }
   const std::string out = argv[1];

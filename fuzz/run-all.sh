@@ -24,10 +24,11 @@ run_one() {
   local dict=()
   if [ -f "$here/$name.dict" ]; then dict=(-dict="$here/$name.dict"); fi
   # -close_fd_mask=1: the readers' own printed lines would only slow the run.
-  # -timeout=60: a hang, not a heavy input; under the sanitizers an AI
-  # database input whose rows fire on 1000 objects for 30 frames can take
-  # over 10 s on a loaded machine.
-  "$program" -seed="$seed" -max_total_time="$seconds" -timeout=60 -close_fd_mask=1 \
+  # -timeout=10: far above any target's slowest seed (a quarter of a second
+  # on a loaded machine) and the AI target's heaviest inputs found so far
+  # (1000 objects firing rows for 30 frames: under two seconds); an input
+  # that runs longer is a hang.
+  "$program" -seed="$seed" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" >"$work/$name.log" 2>&1
 }
 

@@ -1,6 +1,7 @@
 // The AI manager: objects, the walk, the state machine of the object pass.
 #include "AIFixture.h"
 #include "EntityList.h"
+#include "Game_SndInterface.h"
 #include "Level.h"
 
 using namespace aitest;
@@ -313,6 +314,39 @@ TEST_F(AIWalkTest, AFullArrayReportsAndWritesNothing) {
   EXPECT_EQ(out, "*** Ran out of Object space.\n");
   EXPECT_EQ(extra->IndexOfObjectBlock, 77777u);
   EXPECT_EQ(ai().objectCount(), MAX_OBJECTS);
+  // One slot short of full, but the free one is slot 0, which is not handed
+  // out while others are linked: still no room.
+  ai().RemoveObject(0);
+  ASSERT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
+  out = printed([this, extra] { ai().AddObject(4, extra); });
+  EXPECT_EQ(out, "*** Ran out of Object space.\n");
+  EXPECT_EQ(extra->IndexOfObjectBlock, 77777u);
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
+  // A slot freed elsewhere is taken.
+  ai().RemoveObject(500);
+  EXPECT_EQ(printed([this, extra] { ai().AddObject(4, extra); }), "");
+  EXPECT_EQ(extra->IndexOfObjectBlock, 500u);
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS - 1);
+}
+
+// The level's end stops and frees the level's sound through the game's
+// audio interface; where the game has none, it makes none (the interface
+// would stay behind the level, never started).
+TEST_F(AIManagerTest, TheLevelsEndMakesNoAudioInterface) {
+  aiwriter::Database db = emptyDatabase();
+  db.table("Entities.txt").row({{"type", 5}, {"Internal_Name", "music"}});
+  ASSERT_EQ(load(db), 0);
+  frame();
+  Game_SndInterface::allowInstanceForTest();
+  ASSERT_EQ(ZAudio::SndInterface_Base::instance(), nullptr);
+  printed([this] {
+    ai().FreeAI();
+    ai().FreeAI();
+  });
+  EXPECT_EQ(ZAudio::SndInterface_Base::instance(), nullptr);
+  EXPECT_EQ(ai().m_BankHandle, nullptr);
+  EXPECT_EQ(ai().m_ObjectList, nullptr);
+  Game_SndInterface::refuseInstance();
 }
 
 TEST_F(AIManagerTest, RumbleIsSentOnlyInPassesThatAskForIt) {

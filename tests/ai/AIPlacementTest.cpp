@@ -137,6 +137,13 @@ TEST_F(AIPlacementTest, GenerationRelativeAbsoluteAndRefused) {
   EXPECT_EQ(ai().objectCount(), count);
   EXPECT_EQ(ai().generatedCount(), 2);
 
+  // A full array: the report, no object, nothing generated.
+  while (ai().objectCount() < MAX_OBJECTS) ai().AddObject(2, crate);
+  EXPECT_EQ(printed([&] { ai().GenerateObject(2); }), "*** Ran out of Object space.\n");
+  EXPECT_EQ(printed([&] { ai().GenerateObject(5); }), "Entity not found\nInvalid Sound Object creation.\n");
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS);
+  EXPECT_EQ(ai().generatedCount(), 2);
+
   // Ending the level frees what the AI still owns (the sanitizer build
   // checks each is deleted once).
   ai().FreeAI();

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "AIFixture.h"
+#include "DebugMenu.h"
+#include "DebugMenuItem.h"
+#include "DebugMenuMenu.h"
 #include "ParticleSystemInterface.h"
 #include "SorbelCameraManager.h"
 #include "StoryCamera.h"
@@ -254,6 +257,59 @@ TEST_F(AIShowTest, WithoutACurrentCameraOnlyTheStoryPart) {
   EXPECT_TRUE(storyCameraOn);
   ai().SetCamera(2);
   EXPECT_FALSE(storyCameraOn);
+}
+
+// nubo's one row fires on every pass (all-mode, no test), makes another
+// nubo object and shows the story shot on torvo. The walk reaches each new
+// object in the same pass, so the first frame fills the array (torvo, nubo
+// and 998 made; the 998th made finds no slot), and every later frame each
+// of the 999 nubo objects finds none and makes the story camera current
+// again: 29,970 switches to a camera that is already current in 30 frames.
+// The story camera is activated every time, but the debug menu's position
+// lines are rebound once (three lines out, three in).
+TEST_F(AIShowTest, TheStoryShotOnEveryObjectOfAFullArray) {
+  aiwriter::Database db = emptyDatabase();
+  db.table("STDES.TXT").row({{"firstIndex", 1}, {"lastIndex", 3}, {"Name", "start"}});
+  db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+  db.table("OBJGEN.txt").row({}).row({{"Origin_Entity", 2}, {"Abs_X", 10}});
+  db.table("CAMERA.txt")
+      .row({})
+      .row({{"Type", 5}, {"Far_Bound", 150}, {"Max_Pan", 300}, {"Min_Pan", 20}, {"Target_Entity", 1}});
+  db.table("ACTIONS.txt").row({{"Object_Generator", 1}, {"Camera_Description", 1}});
+  db.table("STATES.txt").row(stateRow(2, 0, 0, 1, 1));
+  loadWith(db);
+  ai().m_CurrentObject = 0;
+  SorbelCamera* first = currentCamera(ZVec3(-1, 0, 0), ZVec3(0, 1, 0), ZVec3(0, 0, 1));
+  StoryCamera* story = SorbelCameraManager::instance()->getStoryCamera();
+  ASSERT_EQ(SorbelCameraManager::instance()->getpCurrentCamera(), first);
+#if !defined(ZRELEASE)
+  DebugMenuMenu* root = DebugMenu::instance()->get_pMenu();
+  auto boundTo = [root](const char* text) {
+    auto* line = dynamic_cast<DebugMenuItemReal*>(root->findItem(text));
+    return line ? line->get_pRefVar() : nullptr;
+  };
+  ASSERT_EQ(boundTo("pos.x"), &first->getPosition().x);
+  const unsigned long long changes = DebugMenuMenu::get_ChangeCount();
+#endif
+
+  const std::string out = frame();
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS);
+  EXPECT_EQ(ai().generatedCount(), MAX_OBJECTS - 2);
+  EXPECT_EQ(count(out, "*** Ran out of Object space.\n"), 1);
+  EXPECT_TRUE(storyCameraOn);
+  EXPECT_EQ(SorbelCameraManager::instance()->getpCurrentCamera(), story);
+  EXPECT_EQ(story->getSubject(), torvo);
+
+  EXPECT_EQ(count(frames(29), "*** Ran out of Object space.\n"), 29 * (MAX_OBJECTS - 1));
+  EXPECT_EQ(ai().objectCount(), MAX_OBJECTS);
+  EXPECT_EQ(SorbelCameraManager::instance()->getpCurrentCamera(), story);
+#if !defined(ZRELEASE)
+  EXPECT_EQ(DebugMenuMenu::get_ChangeCount() - changes, 6u);
+  EXPECT_EQ(boundTo("pos.x"), &story->getPosition().x);
+  EXPECT_EQ(boundTo("pos.y"), &story->getPosition().y);
+  EXPECT_EQ(boundTo("pos.z"), &story->getPosition().z);
+#endif
+  SorbelCameraManager::instance()->setCurrentCamera(nullptr);
 }
 
 TEST_F(AIShowTest, ParticleRows) {

@@ -164,6 +164,121 @@ TEST_F(DebugPages, PositionLinesFollowTheActivatedCameraAndGoWithIt) {
   EXPECT_EQ(item("pos.z"), nullptr);
 }
 
+// Every line of the tree with that text.
+std::vector<DebugMenuItem*> linesNamed(DebugMenuMenu* page, const char* text) {
+  std::vector<DebugMenuItem*> found;
+  for (int i = 0; i < page->get_NumItems(); ++i) {
+    DebugMenuItem* line = page->get_Item(i);
+    if (std::string(line->get_pDescription()) == text) found.push_back(line);
+    if (auto* sub = dynamic_cast<DebugMenuItemMenu*>(line))
+      if (sub->get_pRefVar())
+        for (DebugMenuItem* below : linesNamed(sub->get_pRefVar(), text)) found.push_back(below);
+  }
+  return found;
+}
+
+// The menu shows exactly one line of each position text, on "CAMERA
+// SETTINGS", bound to the camera's position.
+void expectPositionLinesOf(SorbelCamera& camera) {
+  DebugMenuMenu* settings = DebugMenu::instance()->get_pMenu()->findMenu("CAMERA SETTINGS");
+  const char* texts[3] = {"pos.x", "pos.y", "pos.z"};
+  const float* fields[3] = {&camera.getPosition().x, &camera.getPosition().y, &camera.getPosition().z};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::vector<DebugMenuItem*> lines = linesNamed(DebugMenu::instance()->get_pMenu(), texts[i]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->get_pParent(), settings);
+    auto* real = dynamic_cast<DebugMenuItemReal*>(lines[0]);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->get_pRefVar(), fields[i]);
+  }
+}
+
+TEST_F(DebugPages, ActivatingTheBoundCameraAgainLeavesTheMenuAsItIs) {
+  SorbelCameraManager::instance();
+  SorbelCamera first;
+  SorbelCamera second;
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+  DebugMenuItem* const y = item("pos.y");
+  const int lines = countLines(root());
+  const unsigned long long changes = DebugMenuMenu::get_ChangeCount();
+
+  // The same camera a thousand times more (an AI row on every object): no
+  // change to the menu at all, the same three lines.
+  for (int i = 0; i < 1000; ++i) first.ActivateCamera();
+  EXPECT_EQ(DebugMenuMenu::get_ChangeCount(), changes);
+  EXPECT_EQ(item("pos.y"), y);
+  EXPECT_EQ(countLines(root()), lines);
+  expectPositionLinesOf(first);
+
+  // Another camera rebinds: the three lines go and three new ones come.
+  second.ActivateCamera();
+  EXPECT_EQ(DebugMenuMenu::get_ChangeCount(), changes + 6);
+  EXPECT_EQ(countLines(root()), lines);
+  expectPositionLinesOf(second);
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+
+  // A line deleted from outside comes back on the next activation.
+  delete item("pos.y");
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+  EXPECT_EQ(countLines(root()), lines);
+
+  // A stray line of a position text elsewhere goes: one set remains.
+  float stray = 0.0f;
+  root()->findMenu("OPTIONS")->addItem("pos.x", &stray, 0.0f, 1.0f, 0.1f);
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+  EXPECT_EQ(countLines(root()), lines);
+
+  // A line rebound by hand is bound back to the camera.
+  dynamic_cast<DebugMenuItemReal*>(item("pos.z"))->set_pRefVar(&stray);
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+
+  // Without "CAMERA SETTINGS" the lines go and none come back, for either
+  // camera.
+  delete item("CAMERA SETTINGS");
+  first.ActivateCamera();
+  second.ActivateCamera();
+  first.ActivateCamera();
+  for (const char* text : {"pos.x", "pos.y", "pos.z"}) EXPECT_EQ(item(text), nullptr) << text;
+
+  // A new menu gets its lines on the next activation.
+  DebugMenu::destroyInstanceForTest();
+  first.ActivateCamera();
+  expectPositionLinesOf(first);
+}
+
+TEST_F(DebugPages, TheStoryCameraMadeCurrentAgainIsActivatedAgain) {
+  SorbelCameraManager* manager = SorbelCameraManager::instance();
+  SorbelCamera home;
+  ZVec3 at(10.0f, 20.0f, 30.0f);
+  home.setPosition(at);
+  manager->setDefaultCamera(&home);
+  StoryCamera* story = manager->getStoryCamera();
+  manager->useStoryCamera();
+  expectPositionLinesOf(*story);
+  const unsigned long long changes = DebugMenuMenu::get_ChangeCount();
+
+  // Already current: the activation still runs (the move's destination
+  // becomes where the camera stands) and the menu stays as it is.
+  story->moveToPosition(40.0f, 50.0f, 60.0f, 2.0f);
+  EXPECT_EQ(story->getTargetPosition(), ZVec3(40.0f, 50.0f, 60.0f));
+  manager->useStoryCamera();
+  EXPECT_EQ(manager->getpCurrentCamera(), story);
+  EXPECT_EQ(story->getTargetPosition(), ZVec3(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(DebugMenuMenu::get_ChangeCount(), changes);
+  expectPositionLinesOf(*story);
+
+  // Back to the default camera: the lines follow it.
+  manager->useDefaultCamera(false, 0.0f);
+  expectPositionLinesOf(home);
+  manager->setDefaultCamera(nullptr);
+}
+
 TEST_F(DebugPages, TheParallelCameraTakesItsLinesAndPageAway) {
   auto camera = std::make_unique<ParallelCamera>();
   ASSERT_NE(root()->findMenu("PARALLEL CAMERA"), nullptr);

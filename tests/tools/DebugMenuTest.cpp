@@ -3,6 +3,7 @@
 // rules, look-ups, deleting lines and pages.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,57 @@ TEST_F(DebugMenuTest, DeletingLinesAndPages) {
   EXPECT_EQ(root->get_NumItems(), 2);
   EXPECT_EQ(camera->get_NumItems(), 1);
   EXPECT_TRUE(line->get_Selected());
+}
+
+// The change count moves once for each change a look-up could see, and not
+// for cursor moves, value steps or lines not yet on a page.
+TEST_F(DebugMenuTest, TheChangeCountMovesWithTheTreesShapeOnly) {
+  int value = 0;
+  float real = 0.0f;
+  DebugMenuMenu* camera = root->findMenu("CAMERA SETTINGS");
+  DebugMenuItem* spare = nullptr;
+  DebugMenuMenu* page = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    unsigned long long moves;
+  };
+  const std::vector<Step> steps = {
+      {"a line appended", [&] { camera->addItem("a", &value, 0, 10, 1); }, 1},
+      {"another", [&] { camera->addItem("b", &real, 0.0f, 1.0f, 0.5f); }, 1},
+      {"the cursor moved", [&] { camera->SelectNext(); }, 0},
+      {"a line found", [&] { menu->findItem("b"); }, 0},
+      {"a line made off any page", [&] {
+         spare = new DebugMenuItemInt();
+         spare->setDescription("spare");
+       }, 0},
+      {"that line appended", [&] { camera->addItem(spare); }, 1},
+      {"a line on a page renamed", [&] { spare->setDescription("renamed"); }, 1},
+      {"a line moved to another page", [&] { root->addItem(spare); }, 2},
+      {"a line taken out", [&] { root->DeleteItem(spare); }, 1},
+      {"a line not on the page taken out", [&] { root->DeleteItem(spare); }, 0},
+      {"a line off any page deleted", [&] { delete spare; }, 0},
+      {"a line on a page deleted", [&] { delete menu->findItem("a"); }, 1},
+      {"a page retitled", [&] { camera->set_MenuTitle("CAMERA"); }, 1},
+      {"a sub-page line made and appended", [&] {
+         page = new DebugMenuMenu();
+         page->set_MenuTitle("LEVEL");  // a page on no page yet counts too
+         root->addItem("LEVEL", page);
+       }, 2},
+      {"a sub-page line given another page", [&] {
+         auto* line = dynamic_cast<DebugMenuItemMenu*>(menu->findItem("LEVEL"));
+         DebugMenuMenu* other = new DebugMenuMenu();
+         DebugMenuMenu* old = line->get_pRefVar();
+         line->set_pRefVar(other);
+         delete old;
+       }, 2},
+      {"a page deleted with its line", [&] { delete menu->findItem("LEVEL"); }, 2},
+  };
+  for (const Step& step : steps) {
+    const unsigned long long before = DebugMenuMenu::get_ChangeCount();
+    step.run();
+    EXPECT_EQ(DebugMenuMenu::get_ChangeCount() - before, step.moves) << step.what;
+  }
 }
 
 // Deleting the active page: the next root step hides the menu and makes the

@@ -108,6 +108,8 @@ void CAIManager::CreateObject(const OBJECT_GENERATION_TABLE* row) {
   if (!m_ObjectList) return;
   ZVec3 position, direction;
   if (!CalcObjectPosition(row, position, direction)) return;
+  // No entity is made (and deleted at once) for a full array.
+  if (!objectSpaceLeft()) return;
   SceneEntity* entity = SRB_NEW SceneEntity;
   entity->setPosition(position);
   entity->setDirection(direction);

@@ -373,8 +373,17 @@ void CAIManager::InitObjects() {
   }
 }
 
+bool CAIManager::objectSpaceLeft() {
+  if (m_numObjectsInUse < MAX_OBJECTS) return true;
+  aiReport("*** Ran out of Object space.\n");
+  return false;
+}
+
 void CAIManager::AddObject(short row, SceneEntity* entity) {
   if (!m_ObjectList || !entity) return;
+  // A full array (rows that generate on every object of a full walk meet
+  // it on every pass) needs no search of its 1000 slots.
+  if (!objectSpaceLeft()) return;
   // Slot 0 anchors the walk: while any object is in use it is not handed
   // out again.
   int i = m_numObjectsInUse == 0 ? 0 : 1;
@@ -669,7 +678,8 @@ void CAIManager::InitMusic() {
 }
 
 void CAIManager::DoEffect(int type, int mix) {
-  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  // The level's end sets its effect too: no interface is made for it.
+  ZAudio::SndInterface_Base* si = ZAudio::SndInterface_Base::instance();
   if (!si) return;
   if (type == m_EffectType) {
     si->effectModify(0, static_cast<ZAudio::s8>(mix));
@@ -797,7 +807,9 @@ constexpr int kMusicDrainFrames = 1000000;
 }  // namespace
 
 void CAIManager::FreeSoundMem() {
-  if (ZAudio::SndInterface_Base* si = Game_SndInterface::instance()) {
+  // Only an audio interface the game has started: a level's end never makes
+  // one (it would stay behind, never started, after the level it ended).
+  if (ZAudio::SndInterface_Base* si = ZAudio::SndInterface_Base::instance()) {
     StopAllAmbients();
     StopAllSounds();
     StopMusic();

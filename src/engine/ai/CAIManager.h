@@ -634,6 +634,9 @@ class CAIManager {
   // The object slot of an entity's IndexOfObjectBlock when that slot is in
   // use and holds the entity; null otherwise.
   OBJECT_BLOCK* objectOf(SceneEntity* entity) const;
+  // True while the object array has a slot left; else prints "*** Ran out
+  // of Object space." and answers false, without looking at a slot.
+  bool objectSpaceLeft();
   // The object being processed.
   OBJECT_BLOCK& currentObject() const { return m_ObjectList[m_CurrentObject]; }
   // Number of objects in use.

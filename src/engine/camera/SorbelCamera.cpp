@@ -53,6 +53,31 @@ float stickValue(const ZController& pad, e_axis axis) {
 
 #if !defined(ZRELEASE)
 const char* const kPositionLines[3] = {"pos.x", "pos.y", "pos.z"};
+
+// What the last rebinding of the position lines left: the three lines it
+// added (none when "CAMERA SETTINGS" was missing) and the menu's change
+// count right after it. While that count stays the same the menu is as the
+// rebinding left it: no other line of those texts exists and the three are
+// alive on their page, so a rebinding to the same fields would delete and
+// re-add the same lines in the same places. Main thread only.
+struct PositionBinding {
+  bool known = false;
+  unsigned long long changeCount = 0;
+  DebugMenuItem* lines[3] = {};
+};
+PositionBinding s_positionBinding;
+
+// The menu already shows these fields on the position lines (or has no
+// page for them), and nothing in it changed since.
+bool positionLinesCurrent(float* const fields[3]) {
+  const PositionBinding& b = s_positionBinding;
+  if (!b.known || b.changeCount != DebugMenuMenu::get_ChangeCount()) return false;
+  for (int i = 0; i < 3; ++i) {
+    const DebugMenuItemReal* line = static_cast<const DebugMenuItemReal*>(b.lines[i]);
+    if (line && line->get_pRefVar() != fields[i]) return false;
+  }
+  return true;
+}
 #endif
 
 }  // namespace
@@ -125,15 +150,26 @@ bool SorbelCamera::update() {
 
 void SorbelCamera::ActivateCamera() {
 #if !defined(ZRELEASE)
+  // Every line of the three texts goes, then three lines bound to this
+  // camera's position join "CAMERA SETTINGS". The AI may activate the
+  // current camera again on every object's row of a frame: when the lines
+  // already show this camera and the menu has not changed since they were
+  // made, the walks over the whole menu would only put them back as they
+  // are, so the menu is left alone.
   DebugMenuMenu* root = cameradebug::rootPage();
-  for (const char* text : kPositionLines) {
-    while (cameradebug::deleteItem(text)) {
+  float* const fields[3] = {&m_Position.x, &m_Position.y, &m_Position.z};
+  if (!positionLinesCurrent(fields)) {
+    for (const char* text : kPositionLines) {
+      while (cameradebug::deleteItem(text)) {
+      }
     }
-  }
-  if (DebugMenuMenu* settings = root ? root->findMenu("CAMERA SETTINGS") : nullptr) {
-    settings->addItem("pos.x", &m_Position.x, 0.0f, 0.0f, 0.0f);
-    settings->addItem("pos.y", &m_Position.y, 0.0f, 0.0f, 0.0f);
-    settings->addItem("pos.z", &m_Position.z, 0.0f, 0.0f, 0.0f);
+    PositionBinding binding;
+    if (DebugMenuMenu* settings = root ? root->findMenu("CAMERA SETTINGS") : nullptr) {
+      for (int i = 0; i < 3; ++i) binding.lines[i] = settings->addItem(kPositionLines[i], fields[i], 0.0f, 0.0f, 0.0f);
+    }
+    binding.known = root != nullptr;
+    binding.changeCount = DebugMenuMenu::get_ChangeCount();
+    s_positionBinding = binding;
   }
 #endif
   UpdateAdapter();

@@ -71,6 +71,8 @@ void DebugMenuItem::setDescription(const char* text) {
   zstrcpy(copy, text);
   delete[] m_pDescription;
   m_pDescription = copy;
+  // A line on a page is found by its description.
+  if (m_pParent) DebugMenuMenu::noteChange();
 }
 
 int DebugMenuItem::get_maxLen() const {
@@ -219,6 +221,12 @@ DebugMenuItemMenu::DebugMenuItemMenu() : m_pRefVar(nullptr) {}
 DebugMenuItemMenu::~DebugMenuItemMenu() {
   delete m_pRefVar;
   m_pRefVar = nullptr;
+}
+
+void DebugMenuItemMenu::set_pRefVar(DebugMenuMenu* menu) {
+  m_pRefVar = menu;
+  // What a look-up below the line finds changes with it.
+  if (m_pParent) DebugMenuMenu::noteChange();
 }
 
 DebugMenuMenu* DebugMenuItemMenu::findMenu(const char* name) {

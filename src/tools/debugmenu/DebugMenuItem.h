@@ -151,7 +151,7 @@ class DebugMenuItemMenu : public DebugMenuItem {
   int Step(int& pad) override;
   int StepChildren(int& pad) override;
   // Takes ownership of the page.
-  void set_pRefVar(DebugMenuMenu* menu) { m_pRefVar = menu; }
+  void set_pRefVar(DebugMenuMenu* menu);
   DebugMenuMenu* get_pRefVar() const { return m_pRefVar; }
 
  private:

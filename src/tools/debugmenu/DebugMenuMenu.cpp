@@ -35,6 +35,7 @@ constexpr int kRepeatDelay = 30;
 
 bool DebugMenuMenu::m_hideMenu = true;
 bool DebugMenuMenu::m_toReset = true;
+unsigned long long DebugMenuMenu::m_ChangeCount = 0;
 
 DebugMenuMenu::DebugMenuMenu()
     : m_IsActive(0),
@@ -62,6 +63,7 @@ DebugMenuMenu::~DebugMenuMenu() {
   delete m_pMenuTitle;
   m_pMenuTitle = nullptr;
   if (m_IsActive) m_toReset = true;
+  noteChange();
 }
 
 // ---- look-ups -------------------------------------------------------------------------------------
@@ -145,6 +147,7 @@ DebugMenuItem* DebugMenuMenu::addItem(DebugMenuItem* item) {
   }
   m_pIterator->insertItemBeforeCurrent(item);
   item->set_pParent(this);
+  noteChange();
   return item;
 }
 
@@ -152,6 +155,7 @@ void DebugMenuMenu::DeleteItem(DebugMenuItem* item) {
   if (!item || !m_pIterator->findItem(item, true)) return;
   m_pIterator->removeCurrent();
   item->set_pParent(nullptr);
+  noteChange();
   if (item->get_Selected()) {
     item->set_Selected(false);
     m_pIterator->first();
@@ -164,6 +168,7 @@ void DebugMenuMenu::set_MenuTitle(const char* text) {
   title->setDescription(text);
   delete m_pMenuTitle;
   m_pMenuTitle = title;
+  noteChange();
 }
 
 const char* DebugMenuMenu::get_MenuTitle() const {

@@ -108,8 +108,20 @@ class DebugMenuMenu {
   static bool m_hideMenu;
   static bool m_toReset;
 
+  // A count of the changes to the shape of every page tree: it moves
+  // whenever a line or page is appended to a page or taken out of one, a
+  // page goes with its lines, a page is retitled, or a line on a page is
+  // renamed or (a sub-page line) given another page. Never the same value
+  // twice. A caller
+  // that keeps lines it found or made may rely on them while the count
+  // stays the same: they are alive, where they were, and a look-up would
+  // find what it found then. Cursor moves and bound values do not count.
+  static unsigned long long get_ChangeCount() { return m_ChangeCount; }
+  static void noteChange() { ++m_ChangeCount; }
+
  private:
   static constexpr int kRepeatBits = 7;
+  static unsigned long long m_ChangeCount;
 
   unsigned char m_IsActive;
   unsigned char m_IsRoot;
