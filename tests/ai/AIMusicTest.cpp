@@ -173,6 +173,58 @@ TEST_F(AIMusicTest, FadesStepOnTheClockFromWhereverTheMusicStands) {
   EXPECT_FALSE(ai().musicFade().isFading());
 }
 
+// Start-up: the music stream (12 chunks of 16384 bytes, looping, file
+// priorities 60 and 40), no music active, the music fade idle, and the
+// garage reverb made anew whatever effect was in place.
+TEST_F(AIMusicTest, StartUpMakesTheMusicStreamAndTheGarageReverb) {
+  m_audio = RecordingAudio::install();
+  m_audio->take();
+  ai().InitMusic();
+  EXPECT_EQ(m_audio->take(),
+            (Calls{"stream create 16384 x 12 loop 1", "effect destroy 0", "effect create 0 type 25 mix 20"}));
+  const int handle = ai().GetMusicStreamHandle();
+  EXPECT_EQ(handle, 5);
+  ZAudio::Stream* stream = m_audio->m_AudioStream->findStream(handle);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->m_normalFilePriority, 60);
+  EXPECT_EQ(stream->m_needyFilePriority, 40);
+  EXPECT_FALSE(ai().musicActive());
+  EXPECT_FALSE(ai().musicFade().isFading());
+  EXPECT_FLOAT_EQ(ai().musicFade().m_currentPercent, 1.0f);
+}
+
+// The user's music volume: the designer volume times the music fade's
+// fraction, scaled; a music start alone leaves the fraction out until the
+// next slider change. The front end's music is always 127, scaled.
+TEST_F(AIMusicTest, TheSliderLevelsTheMusicByItsFade) {
+  loadLevel({{{"Music_ID", 1}, {"Volume_Start", 100}}});
+  ai().CreateSoundObject(1);
+  m_audio->take();
+  m_audio->setClock(5000);
+  ai().FadeMusic(0.5, 1000);
+  EXPECT_EQ(music(6000), Calls{"stream 5 volume 50"});
+  QuimblesApplicationSettings::instance()->setVolumeMusic(60);
+  struct Case {
+    GameSound::e_sndType type;
+    Calls calls;
+  } cases[] = {
+      {GameSound::SNDTYPE_MUSIC, {"stream 5 volume 30"}},     // trunc(100 x 0.5) = 50, x 60 / 100
+      {GameSound::SNDTYPE_FE_MUSIC, {"stream 5 volume 76"}},  // trunc(127 x 60 / 100)
+      {GameSound::SNDTYPE_SFX, {}},
+      {GameSound::SNDTYPE_AMBIENCE, {}},
+  };
+  for (const Case& c : cases) {
+    ai().UpdateSoundSlider(c.type);
+    EXPECT_EQ(m_audio->take(), c.calls) << c.type;
+  }
+  // Started again: its designer volume unfaded (100 x 60 / 100), then the
+  // slider brings the fraction back.
+  ai().CreateSoundObject(1);
+  EXPECT_EQ(m_audio->take().back(), "stream 5 volume 60");
+  ai().UpdateSoundSlider(GameSound::SNDTYPE_MUSIC);
+  EXPECT_EQ(m_audio->take(), Calls{"stream 5 volume 30"});
+}
+
 TEST_F(AIMusicTest, VampRowsPlayOneOfThreePiecesOnceFromIopMemory) {
   loadLevel({{{"Music_ID", 3}, {"Volume_Start", 90}}, {{"Music_ID", 1}, {"Volume_Start", 60}}, {{"Music_ID", 9}}});
   EXPECT_EQ(count(m_printed, "MAX_IOP_STREAM_FILES exceeded\n"), 1);

@@ -172,6 +172,20 @@ TEST_F(AISoundTest, PauseStopsPersistentSoundsAndResumePlaysThemUnfaded) {
   ai().ResumeSound();
   EXPECT_EQ(m_audio->take(), std::vector<std::string>{"play bank 7 patch 11 vol 58 az 0 3d 1 -> 102"});
   EXPECT_EQ(ai().soundSlot(0).Handle, 102);
+
+  // A sound of a bank that did not load (handle 0) is started without
+  // playing; resumed, it still plays nothing.
+  ai().StopAllSounds();
+  ai().setBankHandleForTest(1, 0);
+  ai().CreateSoundObject(1);
+  m_audio->take();
+  EXPECT_TRUE(monitor().empty());
+  ASSERT_EQ(ai().soundSlot(0).Status, 1);
+  ai().PauseSound();
+  m_audio->take();
+  ai().ResumeSound();
+  EXPECT_TRUE(m_audio->take().empty());
+  EXPECT_EQ(ai().soundSlot(0).Handle, 0);
 }
 
 TEST_F(AISoundTest, RangesDrawBothEndsAndAReversedRangeDrawsItsStart) {

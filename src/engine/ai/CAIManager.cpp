@@ -782,7 +782,9 @@ void CAIManager::ResumeSound() {
     po.m_vol = static_cast<ZAudio::s8>(GameSound::scaleVol(GameSound::SNDTYPE_SFX, s.Volume));
     po.m_azimuth = static_cast<ZAudio::u16>(s.Azimuth);
     po.m_use3dpos = 1;
-    s.Handle = si->play(&po);
+    // A bank that did not load keeps handle 0: its sounds do not play, on
+    // resume no more than at their start (the library refuses bank 0).
+    s.Handle = po.m_bankHandle ? si->play(&po) : 0;
   }
 }
 
