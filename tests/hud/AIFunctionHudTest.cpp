@@ -12,6 +12,7 @@
 #include "HUDMouseTimer.h"
 #include "HudFixture.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesHUDButton.h"
 
 namespace {
 
@@ -116,4 +117,21 @@ TEST_F(AIFunctionHudTest, TheScareChallengesTimerScaresAndAwards) {
   function(77, 0);
   EXPECT_FALSE(timer->get_bActive());
   EXPECT_EQ(ai->m_HUD.Timer, -1);
+}
+
+// Code 82 lights the pad button of its index, 0 to 3: white at once (the
+// buttons start grey); other parameters light none.
+TEST_F(AIFunctionHudTest, PadButtonsLitByIndex) {
+  for (int parameter : {-1, 4, 1, 3}) function(82, parameter);
+  struct Case {
+    int button;
+    bool lit;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+  const uint32_t white = ZColor(255, 255, 255, 255).m_rgba.asU32;
+  for (const Case& c : cases) {
+    QuimblesHUDButton* button = hud->getButton(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(button->get_CurColor().m_rgba.asU32 == white, c.lit) << c.button;
+  }
 }
