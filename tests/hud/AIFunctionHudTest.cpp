@@ -12,6 +12,8 @@
 #include "HUDMouseTimer.h"
 #include "HudFixture.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesGame.h"
 #include "QuimblesHUDButton.h"
 
 namespace {
@@ -133,5 +135,25 @@ TEST_F(AIFunctionHudTest, PadButtonsLitByIndex) {
     QuimblesHUDButton* button = hud->getButton(c.button);
     ASSERT_NE(button, nullptr) << c.button;
     EXPECT_EQ(button->get_CurColor().m_rgba.asU32 == white, c.lit) << c.button;
+  }
+}
+
+// Codes 58 and 59: fade mode 4, the screen to black at step 5 while the HUD
+// stays as it is; fade mode 0, in from black at step -3, the HUD back to
+// its play mode.
+TEST_F(AIFunctionHudTest, ScreenFadesWhilePlayGoesOn) {
+  QuimblesGame game;
+  hud->setGameMode(HUD_GAME_MODE_SPEECH);
+  struct Case {
+    int code, fadeMode;
+    float step;
+    int hudMode;
+  };
+  const Case cases[] = {{58, 4, 5.0f, HUD_GAME_MODE_SPEECH}, {59, 0, -3.0f, HUD_GAME_MODE_PLAY}};
+  for (const Case& c : cases) {
+    function(c.code, 0);
+    EXPECT_EQ(game.getFadeMode(), c.fadeMode) << c.code;
+    EXPECT_EQ(QuimblesFadingScreen::instance()->get_ActivityDirection(), c.step) << c.code;
+    EXPECT_EQ(hud->get_iGameMode(), c.hudMode) << c.code;
   }
 }
