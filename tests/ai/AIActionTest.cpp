@@ -234,6 +234,9 @@ TEST_F(AIActionTest, SignBitsSirenAndObjectCodes) {
   EXPECT_EQ(me().loginfo, 5u);
   function(28, 1);
   EXPECT_EQ(ai().m_RumbleLevel, 1);
+  // 115: the row's surface sound (none here), then the vibration level.
+  function(115, 2);
+  EXPECT_EQ(ai().m_RumbleLevel, 2);
   me().EVENT = 0;
   function(2, 0);
   EXPECT_EQ(me().EVENT, eOBJECT_EVENT_REMOVE);

@@ -7,6 +7,7 @@
 #include "AIFixture.h"
 #include "../audio/PortableInterface.h"
 #include "CollisionSphere.h"
+#include "EntityChaser.h"
 #include "EntityList.h"
 #include "LightEntity.h"
 #include "MovementResolver.h"
@@ -526,6 +527,41 @@ TEST_F(AIFunctionTest, PushingAPathFollowerAlongItsPath) {
   function(47, 1);
   hit->setPathControl(nullptr);
   delete control;
+}
+
+// Code 7: the static path let go, the path control detached (from the
+// chaser too) and destroyed, the chaser's target and chaser cleared, the
+// object's attachment cleared. With neither control nor chaser only the
+// attachment goes.
+TEST_F(AIFunctionTest, StoppingPathFollowingAndChasing) {
+  StraightPath* path = new StraightPath;
+  path->setName("path");
+  path->setGlobal(true);
+  level().getEntityList()->addSceneEntity(path);
+  PathControl* control = new PathControl;
+  control->setStaticPath(path);
+  EntityChaser* chaser = new EntityChaser;
+  self->setEntityChaser(chaser);
+  self->setPathControl(control);
+  chaser->setChaseTarget(target);
+  chaser->setChaser(self);
+  me().attach_entity = hit;
+  function(7, 0);
+  EXPECT_EQ(self->getPathControl(), nullptr);
+  EXPECT_EQ(chaser->getPathControl(), nullptr);
+  EXPECT_EQ(chaser->getChaseTarget(), nullptr);
+  EXPECT_EQ(chaser->getChaser(), nullptr);
+  EXPECT_EQ(self->getEntityChaser(), chaser);
+  EXPECT_EQ(me().attach_entity, nullptr);
+  // The path is the level's: still there, whole.
+  EXPECT_EQ(path->getPos(1.0f).z, 100.0f);
+
+  use(hit);
+  me().attach_entity = self;
+  function(7, 0);
+  EXPECT_EQ(me().attach_entity, nullptr);
+  EXPECT_EQ(hit->getPathControl(), nullptr);
+  EXPECT_EQ(hit->getEntityChaser(), nullptr);
 }
 
 // The sound side of the codes, with an audio interface whose clock the

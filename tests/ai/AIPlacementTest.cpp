@@ -477,6 +477,10 @@ TEST_F(AIPlacementTest, ChaseAndReturnCodes) {
 // Code 50 chases the entity of the fired row's action when it names one:
 // "crate01" (row 3), none for a row outside Entities.txt (40) or one
 // without an entity ("ghost", row 7), the player for an action naming none.
+// The search ray is 1.5 x the distance over the search depth (4): from
+// nubo (-5, 0, 0) to the crate (300, 0, -40), sqrt(94625) = 307.6118, ray
+// 115.3544; to torvo (1, 2, 3), 7, ray 2.625 (the chaser made for the
+// crate is kept and given the new values). Caught within 50.
 TEST_F(AIPlacementTest, TheChaseCodeTakesTheActionsEntity) {
   aiwriter::Database db = emptyDatabase();
   db.table("ACTIONS.txt")  // row 0 is the empty database's
@@ -489,8 +493,9 @@ TEST_F(AIPlacementTest, TheChaseCodeTakesTheActionsEntity) {
   struct Row {
     int action;
     SceneEntity* target;
+    float searchRay;
   };
-  const Row rows[] = {{1, nullptr}, {2, nullptr}, {3, crate}, {4, torvo}};
+  const Row rows[] = {{1, nullptr, 0.0f}, {2, nullptr, 0.0f}, {3, crate, 115.3544f}, {4, torvo, 2.625f}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.action);
     uint8_t bytes[STATE_TABLE::kSize] = {};
@@ -503,6 +508,11 @@ TEST_F(AIPlacementTest, TheChaseCodeTakesTheActionsEntity) {
     }
     ASSERT_NE(chaser, nullptr);
     EXPECT_EQ(chaser->getChaseTarget(), row.target);
+    EXPECT_EQ(chaser->getChaser(), nubo);
+    ASSERT_NE(nubo->getPathControl(), nullptr);
+    EXPECT_EQ(chaser->getPathControl(), nubo->getPathControl());
+    EXPECT_NEAR(nubo->getPathControl()->getSearchRayLength(), row.searchRay, 1e-3f);
+    EXPECT_EQ(chaser->getCaughtRadius(), 50.0f);
     EXPECT_TRUE(chaser->isActive());
   }
 }

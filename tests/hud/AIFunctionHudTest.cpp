@@ -12,6 +12,9 @@
 #include "HUDMouseTimer.h"
 #include "HudFixture.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesGame.h"
+#include "QuimblesHUDButton.h"
 
 namespace {
 
@@ -116,4 +119,41 @@ TEST_F(AIFunctionHudTest, TheScareChallengesTimerScaresAndAwards) {
   function(77, 0);
   EXPECT_FALSE(timer->get_bActive());
   EXPECT_EQ(ai->m_HUD.Timer, -1);
+}
+
+// Code 82 lights the pad button of its index, 0 to 3: white at once (the
+// buttons start grey); other parameters light none.
+TEST_F(AIFunctionHudTest, PadButtonsLitByIndex) {
+  for (int parameter : {-1, 4, 1, 3}) function(82, parameter);
+  struct Case {
+    int button;
+    bool lit;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+  const uint32_t white = ZColor(255, 255, 255, 255).m_rgba.asU32;
+  for (const Case& c : cases) {
+    QuimblesHUDButton* button = hud->getButton(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(button->get_CurColor().m_rgba.asU32 == white, c.lit) << c.button;
+  }
+}
+
+// Codes 58 and 59: fade mode 4, the screen to black at step 5 while the HUD
+// stays as it is; fade mode 0, in from black at step -3, the HUD back to
+// its play mode.
+TEST_F(AIFunctionHudTest, ScreenFadesWhilePlayGoesOn) {
+  QuimblesGame game;
+  hud->setGameMode(HUD_GAME_MODE_SPEECH);
+  struct Case {
+    int code, fadeMode;
+    float step;
+    int hudMode;
+  };
+  const Case cases[] = {{58, 4, 5.0f, HUD_GAME_MODE_SPEECH}, {59, 0, -3.0f, HUD_GAME_MODE_PLAY}};
+  for (const Case& c : cases) {
+    function(c.code, 0);
+    EXPECT_EQ(game.getFadeMode(), c.fadeMode) << c.code;
+    EXPECT_EQ(QuimblesFadingScreen::instance()->get_ActivityDirection(), c.step) << c.code;
+    EXPECT_EQ(hud->get_iGameMode(), c.hudMode) << c.code;
+  }
 }

@@ -59,6 +59,7 @@ class EntityChaser {
   SceneEntity* getChaser() const { return m_pChaser; }
   PathControl* getPathControl() const { return m_pPathControl; }
   void setCaughtRadius(float radius) { m_TargetCaughtRadius = radius; }
+  float getCaughtRadius() const { return m_TargetCaughtRadius; }
   bool isReturningToPath() const { return m_bReturningToPath != 0; }
   // True when there is a path control and it has a dynamic path.
   bool hasPathToTarget() const;

@@ -89,6 +89,7 @@ class PathControl {
   // dynamic path is deleted.
   void stopReturningToPath();
   void setSearchRayLength(float length) { m_SearchRayLength = length; }
+  float getSearchRayLength() const { return m_SearchRayLength; }
   int getMaxSearchTreeDepth() const { return m_MaxSearchTreeDepth; }
 
  protected:
