@@ -191,7 +191,7 @@ TEST_F(DemoCharacters, LoadingBuildsTheCharacters) {
   // The engine lifts nubo 56.97614 above the points of a path it follows;
   // the soles of its model and of its shadow model lie that far below its
   // origin, and the level places it that high: it stands on the floor (y 0)
-  // before its patrol takes it.
+  // before its patrol takes it, as on the patrol (points at y 0).
   EXPECT_FLOAT_EQ(nubo->getPosition().y, 56.97614f);
   EXPECT_NEAR(lowestY(nubo->getClump()), -56.97614f, 1e-4f);
   EXPECT_NEAR(lowestY(nubo->getShadowModel()), -56.97614f, 1e-4f);

@@ -84,8 +84,9 @@ class AIConversation : public testing::Test {
     return testing::internal::GetCapturedStdout();
   }
   // Takes nubo off its patrol (code 7) and stands it where the level
-  // places it, x -160 and z -600 (at the height its patrol gave it), facing
-  // -x: the conversation, not the patrol, is under test here.
+  // places it, x -160 and z -600 (at the height its patrol gave it, its
+  // soles on the floor), facing -x: the conversation, not the patrol, is
+  // under test here.
   void holdNuboAtItsStart() {
     SceneEntity* nubo = find("nubo");
     ASSERT_NE(nubo, nullptr);

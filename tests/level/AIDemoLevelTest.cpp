@@ -112,6 +112,32 @@ class AIDemoLevel : public testing::Test {
     m_harness->runFrames(1);
     return testing::internal::GetCapturedStdout();
   }
+  // The plan of the search back to the patrol, from the frame that made it
+  // ("search tree successful"; that frame's step took the first 3.33 along
+  // it) to just before the step that reaches its end. The search aims 50
+  // above the patrol's curve at the saved t. nubo walks the patrol's
+  // straight sides, while the closed curve rounds the start corner: the
+  // curve's point lies h off nubo's place, level. The one ray runs level
+  // towards it, as long as the straight distance to the target:
+  // sqrt(h^2 + 6.97614^2), 6.97614 the drop from nubo's height (56.97614,
+  // path y 0 plus its offset) to the target's 50. That is over two steps
+  // (6.66) whatever h, and under three (9.99) for h under 7.15: the second
+  // step is quiet, the third reaches the end.
+  void walkTheShortPlanBack(PathControl* control, float staticT) {
+    PathEntity* plan = control->getDynamicPath();
+    ASSERT_NE(plan, nullptr);
+    const ZVec3 start = *plan->getPoint(plan->getPointCount() - 1);
+    const ZVec3 end = *plan->getPoint(0);
+    const ZVec3 curve = control->getStaticPath()->getPos(staticT);
+    const float h = std::hypot(curve.x - start.x, curve.z - start.z);
+    ASSERT_LT(h, 7.15f);
+    const float length = std::sqrt(h * h + 6.97614f * 6.97614f);
+    EXPECT_NEAR(std::hypot(end.x - start.x, end.z - start.z), length, 1e-3f);
+    EXPECT_NEAR(control->getT(), 1.0f - 3.33f / length, 1e-4f);
+    EXPECT_EQ(withoutLog(frame()), "");
+    EXPECT_TRUE(control->isReturningToStaticPath());
+    EXPECT_NEAR(control->getT(), 1.0f - 2 * 3.33f / length, 1e-4f);
+  }
   int pickupSign() { return HUDManager::existingInstance()->getPlate(1)->get_CurrentStatus(); }
 
   harness::DemoData m_demo;
@@ -479,10 +505,12 @@ TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
     EXPECT_NEAR(nubo->getPosition().x, c.x, 0.02f);
     EXPECT_NEAR(nubo->getPosition().z, c.z, 0.02f);
     EXPECT_NEAR(nubo->getPathControl()->getT(), c.along / perimeter, 2e-5f);
-    // The height stays where the first frame set it.
+    // The height stays where the first frame set it: the path's y 0 plus
+    // nubo's path offset 56.97614, its soles on the floor.
     if (c.frames == 1) {
       ASSERT_NE(nubo->getPathControl(), nullptr);
       y = nubo->getPosition().y;
+      EXPECT_NEAR(y, 56.97614f, 1e-4f);
     }
     EXPECT_EQ(nubo->getPosition().y, y);
   }
@@ -495,7 +523,8 @@ TEST_F(AIDemoLevel, NuboPatrolsItsClosedPathAt100UnitsASecond) {
 // 2.4 degrees here, inside the 36.8 degrees of "facing"), torvo
 // (-400, -600) behind it. torvo is put 400 ahead: code 72, the alert row's
 // chase (code 50) with a straight two-point plan on the floor (y 0, nubo's
-// path offset 56.976 above it: the patrol's y 66.976 less the path's 10);
+// path offset 56.976 above it, the same height as on the patrol, whose
+// points lie on the floor too);
 // 30 passes later the timer's row (code 65) retraces the route.
 TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
   SceneEntity* nubo = find("nubo");
@@ -546,8 +575,8 @@ TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
     EXPECT_NEAR(nubo->getDirection().x, -1.0f, 1e-4f);
   }
   // The route's end (t 1): the next update drops the return target and
-  // searches back to 50 above the saved patrol point, right above nubo:
-  // a one-ray plan.
+  // searches back to 50 above the patrol's point at the saved t: a one-ray
+  // plan (see walkTheShortPlanBack).
   EXPECT_EQ(withoutLog(frame()),
             "Entity Chaser update nubo    (m_bReturningToPath = false)\n"
             "PathControl::returnToStaticPath\n"
@@ -555,8 +584,9 @@ TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
   EXPECT_FALSE(nubo->getEntityChaser()->isReturningToPath());
   EXPECT_EQ(nubo->getEntityChaser()->getChaseTarget(), nullptr);
   EXPECT_TRUE(control->isReturningToStaticPath());
-  // The short plan's end links up: back on the patrol at the saved t (one
-  // frame with hasReachedEnd), which ends the return.
+  walkTheShortPlanBack(control, staticT);
+  // The short plan's end links up in the third step: back on the patrol at
+  // the saved t (one frame with hasReachedEnd), which ends the return.
   EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
   EXPECT_TRUE(control->isOnStaticPath());
   EXPECT_FALSE(control->isReturningToStaticPath());
@@ -564,7 +594,7 @@ TEST_F(AIDemoLevel, NuboChasesTorvoInTheOpenAndRetracesItsWayBackToThePatrol) {
   EXPECT_EQ(control->getDynamicPath(), nullptr);
   EXPECT_EQ(control->getT(), staticT);
   EXPECT_NEAR(nubo->getPosition().x, x0, 0.01f);
-  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  EXPECT_NEAR(nubo->getPosition().y, 56.976f, 0.001f);
   EXPECT_NEAR(nubo->getPosition().z, -700.0f, 0.001f);
   // Patrolling again, facing +x: torvo is 400 ahead once more, the alert
   // repeats.
@@ -695,11 +725,12 @@ TEST_F(AIDemoLevel, NuboChasesTorvoThroughTheStoreroomPortalAndRetracesBothZones
             "PathControl::returnToStaticPath\n"
             "search tree successful\n");
   nearXZ(*control->getDynamicPath()->getPoint(control->getDynamicPath()->getPointCount() - 1), -90.01f, -700.0f);
+  walkTheShortPlanBack(control, staticT);
   EXPECT_EQ(withoutLog(frame()), "linking up with static path\nEntity Chaser endreturn nubo\n");
   EXPECT_TRUE(control->isOnStaticPath());
   EXPECT_EQ(control->getT(), staticT);
   nearXZ(nubo->getPosition(), -90.01f, -700.0f);
-  EXPECT_NEAR(nubo->getPosition().y, 66.976f, 0.001f);
+  EXPECT_NEAR(nubo->getPosition().y, 56.976f, 0.001f);
   // Patrolling on: 3.33 along the first side.
   frame();
   nearXZ(nubo->getPosition(), -86.68f, -700.0f);

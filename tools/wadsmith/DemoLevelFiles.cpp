@@ -69,7 +69,8 @@ const char kLevelFile[] =
     "          PROPERTIES 40\n"
     "        }\n"
     // nubo's origin is 56.97614 above its feet (the height the engine lifts
-    // it above its patrol path): placed that high, it stands on the floor.
+    // it above the points of a path it follows): placed that high, it stands
+    // on the floor, as it does on its patrol, whose points lie on the floor.
     "        CHARACTER\n"
     "        {\n"
     "          NAME \"nubo\"\n"
@@ -414,7 +415,9 @@ const char kLevelFile[] =
     // Where the AI puts things: spawn points in the hall and on the
     // platform (the third is in the alcove), the zip line from 100 above the
     // platform down to the floor 600 south of it, the slide pair (bit 0x40)
-    // on the west side, and nubo's closed patrol round its start.
+    // on the west side, and nubo's closed patrol round its start, on the
+    // floor (y 0) like the plans the engine makes when nubo chases: the
+    // engine lifts nubo by its own height above the points.
     "        WAYPOINT { NAME \"spawn00\" POSITION -400.0 0.0 -400.0 }\n"
     "        WAYPOINT { NAME \"spawn01\" POSITION 700.0 100.0 700.0 }\n"
     "        WAYPOINT { NAME \"ziplinestart\" POSITION 700.0 200.0 600.0 }\n"
@@ -427,12 +430,12 @@ const char kLevelFile[] =
     "          TYPE \"Closed\"\n"
     "          VERTEXLIST 6\n"
     "          {\n"
-    "            VTX -100.0 10.0 -700.0\n"
-    "            VTX 100.0 10.0 -700.0\n"
-    "            VTX 200.0 10.0 -550.0\n"
-    "            VTX 100.0 10.0 -400.0\n"
-    "            VTX -100.0 10.0 -400.0\n"
-    "            VTX -200.0 10.0 -550.0\n"
+    "            VTX -100.0 0.0 -700.0\n"
+    "            VTX 100.0 0.0 -700.0\n"
+    "            VTX 200.0 0.0 -550.0\n"
+    "            VTX 100.0 0.0 -400.0\n"
+    "            VTX -100.0 0.0 -400.0\n"
+    "            VTX -200.0 0.0 -550.0\n"
     "          }\n"
     "        }\n"
     "        // A marker without a name: the loader names it.\n"
