@@ -1,6 +1,7 @@
 // The AI's music and ambience: the vamp pieces held whole in IOP memory,
 // the music start of a sound description (a vamp piece once, or a file
-// looping), and up to MAX_AMB_SOUNDS ambient MIDI loops started, levelled
+// looping), the function codes' music fade (27) and pitch-bend step (103),
+// and up to MAX_AMB_SOUNDS ambient MIDI loops started, levelled
 // by distance and stopped as the camera moves.
 // The monitor of the ambience also advances the fade of every positional
 // and ambient sound (m_soundFade). Main thread only. Without an audio
@@ -171,6 +172,26 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
                      static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_MUSIC, sd.Volume_Start())));
   m_lastPlayingMusicVol = sd.Volume_Start();
   m_musicActive = true;
+}
+
+// Function code 27: a fade of the level music to a percentage.
+void CAIManager::SetMusicVolume(int percent) {
+  // Designer data: reported, never a trap; the fade keeps its destination
+  // within 0..1 itself.
+  if (percent > 100) aiReport("SetMusicVolume fade percent out of range.\n");
+  FadeMusic(percent / 100.0, 1000);
+}
+
+// Function code 103: a step of the level music's pitch bend.
+void CAIManager::BumpMusicPitch(int step) {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si) return;
+  int pitch = m_musicPitch + step;
+  // 8191 is the largest bend up; there is none below 0.
+  if (pitch < 0) pitch = 0;
+  if (pitch > 8191) pitch = 8191;
+  m_musicPitch = pitch;
+  if (m_MusicHandle && si->m_AudioStream) si->m_AudioStream->setPitchBend(m_MusicHandle, static_cast<ZAudio::s16>(pitch));
 }
 
 void CAIManager::freeAmbientRows() {
