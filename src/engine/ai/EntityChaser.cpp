@@ -259,27 +259,9 @@ void EntityChaser::findPath() {
     ZVec3 hit;
     float t = 0.0f;
     const bool hits = targetOctree && targetOctree->getFirstRayIntersection(hit, t, ray) != nullptr;
-    bool straight = false;
-    if (hits && goal.y - hit.y <= 300.0f) {
-      straight = true;
-    } else if (hits) {
-      float top = 0.0f;
-      if (m_pChaseTarget->findEntityGroundHeight(&top) && goal.y - top < 300.0f) return;
-      if (!m_pPathControl->getDynamicPath()) {
-        PathEntity* hop = SRB_NEW RWPathSplineEntity;
-        m_pPathControl->setDynamicPath(hop);
-        hop->setUpPoints(2);
-        hop->addPoint(SRB_NEW ZVec3(from.x, from.y, from.z + 100.0f), false);
-        hop->addPoint(SRB_NEW ZVec3(from), false);
-        m_pPathControl->setFollowPathDirection(true);
-        m_pPathControl->setT(1.0f);
-        hop->initialize();
-        if (octree) hop->moveToGround(octree, m_pChaser, true);
-      }
-      return;
-    } else if (m_pPathControl->getDynamicPath()) {
-      straight = true;
-    } else {
+    // The two-point hop path laid at the chaser when the target is out of
+    // straight reach.
+    auto startHop = [&]() {
       PathEntity* hop = SRB_NEW RWPathSplineEntity;
       m_pPathControl->setDynamicPath(hop);
       hop->setUpPoints(2);
@@ -289,6 +271,19 @@ void EntityChaser::findPath() {
       m_pPathControl->setT(1.0f);
       hop->initialize();
       if (octree) hop->moveToGround(octree, m_pChaser, true);
+    };
+    bool straight = false;
+    if (hits && goal.y - hit.y <= 300.0f) {
+      straight = true;
+    } else if (hits) {
+      float top = 0.0f;
+      if (m_pChaseTarget->findEntityGroundHeight(&top) && goal.y - top < 300.0f) return;
+      if (!m_pPathControl->getDynamicPath()) startHop();
+      return;
+    } else if (m_pPathControl->getDynamicPath()) {
+      straight = true;
+    } else {
+      startHop();
       return;
     }
     if (straight) {
