@@ -125,6 +125,26 @@ void aiReport(const char* format, ...) {
 
 // ---- the manager -------------------------------------------------------------------------------
 
+namespace {
+
+// The AI globals every level start (and the test teardown) puts back.
+void resetLevelGlobals() {
+  firstTimeHack = true;
+  healthAdjustedThisFrame = 0;
+  firstpersoncamera = turn_firstpersoncamera = false;
+  dialogJustEnded = false;
+  scare_challenge_started = false;
+  overall_anim_spped_percent = 100.0f;
+  FlagChangeAmbient = PulsingLightTimer = 0;
+  AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
+  VXD_FD_WARN = 722500.0f;
+  VXD_FD = 640000.0f;
+  VXD_MD = 250000.0f;
+  VXD_ND = 90000.0f;
+}
+
+}  // namespace
+
 CAIManager* CAIManager::m_pInstance = nullptr;
 
 CAIManager* CAIManager::instance() {
@@ -142,19 +162,9 @@ void CAIManager::destroyInstanceForTest() {
   VEXFrameCounter = 0;
   p_Torvey = nullptr;
   g_random = 0;
-  healthAdjustedThisFrame = 0;
-  firstTimeHack = true;
-  firstpersoncamera = turn_firstpersoncamera = false;
-  dialogJustEnded = g_AI_DLG_init = false;
-  scare_challenge_started = false;
-  overall_anim_spped_percent = 100.0f;
+  resetLevelGlobals();
+  g_AI_DLG_init = false;
   storyCameraOn = false;
-  FlagChangeAmbient = PulsingLightTimer = 0;
-  AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
-  VXD_FD_WARN = 722500.0f;
-  VXD_FD = 640000.0f;
-  VXD_MD = 250000.0f;
-  VXD_ND = 90000.0f;
   debugString[0] = 0;
   SLOW_MOVEMENT = 0.07f;
   MEDIUM_MOVEMENT = 0.175f;
@@ -261,18 +271,7 @@ void CAIManager::InitAI() {
   Level* level = Level::existingInstance();
   p_Torvey = level ? level->findSceneEntity(ZSizedString<64>("torvo")) : nullptr;
 
-  firstTimeHack = true;
-  healthAdjustedThisFrame = 0;
-  firstpersoncamera = turn_firstpersoncamera = false;
-  dialogJustEnded = false;
-  scare_challenge_started = false;
-  overall_anim_spped_percent = 100.0f;
-  FlagChangeAmbient = PulsingLightTimer = 0;
-  AmbientChangeRed = AmbientChangeGreen = AmbientChangeBlue = 0.0f;
-  VXD_FD_WARN = 722500.0f;
-  VXD_FD = 640000.0f;
-  VXD_MD = 250000.0f;
-  VXD_ND = 90000.0f;
+  resetLevelGlobals();
   m_TopScareFlg = 0;
 }
 
