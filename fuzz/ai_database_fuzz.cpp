@@ -51,17 +51,11 @@ bool reportAndGoOn(char* report, int size, const char* expression, const char* m
 }
 const ZCore::Platform kPlatform = {&reportAndGoOn, nullptr};
 
-// Fixture entities whose movement resolver a test may fill.
+// Fixture entities: named scene entities, and characters whose movement
+// resolver the set-up fills with contacts.
 class Mover : public SceneEntity {
  public:
   explicit Mover(const char* name) { setName(name); }
-  MovementResolver* resolver() {
-    if (!m_pMovementResolver) {
-      m_pMovementResolver = new MovementResolver;
-      m_pMovementResolver->setSubject(this);
-    }
-    return m_pMovementResolver;
-  }
 };
 
 class Character : public CharacterActorEntity {

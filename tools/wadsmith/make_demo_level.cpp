@@ -51,6 +51,19 @@ bool writeBytes(const std::string& root, const std::string& relative, const coll
   return writeFile(root, relative, wadfix::Bytes(data.begin(), data.end()));
 }
 
+// Writes a table container (the AI or the dialogue database); what names it
+// in the message when its rows do not fit their tables.
+bool writeDatabase(const std::string& root, const std::string& relative, const aiwriter::Database& db,
+                   const char* what) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!db.write(&bytes, &error)) {
+    std::fprintf(stderr, "make_demo_level: %s: %s\n", what, error.c_str());
+    return false;
+  }
+  return writeFile(root, relative, wadfix::Bytes(bytes.begin(), bytes.end()));
+}
+
 // Builds levels/<level>/<level>.wad under root with the builder, which
 // works relative to the current folder; its report goes to stdout.
 bool buildPackage(const std::string& root, const char* level) {
@@ -104,28 +117,10 @@ int main(int argc, char** argv) {
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z1.crb", collwriter::binary(collwriter::demoHall()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z2.crb", collwriter::binary(collwriter::demoOffice()));
   ok &= writeBytes(root, "levels/dreskflr/coll/dreskflr_z3.crb", collwriter::binary(collwriter::demoStoreroom()));
-  {
-    // The level's AI tables.
-    std::vector<uint8_t> ai;
-    std::string error;
-    if (aiwriter::demoDreskflr().write(&ai, &error)) {
-      ok &= writeFile(root, "levels/dreskflr/dreskflr.ai", wadfix::Bytes(ai.begin(), ai.end()));
-    } else {
-      std::fprintf(stderr, "make_demo_level: the AI tables: %s\n", error.c_str());
-      ok = false;
-    }
-  }
-  {
-    // The level's conversations.
-    std::vector<uint8_t> dlg;
-    std::string error;
-    if (aiwriter::demoDreskflrDialogue().write(&dlg, &error)) {
-      ok &= writeFile(root, "levels/dreskflr/dreskflr.dlg", wadfix::Bytes(dlg.begin(), dlg.end()));
-    } else {
-      std::fprintf(stderr, "make_demo_level: the dialogue tables: %s\n", error.c_str());
-      ok = false;
-    }
-  }
+  // The level's AI tables and its conversations.
+  ok &= writeDatabase(root, "levels/dreskflr/dreskflr.ai", aiwriter::demoDreskflr(), "the AI tables");
+  ok &= writeDatabase(root, "levels/dreskflr/dreskflr.dlg", aiwriter::demoDreskflrDialogue(),
+                      "the dialogue tables");
   // The two bonus games' levels: one zone each, the player's model.
   const struct {
     const char* level;
