@@ -1677,6 +1677,15 @@ bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize) {
   return n >= 0 && static_cast<size_t>(n) < outSize;
 }
 
+bool eeMcEntryHostName(int position, const char* name, char* out, size_t outSize) {
+  if (position < 0 || !name || !out || outSize == 0 || std::strlen(name) > static_cast<size_t>(kEeMcNameMax))
+    return false;
+  char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
+  encodeName(name, encoded);
+  entryHostName(leaf, position, encoded);
+  return copyText(out, outSize, leaf);
+}
+
 bool eeMcScriptResult(const char* call, int result, int count) {
   if (!call || std::strlen(call) >= static_cast<size_t>(kScriptNameMax)) return false;
   std::lock_guard<std::mutex> guard(g_lock);
