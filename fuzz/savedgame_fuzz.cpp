@@ -119,30 +119,14 @@ bool cardTakes(const char* name, size_t n) {
 }
 
 // The host path of card entry `name` at listing position `position` in the
-// card folder `folder` (beneath the write root): "<folder>/<position, at
-// least four digits>~<name>", the name's ASCII letters, digits, '-', '_' and
-// '.' kept and every other byte written as %XX.
+// card folder `folder` (beneath the write root): "<folder>/<host name>", the
+// host name the card library gives that entry.
 void entryPath(char* out, const char* folder, int position, const CardName& name) {
-  static const char kHex[] = "0123456789ABCDEF";
   const size_t folderSize = std::strlen(folder);
-  FUZZ_CHECK(position >= 0 && position < 10000 && folderSize + 7 + 3 * name.size < kHostPathMax);
+  FUZZ_CHECK(position >= 0 && position < 10000 && folderSize + 1 < kHostPathMax);
   std::memcpy(out, folder, folderSize);
-  char* at = out + folderSize;
-  *at++ = '/';
-  for (int unit = 1000; unit > 0; unit /= 10) *at++ = static_cast<char>('0' + position / unit % 10);
-  *at++ = '~';
-  for (size_t i = 0; i < name.size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name.bytes[i]);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.') {
-      *at++ = static_cast<char>(c);
-    } else {
-      *at++ = '%';
-      *at++ = kHex[c >> 4];
-      *at++ = kHex[c & 15];
-    }
-  }
-  *at = 0;
+  out[folderSize] = '/';
+  FUZZ_CHECK(eeMcEntryHostName(position, name.bytes, out + folderSize + 1, kHostPathMax - folderSize - 1));
 }
 
 // Makes a card entry in the store as the card library makes it: a folder,

@@ -430,9 +430,6 @@ void readFolder(const char* root, const char* folder, FolderView& v) {
   indexCardEntries(v);
 }
 
-// The card entries of a view: the first kSlotLimit entries whose names
-// parse, in the listing's order, then sorted by position (insertion sort,
-// stable: folders are small, and this allocates nothing).
 unsigned nameHash(const char* name) {
   unsigned h = 2166136261u;
   for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
@@ -462,6 +459,9 @@ void indexNames(FolderView& v) {
   for (int i = 0; i < v.count; ++i) indexName(v, v.order[i]);
 }
 
+// The card entries of a view: the first kSlotLimit entries whose names
+// parse, in the listing's order, then sorted by position (insertion sort,
+// stable: folders are small, and this allocates nothing).
 void indexCardEntries(FolderView& v) {
   for (int i = 0; i < v.count; ++i) v.listed[v.order[i]] = i;
   v.cardCount = 0;
@@ -478,14 +478,14 @@ void indexCardEntries(FolderView& v) {
   }
 }
 
-// The view of a host folder: the one kept when nothing changed since it was
-// listed, else the folder listed now.
 unsigned long long textHash(const char* text) {
   unsigned long long h = 14695981039346656037ull;
   for (; *text; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 1099511628211ull;
   return h;
 }
 
+// The view of a host folder: the one kept when nothing changed since it was
+// listed, else the folder listed now.
 const FolderView& viewOf(const char* root, const char* folder) {
   const unsigned long long changes = host::fsChangeCount();
   const unsigned long long hash = textHash(folder);
@@ -1675,6 +1675,15 @@ bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize) {
   if (resolve(g_cards[port], cardPath, &res) != 0 || !res.exists) return false;
   const int n = std::snprintf(out, outSize, "%s/%s", g_cards[port].writeRoot, res.path);
   return n >= 0 && static_cast<size_t>(n) < outSize;
+}
+
+bool eeMcEntryHostName(int position, const char* name, char* out, size_t outSize) {
+  if (position < 0 || !name || !out || outSize == 0 || std::strlen(name) > static_cast<size_t>(kEeMcNameMax))
+    return false;
+  char encoded[kEeMcNameMax * 3 + 1], leaf[kHostNameMax];
+  encodeName(name, encoded);
+  entryHostName(leaf, position, encoded);
+  return copyText(out, outSize, leaf);
 }
 
 bool eeMcScriptResult(const char* call, int result, int count) {

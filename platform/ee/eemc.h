@@ -312,6 +312,12 @@ bool eeMcSetCapacity(int port, int capacity);
 // when there is no such entry.
 bool eeMcHostPath(int port, const char* cardPath, char* out, size_t outSize);
 
+// The host name a card entry named `name` takes at listing position
+// `position` of its directory ("<position>~<encoded name>", see eemc.cpp),
+// for tools that write a card's store directly. False for a negative
+// position, a name longer than a card name or an `out` too small.
+bool eeMcEntryHostName(int position, const char* name, char* out, size_t outSize);
+
 // The next `count` calls of `call` ("sceMcInit", "sceMcGetInfo", ...) answer
 // `result` and do nothing else (sceMcGetInfo leaves its receivers alone;
 // sceMcInit starts the library all the same, only its answer changes).
