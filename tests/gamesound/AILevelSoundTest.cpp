@@ -38,9 +38,7 @@ class AILevelSound : public testing::Test {
     settings->setVolumeSFX(100);
     settings->setVolumeMusic(100);
     settings->setVolumeSpeech(100);
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     m_level = std::make_unique<harness::LevelHarness>(options);

@@ -36,9 +36,7 @@ class ConversationSound : public testing::Test {
     eePadPlug(0, EePadKind::Digital);
     for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
     testing::internal::GetCapturedStdout();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     options.hud = true;

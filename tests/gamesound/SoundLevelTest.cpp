@@ -88,9 +88,7 @@ class SoundLevel : public testing::Test {
   }
   // The harness made (with the HUD's screens when `hud`), nothing loaded.
   void make(bool hud = false) {
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     options.hud = hud;

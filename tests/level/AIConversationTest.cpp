@@ -41,9 +41,7 @@ class AIConversation : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
     eePadSetButtons(0, 0);
     eePadSetSticks(0, 128, 128, 128, 128);

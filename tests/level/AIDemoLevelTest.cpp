@@ -60,9 +60,7 @@ class AIDemoLevel : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
     // Pad 0 freshly plugged (unplugged first so that the controller
     // notices): a DualShock in digital mode, which the game switches to

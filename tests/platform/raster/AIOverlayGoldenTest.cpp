@@ -20,9 +20,7 @@ class AIOverlayPicture : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.rasterise = true;
     if (const char* frames = rastertest::options().framesDir) {
       options.framesFolder = std::string(frames) + "/AIOverlayPicture." +

@@ -29,9 +29,7 @@ class ParticlePictures : public testing::Test {
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
     ZSetRandSeed(1);
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.rasterise = true;
     if (const char* frames = rastertest::options().framesDir) {
       options.framesFolder = std::string(frames) + "/ParticlePictures." +
