@@ -29,15 +29,7 @@ class AILevelSound : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    host::clockResetForTest();
-    host::faultClear();
-    CoreCapture::reports().clear();
-    CoreCapture::text().clear();
-    ZCore::setPlatform(CoreCapture::platform());
-    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-    settings->setVolumeSFX(100);
-    settings->setVolumeMusic(100);
-    settings->setVolumeSpeech(100);
+    prepareLevelSound();
     harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;

@@ -59,16 +59,8 @@ class SoundLevel : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    host::clockResetForTest();
-    host::faultClear();
+    prepareLevelSound();
     host::traceClear();
-    CoreCapture::reports().clear();
-    CoreCapture::text().clear();
-    ZCore::setPlatform(CoreCapture::platform());
-    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-    settings->setVolumeSFX(100);
-    settings->setVolumeMusic(100);
-    settings->setVolumeSpeech(100);
   }
   void TearDown() override {
     end();
