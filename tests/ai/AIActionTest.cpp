@@ -9,16 +9,6 @@ using namespace aitest;
 
 namespace {
 
-// A state row firing action `action`.
-struct Row {
-  uint8_t bytes[STATE_TABLE::kSize] = {};
-  explicit Row(int action) {
-    bytes[8] = static_cast<uint8_t>(action & 0xFF);
-    bytes[9] = static_cast<uint8_t>((action >> 8) & 0xFF);
-  }
-  STATE_TABLE view() const { return STATE_TABLE{bytes}; }
-};
-
 aiwriter::Row varmod(int variable, int add, int setFlag, int set) {
   return {{"variable", variable}, {"add", add}, {"set_flag", setFlag}, {"set", set}};
 }
@@ -46,12 +36,12 @@ class AIActionTest : public AITest {
   // Runs action `action` for the current object; answers what it printed.
   std::string act(int action, bool* result = nullptr) {
     return printed([&] {
-      const bool r = ai().DoAction(Row(action).view());
+      const bool r = ai().DoAction(ActionRow(action).view());
       if (result) *result = r;
     });
   }
   std::string function(int code, int parameter) {
-    return printed([&] { ai().DoFunction(static_cast<short>(code), static_cast<short>(parameter), Row(0).view()); });
+    return printed([&] { ai().DoFunction(static_cast<short>(code), static_cast<short>(parameter), ActionRow(0).view()); });
   }
 
   Probe* self = nullptr;

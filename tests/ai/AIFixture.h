@@ -57,6 +57,24 @@ class ProbeCharacter : public CharacterActorEntity {
   std::vector<int> framesAsked;
 };
 
+// A default camera that records its resets.
+class RecordingCamera : public SorbelCamera {
+ public:
+  RecordingCamera() { setGlobal(true); }
+  void ResetPosition(int mode) override { resets.push_back(mode); }
+  std::vector<int> resets;
+};
+
+// A state row firing action `action`.
+struct ActionRow {
+  uint8_t bytes[STATE_TABLE::kSize] = {};
+  explicit ActionRow(int action) {
+    bytes[8] = static_cast<uint8_t>(action & 0xFF);
+    bytes[9] = static_cast<uint8_t>((action >> 8) & 0xFF);
+  }
+  STATE_TABLE view() const { return STATE_TABLE{bytes}; }
+};
+
 // One row of STATES.txt.
 aiwriter::Row stateRow(int entity, int current, int exit, int trigger, int action);
 

@@ -22,16 +22,6 @@ using namespace aitest;
 
 namespace {
 
-// A state row firing action `action`.
-struct Row {
-  uint8_t bytes[STATE_TABLE::kSize] = {};
-  explicit Row(int action) {
-    bytes[8] = static_cast<uint8_t>(action & 0xFF);
-    bytes[9] = static_cast<uint8_t>((action >> 8) & 0xFF);
-  }
-  STATE_TABLE view() const { return STATE_TABLE{bytes}; }
-};
-
 // A particle prototype whose clones record where they were placed and
 // count their deletions.
 class Spark : public ParticleSystemInterface {
@@ -115,7 +105,7 @@ class AIFunctionTest : public AITest {
   OBJECT_BLOCK& me() { return ai().currentObject(); }
   std::string function(int code, int parameter, int action = 0) {
     return printed(
-        [&] { ai().DoFunction(static_cast<short>(code), static_cast<short>(parameter), Row(action).view()); });
+        [&] { ai().DoFunction(static_cast<short>(code), static_cast<short>(parameter), ActionRow(action).view()); });
   }
   HUD_DATA& hud() { return ai().m_HUD; }
 

@@ -13,13 +13,6 @@ using namespace aitest;
 
 namespace {
 
-class RecordingCamera : public SorbelCamera {
- public:
-  RecordingCamera() { setGlobal(true); }
-  void ResetPosition(int mode) override { resets.push_back(mode); }
-  std::vector<int> resets;
-};
-
 void expectVec(const ZVec3& got, const ZVec3& want, float tol = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, tol);
   EXPECT_NEAR(got.y, want.y, tol);

@@ -144,20 +144,12 @@ class CameraSplineDrawing : public RWLayer {
  protected:
   void SetUp() override {
     RWLayer::SetUp();
-    m_rw = start();
-    m_rw->beginRenderUpdate(false);
-    rwhost::recorder().reset();
+    m_rw = startDrawing();
   }
   void TearDown() override {
     m_rw->endRenderUpdate();
     g_showEntityBoundingVolume = false;
     RWLayer::TearDown();
-  }
-  static std::vector<rwhost::RecorderDevice::Record> draws() {
-    std::vector<rwhost::RecorderDevice::Record> out;
-    for (const auto& r : rwhost::recorder().current().records)
-      if (r.op == rwhost::RecorderDevice::Op::Im3D) out.push_back(r);
-    return out;
   }
   static RwUInt32 state(RwRenderState which) {
     RwUInt32 value = 0;
@@ -172,7 +164,7 @@ TEST_F(CameraSplineDrawing, ARedAndWhitePolylineWhileVolumesAreShown) {
   VSpline spline;
   spline.cubic_initialize(points, 4, 8);
   spline.render();
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 
   g_showEntityBoundingVolume = true;
   // States the drawing changes, set to something else first.
@@ -180,7 +172,7 @@ TEST_F(CameraSplineDrawing, ARedAndWhitePolylineWhileVolumesAreShown) {
   RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(0)));
   RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<uintptr_t>(0)));
   spline.render();
-  const auto drawn = draws();
+  const auto drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].primType, rwPRIMTYPEPOLYLINE);
   ASSERT_EQ(drawn[0].count, 25u);
@@ -207,7 +199,7 @@ TEST_F(CameraSplineDrawing, ARedAndWhitePolylineWhileVolumesAreShown) {
   rwhost::recorder().reset();
   VSpline empty;
   empty.render();
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 }
 
 }  // namespace

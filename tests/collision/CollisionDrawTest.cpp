@@ -21,9 +21,7 @@ class CollisionDraw : public RWLayer {
  protected:
   void SetUp() override {
     RWLayer::SetUp();
-    m_rw = start();
-    m_rw->beginRenderUpdate(false);
-    rwhost::recorder().reset();
+    m_rw = startDrawing();
   }
   void TearDown() override {
     bMainBoundingVolumeRenderOn = false;
@@ -31,12 +29,6 @@ class CollisionDraw : public RWLayer {
     RWLayer::TearDown();
   }
 
-  static std::vector<Record> lines() {
-    std::vector<Record> out;
-    for (const Record& r : rwhost::recorder().current().records)
-      if (r.op == Op::Im3D) out.push_back(r);
-    return out;
-  }
   static RwV3d at(const Record& r, uint32_t i) { return rwhost::recorder().current().worldPosition(r, i); }
   static RwUInt32 colour(const Record& r, uint32_t i) { return rwhost::recorder().current().im3d[r.first + i].color; }
   static const rwhost::RenderStates& states(const Record& r) { return rwhost::recorder().current().states[r.states]; }
@@ -66,7 +58,7 @@ TEST_F(CollisionDraw, PlainPolygonsDrawTheirRimOnceWhenFlagged) {
   // Not flagged: nothing drawn.
   t.render();
   q.render();
-  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 
   t.setDrawMe(true);
   q.setDrawMe(true);
@@ -74,7 +66,7 @@ TEST_F(CollisionDraw, PlainPolygonsDrawTheirRimOnceWhenFlagged) {
   q.render();
   EXPECT_FALSE(t.getDrawMe());
   EXPECT_FALSE(q.getDrawMe());
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].primType, rwPRIMTYPELINELIST);
   EXPECT_EQ(drawn[0].count, 6u);
@@ -88,7 +80,7 @@ TEST_F(CollisionDraw, PlainPolygonsDrawTheirRimOnceWhenFlagged) {
   expectAt(at(drawn[1], 7), 0, 0, 5);
   // Drawn once per flagging.
   t.render();
-  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_EQ(im3dDraws().size(), 2u);
 }
 
 TEST_F(CollisionDraw, LevelPolygonsAndTheQuadsNormals) {
@@ -101,7 +93,7 @@ TEST_F(CollisionDraw, LevelPolygonsAndTheQuadsNormals) {
   quad->setDrawMe(true);
   triangle->render();
   quad->render();
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[0].count, 6u);
   expectAllColour(drawn[0], 0xff800080u);
@@ -132,7 +124,7 @@ TEST_F(CollisionDraw, AFailedTransformStillClearsTheFlag) {
   EXPECT_FALSE(plain.getDrawMe());
   EXPECT_FALSE(quad->getDrawMe());
   // Only the quad's normal lines got through.
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].count, 2u);
   EXPECT_EQ(drawn[1].count, 2u);
@@ -158,7 +150,7 @@ TEST_F(CollisionDraw, TurnedBoxesRestoreTheirStates) {
   oriented.setMatrix(placement);
   oriented.render();  // drawn whatever its flag
 
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 2u);
   for (const Record& r : drawn) {
     EXPECT_EQ(r.count, 24u);
@@ -212,7 +204,7 @@ TEST_F(CollisionDraw, BoxesAndSpheresDrawThroughTheLayer) {
   child->setDrawMe(false);
   parent.addHierarchicalCollisionPrimitive(child);
   parent.render();
-  std::vector<Record> drawn = lines();
+  std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].count, 24u);
   expectAllColour(drawn[0], 0xff808080u);
@@ -224,11 +216,11 @@ TEST_F(CollisionDraw, BoxesAndSpheresDrawThroughTheLayer) {
   sphere.addHierarchicalCollisionPrimitive(inner);
   rwhost::recorder().reset();
   sphere.render();
-  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_EQ(im3dDraws().size(), 1u);
   rwhost::recorder().reset();
   bMainBoundingVolumeRenderOn = true;
   sphere.render();
-  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_EQ(im3dDraws().size(), 2u);
 }
 
 }  // namespace

@@ -200,9 +200,7 @@ class MarkerDrawing : public RWLayer {
  protected:
   void SetUp() override {
     RWLayer::SetUp();
-    m_rw = start();
-    m_rw->beginRenderUpdate(false);
-    rwhost::recorder().reset();
+    m_rw = startDrawing();
   }
   void TearDown() override {
     m_rw->endRenderUpdate();
@@ -210,12 +208,6 @@ class MarkerDrawing : public RWLayer {
     SpawnPointEntity::s_DebugEnd = ZVec3(0.0f, 0.0f, 0.0f);
     g_showEntityBoundingVolume = 0;
     RWLayer::TearDown();
-  }
-  static std::vector<Record> draws() {
-    std::vector<Record> out;
-    for (const Record& r : rwhost::recorder().current().records)
-      if (r.op == Op::Im3D) out.push_back(r);
-    return out;
   }
   static RwUInt32 state(RwRenderState which) {
     RwUInt32 value = 0;
@@ -239,7 +231,7 @@ TEST_F(MarkerDrawing, SpawnPointDrawsAWhiteToRedLineAndRestoresItsStates) {
   RwRenderStateSet(rwRENDERSTATESHADEMODE, reinterpret_cast<void*>(rwSHADEMODEGOURAUD));
 
   EXPECT_TRUE(plain.render());  // any spawn point draws the last ledge's line
-  const std::vector<Record> drawn = draws();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 1u);
   const Record& line = drawn[0];
   EXPECT_EQ(line.primType, rwPRIMTYPEPOLYLINE);
@@ -268,13 +260,13 @@ TEST_F(MarkerDrawing, VolumesAreDrawnOnlyWithShowBoundingVolumes) {
   placeLedge(ledge);
   ledge.initialize();
   ledge.render();
-  EXPECT_EQ(draws().size(), 1u);  // the line only
+  EXPECT_EQ(im3dDraws().size(), 1u);  // the line only
 
   rwhost::recorder().reset();
   g_showEntityBoundingVolume = 1;
   ledge.render();
-  EXPECT_GT(draws().size(), 1u);  // the box, then the line
-  EXPECT_EQ(draws().back().primType, rwPRIMTYPEPOLYLINE);
+  EXPECT_GT(im3dDraws().size(), 1u);  // the box, then the line
+  EXPECT_EQ(im3dDraws().back().primType, rwPRIMTYPEPOLYLINE);
 
   // Sounds and triggers never draw.
   rwhost::recorder().reset();
@@ -282,7 +274,7 @@ TEST_F(MarkerDrawing, VolumesAreDrawnOnlyWithShowBoundingVolumes) {
   TriggerEntity trigger;
   EXPECT_TRUE(sound.render());
   EXPECT_TRUE(trigger.render());
-  EXPECT_EQ(draws().size(), 0u);
+  EXPECT_EQ(im3dDraws().size(), 0u);
 }
 
 }  // namespace

@@ -91,12 +91,6 @@ class ParticleKinds : public RWLayer {
     RWLayer::TearDown();
   }
 
-  static std::vector<Record> draws() {
-    std::vector<Record> out;
-    for (const Record& r : rwhost::recorder().current().records)
-      if (r.op == Op::Im3D) out.push_back(r);
-    return out;
-  }
   static const RwIm3DVertex& vertex(const Record& r, uint32_t i) { return rwhost::recorder().current().im3d[r.first + i]; }
   static const rwhost::RenderStates& states(const Record& r) { return rwhost::recorder().current().states[r.states]; }
   static void clearDraws() { rwhost::recorder().reset(); }
@@ -153,13 +147,13 @@ TEST_F(ParticleKinds, ASparkIsAFlatLineFromItsPositionToWhereItWas) {
 
   // The ordinary pass only queues the system.
   system->render();
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   EXPECT_EQ(Level::instance()->getAlphaRenderList().getNumItems(), 1);
 
   RwRenderStateSet(rwRENDERSTATESHADEMODE, value(rwSHADEMODEGOURAUD));
   RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, value(FALSE));
   drawFromAlphaList(*system);
-  const std::vector<Record> lines = draws();
+  const std::vector<Record> lines = im3dDraws();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].primType, rwPRIMTYPEPOLYLINE);
   ASSERT_EQ(lines[0].count, 2u);
@@ -185,12 +179,12 @@ TEST_F(ParticleKinds, ASparkVanishesForTheLastTenthOfItsLife) {
   for (int i = 0; i < 36; ++i) ASSERT_TRUE(p->evolve(m_clock().step(kStep25ms)));
   clearDraws();
   drawFromAlphaList(*system);
-  EXPECT_EQ(draws().size(), 1u);
+  EXPECT_EQ(im3dDraws().size(), 1u);
   ASSERT_TRUE(p->evolve(m_clock().step(kStep25ms)));
   EXPECT_GT(p->getCurrentT(), 0.9f);
   clearDraws();
   drawFromAlphaList(*system);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   EXPECT_TRUE(system->hasActiveParticles());
 }
 
@@ -221,7 +215,7 @@ TEST_F(ParticleKinds, ACulledSparkSystemStillRestoresItsShadeMode) {
   RwRenderStateSet(rwRENDERSTATETEXTURERASTER, somewhere);
   RwRenderStateSet(rwRENDERSTATESHADEMODE, value(rwSHADEMODEGOURAUD));
   drawFromAlphaList(*system);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   EXPECT_FALSE(system->getEvolveNextFrame());
   EXPECT_EQ(state(rwRENDERSTATESHADEMODE), static_cast<RwUInt32>(rwSHADEMODEGOURAUD));
   EXPECT_EQ(rasterState(), nullptr);  // set up before the test, left as set
@@ -252,7 +246,7 @@ TEST_F(ParticleKinds, SpritesAreOneIndexedBatchWhateverTheirCount) {
     }
     clearDraws();
     drawFromAlphaList(*system);
-    const std::vector<Record> batch = draws();
+    const std::vector<Record> batch = im3dDraws();
     ASSERT_EQ(batch.size(), 1u) << count;
     EXPECT_EQ(batch[0].primType, rwPRIMTYPETRILIST);
     EXPECT_EQ(batch[0].count, static_cast<uint32_t>(4 * count));
@@ -270,7 +264,7 @@ TEST_F(ParticleKinds, AQuadFacesTheCameraWithItsSizeAndColour) {
   const float size = static_cast<ParticleSprite*>(p)->getScaleCurrent();
   EXPECT_FLOAT_EQ(size, 2.0f + 0.025f * 4.0f);
   drawFromAlphaList(*system);
-  const std::vector<Record> batch = draws();
+  const std::vector<Record> batch = im3dDraws();
   ASSERT_EQ(batch.size(), 1u);
   // The camera looks along +z: right (1, 0, 0), up (0, 1, 0).
   EXPECT_EQ(system->getCameraRight(), ZVec3(1.0f, 0.0f, 0.0f));
@@ -291,8 +285,8 @@ TEST_F(ParticleKinds, AQuadFacesTheCameraWithItsSizeAndColour) {
   system->setPosition(ZVec3(100.0f, 0.0f, 0.0f));
   clearDraws();
   drawFromAlphaList(*system);
-  ASSERT_EQ(draws().size(), 1u);
-  EXPECT_FLOAT_EQ(vertex(draws()[0], 0).objVertex.x, 110.0f - size);
+  ASSERT_EQ(im3dDraws().size(), 1u);
+  EXPECT_FLOAT_EQ(vertex(im3dDraws()[0], 0).objVertex.x, 110.0f - size);
 }
 
 TEST_F(ParticleKinds, TheSpriteDrawSetsItsStatesAndPutsSixBack) {
@@ -311,8 +305,8 @@ TEST_F(ParticleKinds, TheSpriteDrawSetsItsStatesAndPutsSixBack) {
     RpSkyRenderStateSet(rpSKYRENDERSTATEDITHER, value(1));
     clearDraws();
     drawFromAlphaList(*system);
-    ASSERT_EQ(draws().size(), 1u);
-    const rwhost::RenderStates& s = states(draws()[0]);
+    ASSERT_EQ(im3dDraws().size(), 1u);
+    const rwhost::RenderStates& s = states(im3dDraws()[0]);
     EXPECT_EQ(s.values[rwRENDERSTATEALPHAPRIMITIVEBUFFER], static_cast<RwUInt32>(FALSE));
     EXPECT_EQ(s.values[rwRENDERSTATESRCBLEND], static_cast<RwUInt32>(rwBLENDSRCALPHA));
     EXPECT_EQ(s.values[rwRENDERSTATEDESTBLEND],
@@ -337,7 +331,7 @@ TEST_F(ParticleKinds, TheSpriteDrawSetsItsStatesAndPutsSixBack) {
   RwRenderStateSet(rwRENDERSTATEDESTBLEND, value(rwBLENDZERO));
   clearDraws();
   drawFromAlphaList(*idle);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   EXPECT_EQ(state(rwRENDERSTATEDESTBLEND), static_cast<RwUInt32>(rwBLENDZERO));
 }
 
@@ -408,8 +402,8 @@ TEST_F(ParticleKinds, TheSpriteTextureIsReadOnceWithItsMaskAndSharedThroughTheDi
   Particle* p = emitOne(*first);
   p->evolve(m_clock().step(kStep25ms));
   drawFromAlphaList(*first);
-  ASSERT_EQ(draws().size(), 1u);
-  EXPECT_EQ(states(draws()[0]).textureRaster, RwTextureGetRaster(first->getTexture()));
+  ASSERT_EQ(im3dDraws().size(), 1u);
+  EXPECT_EQ(states(im3dDraws()[0]).textureRaster, RwTextureGetRaster(first->getTexture()));
   RwTexDictionaryDestroy(dictionary);
 }
 
@@ -453,7 +447,7 @@ TEST_F(ParticleKinds, ASpriteSparkTrailUnfoldsFadesAndStretches) {
   // Every particle is its own ten-vertex strip; the quad batch never draws.
   emitOne(*system)->evolve(m_clock().step(kStep25ms));
   drawFromAlphaList(*system);
-  const std::vector<Record> strips = draws();
+  const std::vector<Record> strips = im3dDraws();
   ASSERT_EQ(strips.size(), 2u);
   for (const Record& r : strips) {
     EXPECT_EQ(r.primType, rwPRIMTYPETRISTRIP);
@@ -553,7 +547,7 @@ TEST_F(ParticleKinds, AGeometrySystemWithoutItsModelIsRefused) {
   EXPECT_NE(said.find("crateparts"), std::string::npos);
   EXPECT_EQ(system.getClump(), nullptr);
   drawFromAlphaList(system);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 }
 
 // ---- atmospheric -------------------------------------------------------------------------------------
@@ -639,7 +633,7 @@ TEST_F(ParticleWeather, TheCameraAtTheOriginReachesThirtyTwoCells) {
   // The last cell's centre: x and y from -2000 in four steps, z from 0 in two.
   EXPECT_EQ(system->getPosition(), ZVec3(1500.0f, 1500.0f, 1500.0f));
   // At most one batch per cell.
-  EXPECT_LE(draws().size(), 32u);
+  EXPECT_LE(im3dDraws().size(), 32u);
 }
 
 TEST_F(ParticleWeather, ParticlesFadeWithTheirDistanceFromTheCamera) {
@@ -655,7 +649,7 @@ TEST_F(ParticleWeather, ParticlesFadeWithTheirDistanceFromTheCamera) {
   p->getPosition().set(500.0f, 500.0f, 0.0f);
   drawFromAlphaList(*system);
   std::vector<RwIm3DVertex> written;
-  for (const Record& r : draws())
+  for (const Record& r : im3dDraws())
     for (uint32_t i = 0; i < r.count; ++i) written.push_back(vertex(r, i));
   ASSERT_EQ(written.size(), 4u);
   for (const RwIm3DVertex& v : written) {
@@ -668,7 +662,7 @@ TEST_F(ParticleWeather, ParticlesFadeWithTheirDistanceFromTheCamera) {
   p->getPosition().set(500.0f, 500.0f, 500.0f);
   clearDraws();
   drawFromAlphaList(*system);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 }
 
 TEST_F(ParticleWeather, WithoutABoxEmitterOrACameraNothingIsDrawn) {
@@ -681,13 +675,13 @@ TEST_F(ParticleWeather, WithoutABoxEmitterOrACameraNothingIsDrawn) {
   setCamera(ZVec3(0.0f, 0.0f, 0.0f), ZVec3(0.0f, 0.0f, 1.0f));
   drawFromAlphaList(*pointed);
   EXPECT_EQ(pointed->getCellsDrawn(), 0);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 
   auto weather = makeWeather(4, 500.0f);
   SorbelCameraManager::instance()->setCurrentCamera(nullptr);
   drawFromAlphaList(*weather);
   EXPECT_EQ(weather->getCellsDrawn(), 0);
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 }
 
 TEST_F(ParticleWeather, ACloneIsAPlainSpriteSystem) {

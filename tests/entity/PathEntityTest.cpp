@@ -271,21 +271,13 @@ class SplinePathDrawing : public RWLayer {
  protected:
   void SetUp() override {
     RWLayer::SetUp();
-    m_rw = start();
-    m_rw->beginRenderUpdate(false);
-    rwhost::recorder().reset();
+    m_rw = startDrawing();
   }
   void TearDown() override {
     m_rw->endRenderUpdate();
     g_showEntityBoundingVolume = false;
     gDebugEntityRenderingType = 0;
     RWLayer::TearDown();
-  }
-  static std::vector<rwhost::RecorderDevice::Record> draws() {
-    std::vector<rwhost::RecorderDevice::Record> out;
-    for (const auto& r : rwhost::recorder().current().records)
-      if (r.op == rwhost::RecorderDevice::Op::Im3D) out.push_back(r);
-    return out;
   }
   RWWrapper* m_rw = nullptr;
 };
@@ -294,10 +286,10 @@ TEST_F(SplinePathDrawing, TheCurveIsDrawnAt1001PointsInRedAndWhite) {
   auto six = path<RWPathSplineEntity>(
       {ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(200, 50, 0), ZVec3(300, 0, 0), ZVec3(400, 50, 0), ZVec3(500, 0, 0)});
   EXPECT_TRUE(six->render());
-  EXPECT_TRUE(draws().empty());  // debug level 0
+  EXPECT_TRUE(im3dDraws().empty());  // debug level 0
   gDebugEntityRenderingType = 1;
   EXPECT_TRUE(six->render());
-  const auto drawn = draws();
+  const auto drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].primType, rwPRIMTYPEPOLYLINE);
   ASSERT_EQ(drawn[0].count, 1001u);
@@ -312,15 +304,15 @@ TEST_F(SplinePathDrawing, TheCurveIsDrawnAt1001PointsInRedAndWhite) {
   rwhost::recorder().reset();
   auto bend = path<RWPathSplineEntity>(kBend);
   EXPECT_FALSE(bend->render());
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
 
   // Two points: the base's white-to-red line, while volumes are shown.
   auto two = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(0, 0, 100)});
   EXPECT_TRUE(two->render());
-  EXPECT_TRUE(draws().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   g_showEntityBoundingVolume = true;
   EXPECT_TRUE(two->render());
-  const auto line = draws();
+  const auto line = im3dDraws();
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0].count, 2u);
   EXPECT_EQ(rwhost::recorder().current().im3d[line[0].first].color, 0xffffffffu);

@@ -16,22 +16,13 @@ class RWDebugDraw : public RWLayer {
  protected:
   void SetUp() override {
     RWLayer::SetUp();
-    m_rw = start();
-    m_rw->beginRenderUpdate(false);
-    rwhost::recorder().reset();
+    m_rw = startDrawing();
   }
   void TearDown() override {
     m_rw->endRenderUpdate();
     RWLayer::TearDown();
   }
 
-  // The Im3D records drawn since SetUp.
-  static std::vector<Record> lines() {
-    std::vector<Record> out;
-    for (const Record& r : rwhost::recorder().current().records)
-      if (r.op == Op::Im3D) out.push_back(r);
-    return out;
-  }
   static RwV3d at(const Record& r, uint32_t i) { return rwhost::recorder().current().worldPosition(r, i); }
   static RwUInt32 colour(const Record& r, uint32_t i) { return rwhost::recorder().current().im3d[r.first + i].color; }
 
@@ -46,7 +37,7 @@ void expectPoint(const RwV3d& p, float x, float y, float z, float tolerance = 0.
 
 TEST_F(RWDebugDraw, WireCubeSegmentsInOrder) {
   m_rw->drawWireCube(5.0f, -5.0f, 1.0f, 2.0f, 3.0f, 4.0f);
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 1u);
   const Record& r = drawn[0];
   EXPECT_EQ(r.primType, rwPRIMTYPELINELIST);
@@ -66,7 +57,7 @@ TEST_F(RWDebugDraw, WireCubeSegmentsInOrder) {
 
 TEST_F(RWDebugDraw, FlatCubeHasPointEdges) {
   m_rw->drawWireCube(2.0f, 2.0f, 0.0f, 1.0f, 0.0f, 1.0f);
-  const Record r = lines().at(0);
+  const Record r = im3dDraws().at(0);
   for (uint32_t i = 8; i < 16; i += 2) {
     const RwV3d a = at(r, i), b = at(r, i + 1);
     EXPECT_EQ(a.x, b.x);
@@ -78,7 +69,7 @@ TEST_F(RWDebugDraw, FlatCubeHasPointEdges) {
 TEST_F(RWDebugDraw, SphereCirclesAroundTheCentre) {
   const ZVec3 centre(10.0f, 20.0f, 30.0f);
   m_rw->drawWireSphere(centre, 2.0f);
-  const Record r = lines().at(0);
+  const Record r = im3dDraws().at(0);
   EXPECT_EQ(r.primType, rwPRIMTYPELINELIST);
   ASSERT_EQ(r.count, 120u);
   expectPoint(at(r, 0), 10.0f, 22.0f, 30.0f, 1e-5f);     // circle 1 starts at (0, 1, 0)
@@ -108,7 +99,7 @@ TEST_F(RWDebugDraw, SphereCirclesAroundTheCentre) {
 
 TEST_F(RWDebugDraw, SphereOfRadiusZeroCollapses) {
   m_rw->drawWireSphere(ZVec3(1.0f, 2.0f, 3.0f), 0.0f);
-  const Record r = lines().at(0);
+  const Record r = im3dDraws().at(0);
   for (uint32_t i = 0; i < 120; ++i) expectPoint(at(r, i), 1.0f, 2.0f, 3.0f);
 }
 
@@ -124,7 +115,7 @@ TEST_F(RWDebugDraw, OrientedSphere) {
   turned.buildRotY(1.5707964f);
   ZVec3 stretch(2.0f, 1.0f, 1.0f);
   m_rw->drawWireSphere(centre, 3.0f, turned, stretch);
-  const std::vector<Record> drawn = lines();
+  const std::vector<Record> drawn = im3dDraws();
   ASSERT_EQ(drawn.size(), 3u);
   for (uint32_t i = 0; i < 120; ++i) {
     const RwV3d a = at(drawn[0], i), b = at(drawn[1], i);
@@ -143,7 +134,7 @@ TEST_F(RWDebugDraw, OrientedSphere) {
 TEST_F(RWDebugDraw, LineInItsColour) {
   ZColor c(10, 20, 30, 40);
   m_rw->drawLine(ZVec3(1.0f, 2.0f, 3.0f), ZVec3(-4.0f, -5.0f, -6.0f), c);
-  const Record r = lines().at(0);
+  const Record r = im3dDraws().at(0);
   EXPECT_EQ(r.count, 2u);
   expectPoint(at(r, 0), 1.0f, 2.0f, 3.0f);
   expectPoint(at(r, 1), -4.0f, -5.0f, -6.0f);
@@ -156,7 +147,7 @@ TEST_F(RWDebugDraw, NothingOutsideAnUpdate) {
   host::traceEnable(true);
   ZColor colour(1, 2, 3, 4);
   m_rw->drawLine(ZVec3(0, 0, 0), ZVec3(1, 1, 1), colour);
-  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(im3dDraws().empty());
   const std::vector<std::string> trace = takeTrace();
   EXPECT_EQ(countPrefix(trace, "RwIm3DRenderPrimitive("), 0);
   EXPECT_EQ(countPrefix(trace, "RwIm3DEnd("), 0);

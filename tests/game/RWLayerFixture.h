@@ -34,6 +34,21 @@ class RWLayer : public testing::Test {
   void TearDown() override { resetAll(); }
 
   static RWWrapper* start() { return RWWrapper::instance(); }
+  // For tests of debug drawing: the layer started and a frame begun, the
+  // draw list emptied of what starting drew.
+  static RWWrapper* startDrawing() {
+    RWWrapper* rw = start();
+    rw->beginRenderUpdate(false);
+    rwhost::recorder().reset();
+    return rw;
+  }
+  // The Im3D records drawn since the draw list was last emptied.
+  static std::vector<rwhost::RecorderDevice::Record> im3dDraws() {
+    std::vector<rwhost::RecorderDevice::Record> out;
+    for (const auto& r : rwhost::recorder().current().records)
+      if (r.op == rwhost::RecorderDevice::Op::Im3D) out.push_back(r);
+    return out;
+  }
   static RWScene* scene(int n) { return RWWrapper::instance()->getRWScene(n); }
 
   // The trace since the last clear, then cleared.

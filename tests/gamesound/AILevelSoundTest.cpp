@@ -29,18 +29,8 @@ class AILevelSound : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    host::clockResetForTest();
-    host::faultClear();
-    CoreCapture::reports().clear();
-    CoreCapture::text().clear();
-    ZCore::setPlatform(CoreCapture::platform());
-    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-    settings->setVolumeSFX(100);
-    settings->setVolumeMusic(100);
-    settings->setVolumeSpeech(100);
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    prepareLevelSound();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     m_level = std::make_unique<harness::LevelHarness>(options);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FreshPad.h"
 #include "SoundLevelFixture.h"
 #include "Level.h"
 #include "SceneEntity.h"
@@ -18,27 +19,10 @@ class ConversationSound : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    host::clockResetForTest();
-    host::faultClear();
+    prepareLevelSound();
     host::traceClear();
-    CoreCapture::reports().clear();
-    CoreCapture::text().clear();
-    ZCore::setPlatform(CoreCapture::platform());
-    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-    settings->setVolumeSFX(100);
-    settings->setVolumeMusic(100);
-    settings->setVolumeSpeech(100);
-    eePadSetButtons(0, 0);
-    eePadSetSticks(0, 128, 128, 128, 128);
-    testing::internal::CaptureStdout();
-    eePadPlug(0, EePadKind::None);
-    ZInputManager::instance()->update();
-    eePadPlug(0, EePadKind::Digital);
-    for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
-    testing::internal::GetCapturedStdout();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::plugFreshPad0();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     options.hud = true;

@@ -124,6 +124,22 @@ struct CoreCapture {
   }
 };
 
+// The process-wide state a test of the demo level's sound in the level
+// harness starts from: the virtual clock at zero, no fault, the core's
+// reports and text captured afresh, every volume full. The harness resets
+// the sound itself.
+inline void prepareLevelSound() {
+  host::clockResetForTest();
+  host::faultClear();
+  CoreCapture::reports().clear();
+  CoreCapture::text().clear();
+  ZCore::setPlatform(CoreCapture::platform());
+  QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+  settings->setVolumeSFX(100);
+  settings->setVolumeMusic(100);
+  settings->setVolumeSpeech(100);
+}
+
 class SoundLevelFixture : public testing::Test {
  protected:
   void SetUp() override {

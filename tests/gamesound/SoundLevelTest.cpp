@@ -59,16 +59,8 @@ class SoundLevel : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    host::clockResetForTest();
-    host::faultClear();
+    prepareLevelSound();
     host::traceClear();
-    CoreCapture::reports().clear();
-    CoreCapture::text().clear();
-    ZCore::setPlatform(CoreCapture::platform());
-    QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-    settings->setVolumeSFX(100);
-    settings->setVolumeMusic(100);
-    settings->setVolumeSpeech(100);
   }
   void TearDown() override {
     end();
@@ -88,9 +80,7 @@ class SoundLevel : public testing::Test {
   }
   // The harness made (with the HUD's screens when `hud`), nothing loaded.
   void make(bool hud = false) {
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.seed = 7;
     options.sound = true;
     options.hud = hud;

@@ -96,9 +96,8 @@ rwraster::RasterDevice& HudTest::useRasterDevice(int threads) {
   o.threads = threads;
   o.forwardToRecorder = true;
   m_device = std::make_unique<rwraster::RasterDevice>(o);
-  if (const char* frames = rastertest::options().framesDir) {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string dir = std::string(frames) + "/" + info->test_suite_name() + "." + info->name();
+  const std::string dir = rastertest::testFramesFolder();
+  if (!dir.empty()) {
     std::filesystem::create_directories(dir);
     m_frames = std::make_unique<rwraster::PngFramePresenter>(dir.c_str());
     m_device->addPresenter(m_frames.get());

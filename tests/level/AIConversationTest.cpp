@@ -33,6 +33,7 @@
 #include "StoryCamera.h"
 #include "ZInputManager.h"
 #include "eepad.h"
+#include "support/FreshPad.h"
 #include "support/LevelHarness.h"
 
 namespace {
@@ -41,18 +42,9 @@ class AIConversation : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
-    eePadSetButtons(0, 0);
-    eePadSetSticks(0, 128, 128, 128, 128);
-    testing::internal::CaptureStdout();
-    eePadPlug(0, EePadKind::None);
-    ZInputManager::instance()->update();
-    eePadPlug(0, EePadKind::Digital);
-    for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
-    testing::internal::GetCapturedStdout();
+    harness::plugFreshPad0();
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();

@@ -34,6 +34,7 @@
 #include "SorbelCameraManager.h"
 #include "ZInputManager.h"
 #include "eepad.h"
+#include "support/FreshPad.h"
 #include "support/LevelHarness.h"
 
 namespace {
@@ -60,21 +61,11 @@ class AIDemoLevel : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
-    // Pad 0 freshly plugged (unplugged first so that the controller
-    // notices): a DualShock in digital mode, which the game switches to
-    // analogue.
-    eePadSetButtons(0, 0);
-    eePadSetSticks(0, 128, 128, 128, 128);
-    testing::internal::CaptureStdout();
-    eePadPlug(0, EePadKind::None);
-    ZInputManager::instance()->update();
-    eePadPlug(0, EePadKind::Digital);
-    for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
-    testing::internal::GetCapturedStdout();
+    // Pad 0 freshly plugged: a DualShock in digital mode, which the game
+    // switches to analogue.
+    harness::plugFreshPad0();
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();

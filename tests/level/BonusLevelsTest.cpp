@@ -25,9 +25,7 @@ class BonusLevel : public testing::Test {
  protected:
   void start(uint32_t number) {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.levelNumber = number;
     m_level = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();

@@ -18,9 +18,7 @@ namespace {
 TEST(HarnessTeardown, NoFileSystemWorkerOutlivesASessionAndTheNextLocksItsOwnQueues) {
   harness::DemoData demo;
   ASSERT_TRUE(demo.available()) << demo.why();
-  harness::Options options;
-  options.dataRoot = demo.dataRoot();
-  options.writeRoot = demo.writeRoot();
+  harness::Options options = harness::demoOptions(demo);
   for (int session = 0; session < 2; ++session) {
     int worker = -1;
     {

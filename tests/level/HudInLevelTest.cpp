@@ -40,9 +40,7 @@ class HudInLevel : public testing::Test {
  protected:
   void start(bool rasterise) {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
     options.rasterise = rasterise;
     m_harness = std::make_unique<harness::LevelHarness>(options);

@@ -64,9 +64,7 @@ class LoadedDemoLevel : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool read = m_harness->readPackage();

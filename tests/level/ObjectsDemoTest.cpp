@@ -52,9 +52,7 @@ class DemoObjects : public testing::Test {
   void TearDown() override { m_harness.reset(); }
   void start() {
     m_harness.reset();
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();

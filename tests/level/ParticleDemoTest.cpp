@@ -46,9 +46,7 @@ class DemoParticles : public testing::Test {
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
     ZSetRandSeed(1);
-    harness::Options options;
-    options.dataRoot = m_demo.dataRoot();
-    options.writeRoot = m_demo.writeRoot();
+    harness::Options options = harness::demoOptions(m_demo);
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();

@@ -135,6 +135,15 @@ struct Options {
   bool sound = false;
 };
 
+// Options for a level of `demo`: its data and write roots, the rest as
+// above.
+inline Options demoOptions(const DemoData& demo) {
+  Options options;
+  options.dataRoot = demo.dataRoot();
+  options.writeRoot = demo.writeRoot();
+  return options;
+}
+
 // Waits (real time, bounded) until no file operation of the asynchronous
 // file system is busy.
 void settleFiles();

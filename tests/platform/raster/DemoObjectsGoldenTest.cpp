@@ -18,9 +18,7 @@ namespace {
 TEST(DemoObjectsGolden, TheHallsObjectsAfterOneAndSixUpdates) {
   harness::DemoData demo;
   if (!demo.available()) GTEST_SKIP() << demo.why();
-  harness::Options options;
-  options.dataRoot = demo.dataRoot();
-  options.writeRoot = demo.writeRoot();
+  harness::Options options = harness::demoOptions(demo);
   {
     // The first session builds and writes the level's dictionary.
     harness::LevelHarness first(options);

@@ -24,9 +24,7 @@ namespace {
 TEST(FollowCameraPicture, TheHallBehindThePlayerInTheFirstFrame) {
   harness::DemoData demo;
   if (!demo.available()) GTEST_SKIP() << demo.why();
-  harness::Options options;
-  options.dataRoot = demo.dataRoot();
-  options.writeRoot = demo.writeRoot();
+  harness::Options options = harness::demoOptions(demo);
   options.rasterise = true;
   if (const char* frames = rastertest::options().framesDir)
     options.framesFolder = std::string(frames) + "/FollowCameraPicture";

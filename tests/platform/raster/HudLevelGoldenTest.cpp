@@ -24,9 +24,7 @@ namespace {
 struct HudLevel {
   HudLevel() {
     if (!demo.available()) return;
-    harness::Options options;
-    options.dataRoot = demo.dataRoot();
-    options.writeRoot = demo.writeRoot();
+    harness::Options options = harness::demoOptions(demo);
     options.rasterise = true;
     options.hud = true;
     if (const char* frames = rastertest::options().framesDir)

@@ -6,6 +6,9 @@
 //                      rewritten instead of failing: review each by eye
 //                      before committing it
 #pragma once
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace rastertest {
 struct Options {
@@ -13,4 +16,12 @@ struct Options {
   bool updateGoldens = false;
 };
 Options& options();
+
+// The running test's frames folder, DIR/<suite>.<test>, with --frames;
+// empty without it.
+inline std::string testFramesFolder() {
+  if (!options().framesDir) return std::string();
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(options().framesDir) + "/" + info->test_suite_name() + "." + info->name();
+}
 }  // namespace rastertest
