@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./cmake/scripts/install-deps.sh
+echo "=== layers: every include runs down (docs/architecture.md)"
+tools/check-layers
 jobs=$(nproc)
 for preset in default asan release; do
   echo "=== $preset: configure and build"

@@ -133,6 +133,19 @@ void setDither(RwUInt32 value) {
   RpSkyRenderStateSet(rpSKYRENDERSTATEDITHER, reinterpret_cast<void*>(static_cast<uintptr_t>(value)));
 }
 
+// The shadow's view of its actor: a character's shadow clump and its
+// shadow light's light. Installed when the program starts, so that every
+// character's Shadow::Init reads them; the shadow lies in the RenderWare
+// layer, which knows no character.
+void readShadowActor(SceneEntity* actor, RpClump** clump, RpLight** light) {
+  auto* character = dynamic_cast<RWCharacterActorEntity*>(actor);
+  RwLightEntity* lightEntity = character ? character->getShadowLight() : nullptr;
+  *clump = character ? character->getClumpShadow() : nullptr;
+  *light = lightEntity ? lightEntity->getLight() : nullptr;
+}
+
+[[maybe_unused]] const bool s_shadowReaderInstalled = (Shadow::setActorReader(readShadowActor), true);
+
 }  // namespace
 
 const RWCharacterActorEntity::StartUpRow* RWCharacterActorEntity::startUpRow(const ZString& resourceReference) {

@@ -68,6 +68,13 @@ void centred(Quimbles2dFont* font, const char* text, float centre, int v, float 
   font->PrintText(text, u, v, size, colour, 0.1f);
 }
 
+// The RenderWare layer's loading steps (texture dictionaries read and
+// written) are reported here; installed when the program starts, since the
+// layer lies below the HUD and knows no loading screen.
+void reportRenderWareStep(const char* text) { QuimblesLoadingScreen::instance()->set_DebugingText(text); }
+
+[[maybe_unused]] const bool s_stepReporterInstalled = (RWWrapper::setStepReporter(reportRenderWareStep), true);
+
 }  // namespace
 
 QuimblesLoadingScreen* QuimblesLoadingScreen::instance() {

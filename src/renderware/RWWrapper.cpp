@@ -21,7 +21,6 @@
 #include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
 #include "QuimblesFontBase.h"
-#include "QuimblesLoadingScreen.h"
 #include "RWTextureRead.h"
 #include "RWUtils.h"
 #include "RWWad.h"
@@ -58,6 +57,7 @@ bool buildingDic = false;
 
 RWWrapper* RWWrapper::s_pInstance = nullptr;
 int RWWrapper::s_vsyncHandlerId = -1;
+RWWrapper::StepReporter RWWrapper::s_stepReporter = nullptr;
 
 namespace {
 
@@ -154,6 +154,10 @@ void RWDrawFatalScreen(host::FatalScreen which, uint8_t r, uint8_t g, uint8_t b)
 RWWrapper* RWWrapper::instance() {
   if (!s_pInstance) s_pInstance = SRB_NEW RWWrapper();
   return s_pInstance;
+}
+
+void RWWrapper::reportStep(const char* text) {
+  if (s_stepReporter) s_stepReporter(text);
 }
 
 RWScene* RWWrapper::getRWScene(int sceneNumber) const {
@@ -505,7 +509,7 @@ void RWWrapper::setTextureDictionary(int slot, const char* name) {
         if (size > 0 && reader->getPos() == size && !reader->hasError())
           stream = memoryStream(&memory, buffer, static_cast<unsigned>(size));
       }
-      QuimblesLoadingScreen::instance()->set_DebugingText(path.getAsChar());
+      reportStep(path.getAsChar());
       dictionary = readDictionary(stream);
       buildingDic = dictionary == nullptr;
       delete[] buffer;
@@ -514,7 +518,7 @@ void RWWrapper::setTextureDictionary(int slot, const char* name) {
         delete reader;
       }
     } else {
-      QuimblesLoadingScreen::instance()->set_DebugingText(kSlotText[slot]);
+      reportStep(kSlotText[slot]);
       unsigned size = BASE_GetDataSize(3, kBaseItem[slot]);
       RwStream* stream = nullptr;
       RwMemory memory;
@@ -540,7 +544,7 @@ void RWWrapper::setTextureDictionary(int slot, const char* name) {
       dictionary = RwTexDictionaryCreate();
     }
     m_pTextDictionary[slot] = dictionary;
-    if (slot == 0) QuimblesLoadingScreen::instance()->set_DebugingText("Dictionary loading finished");
+    if (slot == 0) reportStep("Dictionary loading finished");
   }
   RwTexDictionarySetCurrent(m_pTextDictionary[slot]);
   delete[] baseBuffer;
@@ -556,12 +560,12 @@ void RWWrapper::setTextureDictionary(int slot, RwTexDictionary* dictionary) {
 void RWWrapper::saveTextureDictionary(int slot, const char* name) {
   ZASSERT(validSlot(slot), "texture dictionary slot out of range");
   if (!validSlot(slot)) return;
-  QuimblesLoadingScreen::instance()->set_DebugingText("Saving textures");
+  reportStep("Saving textures");
   if (!m_pTextDictionary[slot]) return;
   SRBFilename path = dictionaryPath(slot, name ? name : "");
   RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.getAsChar());
   if (!stream) {
-    QuimblesLoadingScreen::instance()->set_DebugingText("Failed: read only file status.");
+    reportStep("Failed: read only file status.");
     return;
   }
   RwTexDictionaryStreamWrite(m_pTextDictionary[slot], stream);

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-#include "RWCharacterActorEntity.h"
 #include "RWScene.h"
 #include "RWWrapper.h"
-#include "RwLightEntity.h"
 #include "ZCore.h"
 #include "rwcamera.h"
 #include "rwframe.h"
@@ -19,6 +17,7 @@ int Shadow::Im3DBufferPos = 0;
 float Shadow::rangeZ = 1.3f;
 int Shadow::s_commonRasterUsers = 0;
 int Shadow::s_flushCount = 0;
+Shadow::ActorReader Shadow::s_actorReader = nullptr;
 
 namespace {
 
@@ -83,10 +82,10 @@ void Shadow::Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, flo
   // The actor is a character: its shadow clump and its shadow light's light.
   // Anything else (or a character without a light) leaves the shadow
   // inactive.
-  auto* character = dynamic_cast<RWCharacterActorEntity*>(actor);
-  RwLightEntity* light = character ? character->getShadowLight() : nullptr;
-  InitFromClump(character ? character->getClumpShadow() : nullptr, light ? light->getLight() : nullptr,
-                resolutionIndex, zoneRadius, strength, renderFlag, useCommonRaster);
+  RpClump* clump = nullptr;
+  RpLight* light = nullptr;
+  if (s_actorReader) s_actorReader(actor, &clump, &light);
+  InitFromClump(clump, light, resolutionIndex, zoneRadius, strength, renderFlag, useCommonRaster);
 }
 
 void Shadow::InitFromClump(RpClump* clump, RpLight* light, int resolutionIndex, float zoneRadius, float strength,

@@ -70,9 +70,18 @@ class Shadow {
   // Sets the shadow up for an actor (a character entity): without one fails
   // the assertion "Invalid actor for shadow initialization\n" and does
   // nothing. The actor's shadow clump and shadow light are read by the
-  // character entity's accessors, then InitFromClump runs.
+  // character entity's accessors (through the installed ActorReader), then
+  // InitFromClump runs.
   void Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, float strength, int renderFlag,
             bool useCommonRaster);
+
+  // Reads an actor's shadow clump and the light of its shadow light, each
+  // null when it has none. The characters live above this layer: their
+  // class installs its reader when the program starts. Without a reader, or
+  // for an actor that is no character, both are null and the shadow stays
+  // inactive.
+  typedef void (*ActorReader)(SceneEntity* actor, RpClump** clump, RpLight** light);
+  static void setActorReader(ActorReader reader) { s_actorReader = reader; }
   // The steps after the actor's accessors: stores the settings, the clump and
   // the light (either may be null: the shadow then stays inactive), and takes
   // the clump's first atomic's bounding sphere, its centre carried by the
@@ -147,6 +156,7 @@ class Shadow {
   bool m_holdsCommonRaster;
   static int s_commonRasterUsers;
   static int s_flushCount;
+  static ActorReader s_actorReader;
 };
 
 // Loads the console's dither matrix: the standard 4 x 4 matrix

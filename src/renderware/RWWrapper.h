@@ -197,6 +197,14 @@ class RWWrapper {
   bool nukeLevelCollision(const ZString& name);
   unsigned char* getTable(ZGString& name);
 
+  // ---- loading steps ----
+  // The steps of reading and writing texture dictionaries are reported to
+  // the loading screen (QuimblesLoadingScreen::set_DebugingText), which lies
+  // above this layer and installs its reporter when the program starts.
+  // Without a reporter the steps go unreported.
+  typedef void (*StepReporter)(const char* text);
+  static void setStepReporter(StepReporter reporter) { s_stepReporter = reporter; }
+
   // Opens the 2D toolkit on scene 1, creates its brush and the font set and
   // fills g_winBBox; false when the brush or the clip path cannot be made.
   bool initialize2dGraphics();
@@ -249,7 +257,10 @@ class RWWrapper {
   void createDefaultLights(int sceneNumber, RpWorld* world);
   static void initDebugDrawing();
 
+  static void reportStep(const char* text);
+
   static RWWrapper* s_pInstance;
+  static StepReporter s_stepReporter;
   // The vertical-blank handler's id (negative when it could not be added).
   static int s_vsyncHandlerId;
 
