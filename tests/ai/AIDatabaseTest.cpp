@@ -96,6 +96,133 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   }
 }
 
+// A file put together byte by byte (not by the database writer), so that a
+// mistake the writer and the reader shared would show: three tables whose
+// records hold values chosen to show byte order and sign, at offsets worked
+// out by hand from the file's layout (tag, 16-bit count, packed records),
+// then every other table present and empty.
+TEST_F(AIDatabaseTest, RecordsWrittenByHandAreReadAtTheirOffsets) {
+  std::vector<uint8_t> file;
+  const auto text = [&file](const char* t) { file.insert(file.end(), t, t + std::strlen(t)); };
+  const auto bytes = [&file](std::initializer_list<uint8_t> b) { file.insert(file.end(), b); };
+  const auto zeros = [&file](size_t n) { file.insert(file.end(), n, 0); };
+  const auto name = [&](const char* t) {  // a 40-byte name field
+    text(t);
+    zeros(40 - std::strlen(t));
+  };
+  text("AI_");
+  // 3: "TRIGGER.txt" (11 bytes); its count at 14, one record of 60 bytes at 16.
+  text("TRIGGER.txt");
+  bytes({0x01, 0x00});
+  ASSERT_EQ(file.size(), 16u);
+  name("by the door");   // 16 + 0: Name
+  bytes({0x02, 0x01});   // 16 + 40: Event 0x0102
+  bytes({0x01, 0x00});   // 16 + 42: Do_Distance_Check 1
+  bytes({0x01, 0x00});   // 16 + 44: Entity1 1
+  bytes({0xFF, 0xFF});   // 16 + 46: Entity2 -1
+  bytes({0x2C, 0x01});   // 16 + 48: Distance 300
+  bytes({0xD4, 0xFE});   // 16 + 50: Animation_Frame -300
+  bytes({0xFF, 0x7F});   // 16 + 52: Collision_With_Entity 32767
+  bytes({0x00, 0x80});   // 16 + 54: Collision_with_Entity_Type -32768
+  bytes({0x05, 0x00});   // 16 + 56: Variable_Trigger 5
+  bytes({0x34, 0x12});   // 16 + 58: Check_All 0x1234
+  // 76: "Entities.txt" (12 bytes); its count at 88, two records of 82 bytes
+  // at 90 (the placeholder row 0) and 172.
+  ASSERT_EQ(file.size(), 76u);
+  text("Entities.txt");
+  bytes({0x02, 0x00});
+  zeros(82);
+  ASSERT_EQ(file.size(), 172u);
+  bytes({0x0B, 0x00});           // 172 + 0: type 11
+  name("alpha");                 // 172 + 2: Internal_Name
+  name("Alpha, the first one");  // 172 + 42: Name
+  // 254: "STATES.txt" (10 bytes); its count at 264, two records of 12 bytes
+  // at 266 (row 0) and 278.
+  ASSERT_EQ(file.size(), 254u);
+  text("STATES.txt");
+  bytes({0x02, 0x00});
+  zeros(12);
+  ASSERT_EQ(file.size(), 278u);
+  bytes({0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x01, 0xFE, 0xFF});
+  ASSERT_EQ(file.size(), 290u);
+  // The other 22 tables, empty: a zero byte before a tag whose count would
+  // otherwise start at an odd offset.
+  for (const char* tag : {"ACTIONS.txt", "OBJGEN.txt", "SCRFILE.txt", "SCRIPT.txt", "ANIMDES.txt", "AnimList.txt",
+                          "CUTSCENE.txt", "FACIAL.txt", "LIPSYNC.txt", "MOVEMENT.txt", "AMBLIST.txt", "AMB.txt",
+                          "music.txt", "SNDBNKS.txt", "SNDDES.txt", "SNDLIST.txt", "SNDSURF.txt", "STDES.TXT",
+                          "VARCOMP.txt", "VARMOD.txt", "PARTICLE.txt", "CAMERA.txt"}) {
+    if ((file.size() + std::strlen(tag)) % 2) zeros(1);
+    text(tag);
+    bytes({0x00, 0x00});
+  }
+  Probe* alpha = addProbe("alpha");
+  ASSERT_EQ(loadBytes(file), 0);
+  EXPECT_EQ(m_printed.find("***"), std::string::npos) << m_printed;
+
+  ASSERT_EQ(ai().m_TriggerCount, 1);
+  EXPECT_EQ(ai().m_Triggers.get() - ai().m_DB, 16);
+  const TRIGGER_TABLE t = ai().m_Triggers.row(0);
+  EXPECT_STREQ(t.Name().c_str(), "by the door");
+  EXPECT_EQ(t.Event(), 0x0102);
+  EXPECT_EQ(t.Do_Distance_Check(), 1);
+  EXPECT_EQ(t.Entity1(), 1);
+  EXPECT_EQ(t.Entity2(), -1);
+  EXPECT_EQ(t.Distance(), 300);
+  EXPECT_EQ(t.Animation_Frame(), -300);
+  EXPECT_EQ(t.Collision_With_Entity(), 32767);
+  EXPECT_EQ(t.Collision_with_Entity_Type(), -32768);
+  EXPECT_EQ(t.Variable_Trigger(), 5);
+  EXPECT_EQ(t.Check_All(), 0x1234);
+
+  ASSERT_EQ(ai().m_EntityCount, 2);
+  EXPECT_EQ(ai().m_Entities.get() - ai().m_DB, 90);
+  EXPECT_EQ(ai().m_Entities.row(0).type(), 0);
+  EXPECT_STREQ(ai().m_Entities.row(0).Internal_Name().c_str(), "");
+  const ENTITIES_TABLE e = ai().m_Entities.row(1);
+  EXPECT_EQ(e.p - ai().m_DB, 172);
+  EXPECT_EQ(e.type(), 11);
+  EXPECT_STREQ(e.Internal_Name().c_str(), "alpha");
+  EXPECT_STREQ(e.Name().c_str(), "Alpha, the first one");
+
+  ASSERT_EQ(ai().m_StateTableCount, 2);
+  EXPECT_EQ(ai().m_StateTable.get() - ai().m_DB, 266);
+  const STATE_TABLE s = ai().m_StateTable.row(1);
+  EXPECT_EQ(s.entity(), 1);
+  EXPECT_EQ(s.Current_State(), 0);
+  EXPECT_EQ(s.Exit_State(), 3);
+  EXPECT_EQ(s.Trigger_Description(), 0);
+  EXPECT_EQ(s.Action_Description(), 0x0102);
+  EXPECT_EQ(s.SFX(), -2);
+  // The state row makes the entity of row 1 an object.
+  EXPECT_EQ(ai().objectCount(), 1);
+  EXPECT_NE(object(alpha), nullptr);
+  EXPECT_EQ(ai().lookUpEntity(1), alpha);
+  EXPECT_EQ(ai().m_ActionsCount, 0);
+  EXPECT_EQ(ai().m_CameraCount, 0);
+
+  // The database writer, given the same rows, writes the same bytes.
+  aiwriter::Database db;
+  db.table("TRIGGER.txt").row({{"Name", "by the door"},
+                               {"Event", 0x0102},
+                               {"Do_Distance_Check", 1},
+                               {"Entity1", 1},
+                               {"Entity2", -1},
+                               {"Distance", 300},
+                               {"Animation_Frame", -300},
+                               {"Collision_With_Entity", 32767},
+                               {"Collision_with_Entity_Type", -32768},
+                               {"Variable_Trigger", 5},
+                               {"Check_All", 0x1234}});
+  db.table("Entities.txt").row({}).row({{"type", 11}, {"Internal_Name", "alpha"}, {"Name", "Alpha, the first one"}});
+  db.table("STATES.txt").row({}).row(
+      {{"entity", 1}, {"Exit_State", 3}, {"Action_Description", 0x0102}, {"SFX", -2}});
+  std::vector<uint8_t> written;
+  std::string error;
+  ASSERT_TRUE(db.write(&written, &error)) << error;
+  file.resize(290);
+  EXPECT_EQ(written, file);
+}
+
 TEST_F(AIDatabaseTest, TablesMayComeInAnyOrder) {
   aiwriter::Database db;
   db.table("STATES.txt").row({}).row(stateRow(1, 0, 0, 0, 0));

@@ -97,7 +97,8 @@ TEST_F(ZAudioSound, TestSinePlaysAt441HzAndStopsSilent) {
   EXPECT_NEAR(frequency(sink, from, to, 0), 441.0, 0.5);
   EXPECT_NEAR(frequency(sink, from, to, 1), 441.0, 0.5);
   // Level: the sine's peak x sustain 80/127 x the centre pan's 1/sqrt(2),
-  // as an RMS (peak / sqrt(2)).
+  // as an RMS (peak / sqrt(2)). (IopAudioVoiceTest holds the module's output
+  // to the documented decode and gains frame by frame.)
   const double expected = kTestSinePeak * (80.0 / 127.0) * 0.70710678 / 1.41421356;
   EXPECT_NEAR(rms(sink, from, to, 0), expected, expected * 0.03);
   EXPECT_NEAR(rms(sink, from, to, 1), expected, expected * 0.03);
