@@ -270,6 +270,9 @@ TEST_F(LoadingAndFader, ReportsEchoTheirTimeAndFillTheRing) {
   EXPECT_STREQ(screen->get_LoadingText(), "");
 }
 
+#if !defined(ZRELEASE)
+// Where the debug menus are built, the plain screen shows the reports'
+// ring under the loading text.
 TEST_F(LoadingAndFader, ThePlainScreenShowsTheRingNewestFirst) {
   QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
   for (int i = 0; i < 17; ++i) {
@@ -302,6 +305,34 @@ TEST_F(LoadingAndFader, ThePlainScreenShowsTheRingNewestFirst) {
   EXPECT_TRUE(hud2d::textsOf(frame, "STANDBY").empty()) << "no lamps without a picture";
   EXPECT_TRUE(frame.paths.empty()) << "no bar without a picture";
 }
+#else
+// The release form leaves the ring out: its plain screen shows the loading
+// text alone, however many steps were reported, while every report is still
+// echoed and kept.
+TEST_F(LoadingAndFader, TheReleasePlainScreenShowsTheLoadingTextAlone) {
+  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
+  for (int i = 0; i < 17; ++i) {
+    const std::string line = "step " + std::to_string(i);
+    printed([&] { screen->set_DebugingText(line.c_str()); });
+  }
+  screen->Start(true);
+  rwhost::recorder().reset();
+  const std::string out = printed([&] { screen->set_DebugingText("step 17"); });
+  EXPECT_NE(out.find("echo = step 17"), std::string::npos);
+  EXPECT_STREQ(screen->get_DebugingText(), "step 17");
+  EXPECT_EQ(rwhost::recorder().framesShown(), 4u) << "no picture: four frames";
+  const auto& frame = rwhost::recorder().last();
+  EXPECT_EQ(frame.count(Op::Clear), 1);
+  const std::vector<hud2d::Text> texts = hud2d::texts(frame);
+  ASSERT_EQ(texts.size(), 1u) << "no report line";
+  EXPECT_EQ(texts[0].text, "LOADING...");
+  EXPECT_TRUE(frame.paths.empty()) << "no bar without a picture";
+  // The debug switch has no menu here; set anyway, it shows no ring either.
+  show_debug_info_over_loading_image = true;
+  printed([&] { screen->set_DebugingText("step 18"); });
+  EXPECT_EQ(hud2d::texts(rwhost::recorder().last()).size(), 1u);
+}
+#endif
 
 TEST_F(LoadingAndFader, AMissingOrOutOfRangePictureLeavesThePlainScreen) {
   QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
@@ -360,10 +391,16 @@ TEST_F(LoadingAndFader, ThePictureIsDrawnForEightFramesThenFreed) {
   EXPECT_NEAR(line[0].v, 40.0f, 1e-3f);
   EXPECT_TRUE(hud2d::sameColour(line[0].colour, 255, 155, 155, 255));
   EXPECT_TRUE(hud2d::textsOf(over, "Loading Screen in").empty()) << "only the newest line over the picture";
-  // With the debug switch the whole ring shows over it.
   show_debug_info_over_loading_image = true;
   printed([&] { screen->set_DebugingText("Level loading"); });
+  EXPECT_EQ(hud2d::textsOf(rwhost::recorder().last(), "Level loading").size(), 1u);
+#if !defined(ZRELEASE)
+  // With the debug switch the whole ring shows over it.
   EXPECT_EQ(hud2d::textsOf(rwhost::recorder().last(), "Loading Screen in").size(), 1u);
+#else
+  // The release form has no ring: the newest line only, switch or not.
+  EXPECT_TRUE(hud2d::textsOf(rwhost::recorder().last(), "Loading Screen in").empty());
+#endif
 }
 
 TEST_F(LoadingAndFader, TheBarAndTheLampWords) {

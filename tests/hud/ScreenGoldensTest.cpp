@@ -1,5 +1,6 @@
 // The 2-D screens drawn by the rasterising device against golden images
-// (each reviewed by eye): the loading screen plain and over the level's
+// (each reviewed by eye): the loading screen plain (with the ring of
+// reports, or without it in the release form) and over the level's
 // picture with the bar at 50 %, the speech box typing over the HUD in play,
 // and the fader in its logo style half-way through a fade.
 #include <string>
@@ -52,11 +53,15 @@ class ScreenGoldens : public HudTest {
 TEST_F(ScreenGoldens, LoadingScreenPlainAndOverThePicture) {
   QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
   // Start-up: the plain screen, the ring of report lines under
-  // "LOADING...".
+  // "LOADING..."; the release form shows "LOADING..." alone.
   screen->Start(true);
   for (const char* line : {"Memory card checked", "Fonts read", "Front end sounds read"})
     printed([&] { screen->set_DebugingText(line); });
+#if !defined(ZRELEASE)
   EXPECT_TRUE(lastFrameIs("loading_plain"));
+#else
+  EXPECT_TRUE(lastFrameIs("loading_plain_release"));
+#endif
   screen->Finish();
   // A level: its picture, then the bar half full with "STANDBY" lit over
   // what the picture left on the screen.

@@ -76,25 +76,31 @@ TEST_F(TextTexture, InitializeMakesTheCameraRastersAndTexture) {
   EXPECT_FALSE(rwhost::skyTexCacheLocked(raster));
 }
 
-// The width scale starts at 0.7 and shrinks by 0.9 while the text measures
-// 501 or more at 1.2 x the scale; the height scale is 0.75 x 128 / 32. The
-// demo's big font measures 28.8 units a character at size 1 (18 of 32
-// pixels at height 0.04 x 2, 640 units wide), so 20 characters stay at 0.7
-// (484), 21 need one step (508, then 457), 24 two (581, 522, 470). The
-// text's left end is int(320 - w / 2), w the printed width: the width scale
-// times the text's width at the printed size 1.2 x 3 (103.68 a character,
-// truncated).
+// The text is printed at size 1.2 with the height scale 0.75 x 128 / 32 =
+// 3, so the font draws it at size 3.6 and narrows it by the width scale,
+// which starts at 0.7 and shrinks by 0.9 while the printed text is wider
+// than 500 of the raster's 640 units. The demo's big font is 18 of 32
+// pixels a character at height 0.04 x 2 x size, 640 units wide: at 3.6 a
+// character is 103.68 units, and the font measures a text truncated (6
+// characters 622, 7 725, 8 829, 20 2073). Printed widths: 6 characters stay
+// at 0.7 (435.4), 7 need one step (507.5, then 456.75 at 0.63), 8 two
+// (580.3, 522.27, then 470.04 at 0.567), 20 eleven (0.7 x 0.9^10 x 2073 =
+// 505.97, then 455.37 at 0.219667). The text's left end is
+// int(320 - printed / 2); the device draws n x 103.68 x the width scale
+// (8 characters at 0.567: 470.29), from there.
 TEST_F(TextTexture, TheFontsScalesAndTheTextsPlace) {
   struct Case {
     const char* text;
     float widthScale;
     int x;
+    float drawn;
   } cases[] = {
-      {"ABCDEFGHIJKLMNOPQRST", 0.7f, -405},             // w = 2073 x 0.7 = 1451.1
-      {"ABCDEFGHIJKLMNOPQRSTU", 0.63f, -365},           // 2177 x 0.63 = 1371.51
-      {"ABCDEFGHIJKLMNOPQRSTUVWX", 0.567f, -385},       // 2488 x 0.567 = 1410.70
-      {"PICKUP", 0.7f, 102},                            // 622 x 0.7 = 435.4
-      {"03/05", 0.7f, 138},                             // 518 x 0.7 = 362.6
+      {"PICKUP", 0.7f, 102, 435.456f},                    // int(320 - 622 x 0.7 / 2)
+      {"03/05", 0.7f, 138, 362.88f},                      // int(320 - 518 x 0.7 / 2)
+      {"GET ZIB", 0.63f, 91, 457.2288f},                  // int(320 - 725 x 0.63 / 2)
+      {"LEVEL 1", 0.63f, 91, 457.2288f},
+      {"DROP ZIB", 0.567f, 84, 470.29248f},               // int(320 - 829 x 0.567 / 2)
+      {"ABCDEFGHIJKLMNOPQRST", 0.219667f, 92, 455.5014f},  // int(320 - 2073 x 0.219667 / 2)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -111,6 +117,13 @@ TEST_F(TextTexture, TheFontsScalesAndTheTextsPlace) {
     EXPECT_FLOAT_EQ(t.height, 0.04f * 2.0f * 1.2f * 3.0f) << "size 1.2 at the height scale";
     const Rt2dPoint at = t.position();
     EXPECT_FLOAT_EQ(at.x, g_winBBox.x + g_winBBox.w * c.x / 640.0f);
+    // What the device draws fits the raster with room for the plate's
+    // edges: at most 500 of its 640 units, between 70 and 570.
+    const float drawn640 = t.ctm.a * t.width * 640.0f / g_winBBox.w;
+    EXPECT_NEAR(drawn640, c.drawn, 0.01f);
+    EXPECT_LE(drawn640, 500.0f);
+    EXPECT_GE(c.x, 70);
+    EXPECT_LE(c.x + drawn640, 570.0f);
     EXPECT_FLOAT_EQ(at.y, g_winBBox.y + g_winBBox.h * 120 / 480.0f);
     EXPECT_FLOAT_EQ(t.layerDepth, 1.0f + 0.01f * 29.0f) << "0.01 of scene 1's camera's range";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.colors[i].red + t.colors[i].alpha, 510) << "white";

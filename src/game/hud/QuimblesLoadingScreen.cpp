@@ -47,6 +47,15 @@ constexpr int kFadeFrames = 50;
 constexpr int kEndSoundPatch = 10;
 constexpr float kEndSoundProgress = 99.0f;
 
+// The ring of reports (the loader's steps with their times) is a
+// development aid: it is drawn where the debug menus are built and left out
+// of the release form, whose plain screen shows the loading text alone.
+#if defined(ZRELEASE)
+constexpr bool kDrawsRing = false;
+#else
+constexpr bool kDrawsRing = true;
+#endif
+
 float timerSeconds() { return g_GameTimer ? g_GameTimer->getCurrentSeconds() : 0.0f; }
 
 // Scene 1's camera and brush, or false.
@@ -242,13 +251,13 @@ void QuimblesLoadingScreen::Render(bool clearBGR) {
     auto colourOf = [clearBGR](int n) {
       return clearBGR ? ZColor(0, 0, 0, 255) : ZColor(255, 155, 155, static_cast<unsigned char>(255 - 15 * n));
     };
-    if (m_textureID < 0 || show_debug_info_over_loading_image) {
+    if (kDrawsRing && (m_textureID < 0 || show_debug_info_over_loading_image)) {
       int n = 0;
       for (int i = m_DebugTextCurrent - 1; i >= 0; --i, ++n)
         centred(small, m_DebugText[i], 320.0f, 40 + 27 * n, 0.7f, colourOf(n));
       for (int i = kDebugLines - 1; i > m_DebugTextCurrent; --i, ++n)
         centred(small, m_DebugText[i], 320.0f, 40 + 27 * n, 0.7f, colourOf(n));
-    } else {
+    } else if (m_textureID >= 0) {
       const int newest = m_DebugTextCurrent - 1 < 0 ? kDebugLines - 1 : m_DebugTextCurrent - 1;
       centred(small, m_DebugText[newest], 320.0f, 40, 0.7f, colourOf(0));
     }

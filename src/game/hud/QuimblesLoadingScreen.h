@@ -6,9 +6,11 @@
 // inside the call by which a loader reports a step (set_DebugingText: four
 // frames, plus four before them when a picture is set). Between Start and
 // Finish it shows either a plain black screen with a centred loading text
-// and the ring of reported lines, or a full-screen picture (chosen by level
-// number with setTexture) with a progress bar and the lamp words "STANDBY"
-// and "SCARE"; a picture ends with a fade to black over 50 frames.
+// and, where the debug menus are built, the ring of reported lines (the
+// release form shows the text alone), or a full-screen picture (chosen by
+// level number with setTexture) with a progress bar, the lamp words
+// "STANDBY" and "SCARE" and the newest line; a picture ends with a fade to
+// black over 50 frames.
 //
 // The picture's texture lives only for the eight frames that draw it into
 // the display buffers; frames after it are not cleared, so the picture stays
@@ -35,7 +37,7 @@ struct Rt2dPath;
 struct RwTexture;
 
 // Toggled by the debug menu's "show debug in loading": the ring of lines
-// also over the picture.
+// also over the picture (where the debug menus are built).
 extern bool show_debug_info_over_loading_image;
 
 class QuimblesLoadingScreen {

@@ -195,17 +195,22 @@ RwTexture* RWTextureRender::getNewTexture() {
 
 void RWTextureRender::renderText() {
   Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dFBFont();
-  float widthScale = kStartWidthScale;
-  // The width falls with the scale, so this ends; the guard only bounds it
-  // against a font whose widths do not.
-  for (int guard = 0; guard < 256 && font->get_TextLen(m_pText, test_printed_texture_scale * widthScale) > kMaxTextLen;
-       ++guard)
-    widthScale *= kShrink;
+  // The font measures without its scales, while printing applies both: the
+  // text is drawn at the printed size times the height scale and then
+  // narrowed by the width scale. So the printed width is the width scale
+  // times the text's width at that size, and both the shrinking and the
+  // centring go by it: a word stays within 500 of the raster's 640 units
+  // and never runs off its plate into the button beside it.
   const float heightScale = 0.75f * static_cast<float>(m_TextureSizeX) / static_cast<float>(m_TextureSizeY);
+  const float unscaled = static_cast<float>(font->get_TextLen(m_pText, test_printed_texture_scale * heightScale));
+  float widthScale = kStartWidthScale;
+  // The printed width falls with the scale, so this ends; the guard bounds
+  // it for any width an int can hold.
+  for (int guard = 0; guard < 256 && widthScale * unscaled > static_cast<float>(kMaxTextLen); ++guard)
+    widthScale *= kShrink;
+  const float printed = widthScale * unscaled;
   font->set_scale_X(widthScale);
   font->set_scale_Y(heightScale);
-  const float printed =
-      widthScale * static_cast<float>(font->get_TextLen(m_pText, test_printed_texture_scale * heightScale));
   const ZColor white(255, 255, 255, 255);
   font->PrintText(m_pText, static_cast<int>(320.0f - 0.5f * printed), kTextY, test_printed_texture_scale, white,
                   kTextDepth);

@@ -15,11 +15,12 @@
 // put the texture on a material; later setText and getNewTexture again.
 //
 // The text is printed at size test_printed_texture_scale (1.2) with the
-// font's width scale 0.7, shrunk by 0.9 while the text measures 501 units
-// or more at that size, and the height scale 0.75 x width / height of the
-// raster (3.0 for 128 x 32). The font's text widths ignore its scales, so
-// the printed width used for centring is the width scale times the text's
-// width at the printed size (size x height scale): exactly what is drawn.
+// height scale 0.75 x width / height of the raster (3.0 for 128 x 32) and
+// the width scale 0.7, shrunk by 0.9 while the printed text is wider than
+// 500 of the raster's 640 units. The font's text widths ignore its scales,
+// so the printed width is the width scale times the text's width at the
+// printed size (size x height scale): exactly what is drawn. It decides the
+// shrinking and the centring alike, so every word fits its plate.
 //
 // References: the background is held by its texture dictionary (slot 2,
 // "HUDtexts"); the renderer never owns it, except when there is no
