@@ -74,6 +74,12 @@ class DebugMenuItem {
   DebugMenuMenu* m_pParent;
 
   static int m_maxLen;
+
+ private:
+  friend class DebugMenuMenu;
+  // The line's place on its page: larger for every line appended later, so
+  // the page's index orders lines of the same text as its list does.
+  unsigned long long m_PageOrder;
 };
 
 class DebugMenuItemBool : public DebugMenuItem {
