@@ -4,36 +4,17 @@
 // Appending goes through a second iterator that stays after the last line.
 #include "DebugMenuMenu.h"
 
-#include <cstddef>
 #include <map>
 #include <set>
 
 #include "DebugMenuItem.h"
+#include "SRBAllocator.h"
 #include "SRBMemory.h"
 #include "ZController.h"
 #include "ZInputManager.h"
 #include "ZStdLib.h"
 
 namespace {
-
-// The index's nodes come from the tracked new, charged to this file.
-template <class T>
-struct TrackedAllocator {
-  using value_type = T;
-  TrackedAllocator() = default;
-  template <class U>
-  TrackedAllocator(const TrackedAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), __FILE__, __LINE__)); }
-  void deallocate(T* p, std::size_t) { ::operator delete(p); }
-  template <class U>
-  bool operator==(const TrackedAllocator<U>&) const {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const TrackedAllocator<U>&) const {
-    return false;
-  }
-};
 
 // Button word bits.
 enum : int {
@@ -70,9 +51,13 @@ struct DebugMenuMenu::LineIndex {
     }
   };
   using Order = unsigned long long;
-  std::set<Entry, std::less<Entry>, TrackedAllocator<Entry>> byName;
-  std::map<Order, DebugMenuItem*, std::less<Order>, TrackedAllocator<std::pair<const Order, DebugMenuItem*>>>
-      subPageLines;
+  using SubPageLine = std::pair<const Order, DebugMenuItem*>;
+
+  LineIndex()
+      : byName(SRBAllocator<Entry>(__FILE__, __LINE__)), subPageLines(SRBAllocator<SubPageLine>(__FILE__, __LINE__)) {}
+
+  std::set<Entry, std::less<Entry>, SRBAllocator<Entry>> byName;
+  std::map<Order, DebugMenuItem*, std::less<Order>, SRBAllocator<SubPageLine>> subPageLines;
   Order nextOrder = 0;
 };
 
