@@ -1,4 +1,5 @@
-// The first pass of a level file against reading its tokens alone.
+// The first pass of a level file against reading its tokens alone, and
+// the first pass of one level at three sizes.
 //
 //   Pass1     loadLevel(1, factory, null) over a generated level file of about
 //             2 MiB: 40 zones, each with portals, a collision file, a world
@@ -11,14 +12,25 @@
 //             (StreamReaderAscii::getToken) over a memory archive
 //   Strtok    the same text cut at the same separators by strtok_r over a
 //             copy (the copy not timed)
+//   Pass1Size/n  Pass1 over the same level with n (1, 2, 4) times 750 KB of
+//             entities in the same 40 zones (4 times is as much as the
+//             loader's 3 MiB buffer takes): a zone's entity list, the light
+//             registry and the debug menu's light page grow with n
 //
-// The goal is Pass1 at most 4 times Tokens.
+// The program ends by printing, each from mean times of this run:
+//   - Pass1 over Tokens (goal: at most 4);
+//   - Pass1Size/4 over Pass1Size/1 (goal: at most 5: a level n times as
+//     large takes about n times as long, where work per entity that grows
+//     with the level would make it n squared);
+//   - Pass1Size/2 over Pass1Size/1, for information.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,11 +45,15 @@ namespace {
 
 constexpr int kZones = 40;
 constexpr size_t kTargetSize = 2u << 20;
+// The size of Pass1Size/1; four times it (and the last record of each zone)
+// stays below LevelLoader::kBufferSize.
+constexpr size_t kUnitSize = 750000;
 
-// The level's text, deterministic.
-std::string levelText() {
+// The level's text of about `targetSize` bytes, deterministic; a larger
+// level has the same zones, each with more of the same records.
+std::string levelText(size_t targetSize) {
   std::string text = "// generated level\nLEVEL \"bench\"\n{\n  ZONELIST " + std::to_string(kZones) + "\n  {\n";
-  const size_t perZone = kTargetSize / kZones;
+  const size_t perZone = targetSize / kZones;
   char line[512];
   int serial = 0;
   for (int z = 0; z < kZones; ++z) {
@@ -123,9 +139,19 @@ std::string levelText() {
   return text;
 }
 
-const std::string& level() {
-  static const std::string text = levelText();
+const std::string& level(size_t targetSize = kTargetSize) {
+  static std::map<size_t, std::string> texts;
+  std::string& text = texts[targetSize];
+  if (text.empty()) text = levelText(targetSize);
   return text;
+}
+
+// Mean seconds per iteration of each benchmark run, by name, for the
+// ratios printed at the end.
+std::map<std::string, double> g_means;
+
+void noteMean(benchmark::State& state, const std::string& name, double seconds) {
+  if (state.iterations() > 0) g_means[name] = seconds / static_cast<double>(state.iterations());
 }
 
 // The loader's printing goes nowhere while a benchmark runs.
@@ -153,29 +179,49 @@ class WorldlessFactory : public QuimblesLevelLoaderComponentFactory {
   SceneGeometry* newSceneGeometry() const override { return new SceneGeometry(); }
 };
 
-void Pass1(benchmark::State& state) {
+// Pass 1 over the text, `state`'s iterations; the mean goes under `name`.
+void runPass1(benchmark::State& state, const std::string& text, const std::string& name) {
+  using Clock = std::chrono::steady_clock;
   Silence quiet;
   WorldlessFactory factory;
   size_t zones = 0;
+  double seconds = 0.0;
   for (auto _ : state) {
     leveltext::TextLevelLoader loader;
-    loader.setFile(1, level());
+    loader.setFile(1, text);
+    const Clock::time_point start = Clock::now();
     Level* built = loader.loadLevel(1, factory, nullptr);
     benchmark::DoNotOptimize(built);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.PauseTiming();
     zones = built ? static_cast<size_t>(built->getZoneList().getNumItems()) : 0;
     Level::killInstance();
     state.ResumeTiming();
   }
-  if (zones != kZones) state.SkipWithError("the level did not load");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(level().size()));
+  if (zones != kZones) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  noteMean(state, name, seconds);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void Pass1(benchmark::State& state) { runPass1(state, level(), "Pass1"); }
 BENCHMARK(Pass1)->Unit(benchmark::kMillisecond);
 
+void Pass1Size(benchmark::State& state) {
+  const size_t times = static_cast<size_t>(state.range(0));
+  runPass1(state, level(times * kUnitSize), "Pass1Size/" + std::to_string(times));
+}
+BENCHMARK(Pass1Size)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
 void Tokens(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   std::vector<char> bytes(level().begin(), level().end());
   size_t tokens = 0;
+  double seconds = 0.0;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     ZMemoryArchiveReader archive(bytes.data(), static_cast<int>(bytes.size()));
     StreamReaderAscii reader;
     reader.setStream(&archive);
@@ -183,7 +229,9 @@ void Tokens(benchmark::State& state) {
     while (reader.getToken()) ++tokens;
     reader.closeStream();
     benchmark::DoNotOptimize(tokens);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
+  noteMean(state, "Tokens", seconds);
   state.counters["tokens"] = static_cast<double>(tokens);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(level().size()));
 }
@@ -207,6 +255,27 @@ void Strtok(benchmark::State& state) {
 }
 BENCHMARK(Strtok)->Unit(benchmark::kMillisecond);
 
+// The ratio of two means of this run, or a negative value when either
+// benchmark did not run (filtered out or failed).
+double ratio(const char* over, const char* under) {
+  const auto a = g_means.find(over);
+  const auto b = g_means.find(under);
+  if (a == g_means.end() || b == g_means.end() || b->second <= 0.0) return -1.0;
+  return a->second / b->second;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double pass1 = ratio("Pass1", "Tokens");
+  if (pass1 >= 0.0) std::printf("level pass 1 / tokens of 2 MiB: %.3f (goal: at most 4)\n", pass1);
+  const double four = ratio("Pass1Size/4", "Pass1Size/1");
+  if (four >= 0.0) std::printf("level pass 1 of 4 x / 1 x the size: %.3f (goal: at most 5)\n", four);
+  const double two = ratio("Pass1Size/2", "Pass1Size/1");
+  if (two >= 0.0) std::printf("level pass 1 of 2 x / 1 x the size: %.3f\n", two);
+  return 0;
+}

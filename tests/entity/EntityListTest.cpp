@@ -3,6 +3,7 @@
 // view-cone culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CollisionPrimitive.h"
@@ -115,7 +116,8 @@ TEST_F(EntityListTest, AnEntityInTwoListsIsEvolvedOncePerFrame) {
   EXPECT_TRUE(shared->getbUpdatedFlag());
   other.resetUpdated(m_timer.get());
   EXPECT_FALSE(shared->getbUpdatedFlag());
-  other.getList().empty();
+  while (other.removeFromHead()) {
+  }
 }
 
 TEST_F(EntityListTest, DuplicateIsReportedAndRemovalOfAStrangerFails) {
@@ -131,6 +133,57 @@ TEST_F(EntityListTest, DuplicateIsReportedAndRemovalOfAStrangerFails) {
   EXPECT_TRUE(m_list.removeSceneEntity(probe));
   EXPECT_TRUE(m_list.getList().isEmpty());
   EXPECT_TRUE(m_log.with("delete ").empty());
+}
+
+// Membership follows every way in and out of the list: a member taken out
+// (by name of entity or from the head) joins again at the head without a
+// report, a member added again is reported and stays where it is, and the
+// list's order is the order of the additions that took.
+TEST_F(EntityListTest, MembershipFollowsAdditionsAndRemovals) {
+  ProbeEntity* a = add("a");
+  ProbeEntity* b = add("b");
+  ProbeEntity* c = add("c");
+  std::vector<ProbeEntity*> model = {c, b, a};  // head first
+  auto order = [this] {
+    std::vector<ProbeEntity*> out;
+    for (ZSListIterator<SceneEntity*> it(m_list.getList()); !it.isDone(); it.next())
+      out.push_back(static_cast<ProbeEntity*>(it.currentItem()));
+    return out;
+  };
+  struct Step {
+    const char* what;
+    char op;  // '+' add, '-' removeSceneEntity, 'h' removeFromHead
+    ProbeEntity* entity;
+  };
+  const Step steps[] = {
+      {"b taken out of the middle", '-', b}, {"b taken out again", '-', b},  {"b back, at the head", '+', b},
+      {"a added again", '+', a},             {"the head (b) taken", 'h', nullptr}, {"b back", '+', b},
+      {"the tail (a) taken out", '-', a},    {"a back", '+', a},           {"c added again", '+', c},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const bool wasMember = std::find(model.begin(), model.end(), step.entity) != model.end();
+    if (step.op == '+') {
+      const std::string out = doubles::printed([&] { EXPECT_TRUE(m_list.addSceneEntity(step.entity)); });
+      EXPECT_EQ(out.empty(), !wasMember);
+      if (!wasMember) model.insert(model.begin(), step.entity);
+    } else if (step.op == '-') {
+      EXPECT_EQ(m_list.removeSceneEntity(step.entity), wasMember);
+      if (wasMember) model.erase(std::find(model.begin(), model.end(), step.entity));
+    } else {
+      SceneEntity* head = nullptr;
+      EXPECT_TRUE(m_list.removeFromHead(&head));
+      EXPECT_EQ(head, model.front());
+      model.erase(model.begin());
+    }
+    EXPECT_EQ(order(), model);
+    for (ProbeEntity* e : {a, b, c})
+      EXPECT_EQ(m_list.contains(e), std::find(model.begin(), model.end(), e) != model.end()) << e->getName().getAsChar();
+  }
+  while (m_list.removeFromHead()) {
+  }
+  EXPECT_FALSE(m_list.contains(a));
+  EXPECT_FALSE(m_list.removeFromHead());
 }
 
 TEST_F(EntityListTest, FindsTheNewestMemberOfThatExactName) {
@@ -325,7 +378,8 @@ TEST_F(EntityListCulling, AtmosphericSystemsAreDrawnOutsideTheConeAndTheDefaultD
   EXPECT_TRUE(drawn("snow far"));
   EXPECT_FALSE(drawn("sparks behind"));
   EXPECT_FALSE(drawn("rain limited"));
-  m_list.getList().empty();
+  while (m_list.removeFromHead()) {
+  }
 }
 
 TEST_F(EntityListTest, WithoutACameraEveryEligibleMemberIsEvolvedAndDrawn) {

@@ -377,7 +377,8 @@ TEST_F(SceneEntityTest, ActivationReachesTheChildListAndDeactivateAIKeepsTheKind
   EXPECT_FALSE(child.isActive());
   // The parent's own deactivate is not called; its child list's is.
   EXPECT_EQ(m_log.lines, (std::vector<std::string>{"deactivate child"}));
-  children.getList().empty();
+  while (children.removeFromHead()) {
+  }
 }
 
 TEST_F(SceneEntityTest, AIInterfaceIsBoundToItsEntity) {

@@ -3,6 +3,8 @@
 // bounce rule, cancelled moves, mirrored records of earlier movers, the
 // cab's carry, and the player's variant (floors, the default camera, the
 // door squeeze, the feet and head).
+#include <functional>
+
 #include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
 #include "MovementFixture.h"
@@ -263,6 +265,71 @@ TEST_F(MoveTest, ACabRemovedFromTheGameIsForgottenByItsRider) {
   const ZVec3 before = rider->getPosition();
   rider->step(kFrame, false);
   EXPECT_TRUE(near(rider->getPosition(), before, 1e-4f));
+}
+
+// Every reference to an entity counts until it is dropped: an entity
+// removed after some of the references to it went (the contacts cleared by
+// the frame's reset, a rider removed, a record filed twice) is still
+// forgotten by every resolver that names it, as cab or in a contact.
+TEST_F(MoveTest, AnEntityIsForgottenByEveryResolverStillNamingIt) {
+  const ZVec3 up(0.0f, 1.0f, 0.0f);
+  const ZVec3 top(100.0f, 100.0f, 0.0f);
+  struct Case {
+    const char* what;
+    std::function<void(Mover* cab, Mover*& a, Mover* b)> before;
+  };
+  const Case cases[] = {
+      {"the cab of a rider whose contacts were cleared",
+       [&](Mover* cab, Mover*& a, Mover*) {
+         a->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         a->step(kFrame, false);
+         ASSERT_EQ(a->resolver().getCabEntity(), cab);
+         a->resolver().ClearColliders();
+       }},
+      {"in the contacts of two riders, one cleared",
+       [&](Mover* cab, Mover*& a, Mover* b) {
+         a->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         b->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         a->resolver().ClearColliders();
+       }},
+      {"the cab of a rider removed, in another's contacts",
+       [&](Mover* cab, Mover*& a, Mover* b) {
+         a->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         a->step(kFrame, false);
+         ASSERT_EQ(a->resolver().getCabEntity(), cab);
+         b->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         ASSERT_TRUE(a->removeFromGame());
+         a = nullptr;
+       }},
+      {"a contact filed twice, another cleared",
+       [&](Mover* cab, Mover*& a, Mover* b) {
+         EntityCollisionResolve* record = entityRecord(cab, up, top, 0.0f);
+         a->resolver().addEntityCollider(record);
+         a->resolver().addEntityCollider(record);
+         ASSERT_EQ(a->resolver().getNumEntityColliders(), 1);
+         b->resolver().addEntityCollider(entityRecord(cab, up, top, 0.0f));
+         b->resolver().ClearColliders();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetAll();
+    makeWorld(farFloor());
+    Mover* cab = add("cab", 100.0f, ZVec3(0.0f, 0.0f, 0.0f));
+    cab->setbCollisionEvolvedFlag(true);  // it moved first this frame
+    Mover* a = add("a", 10.0f, ZVec3(100.0f, 200.0f, 0.0f));
+    Mover* b = add("b", 10.0f, ZVec3(-100.0f, 200.0f, 0.0f));
+    c.before(cab, a, b);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(cab->removeFromGame());
+    for (Mover* rider : {a, b}) {
+      if (!rider) continue;
+      EXPECT_NE(rider->resolver().getCabEntity(), cab) << rider->getName().getAsChar();
+      for (EntityCollisionResolve* record : entityRecords(rider->resolver()))
+        EXPECT_NE(record->getEntity(), cab) << rider->getName().getAsChar();
+      rider->step(kFrame, false);  // reads nothing of the removed entity
+    }
+  }
 }
 
 // ---- the player ----

@@ -558,4 +558,210 @@ TEST_F(DebugMenuTest, DeletingTheActivePageResetsTheMenu) {
   EXPECT_TRUE(root->findMenu("CAMERA SETTINGS")->get_IsActive());
 }
 
+// ---- the look-up index ----------------------------------------------------------------------------
+
+// findItem as the menu defines it, by a plain walk of the pages in display
+// order: a line, then (a sub-page line) what lies below it.
+DebugMenuItem* walkFind(DebugMenuMenu* page, const std::string& name) {
+  for (int i = 0; i < page->get_NumItems(); ++i) {
+    DebugMenuItem* line = page->get_Item(i);
+    if (line->get_pDescription() && name == line->get_pDescription()) return line;
+    if (auto* opener = dynamic_cast<DebugMenuItemMenu*>(line)) {
+      if (opener->get_pRefVar()) {
+        if (DebugMenuItem* found = walkFind(opener->get_pRefVar(), name)) return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> texts(DebugMenuMenu* page) {
+  std::vector<std::string> out;
+  for (int i = 0; i < page->get_NumItems(); ++i) out.push_back(page->get_Item(i)->get_pDescription());
+  return out;
+}
+
+// Lines of the same text: the first in display order is found, on the page
+// and across pages, whatever was added, deleted, renamed or moved since.
+TEST_F(DebugMenuTest, SameNamedLinesAreFoundInDisplayOrder) {
+  int v = 0;
+  DebugMenuMenu* camera = root->findMenu("CAMERA SETTINGS");
+  DebugMenuMenu* options = root->findMenu("OPTIONS");
+  DebugMenuItem* a1 = camera->addItem("twin", &v, 0, 1, 1);
+  DebugMenuItem* a2 = camera->addItem("twin", &v, 0, 1, 1);
+  DebugMenuItem* a3 = options->addItem("twin", &v, 0, 1, 1);
+  DebugMenuItem* onRoot = root->addItem("twin", &v, 0, 1, 1);
+  EXPECT_EQ(camera->findItem("twin"), a1);
+  EXPECT_EQ(options->findItem("twin"), a3);
+  EXPECT_EQ(menu->findItem("twin"), a1);  // CAMERA SETTINGS comes before the root's own line
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    DebugMenuItem* onCamera;  // camera->findItem("twin")
+  };
+  DebugMenuItem* moved = nullptr;
+  const std::vector<Step> steps = {
+      {"the first taken out", [&] { camera->DeleteItem(a1); }, a2},
+      {"and appended again: now after the second", [&] { camera->addItem(a1); }, a2},
+      {"the second renamed away", [&] { a2->setDescription("single"); }, a1},
+      {"and back: it keeps its place, before the first", [&] { a2->setDescription("twin"); }, a2},
+      {"the second deleted", [&] { delete a2; }, a1},
+      {"the root's line moved here, after the first", [&] {
+         camera->addItem(onRoot);
+         moved = onRoot;
+       }, a1},
+      {"the first renamed to another text", [&] { a1->setDescription("twin2"); }, onRoot},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(camera->findItem("twin"), step.onCamera) << step.what;
+    EXPECT_EQ(menu->findItem("twin"), walkFind(root, "twin")) << step.what;
+  }
+  EXPECT_EQ(menu->findItem("twin2"), a1);
+  EXPECT_EQ(menu->findItem("single"), nullptr);
+  EXPECT_EQ(texts(camera), (std::vector<std::string>{"twin2", "twin"}));
+  EXPECT_EQ(root->findItem("twin"), moved);
+}
+
+// A line in a sub-page comes before a line of the same text later on the
+// page above, and after one earlier on it; pages several deep, and pages
+// given to their lines later or swapped, are searched as they stand.
+TEST_F(DebugMenuTest, SubPagesAreSearchedWhereTheirLinesStand) {
+  int v = 0;
+  DebugMenuItem* early = root->addItem("x", &v, 0, 1, 1);  // after CAMERA SETTINGS and OPTIONS
+  DebugMenuMenu* outer = new DebugMenuMenu();
+  outer->set_MenuTitle("OUTER");
+  DebugMenuMenu* inner = new DebugMenuMenu();
+  inner->set_MenuTitle("INNER");
+  DebugMenuItem* deep = inner->addItem("x", &v, 0, 1, 1);
+  outer->addItem("INNER", inner);
+  root->addItem("OUTER", outer);
+  EXPECT_EQ(menu->findItem("x"), early);
+  EXPECT_EQ(root->findMenu("INNER"), inner);
+
+  delete early;
+  EXPECT_EQ(menu->findItem("x"), deep);
+  DebugMenuItem* late = root->addItem("x", &v, 0, 1, 1);
+  EXPECT_EQ(menu->findItem("x"), deep);
+  DebugMenuItem* inOptions = root->findMenu("OPTIONS")->addItem("x", &v, 0, 1, 1);
+  EXPECT_EQ(menu->findItem("x"), inOptions);
+  delete inOptions;
+
+  // A sub-page line added before its page, then given it.
+  auto* opener = new DebugMenuItemMenu();
+  opener->setDescription("LATER");
+  root->findMenu("CAMERA SETTINGS")->addItem(opener);
+  EXPECT_EQ(root->findMenu("LATER"), nullptr);
+  DebugMenuMenu* later = new DebugMenuMenu();
+  later->set_MenuTitle("LATER");
+  DebugMenuItem* laterLine = later->addItem("x", &v, 0, 1, 1);
+  opener->set_pRefVar(later);
+  EXPECT_EQ(root->findMenu("LATER"), later);
+  EXPECT_EQ(menu->findItem("x"), laterLine);  // CAMERA SETTINGS is the root's first line
+
+  // The page swapped for another: the old one's lines are no longer found.
+  DebugMenuMenu* other = new DebugMenuMenu();
+  opener->set_pRefVar(other);
+  delete later;
+  EXPECT_EQ(menu->findItem("x"), deep);
+  EXPECT_EQ(root->findMenu("LATER"), nullptr);
+
+  // The page holding the deep line deleted with its line.
+  delete menu->findItem("OUTER");
+  EXPECT_EQ(menu->findItem("x"), late);
+  EXPECT_EQ(root->findMenu("INNER"), nullptr);
+}
+
+// Appending after the last line was taken out links in after the new last
+// one; a page emptied and filled again starts over.
+TEST_F(DebugMenuTest, AppendingAfterTheLastLineWent) {
+  int v = 0;
+  DebugMenuMenu page;
+  page.addItem("a", &v, 0, 1, 1);
+  page.addItem("b", &v, 0, 1, 1);
+  DebugMenuItem* c = page.addItem("c", &v, 0, 1, 1);
+  delete c;
+  page.addItem("d", &v, 0, 1, 1);
+  EXPECT_EQ(texts(&page), (std::vector<std::string>{"a", "b", "d"}));
+  while (page.get_NumItems() > 0) delete page.get_Item(page.get_NumItems() - 1);
+  DebugMenuItem* e = page.addItem("e", &v, 0, 1, 1);
+  page.addItem("f", &v, 0, 1, 1);
+  EXPECT_EQ(texts(&page), (std::vector<std::string>{"e", "f"}));
+  EXPECT_TRUE(e->get_Selected());
+  EXPECT_EQ(page.findItem("d"), nullptr);
+  EXPECT_EQ(page.findItem("f"), page.get_Item(1));
+}
+
+// Many lines added, deleted, renamed and moved among nested pages in a
+// fixed pseudo-random order: after every change each text is found where a
+// walk of the pages in display order finds it, and every page where a walk
+// of the titles finds it.
+TEST_F(DebugMenuTest, LookUpsFollowEveryChangeOfTheTree) {
+  int v = 0;
+  std::vector<DebugMenuMenu*> pages = {root, root->findMenu("CAMERA SETTINGS"), root->findMenu("OPTIONS")};
+  const char* const names[] = {"n0", "n1", "n2", "n3", "n4", "n5"};
+  unsigned seed = 12345u;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto allLines = [&] {
+    std::vector<DebugMenuItem*> lines;
+    for (DebugMenuMenu* p : pages)
+      for (int i = 0; i < p->get_NumItems(); ++i) lines.push_back(p->get_Item(i));
+    return lines;
+  };
+  // A line whose page would hold an ancestor of it, or a page that is not
+  // below the root, takes no part.
+  auto reachable = [&](DebugMenuMenu* page) { return page == root || walkFind(root, page->get_MenuTitle()); };
+  int madePages = 0;
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    const std::vector<DebugMenuItem*> lines = allLines();
+    switch (next(6)) {
+      case 0:
+      case 1:  // a line on a page
+        pages[next(pages.size())]->addItem(names[next(6)], &v, 0, 1, 1);
+        break;
+      case 2:  // a line deleted (never a sub-page line: its page would go)
+        if (!lines.empty()) {
+          DebugMenuItem* line = lines[next(lines.size())];
+          if (!dynamic_cast<DebugMenuItemMenu*>(line)) delete line;
+        }
+        break;
+      case 3:  // a line renamed
+        if (!lines.empty()) {
+          DebugMenuItem* line = lines[next(lines.size())];
+          if (!dynamic_cast<DebugMenuItemMenu*>(line)) line->setDescription(names[next(6)]);
+        }
+        break;
+      case 4:  // a line moved to the end of a page
+        if (!lines.empty()) {
+          DebugMenuItem* line = lines[next(lines.size())];
+          if (!dynamic_cast<DebugMenuItemMenu*>(line)) pages[next(pages.size())]->addItem(line);
+        }
+        break;
+      default:  // a new page below a page
+        if (madePages < 6) {
+          DebugMenuMenu* page = new DebugMenuMenu();
+          const std::string title = "P" + std::to_string(madePages++);
+          page->set_MenuTitle(title.c_str());
+          DebugMenuMenu* parent = pages[next(pages.size())];
+          parent->addItem(title.c_str(), page);
+          pages.push_back(page);
+        }
+        break;
+    }
+    for (DebugMenuMenu* page : pages) {
+      ASSERT_TRUE(reachable(page)) << page->get_MenuTitle();
+      for (const char* name : names) ASSERT_EQ(page->findItem(name), walkFind(page, name)) << name;
+      ASSERT_EQ(root->findMenu(page->get_MenuTitle()), page);
+    }
+  }
+  // Something of every kind happened.
+  EXPECT_EQ(madePages, 6);
+  EXPECT_GT(allLines().size(), 20u);
+}
+
 }  // namespace

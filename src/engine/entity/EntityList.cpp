@@ -60,14 +60,14 @@ const process_management_settings process_settings[kProcessSettingsRows] = {
 
 int EntityList::m_LevelNumber = 0;
 
-EntityList::EntityList() : m_List(nullptr), m_bPointerOwner(0) {}
+EntityList::EntityList() : EntityList(false) {}
 
-EntityList::EntityList(bool pointerOwner) : m_List(nullptr), m_bPointerOwner(pointerOwner) {}
+EntityList::EntityList(bool pointerOwner)
+    : m_List(nullptr), m_Members(MemberSet::allocator_type(__FILE__, __LINE__)), m_bPointerOwner(pointerOwner) {}
 
 EntityList::~EntityList() {
   SceneEntity* entity = nullptr;
-  while (!m_List.isEmpty()) {
-    m_List.removeFromHead(&entity);
+  while (removeFromHead(&entity)) {
     if (m_bPointerOwner && entity) {
       entity->destroy();
       delete entity;
@@ -82,8 +82,7 @@ const process_management_settings* EntityList::currentSettings() {
 }
 
 bool EntityList::addSceneEntity(SceneEntity* entity) {
-  ZSListIterator<SceneEntity*> it(m_List);
-  if (it.findItem(entity, true)) {
+  if (!m_Members.insert(entity).second) {
     reportInPlay("Error..EntityList has been requested to add included object");
     return true;
   }
@@ -92,17 +91,29 @@ bool EntityList::addSceneEntity(SceneEntity* entity) {
 }
 
 bool EntityList::removeSceneEntity(const SceneEntity* entity) {
+  if (!contains(entity)) return false;
   ZSListIterator<SceneEntity*> it(m_List);
   for (it.first(); !it.isDone();) {
     if (it.currentItem() != entity) {
       it.next();
       continue;
     }
-    if (it.removeCurrent()) return true;
+    if (it.removeCurrent()) {
+      m_Members.erase(entity);
+      return true;
+    }
     reportInPlay("Error : EntityList can't remove SceneEntity for some reason");
     it.next();
   }
   return false;
+}
+
+bool EntityList::removeFromHead(SceneEntity** entity) {
+  SceneEntity* head = nullptr;
+  if (m_List.isEmpty() || !m_List.removeFromHead(&head)) return false;
+  m_Members.erase(head);
+  if (entity) *entity = head;
+  return true;
 }
 
 bool EntityList::evolve(const GameTimer& timer) {

@@ -5,7 +5,10 @@
 // with distance and view-cone culling, switches them all on or off, finds
 // them by name and, when it owns them, destroys and deletes them with
 // itself. New members go to the head: every pass meets the newest member
-// first.
+// first. Beside the list, a set of the members answers whether an entity
+// is one without a walk (a level's load adds every entity to a zone's list
+// and refuses none): members join and leave only through the list's own
+// calls, never through getList().
 //
 // Culling. The passes read the camera that renders now
 // (SorbelCameraManager::getpCurrentCamera) once per pass. Distances are
@@ -20,7 +23,10 @@
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <unordered_set>
 
+#include "SRBAllocator.h"
 #include "ZSList.h"
 
 class GameTimer;
@@ -53,9 +59,14 @@ class EntityList {
   // the report "Error..EntityList has been requested to add included
   // object" prints and the list is unchanged. True in both cases.
   bool addSceneEntity(SceneEntity* entity);
-  // Removes the first occurrence (never deleting it); false when the
-  // entity is not a member.
+  // Removes the member (never deleting it); false when the entity is not
+  // a member.
   bool removeSceneEntity(const SceneEntity* entity);
+  // Removes the head member (the newest), handing it through `entity` when
+  // that is not null (never deleting it); false when the list is empty.
+  bool removeFromHead(SceneEntity** entity = nullptr);
+  // True when the entity is a member; constant time.
+  bool contains(const SceneEntity* entity) const { return m_Members.count(entity) != 0; }
 
   // The evolve pass; true.
   bool evolve(const GameTimer& timer);
@@ -73,7 +84,7 @@ class EntityList {
   // contacts its movement resolver recorded. Called first in every frame.
   void resetUpdated(const GameTimer& timer);
 
-  ZSList<SceneEntity*>& getList() { return m_List; }
+  // The members in order, to walk (a walk must not add or remove members).
   const ZSList<SceneEntity*>& getList() const { return m_List; }
   bool isPointerOwner() const { return m_bPointerOwner != 0; }
 
@@ -85,6 +96,10 @@ class EntityList {
   // culling (a row not in use, or a number outside the table).
   static const process_management_settings* currentSettings();
 
+  using MemberSet = std::unordered_set<const SceneEntity*, std::hash<const SceneEntity*>,
+                                       std::equal_to<const SceneEntity*>, SRBAllocator<const SceneEntity*>>;
+
   ZSList<SceneEntity*> m_List;
+  MemberSet m_Members;
   uint8_t m_bPointerOwner;
 };

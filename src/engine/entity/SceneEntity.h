@@ -329,5 +329,12 @@ class SceneEntity {
   int32_t m_CollisionDelay;
 
  private:
+  friend class MovementResolver;
+
   void applyNameCulls();
+
+  // How many references the live movement resolvers hold to the entity (as
+  // their cab, or in a stored contact); kept by MovementResolver alone, so
+  // that an entity none of them names goes without a walk of them.
+  uint32_t m_MoverReferences = 0;
 };

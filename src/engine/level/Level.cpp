@@ -109,7 +109,8 @@ void Level::applyZoneMoves() {
   ZSListIterator<Zone*> targets(m_EntityMovingTargetZones);
   for (entities.first(), targets.first(); !entities.isDone() && !targets.isDone(); entities.next(), targets.next())
     entities.currentItem()->updateZone(targets.currentItem());
-  while (!m_EntitiesMovingZones.getList().isEmpty()) m_EntitiesMovingZones.getList().removeFromHead();
+  while (m_EntitiesMovingZones.removeFromHead()) {
+  }
   m_EntityMovingTargetZones.empty();
 }
 
@@ -128,7 +129,8 @@ void Level::applyGroupPassages() {
       if (target->isOpen()) entity->activate();
     }
   }
-  while (!m_EntitiesChangingGroups.getList().isEmpty()) m_EntitiesChangingGroups.getList().removeFromHead();
+  while (m_EntitiesChangingGroups.removeFromHead()) {
+  }
   m_GroupChangeTargetZones.empty();
 }
 
@@ -139,8 +141,7 @@ void Level::applyRemovals() {
   SceneEntity* entity = nullptr;
   ZSList<SceneEntity*> removals(nullptr);
   ZSListIterator<SceneEntity*> tail(removals);
-  while (!m_EntitiesRemoved.getList().isEmpty()) {
-    m_EntitiesRemoved.getList().removeFromHead(&entity);
+  while (m_EntitiesRemoved.removeFromHead(&entity)) {
     tail.insertItemAfterCurrent(entity);
     if (removals.getNumItems() > 1) tail.next();
   }
@@ -236,8 +237,7 @@ Zone* Level::findZone(const ZString& name) {
 }
 
 void Level::queuePair(EntityList& entities, ZSList<Zone*>& targets, SceneEntity* entity, Zone* target) {
-  ZSListIterator<SceneEntity*> it(entities.getList());
-  if (it.findItem(entity, true)) {
+  if (entities.contains(entity)) {
     // The list's own report, and no target: the two queues stay paired.
     entities.addSceneEntity(entity);
     return;

@@ -99,6 +99,7 @@ MovementResolver::MovementResolver()
 
 MovementResolver::~MovementResolver() {
   ClearColliders();
+  setCab(nullptr);
   delete m_pCollidedEntityListIterator;
   delete m_pCollidedPrimitivesListIterator;
   if (m_pPrevLive)
@@ -110,10 +111,31 @@ MovementResolver::~MovementResolver() {
 
 MovementResolver* MovementResolver::s_pLive = nullptr;
 
-void MovementResolver::forgetEntity(const SceneEntity* entity) {
+void MovementResolver::refer(SceneEntity* entity) {
+  if (entity) ++entity->m_MoverReferences;
+}
+
+void MovementResolver::release(SceneEntity* entity) {
   if (!entity) return;
-  for (MovementResolver* r = s_pLive; r; r = r->m_pNextLive) {
-    if (r->m_pCabEntity == entity) r->m_pCabEntity = nullptr;
+  ZASSERT(entity->m_MoverReferences > 0, "MovementResolver: an entity released more often than referred to");
+  --entity->m_MoverReferences;
+}
+
+void MovementResolver::setCab(SceneEntity* cab) {
+  refer(cab);
+  release(m_pCabEntity);
+  m_pCabEntity = cab;
+}
+
+void MovementResolver::deleteRecord(EntityCollisionResolve* record) {
+  release(record->getEntity());
+  delete record;
+}
+
+void MovementResolver::forgetEntity(const SceneEntity* entity) {
+  // Once the last reference is gone, no resolver further on names it.
+  for (MovementResolver* r = s_pLive; r && entity && entity->m_MoverReferences > 0; r = r->m_pNextLive) {
+    if (r->m_pCabEntity == entity) r->setCab(nullptr);
     // The cab carries the subject from the contacts of its last move: a
     // contact naming the entity is deleted with it.
     ZSList<EntityCollisionResolve*> kept(nullptr);
@@ -121,7 +143,7 @@ void MovementResolver::forgetEntity(const SceneEntity* entity) {
     while (!r->m_CollidedEntityList.isEmpty()) {
       r->m_CollidedEntityList.removeFromHead(&record);
       if (record->getEntity() == entity)
-        delete record;
+        deleteRecord(record);
       else
         kept.insertItem(record);
     }
@@ -147,6 +169,7 @@ void MovementResolver::addEntityCollider(EntityCollisionResolve* record) {
   ZSListIterator<EntityCollisionResolve*> it(m_CollidedEntityList);
   if (it.findItem(record, true)) return;
   m_CollidedEntityList.insertItem(record);
+  refer(record->getEntity());
   m_pCollidedEntityListIterator->first();
 }
 
@@ -159,7 +182,7 @@ void MovementResolver::ClearColliders() {
   EntityCollisionResolve* entity = nullptr;
   while (!m_CollidedEntityList.isEmpty()) {
     m_CollidedEntityList.removeFromHead(&entity);
-    delete entity;
+    deleteRecord(entity);
   }
   // The readers' iterators must never stand on a freed node.
   m_pCollidedPrimitivesListIterator->first();
@@ -250,7 +273,7 @@ bool MovementResolver::move(ZVec3& movement, float time, bool update_vel) {
       moveGeneral(movement, travel, dt, update_vel);
   }
 
-  m_pCabEntity = getCab();
+  setCab(getCab());
   if (zone) zone->checkConnections(*subject);
   return true;
 }

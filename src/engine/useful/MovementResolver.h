@@ -35,6 +35,9 @@
 // newest first; the lists own their records. The AI reads them after the
 // collision pass through the two iterators; the entity lists' start-of-
 // frame reset empties them (ClearColliders). The cab survives the reset.
+// A filed record keeps the entity it names (readers never re-point it):
+// each entity counts the resolvers' references to it, so that its
+// destructor's forgetEntity walks the resolvers only when one names it.
 //
 // Main thread only: the process-wide values below and the octree's query
 // state make moves strictly sequential.
@@ -111,13 +114,22 @@ class MovementResolver {
 
   // An entity going away: every live resolver drops it as its cab and
   // deletes the contacts that name it, so no later move reads it. Called by
-  // the entity's destructor. Main thread only.
+  // the entity's destructor; constant time for an entity no resolver names.
+  // Main thread only.
   static void forgetEntity(const SceneEntity* entity);
 
   const ZVec3& getMoveSpeed() const { return m_MoveSpeed; }
   const ZVec3& getPrevCollisionDel() const { return m_vPrevCollisionDel; }
 
  private:
+  // The entity's count of the resolvers' references to it (null: nothing).
+  static void refer(SceneEntity* entity);
+  static void release(SceneEntity* entity);
+  // The cab changes: the new one is referred to, the old one released.
+  void setCab(SceneEntity* cab);
+  // Takes the record out of the counts, then deletes it.
+  static void deleteRecord(EntityCollisionResolve* record);
+
   void moveGeneral(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
   void movePlayer(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
 

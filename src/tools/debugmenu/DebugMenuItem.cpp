@@ -41,12 +41,14 @@ int DebugMenuItem::m_maxLen = 150;
 
 // ---- DebugMenuItem ------------------------------------------------------------------------------
 
-DebugMenuItem::DebugMenuItem() : m_Selected(0), m_isPassive(0), m_pDescription(nullptr), m_pParent(nullptr) {}
+DebugMenuItem::DebugMenuItem()
+    : m_Selected(0), m_isPassive(0), m_pDescription(nullptr), m_pParent(nullptr), m_PageOrder(0) {}
 
 DebugMenuItem::~DebugMenuItem() {
+  // Off the page first: its index finds the line under its description.
+  if (m_pParent) m_pParent->DeleteItem(this);
   delete[] m_pDescription;
   m_pDescription = nullptr;
-  if (m_pParent) m_pParent->DeleteItem(this);
 }
 
 DebugMenuMenu* DebugMenuItem::findMenu(const char* name) { return nullptr; }
@@ -69,10 +71,15 @@ void DebugMenuItem::setDescription(const char* text) {
   // A copy with 8 bytes to spare after the terminator.
   char* copy = SRB_NEW char[zstrlen(text) + 1 + 8];
   zstrcpy(copy, text);
+  // A line on a page is found by its description: the page's index takes
+  // it out under the old text and back under the new.
+  if (m_pParent) m_pParent->unindexLine(this);
   delete[] m_pDescription;
   m_pDescription = copy;
-  // A line on a page is found by its description.
-  if (m_pParent) DebugMenuMenu::noteChange();
+  if (m_pParent) {
+    m_pParent->indexLine(this);
+    DebugMenuMenu::noteChange();
+  }
 }
 
 int DebugMenuItem::get_maxLen() const {

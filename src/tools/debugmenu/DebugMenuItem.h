@@ -52,6 +52,8 @@ class DebugMenuItem {
   void set_Selected(bool selected) { m_Selected = selected; }
   bool get_Selected() const { return m_Selected != 0; }
   bool get_isPassive() const { return m_isPassive != 0; }
+  // The page the line is on. Set only by the page as it takes or releases
+  // the line (its index holds the lines whose parent it is).
   void set_pParent(DebugMenuMenu* parent) { m_pParent = parent; }
   DebugMenuMenu* get_pParent() const { return m_pParent; }
 
@@ -74,6 +76,12 @@ class DebugMenuItem {
   DebugMenuMenu* m_pParent;
 
   static int m_maxLen;
+
+ private:
+  friend class DebugMenuMenu;
+  // The line's place on its page: larger for every line appended later, so
+  // the page's index orders lines of the same text as its list does.
+  unsigned long long m_PageOrder;
 };
 
 class DebugMenuItemBool : public DebugMenuItem {

@@ -1,9 +1,14 @@
 // A debug-menu page: the pad's button word, stepping, the cursor, look-ups
 // and drawing. Every walk of a page goes through the page's one iterator;
 // walks never nest within one page (a sub-page has its own iterator).
+// Appending goes through a second iterator that stays after the last line.
 #include "DebugMenuMenu.h"
 
+#include <map>
+#include <set>
+
 #include "DebugMenuItem.h"
+#include "SRBAllocator.h"
 #include "SRBMemory.h"
 #include "ZController.h"
 #include "ZInputManager.h"
@@ -33,6 +38,29 @@ constexpr int kRepeatDelay = 30;
 
 }  // namespace
 
+// A page's lines by description and its sub-page lines, each in list
+// order (a line's m_PageOrder grows along the list).
+struct DebugMenuMenu::LineIndex {
+  struct Entry {
+    const char* name;  // the line's own description
+    unsigned long long order;
+    DebugMenuItem* item;
+    bool operator<(const Entry& other) const {
+      const int c = zstrcmp(name, other.name);
+      return c != 0 ? c < 0 : order < other.order;
+    }
+  };
+  using Order = unsigned long long;
+  using SubPageLine = std::pair<const Order, DebugMenuItem*>;
+
+  LineIndex()
+      : byName(SRBAllocator<Entry>(__FILE__, __LINE__)), subPageLines(SRBAllocator<SubPageLine>(__FILE__, __LINE__)) {}
+
+  std::set<Entry, std::less<Entry>, SRBAllocator<Entry>> byName;
+  std::map<Order, DebugMenuItem*, std::less<Order>, SRBAllocator<SubPageLine>> subPageLines;
+  Order nextOrder = 0;
+};
+
 bool DebugMenuMenu::m_hideMenu = true;
 bool DebugMenuMenu::m_toReset = true;
 unsigned long long DebugMenuMenu::m_ChangeCount = 0;
@@ -44,20 +72,28 @@ DebugMenuMenu::DebugMenuMenu()
       m_RepeateCounter{},
       m_pMenuTitle(nullptr),
       m_pList(SRB_NEW ZSList<DebugMenuItem*>()),
-      m_pIterator(nullptr) {
+      m_pIterator(nullptr),
+      m_pAppend(nullptr),
+      m_pIndex(SRB_NEW LineIndex()) {
   m_pIterator = SRB_NEW ZSListIterator<DebugMenuItem*>(*m_pList);
+  m_pAppend = SRB_NEW ZSListIterator<DebugMenuItem*>(*m_pList);
 }
 
 DebugMenuMenu::~DebugMenuMenu() {
   DebugMenuItem* item = nullptr;
   while (!m_pList->isEmpty()) {
     m_pList->removeFromHead(&item);
+    unindexLine(item);
     // Already off the list: the line's destructor has nothing to unhook.
     item->set_pParent(nullptr);
     delete item;
   }
   delete m_pIterator;
   m_pIterator = nullptr;
+  delete m_pAppend;
+  m_pAppend = nullptr;
+  delete m_pIndex;
+  m_pIndex = nullptr;
   delete m_pList;
   m_pList = nullptr;
   delete m_pMenuTitle;
@@ -70,18 +106,26 @@ DebugMenuMenu::~DebugMenuMenu() {
 
 DebugMenuItem* DebugMenuMenu::findItem(const char* name) {
   if (!name) return nullptr;
-  for (m_pIterator->first(); !m_pIterator->isDone(); m_pIterator->next()) {
-    if (DebugMenuItem* found = m_pIterator->currentItem()->findItem(name)) return found;
+  // Depth first, a sub-page's lines come right after its line: the answer
+  // is the page's first line so named unless a sub-page line before it
+  // holds one below.
+  const auto& byName = m_pIndex->byName;
+  const auto own = byName.lower_bound(LineIndex::Entry{name, 0, nullptr});
+  DebugMenuItem* first = own != byName.end() && zstrcmp(own->name, name) == 0 ? own->item : nullptr;
+  for (const auto& line : m_pIndex->subPageLines) {
+    if (first && line.first >= first->m_PageOrder) break;
+    if (DebugMenuItem* found = line.second->findItem(name)) return found;
   }
-  return nullptr;
+  return first;
 }
 
 DebugMenuMenu* DebugMenuMenu::findMenu(const char* name) {
   if (!name) return nullptr;
   const char* title = get_MenuTitle();
   if (title && zstrcmp(title, name) == 0) return this;
-  for (m_pIterator->first(); !m_pIterator->isDone(); m_pIterator->next()) {
-    if (DebugMenuMenu* found = m_pIterator->currentItem()->findMenu(name)) return found;
+  // Only sub-page lines have a page below them.
+  for (const auto& line : m_pIndex->subPageLines) {
+    if (DebugMenuMenu* found = line.second->findMenu(name)) return found;
   }
   return nullptr;
 }
@@ -142,18 +186,25 @@ DebugMenuItem* DebugMenuMenu::addItem(DebugMenuItem* item) {
   // A line is on one page at a time.
   if (DebugMenuMenu* previous = item->get_pParent()) previous->DeleteItem(item);
   if (m_pList->isEmpty()) item->set_Selected(true);
-  // Append: walk to the end, link in before "done".
-  for (m_pIterator->first(); !m_pIterator->isDone(); m_pIterator->next()) {
-  }
-  m_pIterator->insertItemBeforeCurrent(item);
+  // Append: link in before "done" after the last line, and stand after it.
+  m_pAppend->insertItemBeforeCurrent(item);
+  m_pAppend->next();
   item->set_pParent(this);
+  item->m_PageOrder = m_pIndex->nextOrder++;
+  indexLine(item);
   noteChange();
   return item;
 }
 
 void DebugMenuMenu::DeleteItem(DebugMenuItem* item) {
   if (!item || !m_pIterator->findItem(item, true)) return;
+  unindexLine(item);
   m_pIterator->removeCurrent();
+  // The last line went: the append point moves back behind the new last.
+  if (m_pIterator->isDone()) {
+    for (m_pAppend->first(); !m_pAppend->isDone(); m_pAppend->next()) {
+    }
+  }
   item->set_pParent(nullptr);
   noteChange();
   if (item->get_Selected()) {
@@ -173,6 +224,20 @@ void DebugMenuMenu::set_MenuTitle(const char* text) {
 
 const char* DebugMenuMenu::get_MenuTitle() const {
   return m_pMenuTitle ? m_pMenuTitle->get_pDescription() : nullptr;
+}
+
+// ---- the index ------------------------------------------------------------------------------------
+
+void DebugMenuMenu::indexLine(DebugMenuItem* item) {
+  // A line never given a description is found by no name.
+  if (const char* text = item->get_pDescription()) m_pIndex->byName.insert({text, item->m_PageOrder, item});
+  if (dynamic_cast<DebugMenuItemMenu*>(item)) m_pIndex->subPageLines.emplace(item->m_PageOrder, item);
+}
+
+void DebugMenuMenu::unindexLine(DebugMenuItem* item) {
+  if (const char* text = item->get_pDescription()) m_pIndex->byName.erase({text, item->m_PageOrder, item});
+  // Orders are unique on the page: only this line can be under its own.
+  m_pIndex->subPageLines.erase(item->m_PageOrder);
 }
 
 // ---- cursor ---------------------------------------------------------------------------------------

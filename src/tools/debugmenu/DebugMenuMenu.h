@@ -29,6 +29,17 @@
 // takes it out of its page, and deleting the active page makes the next
 // root step hide the menu and make the root page active.
 //
+// Look-ups. Levels register a line per entity (a light's colour), each
+// after asking the whole tree whether its text is there, so a page may hold
+// thousands of lines. Beside its list, a page keeps an index of its lines
+// by description (duplicates in list order) and the list of its sub-page
+// lines, and remembers where the list ends. Appending is constant time; a
+// look-up costs a logarithmic search per page it must visit, and visits only
+// the sub-pages that come before the first match in depth-first order.
+// The page keeps the index itself: lines reach the list only through
+// addItem, leave it only through DeleteItem or the page's destructor, and
+// a line on a page tells the page when it is renamed.
+//
 // Main thread only; the shared values are plain globals.
 #pragma once
 
@@ -120,6 +131,16 @@ class DebugMenuMenu {
   static void noteChange() { ++m_ChangeCount; }
 
  private:
+  friend class DebugMenuItem;
+  struct LineIndex;
+
+  // The index's side of a line of the page, under its place in the list
+  // and its description: a line leaves the index while it still has the
+  // description it was indexed under (a renamed line leaves, then comes
+  // back under its new text; DebugMenuItem::setDescription).
+  void indexLine(DebugMenuItem* item);
+  void unindexLine(DebugMenuItem* item);
+
   static constexpr int kRepeatBits = 7;
   static unsigned long long m_ChangeCount;
 
@@ -130,4 +151,8 @@ class DebugMenuMenu {
   DebugMenuItem* m_pMenuTitle;
   ZSList<DebugMenuItem*>* m_pList;
   ZSListIterator<DebugMenuItem*>* m_pIterator;
+  // Stands after the last line (done, with the last line behind it), so
+  // that appending needs no walk.
+  ZSListIterator<DebugMenuItem*>* m_pAppend;
+  LineIndex* m_pIndex;
 };
