@@ -12,7 +12,7 @@
 //   Strtok    the same text cut at the same separators by strtok_r over a
 //             copy (the copy not timed)
 //
-// The goal is Pass1 at most 4 times Tokens.
+// The goal is Pass1 at most 4 times Tokens (BENCH_GOAL below; Goals.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "Level.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "SceneGeometry.h"
@@ -171,6 +172,7 @@ void Pass1(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(level().size()));
 }
 BENCHMARK(Pass1)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("pass 1 / tokens", bench::timeRatio("Pass1", "Tokens"), bench::atMost(4));
 
 void Tokens(benchmark::State& state) {
   std::vector<char> bytes(level().begin(), level().end());
@@ -209,4 +211,4 @@ BENCHMARK(Strtok)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()
