@@ -15,6 +15,10 @@ namespace {
 
 using Run = benchmark::BenchmarkReporter::Run;
 
+// Where the goal lines go: after the table, or to the error stream when the
+// table is JSON or CSV that a reader parses whole.
+std::FILE* g_goalStream = stdout;
+
 std::vector<Goal>& registered() {
   static std::vector<Goal> all;
   return all;
@@ -241,10 +245,13 @@ bool initialize(int* argc, char** argv) {
   bool goalsOnly = false;
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
-    if (std::strcmp(argv[i], "--goals") == 0)
+    if (std::strcmp(argv[i], "--goals") == 0) {
       goalsOnly = true;
-    else
-      argv[kept++] = argv[i];
+      continue;
+    }
+    if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0)
+      g_goalStream = std::strcmp(argv[i] + 19, "console") == 0 ? stdout : stderr;
+    argv[kept++] = argv[i];
   }
   *argc = kept;
   benchmark::Initialize(argc, argv);
@@ -258,8 +265,9 @@ void run() {
   Collector collector(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&collector);
   std::fflush(stdout);
-  for (const std::string& line : goalLines(goals(), collector.runs())) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+  for (const std::string& line : goalLines(goals(), collector.runs()))
+    std::fprintf(g_goalStream, "%s\n", line.c_str());
+  std::fflush(g_goalStream);
   benchmark::Shutdown();
 }
 

@@ -12,7 +12,8 @@
 //
 // and runs its benchmarks through bench::initialize and bench::run
 // (BENCH_GOALS_MAIN() is both, for a program without set-up of its own).
-// After the benchmark table the program prints one line per goal, its
+// After the benchmark table the program prints one line per goal on its
+// standard output (on its error output when the table is JSON or CSV), its
 // fields separated by tabs:
 //
 //   @goal <name> <ratio> <relation: <= or >=> <bound> <within|missed|unmeasured> <how it was measured>
