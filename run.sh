@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tree and runs the furthest
 # end-to-end path that exists: the level-package builder builds the demo
-# level's package, the demo level's sound is played into a WAV file, then the
-# benchmarks run briefly.
+# level's package, the demo level's sound is played into a WAV file, then
+# every benchmark runs briefly and bench/ratios prints each goal beside its
+# ratio.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./cmake/scripts/install-deps.sh
@@ -24,8 +25,11 @@ echo "=== the demo level's sound"
 build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav
 echo "=== written: build/default/demo-sound.wav (play it with aplay or ffplay)"
 
-echo "=== benchmarks (brief)"
-for b in build/default/bench/*_bench; do
-  echo "=== $b"
-  "$b" --benchmark_min_time=0.05
-done
+# Every benchmark against its goals, one line a goal; the programs' own
+# tables go to the log file the last line names. A missed goal shows in the
+# table and does not fail the run; a table that is not whole (a benchmark
+# that failed or measured nothing) does.
+echo "=== benchmarks against their goals (bench/ratios)"
+status=0
+bench/ratios || status=$?
+if [ "$status" -gt 1 ]; then exit "$status"; fi

@@ -16,7 +16,7 @@
 //             distances, variable reads and once-per-frame player
 //             measurement for the detection bands).
 //
-// The goal is Evolve at most 2 times Vector.
+// The goal is Evolve at most 2 times Vector (BENCH_GOAL below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -29,6 +29,7 @@
 #include "AIDatabaseWriter.h"
 #include "CAIManager.h"
 #include "EntityList.h"
+#include "Goals.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "Level.h"
@@ -315,14 +316,13 @@ void Vector(benchmark::State& state) {
 
 BENCHMARK(Evolve)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Vector)->Unit(benchmark::kMicrosecond);
+BENCH_GOAL("Evolve / Vector", bench::timeRatio("Evolve", "Vector"), bench::atMost(2));
 
 // The tables and objects are built before any benchmark runs, so that no
 // measured run (nor a profile of one) holds the set-up's first frame.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::initialize(&argc, argv)) return 1;
   setup();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::run();
   return 0;
 }

@@ -13,7 +13,7 @@
 //             fade fraction, commands only on change (positional) or every
 //             frame (ambient), to the same interface and sequence manager.
 //
-// The goal is Monitors at most 2 times Vector.
+// The goal is Monitors at most 2 times Vector (BENCH_GOAL below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -28,6 +28,7 @@
 #include "AsyncFileSystem.h"
 #include "CAIManager.h"
 #include "GameSound.h"
+#include "Goals.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "Level.h"
@@ -243,7 +244,8 @@ void BM_Vector(benchmark::State& state) {
 
 BENCHMARK(BM_Monitors);
 BENCHMARK(BM_Vector);
+BENCH_GOAL("Monitors / Vector", bench::timeRatio("BM_Monitors", "BM_Vector"), bench::atMost(2));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

@@ -12,7 +12,8 @@
 //                   for the kernel's lock on every poll)
 //   AsyncOverPlain  both, alternating, each iteration; the counter "ratio"
 //                   is the file system's throughput over the plain read's
-//                   (goal: at least 0.7 with the game-like poll)
+//                   (goal: at least 0.7 with the game-like poll, BENCH_GOAL
+//                   below; Goals.h tells how goals are reported)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include <thread>
 
 #include "AsyncFileSystem.h"
+#include "Goals.h"
 #include "HostFiles.h"
 
 namespace {
@@ -136,7 +138,9 @@ void BM_AsyncOverPlain(benchmark::State& state) {
   state.counters["ratio"] = plainSeconds / asyncSeconds;
 }
 BENCHMARK(BM_AsyncOverPlain)->ArgName("poll")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCH_GOAL("async / plain read throughput, game-like poll", bench::counter("BM_AsyncOverPlain/poll:1"),
+           bench::atLeast(0.7));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

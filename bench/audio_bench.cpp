@@ -11,6 +11,8 @@
 //   Decode60s              60 s of 48 kHz ADPCM blocks decoded
 //   Memcpy60s              memcpy of the decoded 16-bit output
 //   DecodeOverMemcpy       both, alternating; "ratio" (goal: at most 32)
+//
+// The goals are declared beside their benchmarks (BENCH_GOAL; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Goals.h"
 #include "HostClock.h"
 #include "SoundTools.h"
 #include "eesif.h"
@@ -129,6 +132,7 @@ void MixOverPlain(benchmark::State& state) {
   state.counters["ratio"] = mixTime / plainTime;
 }
 BENCHMARK(MixOverPlain)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("mixing 48 voices / plain sum", bench::counter("MixOverPlain"), bench::atMost(12));
 
 struct Blocks {
   soundtools::Bytes adpcm;
@@ -185,7 +189,8 @@ void DecodeOverMemcpy(benchmark::State& state) {
   state.counters["ratio"] = decodeTime / copyTime;
 }
 BENCHMARK(DecodeOverMemcpy)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("ADPCM decoding / memcpy", bench::counter("DecodeOverMemcpy"), bench::atMost(32));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

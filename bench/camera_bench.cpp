@@ -11,7 +11,8 @@
 //   ProbeLoop      the eight probe segments against every polygon of a
 //                  std::vector
 //   UpdateOverLoop both, alternating, each iteration; the counter "ratio"
-//                  is the update's time over the loop's (goal: at most 0.3)
+//                  is the update's time over the loop's (goal: at most 0.3,
+//                  BENCH_GOAL below; Goals.h)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 
 #include "CollisionRay.h"
 #include "FloorFixture.h"
+#include "Goals.h"
 #include "SorbelCameraManager.h"
 #include "StandardCamera.h"
 
@@ -127,7 +129,8 @@ void BM_UpdateOverLoop(benchmark::State& state) {
 BENCHMARK(BM_CameraUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProbeLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateOverLoop)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCH_GOAL("camera update / probe loop", bench::counter("BM_UpdateOverLoop"), bench::atMost(0.3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

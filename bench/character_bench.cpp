@@ -3,8 +3,8 @@
 // frames, blends, root motion, bone and skin matrices) and the clump render
 // (skinned vertices sent to the recorder device), against a plain loop that
 // interpolates the same key frames into the same bone matrices and skins
-// the same vertices into a buffer. The animator's frame should stay within
-// twice the plain loop.
+// the same vertices into a buffer. The goal: the animator's frame within
+// twice the plain loop (BENCH_GOAL below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 
 #include "Animation.h"
 #include "GameTimer.h"
+#include "Goals.h"
 #include "HostClock.h"
 #include "KitBytes.h"
 #include "RWCharacterActorEntity.h"
@@ -293,7 +294,9 @@ void BM_PlainLoopBaseline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMicrosecond);
+BENCH_GOAL("character frame / plain loop", bench::timeRatio("BM_CharacterFrame", "BM_PlainLoopBaseline"),
+           bench::atMost(2));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

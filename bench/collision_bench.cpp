@@ -11,7 +11,8 @@
 //                  (for both, making and freeing the result is not timed)
 //   *Over*         both of a pair, alternating, each iteration; the counter
 //                  "ratio" is the octree's time over the baseline's (goals:
-//                  at most 0.1 for the queries, at most 3 for the load)
+//                  at most 0.1 for the queries, at most 3 for the load;
+//                  BENCH_GOAL below, Goals.h)
 //
 // The heap is the game's while it loads a zone: the game opens the level's
 // first zone group (and so loads its collision) while it initialises the
@@ -30,6 +31,7 @@
 #include "CollisionRay.h"
 #include "CollisionSphere.h"
 #include "CollisionWriter.h"
+#include "Goals.h"
 #include "IndexedCollisionTriangle.h"
 #include "Silenced.h"
 
@@ -352,7 +354,10 @@ void BM_LoadOverDecode(benchmark::State& state) {
 BENCHMARK(BM_SphereGatherOverLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RayFirstHitOverLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCH_GOAL("sphere gathering / polygon loop", bench::counter("BM_SphereGatherOverLoop"), bench::atMost(0.1));
+BENCH_GOAL("first ray hit / polygon loop", bench::counter("BM_RayFirstHitOverLoop"), bench::atMost(0.1));
+BENCH_GOAL("zone load / decoding into vectors", bench::counter("BM_LoadOverDecode"), bench::atMost(3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

@@ -9,7 +9,8 @@
 //   PlainReadAndCopy     one read of the same file into a buffer and a
 //                        memcpy of its bytes into IOP memory: the floor
 //   WadOverPlain         both, alternating; "ratio" is the package's time
-//                        over the floor's (goal: at most 3)
+//                        over the floor's (goal: at most 3, BENCH_GOAL
+//                        below; Goals.h)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "GameSound.h"
+#include "Goals.h"
 #include "HostClock.h"
 #include "HostFiles.h"
 #include "SndWad.h"
@@ -160,7 +162,8 @@ void WadOverPlain(benchmark::State& state) {
   state.counters["ratio"] = wad / plain;
 }
 BENCHMARK(WadOverPlain)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("sound package load and unload / read and copy", bench::counter("WadOverPlain"), bench::atMost(3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

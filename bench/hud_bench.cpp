@@ -2,7 +2,9 @@
 // colour and scale fades, upright spring, the model update into the
 // clump's frame, the pad check), against the same arithmetic on plain
 // structs that write RwMatrix rows, in the same run. Every eighth step
-// flashes every button (highlightButton), so the fades keep running.
+// flashes every button (highlightButton), so the fades keep running. The
+// goal: the buttons' step at most 2 times the plain structs' (BENCH_GOAL
+// below; Goals.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "Base.h"
 #include "GameTimer.h"
+#include "Goals.h"
 #include "HostClock.h"
 #include "HostFiles.h"
 #include "QuimblesHUDButton.h"
@@ -189,13 +192,14 @@ void BM_PlainStructsSameArithmetic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
 BENCHMARK(BM_PlainStructsSameArithmetic);
+BENCH_GOAL("pad buttons step / plain structs", bench::timeRatio("BM_HudButtonsStep", "BM_PlainStructsSameArithmetic"),
+           bench::atMost(2));
 
 }  // namespace
 
 int main(int argc, char** argv) {
   scene();  // before the timings, so that both benchmarks run on a started kit
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::initialize(&argc, argv)) return 1;
+  bench::run();
   return 0;
 }

@@ -12,6 +12,9 @@
 // The plain loop makes the same calls with the state kept in a few locals:
 // the same widgets' steps, the same path building and drawing, the same
 // prints with the same arguments, the same render-state and light calls.
+//
+// The goal: the HUD frame at most 1.5 times the plain loop (BENCH_GOAL
+// below; Goals.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 
 #include "Base.h"
 #include "GameTimer.h"
+#include "Goals.h"
 #include "HUDAwardEffect.h"
 #include "HUDCoinsContainer.h"
 #include "HUDGuy.h"
@@ -322,13 +326,14 @@ void BM_SameCallsPlainLoop(benchmark::State& state) {
   Rt2dPathDestroy(cover);
 }
 BENCHMARK(BM_SameCallsPlainLoop);
+BENCH_GOAL("HUD frame / same calls in a plain loop", bench::timeRatio("BM_HudFrame", "BM_SameCallsPlainLoop"),
+           bench::atMost(1.5));
 
 }  // namespace
 
 int main(int argc, char** argv) {
   scene();  // before the timings, so that both benchmarks run on a built HUD
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::initialize(&argc, argv)) return 1;
+  bench::run();
   return 0;
 }

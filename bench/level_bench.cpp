@@ -9,7 +9,8 @@
 //             the same squared-distance and view-cone tests, and the 40
 //             translucent entries sorted by depth in a std::vector and drawn
 //
-// The goal is the Level at most 1.5 times the Vector.
+// The goal is the Level at most 1.5 times the Vector (BENCH_GOAL below;
+// Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "EntityList.h"
 #include "GameTimer.h"
+#include "Goals.h"
 #include "Level.h"
 #include "MovementResolver.h"
 #include "SceneEntity.h"
@@ -221,7 +223,8 @@ void BM_VectorFrame(benchmark::State& state) {
   state.counters["draws/frame"] = static_cast<double>(totalDraws(s) - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_VectorFrame);
+BENCH_GOAL("level frame / vector frame", bench::timeRatio("BM_LevelFrame", "BM_VectorFrame"), bench::atMost(1.5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

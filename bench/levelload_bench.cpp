@@ -17,23 +17,21 @@
 //             loader's 3 MiB buffer takes): a zone's entity list, the light
 //             registry and the debug menu's light page grow with n
 //
-// The program ends by printing, each from mean times of this run:
-//   - Pass1 over Tokens (goal: at most 4);
-//   - Pass1Size/4 over Pass1Size/1 (goal: at most 5: a level n times as
-//     large takes about n times as long, where work per entity that grows
-//     with the level would make it n squared);
-//   - Pass1Size/2 over Pass1Size/1, for information.
+// Goals (BENCH_GOAL below; Goals.h): Pass1 at most 4 times Tokens; Pass1Size/4
+// at most 5 times Pass1Size/1 (a level n times as large takes about n times
+// as long, where work per entity that grows with the level would make it n
+// squared).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "Level.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "SceneGeometry.h"
@@ -146,14 +144,6 @@ const std::string& level(size_t targetSize = kTargetSize) {
   return text;
 }
 
-// Mean seconds per iteration of each benchmark run, by name, for the
-// ratios printed at the end.
-std::map<std::string, double> g_means;
-
-void noteMean(benchmark::State& state, const std::string& name, double seconds) {
-  if (state.iterations() > 0) g_means[name] = seconds / static_cast<double>(state.iterations());
-}
-
 // The loader's printing goes nowhere while a benchmark runs.
 class Silence {
  public:
@@ -179,20 +169,17 @@ class WorldlessFactory : public QuimblesLevelLoaderComponentFactory {
   SceneGeometry* newSceneGeometry() const override { return new SceneGeometry(); }
 };
 
-// Pass 1 over the text, `state`'s iterations; the mean goes under `name`.
-void runPass1(benchmark::State& state, const std::string& text, const std::string& name) {
-  using Clock = std::chrono::steady_clock;
+// Pass 1 over the text, `state`'s iterations; deleting the level is not
+// timed.
+void runPass1(benchmark::State& state, const std::string& text) {
   Silence quiet;
   WorldlessFactory factory;
   size_t zones = 0;
-  double seconds = 0.0;
   for (auto _ : state) {
     leveltext::TextLevelLoader loader;
     loader.setFile(1, text);
-    const Clock::time_point start = Clock::now();
     Level* built = loader.loadLevel(1, factory, nullptr);
     benchmark::DoNotOptimize(built);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.PauseTiming();
     zones = built ? static_cast<size_t>(built->getZoneList().getNumItems()) : 0;
     Level::killInstance();
@@ -202,26 +189,24 @@ void runPass1(benchmark::State& state, const std::string& text, const std::strin
     state.SkipWithError("the level did not load");
     return;
   }
-  noteMean(state, name, seconds);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void Pass1(benchmark::State& state) { runPass1(state, level(), "Pass1"); }
+void Pass1(benchmark::State& state) { runPass1(state, level()); }
 BENCHMARK(Pass1)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("pass 1 / tokens", bench::timeRatio("Pass1", "Tokens"), bench::atMost(4));
 
 void Pass1Size(benchmark::State& state) {
   const size_t times = static_cast<size_t>(state.range(0));
-  runPass1(state, level(times * kUnitSize), "Pass1Size/" + std::to_string(times));
+  runPass1(state, level(times * kUnitSize));
 }
 BENCHMARK(Pass1Size)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("pass 1 at 4 x / 1 x the size", bench::timeRatio("Pass1Size/4", "Pass1Size/1"), bench::atMost(5));
 
 void Tokens(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   std::vector<char> bytes(level().begin(), level().end());
   size_t tokens = 0;
-  double seconds = 0.0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
     ZMemoryArchiveReader archive(bytes.data(), static_cast<int>(bytes.size()));
     StreamReaderAscii reader;
     reader.setStream(&archive);
@@ -229,9 +214,7 @@ void Tokens(benchmark::State& state) {
     while (reader.getToken()) ++tokens;
     reader.closeStream();
     benchmark::DoNotOptimize(tokens);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
-  noteMean(state, "Tokens", seconds);
   state.counters["tokens"] = static_cast<double>(tokens);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(level().size()));
 }
@@ -255,27 +238,6 @@ void Strtok(benchmark::State& state) {
 }
 BENCHMARK(Strtok)->Unit(benchmark::kMillisecond);
 
-// The ratio of two means of this run, or a negative value when either
-// benchmark did not run (filtered out or failed).
-double ratio(const char* over, const char* under) {
-  const auto a = g_means.find(over);
-  const auto b = g_means.find(under);
-  if (a == g_means.end() || b == g_means.end() || b->second <= 0.0) return -1.0;
-  return a->second / b->second;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double pass1 = ratio("Pass1", "Tokens");
-  if (pass1 >= 0.0) std::printf("level pass 1 / tokens of 2 MiB: %.3f (goal: at most 4)\n", pass1);
-  const double four = ratio("Pass1Size/4", "Pass1Size/1");
-  if (four >= 0.0) std::printf("level pass 1 of 4 x / 1 x the size: %.3f (goal: at most 5)\n", four);
-  const double two = ratio("Pass1Size/2", "Pass1Size/1");
-  if (two >= 0.0) std::printf("level pass 1 of 2 x / 1 x the size: %.3f\n", two);
-  return 0;
-}
+BENCH_GOALS_MAIN()

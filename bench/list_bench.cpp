@@ -15,7 +15,9 @@
 //   Remove  every other item removed during one walk, the rest from the
 //           head; the list is built outside the timing
 //
-// Read the ratios off pairs with the same name and count.
+// Read the ratios off pairs with the same name and count. The goals: each
+// core list within 1.2 times its standard counterpart for each operation,
+// at both counts (BENCH_GOAL below, the worse count judged; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "Goals.h"
 #include "ZDList.h"
 #include "ZSList.h"
 
@@ -286,4 +289,17 @@ LIST_BENCH(BM_ForwardList_Remove);
 LIST_BENCH(BM_ZDList_Remove);
 LIST_BENCH(BM_StdList_Remove);
 
-BENCHMARK_MAIN();
+// Each operation of a core list against the standard one, at both counts.
+#define LIST_GOAL(list, std, op)                                                                                \
+  BENCH_GOAL(#list " " #op " / " #std,                                                                          \
+             bench::worstTimeRatio({{"BM_" #list "_" #op "/1000", "BM_" #std "_" #op "/1000"},                  \
+                                    {"BM_" #list "_" #op "/100000", "BM_" #std "_" #op "/100000"}}),            \
+             bench::atMost(1.2))
+LIST_GOAL(ZSList, ForwardList, Insert);
+LIST_GOAL(ZSList, ForwardList, Walk);
+LIST_GOAL(ZSList, ForwardList, Remove);
+LIST_GOAL(ZDList, StdList, Insert);
+LIST_GOAL(ZDList, StdList, Walk);
+LIST_GOAL(ZDList, StdList, Remove);
+
+BENCH_GOALS_MAIN()

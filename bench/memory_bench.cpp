@@ -12,12 +12,15 @@
 // On shared machines the two sides are slowed by other work at different
 // moments; compare them with repetitions run interleaved, e.g.
 //   memory_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// (as bench/ratios does). The goals are declared below (BENCH_GOAL;
+// Goals.h), each judged on its worst size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "Goals.h"
 #include "SRBMemory.h"
 #include "StaticHeap.h"
 
@@ -105,4 +108,17 @@ BENCHMARK(BM_StaticHeapMixed);
 BENCHMARK(BM_GlibcMixed);
 BENCHMARK(BM_TrackedNewDelete)->Arg(16)->Arg(256)->Arg(4095);
 
-BENCHMARK_MAIN();
+BENCH_GOAL("glibc / static heap pair, every size",
+           bench::worstTimeRatio({{"BM_Glibc/4", "BM_StaticHeap/4"},
+                                  {"BM_Glibc/16", "BM_StaticHeap/16"},
+                                  {"BM_Glibc/40", "BM_StaticHeap/40"},
+                                  {"BM_Glibc/256", "BM_StaticHeap/256"},
+                                  {"BM_Glibc/4095", "BM_StaticHeap/4095"}}),
+           bench::atLeast(2.5));
+BENCH_GOAL("tracked new and delete / glibc, every size",
+           bench::worstTimeRatio({{"BM_TrackedNewDelete/16", "BM_Glibc/16"},
+                                  {"BM_TrackedNewDelete/256", "BM_Glibc/256"},
+                                  {"BM_TrackedNewDelete/4095", "BM_Glibc/4095"}}),
+           bench::atMost(1.5));
+
+BENCH_GOALS_MAIN()

@@ -9,7 +9,8 @@
 //                  crate's size plus the step) against every polygon of a
 //                  std::vector
 //   PassOverLoop   both, alternating, each iteration; the counter "ratio"
-//                  is the pass's time over the loop's (goal: at most 0.25)
+//                  is the pass's time over the loop's (goal: at most 0.25,
+//                  BENCH_GOAL below; Goals.h)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 
 #include "CollisionSphere.h"
 #include "FloorFixture.h"
+#include "Goals.h"
 #include "MovementResolver.h"
 #include "SceneEntity.h"
 
@@ -145,7 +147,8 @@ void BM_PassOverLoop(benchmark::State& state) {
 BENCHMARK(BM_CollisionPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweepLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassOverLoop)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCH_GOAL("collision pass / sweep loop", bench::counter("BM_PassOverLoop"), bench::atMost(0.25));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

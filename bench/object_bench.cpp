@@ -12,7 +12,7 @@
 //                 rows of an RwMatrix with the position
 //
 // Goals: FadeClump at most 1.3 times FadePlain; Coins at most 3 times
-// CoinsPlain.
+// CoinsPlain (BENCH_GOAL below, on the medians of the repetitions; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "GameTimer.h"
+#include "Goals.h"
 #include "RWObjectEntity.h"
 #include "ZMatrix4.h"
 #include "eekernel.h"
@@ -181,7 +182,9 @@ BENCHMARK(FadeClump)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggre
 BENCHMARK(FadePlain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Coins)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(CoinsPlain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCH_GOAL("fadeClump / plain array", bench::timeRatio("FadeClump", "FadePlain"), bench::atMost(1.3));
+BENCH_GOAL("coins / plain matrices", bench::timeRatio("Coins", "CoinsPlain"), bench::atMost(3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

@@ -13,7 +13,7 @@
 //            per particle
 //
 // Both step 1/30 s a frame; the particles live longer than the run. The
-// goal is the System at most 3 times the Vector.
+// goal is the System at most 3 times the Vector (BENCH_GOAL below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GameTimer.h"
+#include "Goals.h"
 #include "HostClock.h"
 #include "Level.h"
 #include "ParticleEmitter.h"
@@ -191,7 +192,9 @@ void BM_VectorFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_VectorFrame);
+BENCH_GOAL("sprite system frame / vector frame", bench::timeRatio("BM_SpriteSystemFrame", "BM_VectorFrame"),
+           bench::atMost(3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

@@ -10,7 +10,8 @@
 //   Queries    every segment, ray and marker-sphere test those eight
 //              searches made, recorded once and replayed in a loop
 //   *Over*     both, alternating, each iteration; the counter "ratio" is
-//              FindPath's time over Queries' (goal: at most 1.5)
+//              FindPath's time over Queries' (goal: at most 1.5,
+//              BENCH_GOAL below; Goals.h)
 //
 // The recording wraps the three collision calls at link time
 // (-Wl,--wrap, see bench/CMakeLists.txt); the wrapper is used by both
@@ -28,6 +29,7 @@
 #include "CollisionRay.h"
 #include "CollisionSphere.h"
 #include "CollisionWriter.h"
+#include "Goals.h"
 #include "PathControl.h"
 #include "Silenced.h"
 
@@ -253,7 +255,8 @@ void BM_FindPathOverQueries(benchmark::State& state) {
 BENCHMARK(BM_FindPath);
 BENCHMARK(BM_Queries);
 BENCHMARK(BM_FindPathOverQueries);
+BENCH_GOAL("path search / its queries in a loop", bench::counter("BM_FindPathOverQueries"), bench::atMost(1.5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

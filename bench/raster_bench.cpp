@@ -3,8 +3,9 @@
 // 512 x 448 16-bit raster (with its 32-bit z raster), drawn with one
 // thread, eight threads and one per processor, against a memcpy of the
 // colour and z bytes those layers write, measured in the same run.
-// Targets: one thread at most 40 times the copy, all threads at most 5
-// times, eight threads at least 5.5 times faster than one.
+// Goals: one thread at most 40 times the copy, all threads at most 5
+// times, eight threads at least 5.5 times faster than one (BENCH_GOAL
+// below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Goals.h"
 #include "RasterDevice.h"
 #include "rwkit.h"
 
@@ -131,6 +133,11 @@ void BM_MemcpyLayerBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+BENCH_GOAL("one thread / memcpy", bench::timeRatio("BM_RasterLayers/1", "BM_MemcpyLayerBytes"), bench::atMost(40));
+BENCH_GOAL("all threads / memcpy", bench::timeRatio("BM_RasterLayers/0", "BM_MemcpyLayerBytes"), bench::atMost(5));
+BENCH_GOAL("one thread / eight threads", bench::timeRatio("BM_RasterLayers/1", "BM_RasterLayers/8"),
+           bench::atLeast(5.5));
+
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

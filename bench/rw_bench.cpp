@@ -3,12 +3,14 @@
 // debug shapes send them) and 200 lines of 2D text through the recorder
 // device, against copying the same vertex and text bytes with memcpy.
 // The recorder must stay within a small multiple of the copy, so that the
-// stand-in never dominates a frame.
+// stand-in never dominates a frame: the goal is at most 3 times (BENCH_GOAL
+// below; Goals.h).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Goals.h"
 #include "HostFiles.h"
 #include "rwdevice.h"
 #include "rwkit.h"
@@ -96,7 +98,8 @@ void BM_MemcpyBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (kVertices * int64_t{sizeof(RwIm3DVertex)} + kTextLines * int64_t{sizeof kText}));
 }
 BENCHMARK(BM_MemcpyBaseline);
+BENCH_GOAL("recording a frame / memcpy", bench::timeRatio("BM_RecordFrame", "BM_MemcpyBaseline"), bench::atMost(3));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_GOALS_MAIN()

@@ -7,8 +7,9 @@
 // reading, decoding, raster format choice, raster upload, texture made and
 // filed in the current dictionary); BM_SimplifiedDecode decodes the same
 // files with libpng's simplified API into RGBA buffers, the least any
-// texture reader must do. The program ends by printing the ratio of the two
-// mean times (goal: at most 1.5).
+// texture reader must do. Making and destroying the dictionary is not
+// timed. The goal: texture reading at most 1.5 times the decoding
+// (BENCH_GOAL below; Goals.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +17,11 @@
 #include <malloc.h>
 #include <png.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "HostFiles.h"
 #include "RWTextureRead.h"
 #include "SRBMemory.h"
@@ -34,9 +34,6 @@ constexpr int kSide = 128;
 
 std::string g_root;
 std::vector<std::string> g_names;
-// Seconds and iterations of every run of each benchmark, for the closing ratio.
-double g_readSeconds = 0.0, g_decodeSeconds = 0.0;
-int64_t g_readRuns = 0, g_decodeRuns = 0;
 
 std::string makeTempRoot() {
   struct stat info;
@@ -87,29 +84,26 @@ void startKit() {
 }
 
 void BM_TextureRead(benchmark::State& state) {
-  double seconds = 0.0;
   for (auto _ : state) {
+    state.PauseTiming();
     RwTexDictionary* dictionary = RwTexDictionaryCreate();
     RwTexDictionarySetCurrent(dictionary);
-    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
     for (const std::string& name : g_names) {
       RwTexture* texture = RwTextureRead(name.c_str(), "");
       if (!texture) state.SkipWithError("a texture was not read");
       RwTextureDestroy(texture);  // the dictionary keeps its own reference
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
     RwTexDictionaryDestroy(dictionary);
+    state.ResumeTiming();
   }
-  g_readSeconds += seconds;
-  g_readRuns += state.iterations();
 }
 
 void BM_SimplifiedDecode(benchmark::State& state) {
   // The C library's heap: the program's own is the console's.
   png_byte* buffer = static_cast<png_byte*>(std::malloc(size_t{kSide} * kSide * 4));
-  double seconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     for (const std::string& name : g_names) {
       png_image image{};
       image.version = PNG_IMAGE_VERSION;
@@ -119,15 +113,14 @@ void BM_SimplifiedDecode(benchmark::State& state) {
       if (!png_image_finish_read(&image, nullptr, buffer, 0, nullptr)) state.SkipWithError("cannot decode");
       benchmark::DoNotOptimize(buffer);
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::free(buffer);
-  g_decodeSeconds += seconds;
-  g_decodeRuns += state.iterations();
 }
 
 BENCHMARK(BM_TextureRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimplifiedDecode)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("texture reading / libpng simplified decoding", bench::timeRatio("BM_TextureRead", "BM_SimplifiedDecode"),
+           bench::atMost(1.5));
 
 }  // namespace
 
@@ -136,15 +129,10 @@ int main(int argc, char** argv) {
   // library's must not trim and refault them between iterations either.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::initialize(&argc, argv)) return 1;
   makeFiles();
   startKit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_readSeconds > 0 && g_decodeSeconds > 0)
-    std::printf("texture reading / libpng simplified decoding of %d PNG files: %.3f (goal: at most 1.5)\n", kFiles,
-                (g_readSeconds / g_readRuns) / (g_decodeSeconds / g_decodeRuns));
+  bench::run();
   std::system(("rm -rf '" + g_root + "'").c_str());
   return 0;
 }

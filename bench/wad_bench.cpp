@@ -10,20 +10,20 @@
 // it with RWWrapper::initializeWad (the package reader's whole load:
 // batches, models, animations, collision containers, copies);
 // BM_PlainRead reads the file whole with read(), the least any loader must
-// do. The program ends by printing the ratio of the two mean times (goal:
-// at most 3).
+// do. The goal: the load at most 3 times the read (BENCH_GOAL below;
+// Goals.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "HostFiles.h"
 #include "KitBytes.h"
 #include "RWWad.h"
@@ -47,9 +47,6 @@ constexpr int kFrames = 1000;
 std::string g_root;
 std::string g_package;
 size_t g_packageSize = 0;
-// Seconds and iterations of every run of each benchmark, for the closing ratio.
-double g_wadSeconds = 0.0, g_readSeconds = 0.0;
-int64_t g_wadRuns = 0, g_readRuns = 0;
 RwTexDictionary* g_dictionary = nullptr;
 
 std::string makeTempRoot() {
@@ -164,18 +161,13 @@ void setUp() {
 
 void BM_WadInitialize(benchmark::State& state) {
   RWWrapper* w = RWWrapper::instance();
-  double seconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     const bool loaded = w->initializeWad(ZGString("bench"));
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!loaded || w->getWad()->getNumberOfResources() != kModels) state.SkipWithError("the package did not load");
     state.PauseTiming();
     w->destroyWad();
     state.ResumeTiming();
   }
-  g_wadSeconds += seconds;
-  g_wadRuns += state.iterations();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPackageSize));
 }
 
@@ -183,38 +175,30 @@ void BM_PlainRead(benchmark::State& state) {
   // The C library's heap: the program's own is the console's.
   const size_t capacity = kPackageSize + 4096;
   char* buffer = static_cast<char*>(std::malloc(capacity));
-  double seconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     const int fd = open(g_package.c_str(), O_RDONLY);
     size_t got = 0;
     ssize_t n;
     while ((n = read(fd, buffer + got, capacity - got)) > 0) got += static_cast<size_t>(n);
     close(fd);
     benchmark::DoNotOptimize(buffer);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (got != g_packageSize) state.SkipWithError("short read");
   }
   std::free(buffer);
-  g_readSeconds += seconds;
-  g_readRuns += state.iterations();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPackageSize));
 }
 
 BENCHMARK(BM_WadInitialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("package load / plain read", bench::timeRatio("BM_WadInitialize", "BM_PlainRead"), bench::atMost(3));
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::initialize(&argc, argv)) return 1;
   makePackage();
   setUp();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_wadSeconds > 0 && g_readSeconds > 0)
-    std::printf("package load / plain read of 48 MiB: %.3f (goal: at most 3)\n", (g_wadSeconds / g_wadRuns) / (g_readSeconds / g_readRuns));
+  bench::run();
   std::system(("rm -rf '" + g_root + "'").c_str());
   return 0;
 }

@@ -5,19 +5,19 @@
 // is there, so the disk does not set the pace). BM_BuildPackage builds the
 // level's package from it with the builder; BM_CopyFiles reads the same
 // files whole with the C library and writes them one after the other into a
-// single file, the least any package writer must do. The program ends by
-// printing the ratio of the two mean times (goal: at most 1.3).
+// single file, the least any package writer must do. The goal: the build at
+// most 1.3 times the copy (BENCH_GOAL below; Goals.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "RWWrapper.h"
 #include "Silenced.h"
 #include "ZString.h"
@@ -94,10 +94,6 @@ void removeTree() {
   rmdir(t.root.c_str());
 }
 
-// Mean seconds per iteration of each benchmark, for the closing ratio.
-double g_buildSeconds = 0;
-double g_copySeconds = 0;
-
 void BM_BuildPackage(benchmark::State& state) {
   const Tree& t = tree();
   char previous[4096];
@@ -106,9 +102,7 @@ void BM_BuildPackage(benchmark::State& state) {
     return;
   }
   RWWrapper wrapper;
-  double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     bool built = false;
     bench::silenced([&] {  // the builder prints its messages and totals
       wrapper.startRenderWare();
@@ -116,10 +110,8 @@ void BM_BuildPackage(benchmark::State& state) {
       built = wrapper.buildWad(level);
       wrapper.stopRenderWare();
     });
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!built) state.SkipWithError("the build failed");
   }
-  g_buildSeconds = seconds / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kModels * static_cast<int64_t>(kModelSize));
   if (chdir(previous) != 0) std::perror("chdir");
 }
@@ -127,9 +119,7 @@ void BM_BuildPackage(benchmark::State& state) {
 void BM_CopyFiles(benchmark::State& state) {
   const Tree& t = tree();
   std::vector<unsigned char> buffer(kModelSize);
-  double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     std::FILE* out = std::fopen((t.root + "/copy.bin").c_str(), "wb");
     for (const std::string& f : t.files) {
       std::FILE* in = std::fopen((t.root + "/" + f).c_str(), "rb");
@@ -142,27 +132,20 @@ void BM_CopyFiles(benchmark::State& state) {
       std::fwrite(buffer.data(), 1, got, out);
     }
     std::fclose(out);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  g_copySeconds = seconds / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kModels * static_cast<int64_t>(kModelSize));
 }
 
 BENCHMARK(BM_BuildPackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFiles)->Unit(benchmark::kMillisecond);
+BENCH_GOAL("package build / plain copy", bench::timeRatio("BM_BuildPackage", "BM_CopyFiles"), bench::atMost(1.3));
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::initialize(&argc, argv)) return 1;
   tree();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_buildSeconds > 0 && g_copySeconds > 0) {
-    std::printf("package build / plain copy of %d MiB: %.3f (goal: at most 1.3)\n",
-                static_cast<int>(kModels * kModelSize >> 20), g_buildSeconds / g_copySeconds);
-  }
+  bench::run();
   removeTree();
   return 0;
 }

@@ -174,6 +174,41 @@ TEST_F(FileManagerStd, WritesGoOutInFullBuffers) {
   EXPECT_EQ(1000u, slurp("small.bin").size());
 }
 
+// Whether the file holds exactly expected (a short message, not both texts).
+testing::AssertionResult holds(const char* path, const std::string& expected) {
+  const std::string got = slurp(path);
+  if (got == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << path << " holds " << got.size() << " bytes, expected " << expected.size()
+                                     << "; first difference at byte " << at;
+}
+
+// A long write after a short one: the first piece completes the buffer, the
+// next whole pieces come from the caller's bytes, the tail waits. Each piece
+// is in the file as soon as it is written (the stream holds nothing back).
+TEST_F(FileManagerStd, WholePiecesReachTheFileInOrderAsTheyAreWritten) {
+  std::unique_ptr<ZArchive> w(m_manager.createFileWriter("out.bin", 4));
+  ASSERT_TRUE(w);
+  const std::string head = pattern(100);
+  const std::string body = std::string(5000, 'x') + pattern(7000);
+  host::traceClear();
+  w->serialize(const_cast<char*>(head.data()), 100);
+  w->serialize(const_cast<char*>(body.data()), 12000);
+  EXPECT_EQ(12100, w->getPos());
+  EXPECT_EQ((std::vector<std::string>{"fwrite(4096)", "fwrite(4096)"}), fileRequests());
+  EXPECT_TRUE(holds("out.bin", (head + body).substr(0, 8192)));
+  w->serialize(const_cast<char*>(body.data()), 188);   // fills the buffer (3908 + 188): nothing written yet
+  EXPECT_EQ(2u, fileRequests().size());
+  w->serialize(const_cast<char*>(head.data()), 1);
+  EXPECT_EQ((std::vector<std::string>{"fwrite(4096)", "fwrite(4096)", "fwrite(4096)"}), fileRequests());
+  EXPECT_TRUE(holds("out.bin", head + body + body.substr(0, 188)));
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ((std::vector<std::string>{"fwrite(4096)", "fwrite(4096)", "fwrite(4096)", "fwrite(1)"}),
+            fileRequests());
+  EXPECT_TRUE(holds("out.bin", head + body + body.substr(0, 188) + head.substr(0, 1)));
+}
+
 TEST_F(FileManagerStd, WriterSeeksAndAppends) {
   std::unique_ptr<ZArchive> w(m_manager.createFileWriter("out.bin", 4));
   w->serialize(const_cast<char*>("0123456789"), 10);

@@ -1,5 +1,5 @@
 // The Windows build's file manager and its archives over the C library's
-// buffered files.
+// files.
 //
 // Reading. The reader keeps a 1024-byte buffer of the file's bytes
 // [m_bufferBase, m_bufferBase + m_bufferCount); the file's own position is
@@ -10,7 +10,14 @@
 // file's size, so no request ever asks for a negative or oversized length.
 //
 // Writing. The writer collects bytes in a 4096-byte buffer and writes it
-// whole each time it fills; flush, seek and close write the rest.
+// whole each time it fills; flush, seek and close write the rest. A whole
+// 4096-byte piece that finds the buffer empty goes to the C library straight
+// from the caller's memory: the same requests with the same bytes, without
+// first copying them into the buffer. The writer's stream is unbuffered (the
+// writer is its buffer), so each request is one write to the file and no
+// byte is copied a second time inside the C library: a package builder
+// writing hundreds of megabytes moves them from its own memory into the file
+// and nowhere else.
 //
 // Each read and write request to the C library is recorded in the host call
 // trace as "fread(<count>)" / "fwrite(<count>)" while tracing is on. Files
@@ -179,6 +186,13 @@ void ZArchiveFileWriterStd::serialize(void* data, int length) {
   const char* in = static_cast<const char*>(data);
   int remaining = length;
   while (kBufferSize - m_bufferCount < remaining) {
+    if (m_bufferCount == 0) {
+      // The piece the buffer would hold, written where it lies.
+      writePiece(in, kBufferSize);
+      in += kBufferSize;
+      remaining -= kBufferSize;
+      continue;
+    }
     const int room = kBufferSize - m_bufferCount;
     std::memcpy(m_buffer + m_bufferCount, in, static_cast<size_t>(room));
     m_bufferCount += room;
@@ -191,13 +205,15 @@ void ZArchiveFileWriterStd::serialize(void* data, int length) {
 }
 
 void ZArchiveFileWriterStd::flush() {
-  if (m_bufferCount > 0) {
-    if (!m_fh || writeBytes(m_buffer, m_bufferCount, m_fh) != static_cast<size_t>(m_bufferCount)) {
-      m_hasError = true;
-      ZDebugPrintf::channel_printf(ZDebugChannels::ZFILE_SYSTEM, "ZCore::writeFailed\n");
-    }
-  }
+  if (m_bufferCount > 0) writePiece(m_buffer, m_bufferCount);
   m_bufferCount = 0;
+}
+
+void ZArchiveFileWriterStd::writePiece(const char* bytes, int count) {
+  if (!m_fh || writeBytes(bytes, count, m_fh) != static_cast<size_t>(count)) {
+    m_hasError = true;
+    ZDebugPrintf::channel_printf(ZDebugChannels::ZFILE_SYSTEM, "ZCore::writeFailed\n");
+  }
 }
 
 void ZArchiveFileWriterStd::seek(int pos) {
@@ -252,6 +268,9 @@ ZArchive* ZFileManagerStd::createFileWriter(const char* path, long flags) {
     if (flags & kWriteReportFailure) ZCore::appError("Failed to write file: \"%s\"\n", path ? path : "(null)");
     return nullptr;
   }
+  // The writer buffers; a second buffer in the stream would only copy every
+  // byte once more.
+  std::setvbuf(fh, nullptr, _IONBF, 0);
   return SRB_NEW ZArchiveFileWriterStd(fh);
 }
 

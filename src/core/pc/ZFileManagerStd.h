@@ -1,5 +1,5 @@
 // ZFileManagerStd: the Windows build's file manager over the C library's
-// buffered files, and the two archives it hands out:
+// files, and the two archives it hands out:
 //   - ZArchiveFileReaderStd, a reader with a 1024-byte read-ahead buffer;
 //   - ZArchiveFileWriterStd, a writer with a 4096-byte write-behind buffer.
 //
@@ -81,7 +81,8 @@ class ZArchiveFileWriterStd : public ZArchive {
   ~ZArchiveFileWriterStd() override;
 
   // Appends length bytes at the position: the buffer is written out each
-  // time it is full, the rest stays buffered. Writing through a closed
+  // time it is full, the rest stays buffered (a whole piece that finds the
+  // buffer empty is written from data itself, the same request). Writing through a closed
   // writer, or past 2^31 - 1 bytes, sets the error flag and writes nothing.
   void serialize(void* data, int length) override;
   // Nothing to read ahead.
@@ -103,6 +104,9 @@ class ZArchiveFileWriterStd : public ZArchive {
  private:
   friend class ZFileManagerStd;
   explicit ZArchiveFileWriterStd(FILE* fh);
+  // One write request of count bytes; a failure sets the error flag and
+  // prints "ZCore::writeFailed\n".
+  void writePiece(const char* bytes, int count);
 
   FILE* m_fh;          // the open file (owned); null once closed
   int m_pos;           // bytes written so far, or the position last sought
