@@ -2,6 +2,7 @@
 // a data root of its own, packages it refuses, and the frame before init.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "SndLibFileAFS.h"
@@ -160,6 +161,44 @@ TEST_F(GameSoundPackage, PackagesThatCannotBeLoaded) {
   testing::internal::CaptureStdout();
   GameSound::instance()->unloadLevelWad();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "<GameSound> Warning: Wadded file not unloaded by AI: a.zm\n");
+}
+
+// A bank entry cut by 4 KB (its sample chunk longer than the bytes the
+// entry holds) loads as nothing: no run-time reference, and the module
+// keeps no slot or sound memory for it; the whole bank after it loads.
+TEST_F(GameSoundPackage, ABankCutShortInThePackageIsNotLoaded) {
+  ASSERT_TRUE(GameSound::instance()->init());
+  std::ifstream in(fs::path(QUIMBLES_DEMO_DATA) / "sound" / "frontend" / "FrontEnd.bnk", std::ios::binary);
+  Bytes cut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(cut.size(), 4096u);
+  cut.resize(cut.size() - 4096);
+  writePackage("small", soundtools::writeSwad({{"cut.bnk", cut},
+                                              {"whole.bnk", soundtools::writeBank(soundtools::ambienceBank())}}));
+  const int banksBefore = iopAudioBanksHeld();
+  const uint32_t memoryBefore = iopAudioSoundMemoryUsed();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(GameSound::instance()->loadLevelWad("small"));
+  testing::internal::GetCapturedStdout();
+  const SndWad& wad = GameSound::instance()->getLevelWad();
+  EXPECT_EQ(wad.GetFileRuntimeReference(0), 0u);
+  EXPECT_REPORT(CoreCapture::reported("Error loading bank from swad"));
+  const int whole = static_cast<int>(wad.GetFileRuntimeReference(1));
+  ASSERT_GT(whole, 0);
+  EXPECT_EQ(si()->bankStatus(whole), ZAudio::SNDLIB_ErrOK);
+  si()->update();
+  EXPECT_EQ(iopAudioBanksHeld(), banksBefore + 1);
+  EXPECT_TRUE(iopAudioBankAttached(whole));
+  const soundtools::Bank ambience = soundtools::ambienceBank();
+  const uint32_t wholeSamples = static_cast<uint32_t>(soundtools::writeBank(ambience).size()) -
+                                soundtools::bankDataBlockSize(ambience);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), memoryBefore + ((wholeSamples + 15) & ~15u));
+  testing::internal::CaptureStdout();
+  GameSound::instance()->unloadLevelWad();
+  testing::internal::GetCapturedStdout();
+  si()->update();
+  si()->update();
+  EXPECT_EQ(iopAudioBanksHeld(), banksBefore);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), memoryBefore);
 }
 
 // The package's directory stores a run-time reference of 0 for every file,
