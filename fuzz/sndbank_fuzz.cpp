@@ -2,7 +2,7 @@
 // loader to the end twice: in the portable form (the portable parse, then a
 // note of every patch) and in the console form (the data block and samples
 // handed to the audio module, which parses it again, then a note of every
-// patch mixed).
+// patch mixed). The console form's verdict must be the module's.
 #include <cstddef>
 #include <cstdint>
 
@@ -36,7 +36,14 @@ void loadAndPlay(Interface* si, const uint8_t* data, size_t size, bool console) 
     if (console) audiofuzz::mix(17);
     FUZZ_CHECK(++steps < 20000);  // every wait of the loader is bounded
   }
-  if (si->bankStatus(handle) != ZAudio::SNDLIB_ErrOK) return;
+  const bool loaded = si->bankStatus(handle) == ZAudio::SNDLIB_ErrOK;
+  // The library's verdict is the module's: a loaded bank is attached there,
+  // a refused one has left no slot and no sound memory behind.
+  if (console) {
+    FUZZ_CHECK(iopAudioBankAttached(handle) == loaded);
+    if (!loaded) FUZZ_CHECK(iopAudioBanksHeld() == 0 && iopAudioSoundMemoryUsed() == 0);
+  }
+  if (!loaded) return;
   for (int patch = 0; patch < 8; ++patch) {
     ZAudio::_PlayOptions po;
     si->fillDefaultPlayOptions(&po);
@@ -49,6 +56,7 @@ void loadAndPlay(Interface* si, const uint8_t* data, size_t size, bool console) 
   if (console) audiofuzz::mix(300);
   si->removeBank(handle);
   si->update();
+  if (console) FUZZ_CHECK(iopAudioBanksHeld() == 0 && iopAudioSoundMemoryUsed() == 0);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "GameSound.h"
 #include "HostFiles.h"
 #include "HostFs.h"
+#include "SndInterface_Base.h"
 #include "SndWad.h"
 #include "ZCore.h"
+#include "ZStdLib.h"
 #include "eesif.h"
+#include "iopaudio.h"
 #include "iopmemory.h"
 
 namespace {
@@ -63,13 +66,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(host::fsClose(fd) == 0);
   const uint32_t freeBefore = iopHeapLargestFree();
   GameSound* gs = GameSound::instance();
+  const int banksBefore = iopAudioBanksHeld();
+  const uint32_t soundMemoryBefore = iopAudioSoundMemoryUsed();
   if (gs->loadLevelWad("fz")) {
+    // A bank's run-time reference is recorded exactly when the module
+    // attached it; banks that did not load left nothing in the module.
+    const SndWad& kept = gs->getLevelWad();
+    int banks = 0;
+    for (int i = 0; i < static_cast<int>(kept.GetFileCount()); ++i) {
+      const char* ext = kept.GetFileExtension(i);
+      if (!ext || zstricmp(ext, "bnk") != 0) continue;
+      const int reference = static_cast<int>(kept.GetFileRuntimeReference(i));
+      if (reference == 0) continue;
+      FUZZ_CHECK(iopAudioBankAttached(reference));
+      ++banks;
+    }
+    FUZZ_CHECK(iopAudioBanksHeld() == banksBefore + banks);
     int s = 0;
     const unsigned ref = gs->searchWadsForFile("a.zm", &s);
     if (ref) sceSifFreeIopHeap(ref);
     gs->unloadLevelWad();
   }
-  // Whatever the package held, its IOP memory is given back.
+  // Whatever the package held, its IOP memory, bank slots and sound memory
+  // are given back (the removals go to the module with the next update).
   FUZZ_CHECK(iopHeapLargestFree() == freeBefore);
+  gs->getInterface()->update();
+  FUZZ_CHECK(iopAudioBanksHeld() == banksBefore && iopAudioSoundMemoryUsed() == soundMemoryBefore);
   return 0;
 }

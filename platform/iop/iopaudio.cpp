@@ -744,6 +744,19 @@ uint32_t iopAudioSoundMemoryUsed() {
   return used;
 }
 
+int iopAudioBanksHeld() {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  int held = 0;
+  for (const Bank& b : g_module.banks) held += b.handle != 0;
+  return held;
+}
+
+bool iopAudioBankAttached(int handle) {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  const int slot = bankSlotOf(handle);
+  return slot >= 0 && g_module.banks[static_cast<size_t>(slot)].active;
+}
+
 void iopAudioResetForTest() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   host::clockRemoveListener(&g_clock);

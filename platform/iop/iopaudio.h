@@ -94,6 +94,10 @@ std::vector<uint8_t> iopAudioStatus();
 std::vector<std::string> iopAudioLog();
 // Bytes of sound memory in use; blocks in use.
 uint32_t iopAudioSoundMemoryUsed();
+// Bank slots that hold a bank, loading or attached.
+int iopAudioBanksHeld();
+// True when the bank of this handle is attached (it can play).
+bool iopAudioBankAttached(int handle);
 // Stops the module and forgets everything (sinks stay registered); the next
 // load starts it afresh.
 void iopAudioResetForTest();

@@ -102,12 +102,18 @@ uint32_t noteFrequency(const Bank& bank, const Timbre& t, int key) {
     const int r = static_cast<int16_t>(static_cast<int16_t>(moduleRand() % static_cast<uint32_t>(2 * R)) - R);
     f = offsetBy(f, r, 8191, 8192);
   }
+  // The rate is an unsigned frequency, 0 to 0xFFFFFFFF Hz. A random pitch
+  // range above 16,384 can offset it below zero (r down to -R takes away up
+  // to R / 16384 times the rate): such a note plays at 0 Hz, holding its
+  // first sample, and the octave shifts below only ever see a rate in range.
+  if (f < 0) f = 0;
+  if (f > 0xFFFFFFFFll) f = 0xFFFFFFFFll;
   if (key >= t.baseKey) {
     for (int n = (key - t.baseKey) / 12; n > 0 && f < (int64_t{1} << 31); --n) f <<= 1;
   } else {
     f >>= down;
   }
-  return f < 0 ? 0u : f > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(f);
+  return f > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(f);
 }
 
 void adsrSteps(Voice& v, const Adsr& r) {

@@ -3,6 +3,8 @@
 // in that reply only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +127,51 @@ TEST_F(IopAudioModule, BankLoadsByDataSamplesAndAttachAndPlays) {
   EXPECT_EQ(batch({11, 7, 0, 0}), kBatchComplete);
   EXPECT_EQ(iopAudioSoundMemoryUsed(), 0u);
   sceSifFreeIopHeap(buffer);
+}
+
+// A random pitch range above 16,384 can offset a note's rate below zero
+// (r down to -R: f + (f / 2) x r / 8192). Such a note plays at 0 Hz: it
+// holds its first sample, which for the sine is silence, and the octaves
+// above the base key double nothing. The other notes sound.
+TEST_F(IopAudioModule, ARandomPitchBelowZeroPlaysAtZeroHz) {
+  struct Levels : IopAudioSink {
+    void audioFrames(const int16_t* s, int frames) override {
+      for (int i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    }
+    int peak = 0;
+  } levels;
+  init();
+  soundtools::Bank bank = soundtools::frontEndBank();
+  const struct {
+    int16_t range;
+    uint8_t key;
+  } cases[] = {{32767, 84}, {20000, 72}, {32767, 127}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "range " << c.range << " key " << int{c.key});
+    bank.timbres[soundtools::kPatchOneShot].rndPitchRange = c.range;
+    const soundtools::Bytes image = soundtools::writeBank(bank);
+    const uint32_t block = soundtools::bankDataBlockSize(bank);
+    const uint32_t buffer = sceSifAllocIopHeap(static_cast<unsigned>(image.size()));
+    ASSERT_TRUE(iopMemoryWrite(buffer, image.data(), static_cast<uint32_t>(image.size())));
+    ASSERT_EQ(batch({8, 7, block, buffer}), kBatchComplete | kBankDma);
+    ASSERT_EQ(batch({9, 7, static_cast<uint32_t>(image.size()) - block, buffer + block}), kBatchComplete | kBankDma);
+    ASSERT_EQ(batch({10, 7, 0, 0}), kBatchComplete);
+    iopAudioAddSink(&levels);
+    int silent = 0, sounding = 0;
+    for (uint32_t note = 1; note <= 64; ++note) {
+      levels.peak = 0;
+      ASSERT_EQ(batch({1, 7, soundtools::kPatchOneShot, 0x7F00u | c.key, 0x7F, 0, note}), kBatchComplete);
+      host::clockAdvance(20 * 1000000ull);
+      ASSERT_EQ(batch({2, u(-1)}), kBatchComplete);
+      if (levels.peak < 64) ++silent;
+      if (levels.peak > 4000) ++sounding;
+    }
+    iopAudioRemoveSink(&levels);
+    EXPECT_GT(silent, 0);
+    EXPECT_GT(sounding, 0);
+    EXPECT_EQ(batch({11, 7, 0, 0}), kBatchComplete);
+    sceSifFreeIopHeap(buffer);
+  }
 }
 
 TEST_F(IopAudioModule, StatusCarriesTheVirtualMilliseconds) {

@@ -74,6 +74,87 @@ TEST_F(ZAudioSound, FrontEndBankLoadsOverFramesWithTheModulesFlag) {
   EXPECT_TRUE(si->reports.empty()) << si->reports[0];
 }
 
+// The demo's front-end bank file, as the disc holds it.
+soundtools::Bytes demoFrontEndBank() {
+  std::FILE* f = std::fopen(QUIMBLES_DEMO_DATA "/sound/frontend/FrontEnd.bnk", "rb");
+  soundtools::Bytes bytes;
+  if (!f) return bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return bytes;
+}
+
+// The front-end bank cut by 4 KB: its sample chunk promises more than the
+// file holds. The load ends before the module hears of it; the handle
+// answers SNDLIB_InvalidHandle, the module holds no bank and no sound
+// memory, and the slot serves the next load.
+TEST_F(ZAudioSound, ABankCutShortOfItsSampleChunkIsRefused) {
+  soundtools::Bytes image = demoFrontEndBank();
+  ASSERT_GT(image.size(), 4096u);
+  image.resize(image.size() - 4096);
+  SndLibFileMemory file(image.data(), static_cast<int>(image.size()));
+  int handle = 0;
+  ASSERT_EQ(si->loadSndBank(&handle, 20480, "cut", 0, 0, 0, &file), SNDLIB_ErrOK);
+  for (int i = 0; i < 100 && si->bankStatus(handle) == SNDLIB_ErrorLoadInProgress; ++i) {
+    frame();
+    EXPECT_EQ(iopAudioBanksHeld(), 0);
+  }
+  EXPECT_EQ(si->bankStatus(handle), SNDLIB_InvalidHandle);
+  frames(2);
+  EXPECT_EQ(iopAudioBanksHeld(), 0);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), 0u);
+#ifndef ZRELEASE
+  EXPECT_TRUE(si->reported("pSampleChunk->size <= sample bytes in the file"));
+#endif
+  const int whole = loadBank("frontend/FrontEnd.bnk");
+  EXPECT_GT(whole, 0);
+  EXPECT_TRUE(iopAudioBankAttached(whole));
+  EXPECT_EQ(iopAudioBanksHeld(), 1);
+}
+
+// The attach rides in a batch whose reply says whether the module took it.
+// A refused attach (here the module was told to drop the bank just ahead of
+// it) leaves the bank unloaded on both sides; a lost batch sends it again.
+TEST_F(ZAudioSound, ABankIsActiveOnlyWhenTheModuleAttachedIt) {
+  const soundtools::Bytes image = demoFrontEndBank();
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "lost");
+    si->prints.clear();
+    SndLibFileMemory file(image.data(), static_cast<int>(image.size()));
+    int handle = 0;
+    ASSERT_EQ(si->loadSndBank(&handle, 20480, "frontend/FrontEnd.bnk", 0, 0, 0, &file), SNDLIB_ErrOK);
+    bool meddled = false;
+    for (int i = 0; i < 100 && si->bankStatus(handle) == SNDLIB_ErrorLoadInProgress; ++i) {
+      // The last sample chunk has gone: the next frame step attaches.
+      if (!meddled && SndInterface_Base::asyncParms().state == (8 | 0x2000)) {
+        meddled = true;
+        if (refused) {
+          ZAudioRecord drop(16, ZAUDIO_CMD_BANK_REMOVE);
+          drop.put32(4, static_cast<uint32_t>(handle));
+          ASSERT_TRUE(appendRecord(si, drop, "t_dataLoadCmdData"));
+        } else {
+          host::faultArm("sceSifCallRpc");
+        }
+      }
+      frame();
+    }
+    EXPECT_TRUE(meddled);
+    frames(2);
+    if (refused) {
+      EXPECT_EQ(si->bankStatus(handle), SNDLIB_InvalidHandle);
+      EXPECT_TRUE(si->printed("Bank load of frontend/FrontEnd.bnk failed: the module did not attach it\n"));
+      EXPECT_EQ(iopAudioBanksHeld(), 0);
+      EXPECT_EQ(iopAudioSoundMemoryUsed(), 0u);
+    } else {
+      EXPECT_TRUE(si->printed("SNDLIB: Update(): ZAUDIO_PS2_STATUS_BATCH_COMPLETE==0\n"));
+      EXPECT_EQ(si->bankStatus(handle), SNDLIB_ErrOK);
+      EXPECT_TRUE(iopAudioBankAttached(handle));
+      EXPECT_EQ(si->removeBank(handle), SNDLIB_ErrOK);
+      frames(2);
+    }
+  }
+}
+
 TEST_F(ZAudioSound, TestSinePlaysAt441HzAndStopsSilent) {
   const int bank = loadBank("frontend/FrontEnd.bnk");
   ASSERT_EQ(bank, 1);

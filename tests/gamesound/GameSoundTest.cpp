@@ -2,8 +2,10 @@
 // a data root of its own, packages it refuses, and the frame before init.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
+#include "SndLibFileAFS.h"
 #include "SoundLevelFixture.h"
 #include "SoundTools.h"
 #include "iopmemory.h"
@@ -159,6 +161,82 @@ TEST_F(GameSoundPackage, PackagesThatCannotBeLoaded) {
   testing::internal::CaptureStdout();
   GameSound::instance()->unloadLevelWad();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "<GameSound> Warning: Wadded file not unloaded by AI: a.zm\n");
+}
+
+// A bank entry cut by 4 KB (its sample chunk longer than the bytes the
+// entry holds) loads as nothing: no run-time reference, and the module
+// keeps no slot or sound memory for it; the whole bank after it loads.
+TEST_F(GameSoundPackage, ABankCutShortInThePackageIsNotLoaded) {
+  ASSERT_TRUE(GameSound::instance()->init());
+  std::ifstream in(fs::path(QUIMBLES_DEMO_DATA) / "sound" / "frontend" / "FrontEnd.bnk", std::ios::binary);
+  Bytes cut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(cut.size(), 4096u);
+  cut.resize(cut.size() - 4096);
+  writePackage("small", soundtools::writeSwad({{"cut.bnk", cut},
+                                              {"whole.bnk", soundtools::writeBank(soundtools::ambienceBank())}}));
+  const int banksBefore = iopAudioBanksHeld();
+  const uint32_t memoryBefore = iopAudioSoundMemoryUsed();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(GameSound::instance()->loadLevelWad("small"));
+  testing::internal::GetCapturedStdout();
+  const SndWad& wad = GameSound::instance()->getLevelWad();
+  EXPECT_EQ(wad.GetFileRuntimeReference(0), 0u);
+  EXPECT_REPORT(CoreCapture::reported("Error loading bank from swad"));
+  const int whole = static_cast<int>(wad.GetFileRuntimeReference(1));
+  ASSERT_GT(whole, 0);
+  EXPECT_EQ(si()->bankStatus(whole), ZAudio::SNDLIB_ErrOK);
+  si()->update();
+  EXPECT_EQ(iopAudioBanksHeld(), banksBefore + 1);
+  EXPECT_TRUE(iopAudioBankAttached(whole));
+  const soundtools::Bank ambience = soundtools::ambienceBank();
+  const uint32_t wholeSamples = static_cast<uint32_t>(soundtools::writeBank(ambience).size()) -
+                                soundtools::bankDataBlockSize(ambience);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), memoryBefore + ((wholeSamples + 15) & ~15u));
+  testing::internal::CaptureStdout();
+  GameSound::instance()->unloadLevelWad();
+  testing::internal::GetCapturedStdout();
+  si()->update();
+  si()->update();
+  EXPECT_EQ(iopAudioBanksHeld(), banksBefore);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), memoryBefore);
+}
+
+// The package's directory stores a run-time reference of 0 for every file,
+// but nothing in the file makes it so: a reference the file carries must not
+// pass for a load of this run. Here a bank that does not load and a file
+// whose data leaves the package claim a bank and an IOP block that belong to
+// someone else; the unload must leave both alone.
+TEST_F(GameSoundPackage, ReferencesStoredInThePackageAreNotTakenForLoads) {
+  ASSERT_TRUE(GameSound::instance()->init());
+  const Bytes bankImage = soundtools::writeBank(soundtools::ambienceBank());
+  SndLibFileMemory file(bankImage.data(), static_cast<int>(bankImage.size()));
+  int theirs = 0;
+  ASSERT_EQ(si()->loadSndBank(&theirs, 0x5000, "", 0, 0, 0, &file), ZAudio::SNDLIB_ErrOK);
+  for (int i = 0; i < 500 && si()->bankStatus(theirs) == ZAudio::SNDLIB_ErrorLoadInProgress; ++i) si()->update();
+  ASSERT_EQ(si()->bankStatus(theirs), ZAudio::SNDLIB_ErrOK);
+  const uint32_t block = sceSifAllocIopHeap(64);
+  ASSERT_NE(block, 0u);
+  Bytes image = soundtools::writeSwad({{"b.bnk", Bytes(100, 7)}, {"c.xfo", Bytes(64, 2)}});
+  auto put = [&image](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(8 + 0 * 16 + 12, static_cast<uint32_t>(theirs));
+  put(8 + 1 * 16 + 4, 0x7FFFFFF0);  // c.xfo's data leaves the package
+  put(8 + 1 * 16 + 12, block);
+  writePackage("small", image);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(GameSound::instance()->loadLevelWad("small"));
+  const SndWad& wad = GameSound::instance()->getLevelWad();
+  EXPECT_EQ(wad.GetFileRuntimeReference(0), 0u);
+  EXPECT_EQ(wad.GetFileRuntimeReference(1), 0u);
+  GameSound::instance()->unloadLevelWad();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("not unloaded by AI"), std::string::npos) << out;
+  EXPECT_EQ(si()->bankStatus(theirs), ZAudio::SNDLIB_ErrOK);
+  uint32_t start = 0, size = 0;
+  EXPECT_TRUE(iopHeapBlockOf(block, &start, &size));
+  sceSifFreeIopHeap(block);
+  si()->removeBank(theirs);
 }
 
 TEST_F(GameSoundPackage, TheGamesTransferToIopMemory) {

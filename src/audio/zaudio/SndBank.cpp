@@ -630,6 +630,8 @@ void SndInterface_Base::processAsyncBankLoad(_AsyncLoadParms* p) {
           p->pBuffer = nullptr;
         }
         attachBank(p);
+        // The platform may refuse the bank, abandoning the load.
+        if (p->state == ASYNC_BANKLOAD_STATE_INACTIVE) return;
         if (!p->pBank->m_active) {
           // The platform could not attach it yet: again at the next update.
           if (++p->waitSteps > kBankLoadWaitLimit) abandonBankLoad(p);

@@ -353,6 +353,10 @@ bool GameSound::loadLevelWad(const char* level) {
   }
   const int count = static_cast<int>(m_levelWad.GetFileCount());
   for (int i = 0; i < count; ++i) {
+    // A reference stored in the file names nothing of this run: only what is
+    // loaded below is recorded, so a skipped file or a bank that does not
+    // load leaves 0, and unloadLevelWad frees only what was loaded.
+    m_levelWad.SetFileRuntimeReference(i, 0);
     const char* name = m_levelWad.GetFileName(i);
     std::printf("Loading SWAD file: %s\n", name);
     const char* ext = m_levelWad.GetFileExtension(i);

@@ -8,6 +8,16 @@
 // has set ZAUDIO_PS2_STATUS_FLAGS_BANK_DMA_COMPLETE, take it and finish),
 // returning 0 until they are done. They share the DMA flag; the loader runs
 // one of them at a time.
+//
+// attachBank is one too (0: append code 10; 1: read the reply of the batch
+// that carried it). The module refuses an attach whose bank is not whole, and
+// says so only through the batch's ZAUDIO_PS2_STATUS_FLAGS_IOP_ASSERT_FAILED:
+// a bank becomes active only when that reply carries no failure. Otherwise
+// the load is abandoned, which tells the module to drop the bank (code 11),
+// so the module's slot and sound memory are free again and the handle
+// answers SNDLIB_InvalidHandle. The flag belongs to the whole batch: should
+// another record of it have failed, a bank the module did attach is dropped
+// as well, and the two sides still agree.
 #include <cstring>
 
 #include "SRBMemory.h"
@@ -27,6 +37,8 @@ int l_resolveState = 0;
 unsigned l_resolveId = 0;
 int l_transferState = 0;
 unsigned l_transferId = 0;
+int l_attachState = 0;
+unsigned l_attachBatch = 0;
 // The bank whose data block the module has been sent (code 8), until it is
 // attached; an abandoned load tells the module to drop it.
 int l_bankSentToModule = 0;
@@ -58,6 +70,8 @@ void zaudioBankTransferReset() {
   l_resolveId = 0;
   l_transferState = 0;
   l_transferId = 0;
+  l_attachState = 0;
+  l_attachBatch = 0;
 }
 
 uint8_t* SndInterface::allocateAsyncBuffer(u32 size) {
@@ -113,8 +127,14 @@ int SndInterface::resolveBankData(_AsyncLoadParms* p) {
       const uint8_t* samp = source + p->shdr.sampleOffset;
       const u32 chunkSize = static_cast<u32>(samp[4]) | static_cast<u32>(samp[5]) << 8 |
                             static_cast<u32>(samp[6]) << 16 | static_cast<u32>(samp[7]) << 24;
-      if (p->sampleBytesRemainingToXfer > 0 && static_cast<u32>(p->sampleBytesRemainingToXfer) > chunkSize)
-        p->sampleBytesRemainingToXfer = static_cast<int>(chunkSize);
+      // A chunk larger than the file's sample bytes could never be filled:
+      // the module would keep the slot and its sound memory and refuse the
+      // attach. Nothing has been sent yet, so the load simply ends here.
+      if (p->sampleBytesRemainingToXfer < 0 || chunkSize > static_cast<u32>(p->sampleBytesRemainingToXfer)) {
+        ZAUDIO_REPORT(this, "pSampleChunk->size <= sample bytes in the file", nullptr);
+        return -1;
+      }
+      p->sampleBytesRemainingToXfer = static_cast<int>(chunkSize);
       if (reinterpret_cast<uintptr_t>(source) & 63) {
         std::memcpy(p->pBuffer, source, size);
         source = p->pBuffer;
@@ -200,8 +220,25 @@ int SndInterface::transferAsyncData(_AsyncLoadParms* p, u32 size) {
 
 void SndInterface::attachBank(_AsyncLoadParms* p) {
   if (!p->pBank) return;
-  // Until code 10 fits, the bank stays inactive and the loader asks again.
-  if (!appendDataLoad(this, ZAUDIO_CMD_BANK_ATTACH, p->bankHandle, 0, 0)) return;
+  // Until the verdict is in, the bank stays inactive and the loader asks
+  // again at the next frame step.
+  if (l_attachState == 0) {
+    if (!appendDataLoad(this, ZAUDIO_CMD_BANK_ATTACH, p->bankHandle, 0, 0)) return;
+    l_attachBatch = batchesSent();
+    l_attachState = 1;
+    return;
+  }
+  // The batch that carries code 10 has not been sent, or not answered.
+  if (batchesSent() == l_attachBatch || batchInFlight()) return;
+  l_attachState = 0;
+  const uint32_t flags = statusWord(ZAUDIO_PS2_STATUS_FLAGS);
+  // No answer: the batch's records were lost, so code 10 goes again.
+  if (!(flags & ZAUDIO_PS2_STATUS_BATCH_COMPLETE)) return;
+  if (flags & ZAUDIO_PS2_STATUS_FLAGS_IOP_ASSERT_FAILED) {
+    audioPrintf("Bank load of %s failed: the module did not attach it\n", p->path);
+    abandonBankLoad(p);
+    return;
+  }
   l_bankSentToModule = 0;
   delete[] p->pBank->m_bankDataPtr;
   p->pBank->m_bankDataPtr = nullptr;

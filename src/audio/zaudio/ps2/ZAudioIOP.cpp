@@ -22,6 +22,7 @@ alignas(64) uint8_t l_xferbufA[ZAUDIO_RPC_ARG_BUFFER_SIZE];
 alignas(64) uint8_t l_xferbufB[ZAUDIO_RPC_ARG_BUFFER_SIZE];
 uint8_t* g_currentXferbuf = l_xferbufA;
 int32_t g_xferbufDataCount = 0;
+unsigned g_batchesSent = 0;
 alignas(64) uint8_t g_voiceStatArea[384];
 SifDmaTransfer_t l_dmaDescriptor;
 
@@ -108,7 +109,10 @@ void sendBatchCommands() {
                 ZAUDIO_STATUS_BLOCK_BYTES, nullptr, nullptr);
   g_currentXferbuf = g_currentXferbuf == l_xferbufA ? l_xferbufB : l_xferbufA;
   g_xferbufDataCount = 0;
+  ++g_batchesSent;
 }
+
+unsigned batchesSent() { return g_batchesSent; }
 
 unsigned transToIOP(void* buff, unsigned dest, unsigned size, unsigned mode) {
   l_dmaDescriptor.src = buff;
@@ -148,6 +152,7 @@ void zaudioLinkResetForTest() {
   std::memset(&l_Cd, 0, sizeof l_Cd);
   g_currentXferbuf = l_xferbufA;
   g_xferbufDataCount = 0;
+  g_batchesSent = 0;
   std::memset(l_xferbufA, 0, sizeof l_xferbufA);
   std::memset(l_xferbufB, 0, sizeof l_xferbufB);
   std::memset(g_voiceStatArea, 0, sizeof g_voiceStatArea);

@@ -120,6 +120,10 @@ int ZAudioIOPInit();
 void sendBatchCommands();
 // The frame step's first question: is the previous batch still in flight?
 bool batchInFlight();
+// Batches sent since the program started (or the last test reset): a record
+// appended when this was n rides in batch n + 1, whose reply is in the
+// status block once the count has moved past n and no batch is in flight.
+unsigned batchesSent();
 
 // Copies size bytes of EE memory at buff (64-byte aligned, size a multiple
 // of 16, both checked) to IOP address dest. Mode 0 returns the transfer id
