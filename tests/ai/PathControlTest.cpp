@@ -270,6 +270,54 @@ TEST(PathControlFollow, AReturnRetracesThenLinksUpAtTheSavedPoint) {
   expectNear(control.getPathPosition(), 600, 0, 0);
 }
 
+// A closed patrol round a square of side 100 (corners at T 0, 0.25, 0.5,
+// 0.75, the closing point at T 1), walked from its seam both ways: every
+// step's T stays within 0..1 (the control checks it after each step) and
+// stands where the walker is.
+TEST(PathControlFollow, AClosedPatrolWalkedFromItsSeamStaysOnTheLap) {
+  auto square = std::make_unique<PathEntity>();
+  square->setPathType(PathEntity::ePathClosed);
+  square->setUpPoints(4);
+  for (const ZVec3& p : {ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(100, 0, 100), ZVec3(0, 0, 100)})
+    square->addPoint(new ZVec3(p), false);
+  square->initialize();
+  struct Step {
+    float distance;
+    float t;
+    ZVec3 at;
+    bool reachedEnd;
+  };
+  // Backwards from T 0: 10 up the last side, on to its far corner, then a
+  // whole lap of 400 back to the same place, passing the closing point.
+  {
+    Control control;
+    control.setStaticPath(square.get());
+    control.setFollowPathDirection(true);
+    const Step steps[] = {{10.0f, 0.975f, ZVec3(0, 0, 10), false},
+                          {90.0f, 0.75f, ZVec3(0, 0, 100), false},
+                          {400.0f, 0.75f, ZVec3(0, 0, 100), true},
+                          {100.0f, 0.5f, ZVec3(100, 0, 100), false}};
+    for (const Step& step : steps) {
+      control.followPath(step.distance);
+      EXPECT_NEAR(control.getT(), step.t, 1e-5f) << step.distance;
+      expectNear(control.getPathPosition(), step.at.x, step.at.y, step.at.z);
+      EXPECT_EQ(control.hasReachedEnd(), step.reachedEnd) << step.distance;
+    }
+  }
+  // Forwards from the closing point (T 1): 10 along the first side.
+  {
+    Control control;
+    control.setStaticPath(square.get());
+    control.setT(1.0f);
+    control.followPath(10.0f);
+    EXPECT_NEAR(control.getT(), 0.025f, 1e-5f);
+    expectNear(control.getPathPosition(), 10, 0, 0);
+    control.followPath(140.0f);
+    EXPECT_NEAR(control.getT(), 0.375f, 1e-5f);
+    expectNear(control.getPathPosition(), 100, 0, 50);
+  }
+}
+
 TEST(PathControlFollow, AFailedReturnHaltsWithoutReturning) {
   auto patrol = pathThrough({ZVec3(0, 0, 0), ZVec3(1000, 0, 0)});
   Control control;

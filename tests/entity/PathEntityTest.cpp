@@ -3,6 +3,7 @@
 // (0,0,0) -> (3,0,0) -> (3,4,0): segments 3 and 4, length 7.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,65 @@ TEST(PathEntity, WalksFollowTheSegments) {
   t = line->moveAlongPath(5.0f, 1.0f, position, direction, 0, reachedEnd);
   EXPECT_EQ(t, 0.0f);
   EXPECT_FALSE(reachedEnd);
+}
+
+// A closed square of side 100, corners 0, 1, 2, 3 at T 0, 0.25, 0.5, 0.75
+// and the closing point (the first again) at T 1. Walks that start on the
+// seam, or cross it, end with T in 0..1 where the walk ended.
+//
+// Directions: the side's direction turned towards the next side's by the
+// share w of the side walked (w 0.9: 0.1 side + 0.9 next, of length
+// sqrt(0.82); w 0.5: half and half), negated when walking backwards.
+TEST(PathEntity, AWalkAcrossAClosedPathsSeamKeepsItsTOnTheLap) {
+  auto square = path({ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(100, 0, 100), ZVec3(0, 0, 100)}, PathEntity::ePathClosed);
+  ASSERT_EQ(square->getPointCount(), 5);
+  const float a = 0.9f / std::sqrt(0.82f);  // 0.99388
+  const float b = 0.1f / std::sqrt(0.82f);  // 0.11043
+  const float h = std::sqrt(0.5f);
+  struct Walk {
+    float distance;
+    float fromT;
+    int backwards;
+    float t;
+    ZVec3 at;
+    ZVec3 direction;
+  };
+  const Walk walks[] = {
+      // From the start back 10 along the last side (+z; the first side, +x,
+      // is next): 0.75 + 0.25 x 90/100.
+      {10.0f, 0.0f, 1, 0.975f, ZVec3(0, 0, 10), ZVec3(-a, 0, b)},
+      // From the closing point on 10 along the first side (+x, then +z):
+      // 0.25 x 10/100.
+      {10.0f, 1.0f, 0, 0.025f, ZVec3(10, 0, 0), ZVec3(a, 0, b)},
+      // The same two with negative distances: the walk turns, the direction
+      // follows the way asked for.
+      {-10.0f, 0.0f, 0, 0.975f, ZVec3(0, 0, 10), ZVec3(a, 0, -b)},
+      {-10.0f, 1.0f, 1, 0.025f, ZVec3(10, 0, 0), ZVec3(-a, 0, -b)},
+      // Back 110 from the start: the last side, then 10 of the third (-x,
+      // then -z): 0.75 - 0.25 x 10/100.
+      {110.0f, 0.0f, 1, 0.725f, ZVec3(10, 0, 100), ZVec3(b, 0, a)},
+      // On 150 from the closing point: the first side and half the second
+      // (+z, then -x).
+      {150.0f, 1.0f, 0, 0.375f, ZVec3(100, 0, 50), ZVec3(-h, 0, h)},
+      // From inside, across the seam: 0.975 on 20, 0.025 back 20.
+      {20.0f, 0.975f, 0, 0.025f, ZVec3(10, 0, 0), ZVec3(a, 0, b)},
+      {20.0f, 0.025f, 1, 0.975f, ZVec3(0, 0, 10), ZVec3(-a, 0, b)},
+  };
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(testing::Message() << "distance " << w.distance << " from T " << w.fromT << " backwards "
+                                    << w.backwards);
+    ZVec3 position, direction;
+    bool reachedEnd = false;
+    const float t = square->moveAlongPath(w.distance, w.fromT, position, direction, w.backwards, reachedEnd);
+    EXPECT_NEAR(t, w.t, 1e-5f);
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 1.0f);
+    expectVec(position, w.at.x, w.at.y, w.at.z, 1e-3f);
+    expectVec(direction, w.direction.x, w.direction.y, w.direction.z, 1e-4f);
+    // The position at the returned T is where the walk ended.
+    const ZVec3 atT = square->getLinearPos(t);
+    expectVec(atT, w.at.x, w.at.y, w.at.z, 1e-3f);
+  }
 }
 
 TEST(PathEntity, AClosedLapWithoutProgressEndsTheWalk) {

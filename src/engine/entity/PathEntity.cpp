@@ -303,8 +303,15 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
   // equal, or a distance too large for the float to change) ends the walk.
   float distanceAtLapStart = distance;
 
+  // On a closed path the closing point is the first point again, and a
+  // look-up exactly there answers the neighbour across the seam: at T 1 the
+  // point after is point 1, at T 0 the point before is the one before the
+  // closing point. The walk's T then continues from the other lap's side of
+  // the seam (T - 1 forwards, T + 1 backwards), so that it stays within
+  // the T values of the segment walked.
   if (!back) {
     int following = m_lastFollowingPoint;
+    if (m_PathType == ePathClosed && t > m_Ts[following]) t -= 1.0f;
     for (;;) {
       direction = *m_Points[following] - position;
       const float length = direction.length();
@@ -342,6 +349,7 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
   }
 
   int previous = m_lastPreviousPoint;
+  if (m_PathType == ePathClosed && t < m_Ts[previous]) t += 1.0f;
   for (;;) {
     direction = *m_Points[previous] - position;
     const float length = direction.length();
