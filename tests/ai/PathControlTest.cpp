@@ -15,6 +15,7 @@
 #include "OneQuadOctree.h"
 #include "PathControl.h"
 #include "PathEntity.h"
+#include "RWPathSplineEntity.h"
 #include "SceneEntity.h"
 
 namespace {
@@ -316,6 +317,40 @@ TEST(PathControlFollow, AClosedPatrolWalkedFromItsSeamStaysOnTheLap) {
     EXPECT_NEAR(control.getT(), 0.375f, 1e-5f);
     expectNear(control.getPathPosition(), 100, 0, 50);
   }
+}
+
+// The game's patrols are spline paths. A return aims at the curve's
+// position at the saved T, and the curve passes each point at its T: on a
+// line through 0, 1000, 1100 and 1200, left at point 1 (T 5/6), the way back
+// runs straight to (1000, 50, 0) and links up there.
+TEST(PathControlFollow, AReturnToASplinePatrolAimsWhereItWasLeft) {
+  auto patrol = std::make_unique<RWPathSplineEntity>();
+  patrol->setPathType(PathEntity::ePathOpen);
+  patrol->setUpPoints(4);
+  for (float x : {0.0f, 1000.0f, 1100.0f, 1200.0f}) patrol->addPoint(new ZVec3(x, 0, 0), false);
+  patrol->initialize();
+  ASSERT_NE(patrol->getSpline(), nullptr);
+  Control control;
+  control.setStaticPath(patrol.get());
+  control.followPath(1000.0f);
+  EXPECT_NEAR(control.getT(), 5.0f / 6.0f, 1e-5f);
+  ASSERT_TRUE(control.makeStraightPath(ZVec3(1000, 0, 0), ZVec3(1000, 0, 200), 0.0f, nullptr, nullptr));
+  control.setFollowPathDirection(true);
+  control.followPath(250.0f);
+  EXPECT_TRUE(control.hasReachedEnd());
+
+  ZVec3 from(1000, 0, 200);
+  testing::internal::CaptureStdout();
+  control.returnToStaticPath(from, 0.0f, nullptr, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(control.isReturningToStaticPath());
+  control.followPath(150.0f);
+  expectNear(control.getPathPosition(), 1000, 0, 50);
+  testing::internal::CaptureStdout();
+  control.followPath(100.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "linking up with static path\n");
+  EXPECT_NEAR(control.getT(), 5.0f / 6.0f, 1e-5f);
+  expectNear(control.getPathPosition(), 1000, 0, 0);
 }
 
 TEST(PathControlFollow, AFailedReturnHaltsWithoutReturning) {

@@ -17,7 +17,6 @@
 #include "ZMemoryArchive.h"
 #include "QuimblesDebugSwitches.h"
 #include "game/RWLayerFixture.h"
-#include "rwspline.h"
 #include "support/EntityDoubles.h"
 
 namespace {
@@ -315,16 +314,62 @@ TEST(RWPathSplineEntity, FourPointsOrMoreRunOnTheCurve) {
   bool reachedEnd = false;
   const float t = loop->moveAlongPath2(5.0f, 0.0f, position, direction, 0, reachedEnd);
   EXPECT_NEAR(t, 3.0f / 12.0f + (2.0f / 4.0f) * (7.0f / 12.0f - 3.0f / 12.0f), 1e-5f);
-  RwV3d onCurve{};
-  RpSplineFindPosition(loop->getSpline(), rpSPLINEPATHSMOOTH, t, &onCurve, nullptr);
-  expectVec(position, onCurve.x, onCurve.y, onCurve.z);
-  EXPECT_NE(position.x, 3.0f);  // not the straight walk's (3, 2, 0)
+  // Half way along the second side (the straight walk's (3, 2, 0)), so half
+  // way along the curve's second segment: the Catmull-Rom mid-point of
+  // (0,0,0), (3,0,0), (3,4,0), (0,0,0) is (-p0 + 9 p1 + 9 p2 - p3) / 16.
+  expectVec(position, 54.0f / 16.0f, 36.0f / 16.0f, 0.0f);
   // Resampling follows the curve through the old points.
   loop->smooth(2);
   EXPECT_EQ(loop->getPointCount(), 9);  // 8 samples and the closing point
   expectVec(*loop->getPoint(0), 0, 0, 0);
   loop->clearPath();
   EXPECT_EQ(loop->getSpline(), nullptr);
+}
+
+// T is the fraction of the path's length walked, on the curve as on the
+// straight segments: the curve passes every point at that point's T, and
+// between two points it runs the segment of the curve between them. Points
+// on a line at 0, 1000, 1100 and 1200 (open, segments 1000, 100 and 100):
+// T values 0, 5/6, 11/12 and 1.
+TEST(RWPathSplineEntity, TheCurvePassesEachPointAtItsT) {
+  auto line = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(1000, 0, 0), ZVec3(1100, 0, 0), ZVec3(1200, 0, 0)});
+  ASSERT_NE(line->getSpline(), nullptr);
+  ASSERT_FLOAT_EQ(line->getT(1), 5.0f / 6.0f);
+  ASSERT_FLOAT_EQ(line->getT(2), 11.0f / 12.0f);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ZVec3& point = *line->getPoint(i);
+    expectVec(line->getPos(line->getT(i)), point.x, point.y, point.z, 1e-2f);
+  }
+  // T 0.5 is 0.6 of the way through the first segment. Its curve (the
+  // start mirrored to -1000 before it, 1100 after it) is
+  // x(s) = -450 s^3 + 450 s^2 + 1000 s; x(0.6) = -97.2 + 162 + 600.
+  expectVec(line->getPos(0.5f), 664.8f, 0.0f, 0.0f, 1e-2f);
+  // Half way through the last segment (1150 of the length): its four
+  // control points (1000, 1100, 1200 and the end mirrored to 1300) are
+  // evenly spaced, and the curve is the straight line there.
+  expectVec(line->getPos(23.0f / 24.0f), 1150.0f, 0.0f, 0.0f, 1e-2f);
+  // A walk of 1000 puts the walker on the curve at point 1, and one of 1150
+  // at 1150.
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  float t = line->moveAlongPath2(1000.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 5.0f / 6.0f, 1e-5f);
+  expectVec(position, 1000.0f, 0.0f, 0.0f, 1e-2f);
+  t = line->moveAlongPath2(1150.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 23.0f / 24.0f, 1e-5f);
+  expectVec(position, 1150.0f, 0.0f, 0.0f, 1e-2f);
+
+  // Uneven sides round a bend, closed (sides 3, 4 and 5; T 0, 1/4, 7/12,
+  // 1): each corner at its T.
+  auto loop = path<RWPathSplineEntity>(kBend, PathEntity::ePathClosed);
+  ASSERT_NE(loop->getSpline(), nullptr);
+  const float cornerTs[] = {0.0f, 0.25f, 7.0f / 12.0f, 1.0f};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ZVec3& corner = *loop->getPoint(i);
+    expectVec(loop->getPos(cornerTs[i]), corner.x, corner.y, corner.z, 1e-4f);
+  }
 }
 
 class SplinePathDrawing : public RWLayer {

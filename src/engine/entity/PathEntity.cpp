@@ -204,6 +204,18 @@ void PathEntity::computeTs() {
 
 ZVec3& PathEntity::getPos(float t) { return getLinearPos(t); }
 
+void PathEntity::findSegment(float t, int& lo, int& hi) {
+  lo = 0;
+  hi = m_ArraySize - 1;
+  while (lo != hi - 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (t <= m_Ts[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+}
+
 ZVec3& PathEntity::getLinearPos(float t) {
   ZASSERT(getPointCount() > 1);
   const int count = m_ArraySize;
@@ -213,14 +225,8 @@ ZVec3& PathEntity::getLinearPos(float t) {
     return m_lastPoint;
   }
   int lo = 0;
-  int hi = count - 1;
-  while (lo != hi - 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (t <= m_Ts[mid])
-      hi = mid;
-    else
-      lo = mid;
-  }
+  int hi = 0;
+  findSegment(t, lo, hi);
   m_lastT = t;
   if (t == m_Ts[hi]) {
     m_lastPreviousPoint = hi - 1;
