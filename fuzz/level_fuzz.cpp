@@ -12,6 +12,7 @@
 // the cameras leave the manager's roles with the level. Failed
 // assertions are reported and the run goes on, as the loader must survive
 // them in a build that keeps them.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -63,6 +64,25 @@ void checkRail(RailCamera& camera) {
   FUZZ_CHECK(nearest >= 0 && (rail->getNodsNum() == 0 || nearest < rail->getNodsNum()));
 }
 
+// A walk along a path: the T it returns lies in 0..1 and the straight
+// position at that T is where the walk ended (within the float error of
+// the path's size). One walk the path rules let disagree: forwards from the
+// end of a two-point path answers T 0 where it stands.
+void checkWalk(PathEntity& path, float distance, float fromT, int backwards) {
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  const float t = path.moveAlongPath(distance, fromT, position, direction, backwards, reachedEnd);
+  FUZZ_CHECK(t >= 0.0f && t <= 1.0f);
+  const bool forwards = (backwards != 0) == (distance < 0.0f);
+  if (path.getPointCount() == 2 && forwards && fromT == 1.0f) return;
+  float size = 0.0f;
+  for (int i = 0; i < path.getPointCount(); ++i)
+    for (int axis = 0; axis < 3; ++axis) size = std::fmax(size, std::fabs((*path.getPoint(i))[axis]));
+  if (!std::isfinite(size)) return;
+  const ZVec3 atT = path.getLinearPos(t);
+  for (int axis = 0; axis < 3; ++axis) FUZZ_CHECK(std::fabs(atT[axis] - position[axis]) <= 1e-3f * (1.0f + size));
+}
+
 void checkEntities(EntityList& list, Zone* zone, bool global) {
   for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
     SceneEntity* entity = it.currentItem();
@@ -71,12 +91,11 @@ void checkEntities(EntityList& list, Zone* zone, bool global) {
     if (auto* rail = dynamic_cast<RailCamera*>(entity)) checkRail(*rail);
     if (auto* path = dynamic_cast<PathEntity*>(entity)) {
       if (path->getPointCount() < 2 || path->getTCount() < path->getPointCount()) continue;
-      ZVec3 position, direction;
-      bool reachedEnd = false;
       path->getPos(0.5f);
       path->getDirection(0.25f);
-      path->moveAlongPath(50.0f, 0.0f, position, direction, 0, reachedEnd);
-      path->moveAlongPath(-1e30f, 1.0f, position, direction, 1, reachedEnd);
+      checkWalk(*path, 50.0f, 0.0f, 0);
+      checkWalk(*path, 10.0f, 0.0f, 1);  // across a closed path's seam
+      checkWalk(*path, -1e30f, 1.0f, 1);
     }
   }
 }

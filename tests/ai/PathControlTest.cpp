@@ -15,6 +15,7 @@
 #include "OneQuadOctree.h"
 #include "PathControl.h"
 #include "PathEntity.h"
+#include "RWPathSplineEntity.h"
 #include "SceneEntity.h"
 
 namespace {
@@ -268,6 +269,88 @@ TEST(PathControlFollow, AReturnRetracesThenLinksUpAtTheSavedPoint) {
   control.followPath(100.0f);
   EXPECT_FALSE(control.hasReachedEnd());
   expectNear(control.getPathPosition(), 600, 0, 0);
+}
+
+// A closed patrol round a square of side 100 (corners at T 0, 0.25, 0.5,
+// 0.75, the closing point at T 1), walked from its seam both ways: every
+// step's T stays within 0..1 (the control checks it after each step) and
+// stands where the walker is.
+TEST(PathControlFollow, AClosedPatrolWalkedFromItsSeamStaysOnTheLap) {
+  auto square = std::make_unique<PathEntity>();
+  square->setPathType(PathEntity::ePathClosed);
+  square->setUpPoints(4);
+  for (const ZVec3& p : {ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(100, 0, 100), ZVec3(0, 0, 100)})
+    square->addPoint(new ZVec3(p), false);
+  square->initialize();
+  struct Step {
+    float distance;
+    float t;
+    ZVec3 at;
+    bool reachedEnd;
+  };
+  // Backwards from T 0: 10 up the last side, on to its far corner, then a
+  // whole lap of 400 back to the same place, passing the closing point.
+  {
+    Control control;
+    control.setStaticPath(square.get());
+    control.setFollowPathDirection(true);
+    const Step steps[] = {{10.0f, 0.975f, ZVec3(0, 0, 10), false},
+                          {90.0f, 0.75f, ZVec3(0, 0, 100), false},
+                          {400.0f, 0.75f, ZVec3(0, 0, 100), true},
+                          {100.0f, 0.5f, ZVec3(100, 0, 100), false}};
+    for (const Step& step : steps) {
+      control.followPath(step.distance);
+      EXPECT_NEAR(control.getT(), step.t, 1e-5f) << step.distance;
+      expectNear(control.getPathPosition(), step.at.x, step.at.y, step.at.z);
+      EXPECT_EQ(control.hasReachedEnd(), step.reachedEnd) << step.distance;
+    }
+  }
+  // Forwards from the closing point (T 1): 10 along the first side.
+  {
+    Control control;
+    control.setStaticPath(square.get());
+    control.setT(1.0f);
+    control.followPath(10.0f);
+    EXPECT_NEAR(control.getT(), 0.025f, 1e-5f);
+    expectNear(control.getPathPosition(), 10, 0, 0);
+    control.followPath(140.0f);
+    EXPECT_NEAR(control.getT(), 0.375f, 1e-5f);
+    expectNear(control.getPathPosition(), 100, 0, 50);
+  }
+}
+
+// The game's patrols are spline paths. A return aims at the curve's
+// position at the saved T, and the curve passes each point at its T: on a
+// line through 0, 1000, 1100 and 1200, left at point 1 (T 5/6), the way back
+// runs straight to (1000, 50, 0) and links up there.
+TEST(PathControlFollow, AReturnToASplinePatrolAimsWhereItWasLeft) {
+  auto patrol = std::make_unique<RWPathSplineEntity>();
+  patrol->setPathType(PathEntity::ePathOpen);
+  patrol->setUpPoints(4);
+  for (float x : {0.0f, 1000.0f, 1100.0f, 1200.0f}) patrol->addPoint(new ZVec3(x, 0, 0), false);
+  patrol->initialize();
+  ASSERT_NE(patrol->getSpline(), nullptr);
+  Control control;
+  control.setStaticPath(patrol.get());
+  control.followPath(1000.0f);
+  EXPECT_NEAR(control.getT(), 5.0f / 6.0f, 1e-5f);
+  ASSERT_TRUE(control.makeStraightPath(ZVec3(1000, 0, 0), ZVec3(1000, 0, 200), 0.0f, nullptr, nullptr));
+  control.setFollowPathDirection(true);
+  control.followPath(250.0f);
+  EXPECT_TRUE(control.hasReachedEnd());
+
+  ZVec3 from(1000, 0, 200);
+  testing::internal::CaptureStdout();
+  control.returnToStaticPath(from, 0.0f, nullptr, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(control.isReturningToStaticPath());
+  control.followPath(150.0f);
+  expectNear(control.getPathPosition(), 1000, 0, 50);
+  testing::internal::CaptureStdout();
+  control.followPath(100.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "linking up with static path\n");
+  EXPECT_NEAR(control.getT(), 5.0f / 6.0f, 1e-5f);
+  expectNear(control.getPathPosition(), 1000, 0, 0);
 }
 
 TEST(PathControlFollow, AFailedReturnHaltsWithoutReturning) {

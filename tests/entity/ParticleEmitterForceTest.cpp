@@ -180,13 +180,59 @@ TEST(ParticleEmitters, TheCombinerWeighsItsEmittersBySize) {
     combiner.createInitialState(position, velocity);
     EXPECT_EQ(position.x > 0.0f, usesBox) << seed;
   }
-  // A clone copies the emitters, with weights 0 until initialised.
+  // A clone copies the emitters.
   std::unique_ptr<ParticleEmitter> copy(combiner.clone());
   auto* copied = static_cast<ParticleEmitterCombiner*>(copy.get());
   ASSERT_EQ(copied->getNumEmitters(), 2);
   EXPECT_NE(copied->getEmitter(0), box);
-  EXPECT_EQ(copied->getWeight(0), 0.0f);
   EXPECT_EQ(static_cast<ParticleEmitterVolumeBox*>(copied->getEmitter(0))->getDimensions(), ZVec3(2.0f, 1.0f, 1.0f));
+}
+
+// Every effect spawned in play is a clone of a level's template, whose
+// combiner the level reader weighed: the clone draws from its emitters in
+// the same proportion, not from its last one only.
+TEST(ParticleEmitters, ACloneOfAWeighedCombinerKeepsItsMix) {
+  auto weighed = [] {
+    auto combiner = std::make_unique<ParticleEmitterCombiner>();
+    auto* box = new ParticleEmitterVolumeBox();
+    box->setDimensions(ZVec3(2.0f, 1.0f, 1.0f));  // size 2
+    box->setPosition(ZVec3(100.0f, 0.0f, 0.0f));
+    box->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
+    auto* point = new ParticleEmitterPointDirection();  // size 1
+    point->setPosition(ZVec3(-100.0f, 0.0f, 0.0f));
+    point->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
+    combiner->addEmitter(box);
+    combiner->addEmitter(point);
+    combiner->initialize(nullptr);  // as the level reader does
+    return combiner;
+  };
+  std::unique_ptr<ParticleEmitterCombiner> original = weighed();
+  std::unique_ptr<ParticleEmitter> copy(original->clone());
+  auto* clone = static_cast<ParticleEmitterCombiner*>(copy.get());
+  ASSERT_EQ(clone->getNumEmitters(), 2);
+  EXPECT_FLOAT_EQ(clone->getWeight(0), 2.0f / 3.0f);
+  EXPECT_FLOAT_EQ(clone->getWeight(1), 1.0f);
+  // Draw by draw: the box (x near 100) below 2/3, the point (x -100) from
+  // 2/3 up.
+  int fromBox = 0;
+  int fromPoint = 0;
+  for (unsigned seed = 1; seed < 400; ++seed) {
+    const std::vector<int> d = drawsAfter(seed, 1);
+    const bool usesBox = drawOf(d[0]) < 2.0 / 3.0;
+    ZVec3 position, velocity;
+    clone->createInitialState(position, velocity);
+    ASSERT_EQ(position.x > 0.0f, usesBox) << seed;
+    (usesBox ? fromBox : fromPoint) += 1;
+  }
+  // In that proportion: about two from the box for one from the point.
+  EXPECT_NEAR(static_cast<double>(fromBox) / (fromBox + fromPoint), 2.0 / 3.0, 0.06);
+  // A clone of a clone too; and a combiner never weighed stays unweighed.
+  std::unique_ptr<ParticleEmitter> second(clone->clone());
+  EXPECT_FLOAT_EQ(static_cast<ParticleEmitterCombiner*>(second.get())->getWeight(0), 2.0f / 3.0f);
+  ParticleEmitterCombiner bare;
+  bare.addEmitter(new ParticleEmitterPointDirection());
+  std::unique_ptr<ParticleEmitter> bareCopy(bare.clone());
+  EXPECT_EQ(static_cast<ParticleEmitterCombiner*>(bareCopy.get())->getWeight(0), 0.0f);
 }
 
 TEST(ParticleEmitters, AnEmptyCombinerOrANullChildLeavesTheStateAlone) {

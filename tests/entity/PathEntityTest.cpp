@@ -3,6 +3,7 @@
 // (0,0,0) -> (3,0,0) -> (3,4,0): segments 3 and 4, length 7.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "ZMemoryArchive.h"
 #include "QuimblesDebugSwitches.h"
 #include "game/RWLayerFixture.h"
-#include "rwspline.h"
 #include "support/EntityDoubles.h"
 
 namespace {
@@ -139,6 +139,65 @@ TEST(PathEntity, WalksFollowTheSegments) {
   EXPECT_FALSE(reachedEnd);
 }
 
+// A closed square of side 100, corners 0, 1, 2, 3 at T 0, 0.25, 0.5, 0.75
+// and the closing point (the first again) at T 1. Walks that start on the
+// seam, or cross it, end with T in 0..1 where the walk ended.
+//
+// Directions: the side's direction turned towards the next side's by the
+// share w of the side walked (w 0.9: 0.1 side + 0.9 next, of length
+// sqrt(0.82); w 0.5: half and half), negated when walking backwards.
+TEST(PathEntity, AWalkAcrossAClosedPathsSeamKeepsItsTOnTheLap) {
+  auto square = path({ZVec3(0, 0, 0), ZVec3(100, 0, 0), ZVec3(100, 0, 100), ZVec3(0, 0, 100)}, PathEntity::ePathClosed);
+  ASSERT_EQ(square->getPointCount(), 5);
+  const float a = 0.9f / std::sqrt(0.82f);  // 0.99388
+  const float b = 0.1f / std::sqrt(0.82f);  // 0.11043
+  const float h = std::sqrt(0.5f);
+  struct Walk {
+    float distance;
+    float fromT;
+    int backwards;
+    float t;
+    ZVec3 at;
+    ZVec3 direction;
+  };
+  const Walk walks[] = {
+      // From the start back 10 along the last side (+z; the first side, +x,
+      // is next): 0.75 + 0.25 x 90/100.
+      {10.0f, 0.0f, 1, 0.975f, ZVec3(0, 0, 10), ZVec3(-a, 0, b)},
+      // From the closing point on 10 along the first side (+x, then +z):
+      // 0.25 x 10/100.
+      {10.0f, 1.0f, 0, 0.025f, ZVec3(10, 0, 0), ZVec3(a, 0, b)},
+      // The same two with negative distances: the walk turns, the direction
+      // follows the way asked for.
+      {-10.0f, 0.0f, 0, 0.975f, ZVec3(0, 0, 10), ZVec3(a, 0, -b)},
+      {-10.0f, 1.0f, 1, 0.025f, ZVec3(10, 0, 0), ZVec3(-a, 0, -b)},
+      // Back 110 from the start: the last side, then 10 of the third (-x,
+      // then -z): 0.75 - 0.25 x 10/100.
+      {110.0f, 0.0f, 1, 0.725f, ZVec3(10, 0, 100), ZVec3(b, 0, a)},
+      // On 150 from the closing point: the first side and half the second
+      // (+z, then -x).
+      {150.0f, 1.0f, 0, 0.375f, ZVec3(100, 0, 50), ZVec3(-h, 0, h)},
+      // From inside, across the seam: 0.975 on 20, 0.025 back 20.
+      {20.0f, 0.975f, 0, 0.025f, ZVec3(10, 0, 0), ZVec3(a, 0, b)},
+      {20.0f, 0.025f, 1, 0.975f, ZVec3(0, 0, 10), ZVec3(-a, 0, b)},
+  };
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(testing::Message() << "distance " << w.distance << " from T " << w.fromT << " backwards "
+                                    << w.backwards);
+    ZVec3 position, direction;
+    bool reachedEnd = false;
+    const float t = square->moveAlongPath(w.distance, w.fromT, position, direction, w.backwards, reachedEnd);
+    EXPECT_NEAR(t, w.t, 1e-5f);
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 1.0f);
+    expectVec(position, w.at.x, w.at.y, w.at.z, 1e-3f);
+    expectVec(direction, w.direction.x, w.direction.y, w.direction.z, 1e-4f);
+    // The position at the returned T is where the walk ended.
+    const ZVec3 atT = square->getLinearPos(t);
+    expectVec(atT, w.at.x, w.at.y, w.at.z, 1e-3f);
+  }
+}
+
 TEST(PathEntity, AClosedLapWithoutProgressEndsTheWalk) {
   // Every point equal: each lap takes nothing off the distance.
   auto still = path({ZVec3(1, 1, 1), ZVec3(1, 1, 1), ZVec3(1, 1, 1)}, PathEntity::ePathClosed);
@@ -255,16 +314,62 @@ TEST(RWPathSplineEntity, FourPointsOrMoreRunOnTheCurve) {
   bool reachedEnd = false;
   const float t = loop->moveAlongPath2(5.0f, 0.0f, position, direction, 0, reachedEnd);
   EXPECT_NEAR(t, 3.0f / 12.0f + (2.0f / 4.0f) * (7.0f / 12.0f - 3.0f / 12.0f), 1e-5f);
-  RwV3d onCurve{};
-  RpSplineFindPosition(loop->getSpline(), rpSPLINEPATHSMOOTH, t, &onCurve, nullptr);
-  expectVec(position, onCurve.x, onCurve.y, onCurve.z);
-  EXPECT_NE(position.x, 3.0f);  // not the straight walk's (3, 2, 0)
+  // Half way along the second side (the straight walk's (3, 2, 0)), so half
+  // way along the curve's second segment: the Catmull-Rom mid-point of
+  // (0,0,0), (3,0,0), (3,4,0), (0,0,0) is (-p0 + 9 p1 + 9 p2 - p3) / 16.
+  expectVec(position, 54.0f / 16.0f, 36.0f / 16.0f, 0.0f);
   // Resampling follows the curve through the old points.
   loop->smooth(2);
   EXPECT_EQ(loop->getPointCount(), 9);  // 8 samples and the closing point
   expectVec(*loop->getPoint(0), 0, 0, 0);
   loop->clearPath();
   EXPECT_EQ(loop->getSpline(), nullptr);
+}
+
+// T is the fraction of the path's length walked, on the curve as on the
+// straight segments: the curve passes every point at that point's T, and
+// between two points it runs the segment of the curve between them. Points
+// on a line at 0, 1000, 1100 and 1200 (open, segments 1000, 100 and 100):
+// T values 0, 5/6, 11/12 and 1.
+TEST(RWPathSplineEntity, TheCurvePassesEachPointAtItsT) {
+  auto line = path<RWPathSplineEntity>({ZVec3(0, 0, 0), ZVec3(1000, 0, 0), ZVec3(1100, 0, 0), ZVec3(1200, 0, 0)});
+  ASSERT_NE(line->getSpline(), nullptr);
+  ASSERT_FLOAT_EQ(line->getT(1), 5.0f / 6.0f);
+  ASSERT_FLOAT_EQ(line->getT(2), 11.0f / 12.0f);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ZVec3& point = *line->getPoint(i);
+    expectVec(line->getPos(line->getT(i)), point.x, point.y, point.z, 1e-2f);
+  }
+  // T 0.5 is 0.6 of the way through the first segment. Its curve (the
+  // start mirrored to -1000 before it, 1100 after it) is
+  // x(s) = -450 s^3 + 450 s^2 + 1000 s; x(0.6) = -97.2 + 162 + 600.
+  expectVec(line->getPos(0.5f), 664.8f, 0.0f, 0.0f, 1e-2f);
+  // Half way through the last segment (1150 of the length): its four
+  // control points (1000, 1100, 1200 and the end mirrored to 1300) are
+  // evenly spaced, and the curve is the straight line there.
+  expectVec(line->getPos(23.0f / 24.0f), 1150.0f, 0.0f, 0.0f, 1e-2f);
+  // A walk of 1000 puts the walker on the curve at point 1, and one of 1150
+  // at 1150.
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  float t = line->moveAlongPath2(1000.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 5.0f / 6.0f, 1e-5f);
+  expectVec(position, 1000.0f, 0.0f, 0.0f, 1e-2f);
+  t = line->moveAlongPath2(1150.0f, 0.0f, position, direction, 0, reachedEnd);
+  EXPECT_NEAR(t, 23.0f / 24.0f, 1e-5f);
+  expectVec(position, 1150.0f, 0.0f, 0.0f, 1e-2f);
+
+  // Uneven sides round a bend, closed (sides 3, 4 and 5; T 0, 1/4, 7/12,
+  // 1): each corner at its T.
+  auto loop = path<RWPathSplineEntity>(kBend, PathEntity::ePathClosed);
+  ASSERT_NE(loop->getSpline(), nullptr);
+  const float cornerTs[] = {0.0f, 0.25f, 7.0f / 12.0f, 1.0f};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ZVec3& corner = *loop->getPoint(i);
+    expectVec(loop->getPos(cornerTs[i]), corner.x, corner.y, corner.z, 1e-4f);
+  }
 }
 
 class SplinePathDrawing : public RWLayer {

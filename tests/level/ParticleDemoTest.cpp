@@ -200,7 +200,11 @@ TEST_F(DemoParticles, TheDebrisCloneBreaksItsOwnCopyOfTheCrate) {
   EXPECT_EQ(debris->getActiveList().getNumItems(), 5);
   auto* combiner = dynamic_cast<ParticleEmitterCombiner*>(debris->getEmitter());
   ASSERT_NE(combiner, nullptr);
-  EXPECT_EQ(combiner->getNumEmitters(), 2);
+  ASSERT_EQ(combiner->getNumEmitters(), 2);
+  // The mix the reader weighed, a point (size 1) and a box 2 x 1 x 2 (size
+  // 4): one part in five leaves from the point.
+  EXPECT_FLOAT_EQ(combiner->getWeight(0), 1.0f / 5.0f);
+  EXPECT_FLOAT_EQ(combiner->getWeight(1), 1.0f);
 
   // The prototype's parts, where its model put them.
   const std::vector<RwV3d> model = partPositions(prototype->getClump());

@@ -185,5 +185,11 @@ ParticleEmitter* ParticleEmitterCombiner::clone() {
   ParticleEmitterCombiner* copy = SRB_NEW ParticleEmitterCombiner();
   for (int i = 0; i < m_ParticleEmitterList.size(); ++i)
     copy->addEmitter(m_ParticleEmitterList[i] ? m_ParticleEmitterList[i]->clone() : nullptr);
+  // The weights are settings like any other: the level's reader weighs its
+  // combiners once, and every effect spawned in play is a clone, which
+  // would otherwise draw from its last emitter only. The children's clones
+  // have their originals' sizes, so a weighed combiner's copy gets the
+  // weights its own initialize would give.
+  for (int i = 0; i < m_ProbabilityList.size(); ++i) copy->m_ProbabilityList[i] = m_ProbabilityList[i];
   return copy;
 }

@@ -20,7 +20,7 @@
 //
 // Ownership: a system owns its emitter; a combiner owns its children and
 // deletes them with itself. clone gives the caller a new emitter with the
-// same settings (a combiner's clone has weights 0 until initialize). Main
+// same settings (a combiner's clone has its original's weights). Main
 // thread only.
 #pragma once
 
@@ -145,7 +145,8 @@ class ParticleEmitterCombiner : public ParticleEmitter {
   // total of 0 (or less) makes every weight 0. The children's own
   // initialize is not called.
   void initialize(ParticleSystemEntity* system) override;
-  // A combiner of the children's clones, weights 0.
+  // A combiner of the children's clones, with this combiner's weights (0
+  // while it has not been initialised).
   ParticleEmitter* clone() override;
 
   // Appends the emitter (the combiner owns it) with weight 0.

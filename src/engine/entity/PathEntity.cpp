@@ -204,6 +204,18 @@ void PathEntity::computeTs() {
 
 ZVec3& PathEntity::getPos(float t) { return getLinearPos(t); }
 
+void PathEntity::findSegment(float t, int& lo, int& hi) {
+  lo = 0;
+  hi = m_ArraySize - 1;
+  while (lo != hi - 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (t <= m_Ts[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+}
+
 ZVec3& PathEntity::getLinearPos(float t) {
   ZASSERT(getPointCount() > 1);
   const int count = m_ArraySize;
@@ -213,14 +225,8 @@ ZVec3& PathEntity::getLinearPos(float t) {
     return m_lastPoint;
   }
   int lo = 0;
-  int hi = count - 1;
-  while (lo != hi - 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (t <= m_Ts[mid])
-      hi = mid;
-    else
-      lo = mid;
-  }
+  int hi = 0;
+  findSegment(t, lo, hi);
   m_lastT = t;
   if (t == m_Ts[hi]) {
     m_lastPreviousPoint = hi - 1;
@@ -303,8 +309,15 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
   // equal, or a distance too large for the float to change) ends the walk.
   float distanceAtLapStart = distance;
 
+  // On a closed path the closing point is the first point again, and a
+  // look-up exactly there answers the neighbour across the seam: at T 1 the
+  // point after is point 1, at T 0 the point before is the one before the
+  // closing point. The walk's T then continues from the other lap's side of
+  // the seam (T - 1 forwards, T + 1 backwards), so that it stays within
+  // the T values of the segment walked.
   if (!back) {
     int following = m_lastFollowingPoint;
+    if (m_PathType == ePathClosed && t > m_Ts[following]) t -= 1.0f;
     for (;;) {
       direction = *m_Points[following] - position;
       const float length = direction.length();
@@ -342,6 +355,7 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
   }
 
   int previous = m_lastPreviousPoint;
+  if (m_PathType == ePathClosed && t < m_Ts[previous]) t += 1.0f;
   for (;;) {
     direction = *m_Points[previous] - position;
     const float length = direction.length();

@@ -95,6 +95,11 @@ class PathEntity : public SceneEntity {
  protected:
   // The T values from the current points (initialize's step 4).
   void computeTs();
+  // The segment of the first T values that holds t, by bisection: points
+  // lo and hi = lo + 1, with T[lo] < t <= T[hi] inside 0..1 (lo 0 at t 0;
+  // the first or last segment for a t beyond the ends). Needs at least two
+  // points and their T values.
+  void findSegment(float t, int& lo, int& hi);
   // The bounding volume placed at the entity and drawn, when there is one.
   void renderVolume();
   // One polyline in immediate mode with the debug line's states: no

@@ -33,6 +33,17 @@ void RWPathSplineEntity::clearPath() {
   destroySpline();
 }
 
+float RWPathSplineEntity::curveParameter(float t) {
+  const int count = getPointCount();
+  if (count < 2 || m_Ts.size() < count) return t;  // points added since the T values: no table to map by
+  int lo = 0;
+  int hi = 0;
+  findSegment(t, lo, hi);
+  const float span = m_Ts[hi] - m_Ts[lo];
+  const float along = span == 0.0f ? 0.0f : (t - m_Ts[lo]) / span;
+  return (static_cast<float>(lo) + along) / static_cast<float>(count - 1);
+}
+
 ZVec3& RWPathSplineEntity::getPos(float t) {
   if (m_RWSpline) {
     // The straight look-up fields are brought to t as well, so that a
@@ -41,7 +52,7 @@ ZVec3& RWPathSplineEntity::getPos(float t) {
     getLinearPos(t);
     RwV3d position;
     RwV3d tangent;
-    RpSplineFindPosition(m_RWSpline, rpSPLINEPATHSMOOTH, t, &position, &tangent);
+    RpSplineFindPosition(m_RWSpline, rpSPLINEPATHSMOOTH, curveParameter(t), &position, &tangent);
     m_CurPos = ZVec3(position.x, position.y, position.z);
     m_lastDirection = ZVec3(tangent.x, tangent.y, tangent.z);
   } else {

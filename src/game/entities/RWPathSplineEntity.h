@@ -9,6 +9,14 @@
 // (moveAlongPath) is always done on the straight segments; moveAlongPath2
 // then puts the result on the curve.
 //
+// T on the curve: a path's T is the fraction of its length walked, while
+// the kit's curve gives each of the n - 1 segments an equal share of its own
+// parameter. A position at T is therefore taken at the same place within
+// the same segment: T between the T values of points i and i + 1, a
+// fraction f of the way, is the curve's parameter (i + f) / (n - 1). The
+// curve passes every point at that point's T, so a walker on the curve and
+// one on the straight segments meet at every point.
+//
 // Debug drawing: with "Show Bounding Volumes" on, the volume (and, for a
 // two-point path, the base's white-to-red line); with
 // gDebugEntityRenderingType above 0, the curve sampled at 1001 parameters,
@@ -31,9 +39,10 @@ class RWPathSplineEntity : public PathEntity {
   bool initialize() override;
   // The base's clearing, then the spline is destroyed.
   void clearPath() override;
-  // On the spline when there is one (position, and the tangent into the
-  // last direction; the straight look-up fields follow t too), else on the
-  // straight segments.
+  // On the spline when there is one, at the curve's parameter for t (see
+  // above; the position, and the curve's tangent into the last direction;
+  // the straight look-up fields follow t too), else on the straight
+  // segments.
   ZVec3& getPos(float t) override;
   // Resamples along the spline (on the straight segments below four
   // points).
@@ -52,6 +61,8 @@ class RWPathSplineEntity : public PathEntity {
 
  protected:
   void destroySpline();
+  // The kit curve's parameter at the path's t (needs the T values).
+  float curveParameter(float t);
 
   RpSpline* m_RWSpline;  // owned
   ZVec3 m_CurPos;
