@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,23 @@ TEST_F(ParticleCore, APoolOfFiveNeverHoldsMoreAndRefillsAsSoonAsParticlesDie) {
   }
   EXPECT_EQ(most, 5);
   EXPECT_TRUE(refilled);
+}
+
+TEST_F(ParticleCore, ARateNoFloatHoldsEmitsThePoolAndOwesANumber) {
+  // A level file's rate beyond a float's range reads as infinite: the first
+  // frame's zero step owes nothing (not "no number"), every later frame
+  // owes more than the pool holds, whose whole count stays in an int.
+  for (const float rate : {std::numeric_limits<float>::infinity(), 1e30f}) {
+    auto system = makeSystem(5, rate, 10.0f);
+    frame(*system, m_clock.step(kStep25ms));
+    EXPECT_EQ(system->getParticlesToShoot(), 0.0f) << rate;
+    EXPECT_EQ(system->getActiveList().getNumItems(), 0) << rate;
+    frame(*system, m_clock.step(kStep25ms));
+    EXPECT_EQ(system->getActiveList().getNumItems(), 5) << rate;
+    EXPECT_GT(system->getParticlesToShoot(), 1e27f) << rate;
+    frame(*system, m_clock.step(kStep25ms));
+    EXPECT_EQ(system->getActiveList().getNumItems(), 5) << rate;
+  }
 }
 
 TEST_F(ParticleCore, TheFirstEvolveEmitsNothingButMovesLiveParticles) {

@@ -13,10 +13,22 @@
 #include "rwframe.h"
 #include "rwworld.h"
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 constexpr float kLongestStep = 0.1f;
 constexpr float kSphereWithoutParticles = 100.0f;
+
+// The whole particles of a count owed. The count can leave an int's range
+// (a full pool lets it grow frame after frame; a rate too large for a
+// float is infinite): it is then held to the range.
+int wholeParticles(float owed) {
+  if (owed >= 2147483520.0f) return INT_MAX;  // the largest float below 2^31
+  if (owed <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(owed);
+}
 
 }  // namespace
 
@@ -194,12 +206,15 @@ bool ParticleSystemEntity::evolve(const GameTimer& timer) {
     m_SystemMatrix = m_Rotation;
     m_SystemMatrix.setTranslateVec(m_Position);
     m_nParticlesToShoot += m_EmissionRateScale * (m_EmissionRate * dt);
-    const int due = static_cast<int>(m_nParticlesToShoot);
+    // An infinite rate times the first frame's zero step is no number:
+    // nothing is owed then.
+    if (std::isnan(m_nParticlesToShoot)) m_nParticlesToShoot = 0.0f;
+    const int due = wholeParticles(m_nParticlesToShoot);
     while (!m_AvailableList.isEmpty() && m_nParticlesToShoot >= 1.0f) {
       Particle* particle = nullptr;
       m_AvailableList.removeFromHead(&particle);
       emitParticle(particle);
-      const int left = static_cast<int>(m_nParticlesToShoot);
+      const int left = wholeParticles(m_nParticlesToShoot);
       const float share = due > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(due) : 0.0f;
       particle->staggerStartPos(dt * share);
       particle->setLifeStartTime();
