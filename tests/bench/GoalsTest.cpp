@@ -2,7 +2,7 @@
 // several pairs are judged, and when a goal counts as unmeasured.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <regex.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,14 +144,18 @@ TEST(BenchGoals, TheFilterSelectsTheGoalsRunsOnly) {
   const std::string filter =
       bench::goalFilter({{"t", bench::worstTimeRatio({{"BM_A/1", "BM_B"}, {"M.x", "BM_B"}}), bench::atMost(1)},
                          {"c", bench::counter("BM_P/poll:1"), bench::atLeast(1)}});
-  const std::regex chosen(filter, std::regex::extended);
+  // The benchmark library matches its filter as a POSIX extended regular
+  // expression.
+  regex_t chosen;
+  ASSERT_EQ(regcomp(&chosen, filter.c_str(), REG_EXTENDED | REG_NOSUB), 0) << filter;
   for (const char* name : {"BM_A/1", "BM_A/1/min_time:2.000/real_time", "BM_B", "BM_B/repeats:5", "M.x",
                            "BM_P/poll:1/min_time:2.000/real_time"}) {
-    EXPECT_TRUE(std::regex_search(name, chosen)) << name;
+    EXPECT_EQ(regexec(&chosen, name, 0, nullptr, 0), 0) << name;
   }
   for (const char* name : {"BM_A/10", "BM_A", "BM_BB", "Mxx", "BM_P/poll:0", "XBM_B"}) {
-    EXPECT_FALSE(std::regex_search(name, chosen)) << name;
+    EXPECT_NE(regexec(&chosen, name, 0, nullptr, 0), 0) << name;
   }
+  regfree(&chosen);
 }
 
 }  // namespace
