@@ -106,9 +106,9 @@ TEST_F(ItemKinds, TheSliderShowsItsValueAsIconAndBar) {
       continue;
     }
     const Pass pass = draw2d([&] { slider.Render(false); });
-    // Backing, frame, icon (when any), then the bar.
+    // Backing, the bar, frame, icon (when any): back to front.
     ASSERT_EQ(pass.paths.size(), c.icon == 0 ? 3u : 4u);
-    const fetest::Drawn& bar = pass.paths.back();
+    const fetest::Drawn& bar = pass.paths[1];
     EXPECT_NEAR(bar.minX, 190.0f + 5.0f, 0.01f);
     EXPECT_NEAR(bar.minY, 330.0f + 3.0f, 0.01f);
     EXPECT_NEAR(bar.maxX - bar.minX, c.width, 0.01f);
@@ -119,9 +119,11 @@ TEST_F(ItemKinds, TheSliderShowsItsValueAsIconAndBar) {
     EXPECT_EQ(bar.colours[0].blue, 255);
     EXPECT_EQ(bar.texture, nullptr);
     const Pass selected = draw2d([&] { slider.Render(true); });
-    EXPECT_EQ(selected.paths.back().colours[2].red, 255);
-    EXPECT_EQ(selected.paths.back().colours[2].green, 173);
-    EXPECT_EQ(selected.paths.back().colours[2].blue, 0);
+    EXPECT_EQ(selected.paths[1].colours[2].red, 255);
+    EXPECT_EQ(selected.paths[1].colours[2].green, 173);
+    EXPECT_EQ(selected.paths[1].colours[2].blue, 0);
+    // Each part nearer than the one before it.
+    for (size_t i = 1; i < pass.paths.size(); ++i) EXPECT_LT(pass.paths[i].depth, pass.paths[i - 1].depth) << i;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "Game_SndInterface.h"
 #include "MoviePlayer.h"
 #include "QuimblesFadingScreen.h"
+#include "QuimblesGameSound.h"
 #include "SRBMemory.h"
 #include "SndInterface_Base.h"
 
@@ -189,8 +190,12 @@ void FEMenuMenu::playDemo() {
       const int music = CAIManager::instance()->GetMusicStreamHandle();
       if (ZAudio::AudioStream_Base* streams = musicStreams()) {
         streams->purgeAll(music);
-        for (int n = 0; n < kMusicDrainFrames && streams->getNumItemsQueued(music) != 0; ++n)
+        // The stream lets go of an item whose file is being read only once
+        // the disc has answered: the disc gets its time between the frames.
+        for (int n = 0; n < kMusicDrainFrames && streams->getNumItemsQueued(music) != 0; ++n) {
           GameSound::instance()->gameFrame();
+          QuimblesGameSound::waitForFileOperations();
+        }
       }
       PlayRandomDemo();
       if (ZAudio::AudioStream_Base* streams = musicStreams()) {

@@ -47,7 +47,8 @@ class FEMenuItem;
 class FEMenuMenu : public FEMenu {
  public:
   // How many sound frames the idle demo runs at most while it waits for the
-  // music stream to fall silent.
+  // music stream to fall silent (each followed by a bounded wait for the
+  // disc, QuimblesGameSound::waitForFileOperations).
   static constexpr int kMusicDrainFrames = 600;
 
   // Nothing; position info (95, 385, 19), scale (0.19, 0.19), display mode 0.

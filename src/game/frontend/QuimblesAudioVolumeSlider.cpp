@@ -112,11 +112,13 @@ void QuimblesAudioVolumeSlider::Step(bool selected) {
 }
 
 void QuimblesAudioVolumeSlider::Render(bool selected) {
+  // Back to front: a texel drawn nearer writes its depth even where it is
+  // clear, so the bar goes in before the frame whose clear middle shows it.
   if (m_pSpeaker) m_pSpeaker->Render();
   if (m_pWhitePad) m_pWhitePad->Render();
+  renderShape(selected);
   if (m_pSlider) m_pSlider->Render();
   if (m_iCurIcon >= 0 && m_iCurIcon < 3 && m_pIcon[m_iCurIcon]) m_pIcon[m_iCurIcon]->Render();
-  renderShape(selected);
 }
 
 void QuimblesAudioVolumeSlider::renderShape(bool selected) {

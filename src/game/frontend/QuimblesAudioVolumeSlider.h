@@ -17,9 +17,9 @@
 // 142, 0.61), 144 x 45, 15 frames; all 15 fps, looping; none for other
 // lines. It moves only while the item is selected.
 //
-// Drawing: the animated picture, the backing, the frame, the icon, then the
-// bar at the bar's depth, blue (0, 110, 255) or, selected, orange (255, 173,
-// 0).
+// Drawing, back to front: the animated picture, the backing, the bar at the
+// bar's depth (blue (0, 110, 255) or, selected, orange (255, 173, 0)), the
+// frame, the icon.
 //
 // Owns its sprites and the bar. Main thread only.
 #pragma once
