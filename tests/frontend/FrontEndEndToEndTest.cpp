@@ -250,10 +250,11 @@ TEST_F(FrontEndEndToEnd, AMenuTreeDrivenByThePadScriptIsSeenAndHeard) {
       {41, 80, "DOWN"},       // held 40 frames: moves on its frames 1, 32, 36, 40
       {90, 91, "X"},          // AUDIO: the sub-menu opens
       {150, 150, "LEFT"},     // MUSIC 100 -> 95
-      {160, 160, "DOWN"},     // to SFX, SPEECH, STEREO, DONE
+      {160, 160, "DOWN"},     // to SFX, SPEECH, STEREO
       {163, 163, "DOWN"},
       {166, 166, "DOWN"},
-      {169, 169, "DOWN"},
+      {172, 172, "RIGHT"},    // STEREO off
+      {176, 176, "DOWN"},     // to DONE
       {180, 180, "X"},        // DONE chosen
       {240, 240, "TRIANGLE"}, // the sub-menu goes back
       {300, 300, "DOWN"},     // to QUIT
@@ -297,11 +298,12 @@ TEST_F(FrontEndEndToEnd, AMenuTreeDrivenByThePadScriptIsSeenAndHeard) {
   EXPECT_EQ(QuimblesApplicationSettings::instance()->getVolumeMusic(), 95);
   EXPECT_TRUE(frames[150].patches.empty());
 
-  // Four DOWN presses to DONE; X chooses it: the sub-menu fades out with the
-  // music following its fade, and DONE's id reaches the root on the frame
-  // the fade-out ends (frame 205), no earlier.
+  // Down to STEREO, which RIGHT switches off, on to DONE; X chooses it: the
+  // sub-menu fades out with the music following its fade, and DONE's id
+  // reaches the root on the frame the fade-out ends (frame 205), no earlier.
   run(205);
-  for (int n : {160, 163, 166, 169}) EXPECT_EQ(frames[n].patches, std::vector<int>{0}) << n;
+  for (int n : {160, 163, 166, 172, 176}) EXPECT_EQ(frames[n].patches, std::vector<int>{0}) << n;
+  EXPECT_FALSE(g_stereo);
   EXPECT_EQ(frames[180].patches, std::vector<int>{3});
   for (int n = 181; n <= 205; ++n) {
     const float fade = 100.0f - 4.0f * static_cast<float>(n - 180);
@@ -327,6 +329,10 @@ TEST_F(FrontEndEndToEnd, AMenuTreeDrivenByThePadScriptIsSeenAndHeard) {
   run(335);
   EXPECT_EQ(frames[300].patches, std::vector<int>{0});
   EXPECT_EQ(frames[310].patches, std::vector<int>{3});
+  for (int n = 311; n <= 335; ++n) {
+    const float fade = 100.0f - 4.0f * static_cast<float>(n - 310);
+    EXPECT_EQ(frames[n].musicVolumes, std::vector<int>{music(static_cast<int>(127.0f * fade / 100.0f))}) << n;
+  }
   EXPECT_EQ(frames[335].result, m_quit);
   EXPECT_EQ(frames[335].patches, std::vector<int>{2});
   ASSERT_NE(m_dialog, nullptr);
