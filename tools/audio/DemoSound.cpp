@@ -11,6 +11,7 @@
 //   sound/engine.xfo             the engine cross-fader over patches 2-4:
 //                                three layers, two events
 //   sound/music/dreskflr.zs      the level music: a 4-second stereo loop
+//   sound/ZMusic/FrontEnd.zs     the front end's music: a 2-second stereo loop
 //   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
@@ -310,6 +311,30 @@ Bytes levelMusic() {
   return writeStreamItem(kStreamKHz, {left, right}, {});
 }
 
+Bytes frontEndMusic() {
+  // Two bars of one second in C major (C, then A minor): a soft chord on
+  // both sides, a bell arpeggio of quarter notes alternating between them.
+  const int rate = kStreamKHz * 1000;
+  const int frames = 2 * rate;
+  const double chords[2][3] = {{261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}};
+  std::vector<int16_t> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const int bar = i / rate;
+    const double inBar = t - bar;
+    // The chord swells in and out within each bar so the loop joins silently.
+    const double swell = inBar < 0.1 ? inBar / 0.1 : inBar > 0.9 ? (1.0 - inBar) / 0.1 : 1.0;
+    double chord = 0;
+    for (double f : chords[bar]) chord += detSin(2 * kPi * f * t);
+    const int quarter = static_cast<int>(inBar * 4);
+    const double noteT = inBar - quarter / 4.0;
+    const double bell = pluck(2 * chords[bar][quarter % 3], noteT, 0.25);
+    left[static_cast<size_t>(i)] = clip(2000.0 * swell * chord + (quarter % 2 == 0 ? 6000.0 * bell : 0.0));
+    right[static_cast<size_t>(i)] = clip(2000.0 * swell * chord + (quarter % 2 == 1 ? 6000.0 * bell : 0.0));
+  }
+  return writeStreamItem(kStreamKHz, {left, right}, {});
+}
+
 Bytes vampPiece(bool falling) {
   // Three rising (or falling) plucks, half a second each.
   const int rate = kSpeechKHz * 1000;
@@ -403,6 +428,7 @@ std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
       {"sound/dreskhum.zm", humSequence()},
       {"sound/engine.xfo", engineXFade()},
       {"sound/music/dreskflr.zs", levelMusic()},
+      {"sound/ZMusic/FrontEnd.zs", frontEndMusic()},
       {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
       {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };

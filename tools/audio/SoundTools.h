@@ -190,6 +190,8 @@ Bytes engineXFade();
 // The level music (a stereo loop), a vamp (rising, or falling), the level's sound package and
 // the speech file (its lines read from speechDir's WAV files).
 Bytes levelMusic();
+// The front end's music loop (sound/ZMusic/FrontEnd.zs).
+Bytes frontEndMusic();
 Bytes vampPiece(bool falling = false);
 Bytes levelSoundPackage();
 Tvx demoSpeech(const std::string& speechDir);

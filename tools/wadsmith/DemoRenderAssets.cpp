@@ -5,6 +5,7 @@
 
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
+#include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
 
@@ -196,7 +197,11 @@ Bytes frontEndDictionary() {
     const bool edge = x == 0 || y == 0 || x == 15 || y == 7;
     return edge ? Rgba{255, 255, 255, 255} : Rgba{255, 133, 2, 200};
   });
-  return kitbytes::texDictionary({panel, button});
+  // The front end's framework: option pads, the volume slider, speakers,
+  // hints.
+  std::vector<kitbytes::NativeTexture> textures = {panel, button};
+  for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
+  return kitbytes::texDictionary(textures);
 }
 
 Bytes hudDictionary() {
@@ -221,6 +226,8 @@ Bytes hudDictionary() {
   // backgrounds (the counters' other two are files).
   std::vector<kitbytes::NativeTexture> textures = {coin, life};
   for (kitbytes::NativeTexture& t : demohud::dictionaryTextures()) textures.push_back(std::move(t));
+  // The framed panel of the in-game menus: its fill and title plate.
+  for (kitbytes::NativeTexture& t : demofe::hudTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -451,6 +458,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
   for (auto& file : demohud::files()) out.push_back(std::move(file));
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
+  for (auto& file : demofe::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());

@@ -1,0 +1,32 @@
+// FEBackground: what a front-end menu draws behind its items, and the base
+// of every screen's background.
+//
+// An activity from 0 (hidden) to 100 (fully shown). The base draws nothing,
+// Step does nothing, Show switches the activity at once and onScreen says
+// whether anything of it shows.
+//
+// Main thread only.
+#pragma once
+
+class FEBackground {
+ public:
+  // Activity 0.
+  FEBackground();
+  virtual ~FEBackground();
+  FEBackground(const FEBackground&) = delete;
+  FEBackground& operator=(const FEBackground&) = delete;
+
+  // Nothing.
+  virtual void Render();
+  // Nothing; 0. The pad bits are not used.
+  virtual int Step(int& word);
+  // Activity 100 (true) or 0 (false) at once.
+  virtual void Show(bool on);
+  // Activity above 0.
+  virtual bool onScreen();
+
+  float get_Activity() const { return m_Activity; }
+
+ protected:
+  float m_Activity;
+};
