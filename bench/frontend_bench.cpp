@@ -15,8 +15,9 @@
 //                   each text's scales, width and print, the panel's fill and
 //                   stroke, and the same steps' arithmetic
 //
-// The program ends by printing the ratio of the two mean times (goal: at
-// most 1.5).
+// Each loop times its own frames (manual time: the recorder is emptied
+// outside them). Goal (BENCH_GOAL below; Goals.h): FrontEndFrame at most 1.5
+// times SameCallsPlainLoop.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 
 #include "Base.h"
 #include "FEMenuMenu.h"
+#include "Goals.h"
 #include "GameTimer.h"
 #include "Game_SndInterface.h"
 #include "HostClock.h"
@@ -58,8 +60,6 @@ const char* const kLabels[kItems] = {"MUSIC", "EFFECTS", "SPEECH", "AMBIENCE", "
 // The menu's position info: x, y of the first line, line spacing.
 constexpr float kX = 300.0f, kY = 420.0f, kLine = 45.0f;
 
-double g_treeSeconds = 0.0, g_plainSeconds = 0.0;
-long long g_treeRuns = 0, g_plainRuns = 0;
 
 struct Scene {
   Scene() {
@@ -145,18 +145,15 @@ struct Draws {
 void BM_FrontEndFrame(benchmark::State& state) {
   Scene& s = scene();
   Draws draws;
-  double seconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     s.frame(true);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     draws.count();
   }
   draws.report(state);
-  g_treeSeconds += seconds;
-  g_treeRuns += state.iterations();
 }
-BENCHMARK(BM_FrontEndFrame);
+BENCHMARK(BM_FrontEndFrame)->UseManualTime();
 
 // ---- the same calls in a plain loop ----
 
@@ -279,7 +276,6 @@ void BM_SameCallsPlainLoop(benchmark::State& state) {
   const int selected = 1;
   const RwRGBA white{255, 255, 255, 255};
   Draws draws;
-  double seconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     s.tick();
@@ -374,12 +370,10 @@ void BM_SameCallsPlainLoop(benchmark::State& state) {
     big->set_scale_Y(1.0f);
     fader->Render();
     rw->end2dRenderUpdate();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     draws.count();
   }
   draws.report(state);
-  g_plainSeconds += seconds;
-  g_plainRuns += state.iterations();
   for (Rt2dPath* path : {padShape, sliderShape, iconShape, glyphShape, plateShape, titleShape, panel}) Rt2dPathDestroy(path);
   for (Rt2dPath* path : speakerShapes) Rt2dPathDestroy(path);
   for (Rt2dPath* path : bars)
@@ -387,18 +381,15 @@ void BM_SameCallsPlainLoop(benchmark::State& state) {
   benchmark::DoNotOptimize(spring);
   benchmark::DoNotOptimize(springVelocity);
 }
-BENCHMARK(BM_SameCallsPlainLoop);
+BENCHMARK(BM_SameCallsPlainLoop)->UseManualTime();
+BENCH_GOAL("front-end menu frame / the same calls in a plain loop",
+           bench::timeRatio("BM_FrontEndFrame", "BM_SameCallsPlainLoop"), bench::atMost(1.5));
 
 }  // namespace
 
 int main(int argc, char** argv) {
   scene();  // before the timings, so that both benchmarks run on a built menu
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_treeRuns > 0 && g_plainRuns > 0)
-    std::printf("front-end menu frame / the same calls in a plain loop: %.3f (goal: at most 1.5)\n",
-                (g_treeSeconds / static_cast<double>(g_treeRuns)) / (g_plainSeconds / static_cast<double>(g_plainRuns)));
+  if (!bench::initialize(&argc, argv)) return 1;
+  bench::run();
   return 0;
 }
