@@ -160,6 +160,7 @@ constexpr int kTileSize = 32;
 
 struct Batch {
   Target target;
+  bool onePixelAtATime = false;  // RasterDeviceOptions::onePixelAtATime
   HostVector<DrawState> states;
   HostVector<Texture> textures;
   HostVector<Mask> masks;

@@ -291,6 +291,7 @@ struct RasterDevice::Impl {
   // ---- targets ----
   bool setTarget(const rwhost::CameraView& view) {
     batch.reset();
+    batch.onePixelAtATime = options.onePixelAtATime;
     textureKeys.clear();
     Target& t = batch.target;
     rwhost::RasterSurface s, top;
