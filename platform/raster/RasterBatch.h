@@ -212,4 +212,8 @@ void setupPoint(Batch& batch, const ScreenVertex& a, uint32_t state);
 // clippers cut primitives that reach further.
 constexpr float kGuardBand = 4096.0f;
 
+// rasterRgba (RasterDevice.h); with `opaque` every alpha is 255, as the
+// display shows the raster.
+bool rasterPixelsRgba(const RwRaster* raster, HostVector<uint8_t>* rgba, int32_t* width, int32_t* height, bool opaque);
+
 }  // namespace rwraster
