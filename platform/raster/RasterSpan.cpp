@@ -93,11 +93,20 @@ inline U32x4 widen16(uint64_t v) {
   return reinterpret_cast<U32x4>(__builtin_shufflevector(w, U16x8{}, 0, 8, 1, 9, 2, 10, 3, 11));
 }
 
+// Constants of the float lanes, read from memory: the compiler then makes
+// each `a > b ? a : b` one max instruction, which it does not for a
+// constant it can see.
+struct FloatLimits {
+  F32x4 coordLow = splatF(-1.0e8f);  // texture coordinates are held within +-10^8
+  F32x4 coordHigh = splatF(1.0e8f);
+  F32x4 qLow = splatF(1.0e-20f);     // q is at least 10^-20
+};
+
 // fixedCoord (RasterTexture.h) on four lanes: held within +-10^8 (NaN at
 // the low end), then the exact floor.
-inline I32x4 fixedCoord4(F32x4 c) {
-  c = c > splatF(-1.0e8f) ? c : splatF(-1.0e8f);
-  c = c < splatF(1.0e8f) ? c : splatF(1.0e8f);
+inline I32x4 fixedCoord4(F32x4 c, const FloatLimits& k) {
+  c = c > k.coordLow ? c : k.coordLow;
+  c = c < k.coordHigh ? c : k.coordHigh;
   const I32x4 t = __builtin_convertvector(c, I32x4);  // towards zero: exact, |c| <= 10^8
   return t + reinterpret_cast<I32x4>(__builtin_convertvector(t, F32x4) > c);  // one less where it rounded up
 }
@@ -142,6 +151,7 @@ struct Prepared {
   // The blend form as masks: which of source, destination and zero are A,
   // B and D, and which of source alpha, destination alpha and 128 is C.
   I16x8 aS, aD, bS, bD, dS, dD, cS, cD, cFix;
+  FloatLimits limits;
 };
 
 // What one span adds.
@@ -240,9 +250,9 @@ inline I32x4 address4(I32x4 i, bool clamp, I32x4 mask, I32x4 last) {
 // blue, green and alpha. `uniform`: every lane samples one level.
 template <TexelFormat Fmt, bool Uniform>
 __attribute__((always_inline)) inline void bilinear4(const LaneLevels& l, const Texel* palette, F32x4 u, F32x4 v,
-                                                     U16x8* rb, U16x8* ga) {
-  const I32x4 fu = fixedCoord4(u * l.width16 - splatF(8.0f));
-  const I32x4 fv = fixedCoord4(v * l.height16 - splatF(8.0f));
+                                                     const FloatLimits& k, U16x8* rb, U16x8* ga) {
+  const I32x4 fu = fixedCoord4(u * l.width16 - splatF(8.0f), k);
+  const I32x4 fv = fixedCoord4(v * l.height16 - splatF(8.0f), k);
   const I32x4 xi = fu >> 4, yi = fv >> 4;
   const I32x4 x0 = address4(xi, l.clampU, l.widthMask, l.lastX), x1 = address4(xi + 1, l.clampU, l.widthMask, l.lastX);
   const I32x4 y0 = address4(yi, l.clampV, l.heightMask, l.lastY), y1 = address4(yi + 1, l.clampV, l.heightMask, l.lastY);
@@ -309,7 +319,7 @@ inline F32x4 levelOfDetail4(F32x4 depth, float k) {
 // next from its depth, both levels filtered and mixed in sixteenths.
 template <TexelFormat Fmt>
 __attribute__((always_inline)) inline void mipmapped4(const Texture& t, const Texel* palette, F32x4 u, F32x4 v,
-                                                      F32x4 depth, U16x8* rb, U16x8* ga) {
+                                                      F32x4 depth, const FloatLimits& k, U16x8* rb, U16x8* ga) {
   const Sampler& s = t.sampler;
   const F32x4 lod = levelOfDetail4(depth, s.k);
   // At or below 0 (or not a number): level 0 magnified.
@@ -331,14 +341,38 @@ __attribute__((always_inline)) inline void mipmapped4(const Texture& t, const Te
   }
   level &= ~magnify;
   f &= ~magnify;
-  bilinear4<Fmt, false>(laneLevels(t, level), palette, u, v, rb, ga);
+  bilinear4<Fmt, false>(laneLevels(t, level), palette, u, v, k, rb, ga);
   if (!any(f != 0)) return;
   U16x8 nrb, nga;
-  bilinear4<Fmt, false>(laneLevels(t, level + (f != 0 ? splat(1) : splat(0))), palette, u, v, &nrb, &nga);
+  bilinear4<Fmt, false>(laneLevels(t, level + (f != 0 ? splat(1) : splat(0))), palette, u, v, k, &nrb, &nga);
   const U32x4 fu = reinterpret_cast<U32x4>(f);
   const U16x8 f2 = pairs(fu, fu), g2 = splatU16(16) - f2;
   *rb = (*rb * g2 + nrb * f2) >> 4;
   *ga = (*ga * g2 + nga * f2) >> 4;
+}
+
+// The filtered texels of the groups from pixel x0 to x1 (at most eight
+// groups), two pairs of lanes per group: the first of the two passes over
+// a stretch of the span, so that each pass keeps its values in registers.
+template <TexPath Tex, TexelFormat Fmt>
+void filterTexels(const Prepared& p, const Row& r, const LaneLevels& level0, int64_t x0, int64_t x1, U16x8* out) {
+  const Triangle& tri = *p.tri;
+  const F32x4 fx0 = splatF(tri.fx0), sgx = splatF(tri.s.gx), tgx = splatF(tri.t.gx), qgx = splatF(tri.q.gx);
+  const F32x4 rowS = splatF(r.rowS), rowT = splatF(r.rowT), rowQ = splatF(r.rowQ);
+  F32x4 px{static_cast<float>(x0), static_cast<float>(x0 + 1), static_cast<float>(x0 + 2), static_cast<float>(x0 + 3)};
+  for (int64_t x = x0; x <= x1; x += 4, px += splatF(4.0f), out += 2) {
+    const F32x4 dx = (px + splatF(0.5f)) - fx0;
+    const F32x4 fs = rowS + sgx * dx;
+    const F32x4 ft = rowT + tgx * dx;
+    const F32x4 fq = rowQ + qgx * dx;
+    const F32x4 q = fq > p.limits.qLow ? fq : p.limits.qLow;
+    const F32x4 inv = splatF(1.0f) / q;
+    const F32x4 u = fs * inv, v = ft * inv;
+    if (Tex == TexPath::Bilinear)
+      bilinear4<Fmt, true>(level0, p.palette, u, v, p.limits, &out[0], &out[1]);
+    else
+      mipmapped4<Fmt>(*p.texture, p.palette, u, v, inv, p.limits, &out[0], &out[1]);
+  }
 }
 
 // Pixels x0 to x1 of the span's row, the planes at x0 given: colour
@@ -360,7 +394,6 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
   const F32x4 rowS = splatF(r.rowS), rowT = splatF(r.rowT), rowQ = splatF(r.rowQ);
   const LaneLevels level0 = Tex == TexPath::Bilinear ? sameLevel(*p.texture, p.texture->levels[0]) : LaneLevels{};
   const Texture* texture = p.texture;
-  const Texel* palette = p.palette;
 
   const U32x4 lane{0, 1, 2, 3};
   auto start = [&](int ch) {
@@ -379,7 +412,17 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
                 d3 = r.dither[(phase + 3) & 3];
   const I16x8 dither{d0, d0, d1, d1, d2, d2, d3, d3};
 
+  // Bilinear and mipmapped texels are filtered ahead, up to eight groups at
+  // a time.
+  constexpr bool filteredAhead = Tex == TexPath::Bilinear || Tex == TexPath::Mipmapped;
+  U16x8 texels[filteredAhead ? 16 : 1];
+  int64_t aheadFrom = x0, aheadTo = x0 - 1;
   for (int64_t x = x0; x <= x1; x += 4) {
+    if (filteredAhead && x > aheadTo) {
+      aheadFrom = x;
+      aheadTo = x1 - x < 31 ? x1 : x + 31;
+      filterTexels<Tex, Fmt>(p, r, level0, aheadFrom, aheadTo, texels);
+    }
     const int64_t left = x1 - x + 1;
     const bool full = left >= 4;
     I32x4 live = full ? splat(-1) : reinterpret_cast<I32x4>(lane < splatU(static_cast<uint32_t>(left)));
@@ -408,19 +451,19 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
       U16x8 rb = pairs(reinterpret_cast<U32x4>(ir), reinterpret_cast<U32x4>(ib));
       U16x8 ga = pairs(reinterpret_cast<U32x4>(ig), reinterpret_cast<U32x4>(ia));
       if (Tex != TexPath::None) {
-        const F32x4 dx = (px + splatF(0.5f)) - fx0;
-        const F32x4 fs = rowS + sgx * dx;
-        const F32x4 ft = rowT + tgx * dx;
-        const F32x4 fq = rowQ + qgx * dx;
-        const F32x4 q = fq > splatF(1.0e-20f) ? fq : splatF(1.0e-20f);
-        const F32x4 inv = splatF(1.0f) / q;
-        const F32x4 u = fs * inv, tv = ft * inv;
         U16x8 trb, tga;
-        if (Tex == TexPath::Bilinear) {
-          bilinear4<Fmt, true>(level0, palette, u, tv, &trb, &tga);
-        } else if (Tex == TexPath::Mipmapped) {
-          mipmapped4<Fmt>(*texture, palette, u, tv, inv, &trb, &tga);
+        if (filteredAhead) {
+          const int64_t k = (x - aheadFrom) >> 2;
+          trb = texels[2 * k];
+          tga = texels[2 * k + 1];
         } else {
+          const F32x4 dx = (px + splatF(0.5f)) - fx0;
+          const F32x4 fs = rowS + sgx * dx;
+          const F32x4 ft = rowT + tgx * dx;
+          const F32x4 fq = rowQ + qgx * dx;
+          const F32x4 q = fq > p.limits.qLow ? fq : p.limits.qLow;
+          const F32x4 inv = splatF(1.0f) / q;
+          const F32x4 u = fs * inv, tv = ft * inv;
           U32x4 cr{0, 0, 0, 0}, cg{0, 0, 0, 0}, cb{0, 0, 0, 0}, ca{0, 0, 0, 0};
           for (int j = 0; j < 4; ++j) {
             if (!live[j]) continue;
