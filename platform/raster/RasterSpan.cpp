@@ -351,16 +351,36 @@ __attribute__((always_inline)) inline void mipmapped4(const Texture& t, const Te
   *ga = (*ga * g2 + nga * f2) >> 4;
 }
 
-// The filtered texels of the groups from pixel x0 to x1 (at most eight
-// groups), two pairs of lanes per group: the first of the two passes over
-// a stretch of the span, so that each pass keeps its values in registers.
+// The first of two passes over a stretch of a span, so that each pass
+// keeps its values in registers: for the groups from pixel x0 to x1 (at
+// most eight; the span ends at `last`), the lanes of the span that pass the
+// depth test (each group's mask in `live`; zA and zB hold the depth words
+// * 65536 of the first group, stepped by zStep4) and, where one does, the
+// filtered texels (two pairs of lanes per group in `out`).
 template <TexPath Tex, TexelFormat Fmt>
-void filterTexels(const Prepared& p, const Row& r, const LaneLevels& level0, int64_t x0, int64_t x1, U16x8* out) {
+void filterTexels(const Prepared& p, const Row& r, const LaneLevels& level0, int64_t x0, int64_t x1, int64_t last,
+                  U64x2 zA, U64x2 zB, U64x2 zStep4, I32x4* live, U16x8* out) {
   const Triangle& tri = *p.tri;
   const F32x4 fx0 = splatF(tri.fx0), sgx = splatF(tri.s.gx), tgx = splatF(tri.t.gx), qgx = splatF(tri.q.gx);
   const F32x4 rowS = splatF(r.rowS), rowT = splatF(r.rowT), rowQ = splatF(r.rowQ);
+  const U32x4 lane{0, 1, 2, 3};
+  const bool zTest = p.zTest;
   F32x4 px{static_cast<float>(x0), static_cast<float>(x0 + 1), static_cast<float>(x0 + 2), static_cast<float>(x0 + 3)};
-  for (int64_t x = x0; x <= x1; x += 4, px += splatF(4.0f), out += 2) {
+  for (int64_t x = x0; x <= x1; x += 4, px += splatF(4.0f), out += 2, ++live, zA += zStep4, zB += zStep4) {
+    const int64_t left = last - x + 1;
+    I32x4 in = left >= 4 ? splat(-1) : reinterpret_cast<I32x4>(lane < splatU(static_cast<uint32_t>(left)));
+    if (zTest) {
+      const uint8_t* zp = r.zrow + x * 4;
+      U32x4 stored{0, 0, 0, 0};
+      if (left >= 4) {
+        std::memcpy(&stored, zp, 16);
+      } else {
+        for (int j = 0; j < left; ++j) stored[j] = load32(zp + j * 4);
+      }
+      in &= reinterpret_cast<I32x4>(low32(zA >> 16, zB >> 16) >= stored);
+    }
+    *live = in;
+    if (!any(in)) continue;
     const F32x4 dx = (px + splatF(0.5f)) - fx0;
     const F32x4 fs = rowS + sgx * dx;
     const F32x4 ft = rowT + tgx * dx;
@@ -413,30 +433,42 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
   const I16x8 dither{d0, d0, d1, d1, d2, d2, d3, d3};
 
   // Bilinear and mipmapped texels are filtered ahead, up to eight groups at
-  // a time.
+  // a time, with the depth test.
   constexpr bool filteredAhead = Tex == TexPath::Bilinear || Tex == TexPath::Mipmapped;
   U16x8 texels[filteredAhead ? 16 : 1];
+  I32x4 liveAhead[filteredAhead ? 8 : 1];
   int64_t aheadFrom = x0, aheadTo = x0 - 1;
   for (int64_t x = x0; x <= x1; x += 4) {
-    if (filteredAhead && x > aheadTo) {
-      aheadFrom = x;
-      aheadTo = x1 - x < 31 ? x1 : x + 31;
-      filterTexels<Tex, Fmt>(p, r, level0, aheadFrom, aheadTo, texels);
-    }
     const int64_t left = x1 - x + 1;
     const bool full = left >= 4;
-    I32x4 live = full ? splat(-1) : reinterpret_cast<I32x4>(lane < splatU(static_cast<uint32_t>(left)));
     const U32x4 z = low32(zA >> 16, zB >> 16);
     U32x4 stored{0, 0, 0, 0};
-    uint8_t* zp = nullptr;
-    if (zTest || zWrite) {
-      zp = zrow + x * 4;
-      if (full) {
-        std::memcpy(&stored, zp, 16);
-      } else {
-        for (int j = 0; j < left; ++j) stored[j] = load32(zp + j * 4);
+    uint8_t* const zp = zTest || zWrite ? zrow + x * 4 : nullptr;
+    I32x4 live;
+    if (filteredAhead) {
+      if (x > aheadTo) {
+        aheadFrom = x;
+        aheadTo = x1 - x < 31 ? x1 : x + 31;
+        filterTexels<Tex, Fmt>(p, r, level0, aheadFrom, aheadTo, x1, zA, zB, zStep4, liveAhead, texels);
       }
-      if (zTest) live &= reinterpret_cast<I32x4>(z >= stored);
+      live = liveAhead[(x - aheadFrom) >> 2];
+      if (zWrite && any(live)) {
+        if (full) {
+          std::memcpy(&stored, zp, 16);
+        } else {
+          for (int j = 0; j < left; ++j) stored[j] = load32(zp + j * 4);
+        }
+      }
+    } else {
+      live = full ? splat(-1) : reinterpret_cast<I32x4>(lane < splatU(static_cast<uint32_t>(left)));
+      if (zTest || zWrite) {
+        if (full) {
+          std::memcpy(&stored, zp, 16);
+        } else {
+          for (int j = 0; j < left; ++j) stored[j] = load32(zp + j * 4);
+        }
+        if (zTest) live &= reinterpret_cast<I32x4>(z >= stored);
+      }
     }
     if (any(live)) {
       // The vertex colour, clamped as the pipeline clamps it (where the
