@@ -71,6 +71,9 @@ inline bool all(I32x4 m) {
 // the even lane, `hi` in the odd one (both 0 to 65535).
 inline U16x8 pairs(U32x4 lo, U32x4 hi) { return reinterpret_cast<U16x8>(lo | (hi << 16)); }
 
+// The arithmetic shift right by 7 of lanes read as signed.
+inline U16x8 shiftDown7(U16x8 v) { return reinterpret_cast<U16x8>(reinterpret_cast<I16x8>(v) >> 7); }
+
 inline I32x4 clampTo(I32x4 v, int32_t hi) {
   v = v < splat(0) ? splat(0) : v;
   return v > splat(hi) ? splat(hi) : v;
@@ -150,7 +153,7 @@ struct Prepared {
   U16x8 fogRb, fogGa;        // the fog colour as pairs (red, blue) and (green, 0)
   // The blend form as masks: which of source, destination and zero are A,
   // B and D, and which of source alpha, destination alpha and 128 is C.
-  I16x8 aS, aD, bS, bD, dS, dD, cS, cD, cFix;
+  U16x8 aS, aD, bS, bD, dS, dD, cS, cD, cFix;
   FloatLimits limits;
 };
 
@@ -416,13 +419,16 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
   const Texture* texture = p.texture;
 
   const U32x4 lane{0, 1, 2, 3};
+  // The planes wrap in unsigned lanes (a lane beyond the span holds any
+  // value), read as signed for the shift.
   auto start = [&](int ch) {
     const uint32_t s = p.step[ch];
-    return reinterpret_cast<I32x4>(splatU(at[ch]) + U32x4{0, s, 2 * s, 3 * s});
+    return splatU(at[ch]) + U32x4{0, s, 2 * s, 3 * s};
   };
-  auto step4 = [&](int ch) { return reinterpret_cast<I32x4>(splatU(p.step[ch] * 4u)); };
-  I32x4 vr = start(kRed), vg = start(kGreen), vb = start(kBlue), va = start(kAlpha), vf = start(kFog);
-  const I32x4 sr = step4(kRed), sg = step4(kGreen), sb = step4(kBlue), sa = step4(kAlpha), sf = step4(kFog);
+  auto step4 = [&](int ch) { return splatU(p.step[ch] * 4u); };
+  U32x4 vr = start(kRed), vg = start(kGreen), vb = start(kBlue), va = start(kAlpha), vf = start(kFog);
+  const U32x4 sr = step4(kRed), sg = step4(kGreen), sb = step4(kBlue), sa = step4(kAlpha), sf = step4(kFog);
+  auto channel = [](U32x4 v) { return reinterpret_cast<I32x4>(v) >> 16; };
   U64x2 zA{z0, z0 + zstep}, zB{z0 + 2 * zstep, z0 + 3 * zstep};
   const U64x2 zStep4{4 * zstep, 4 * zstep};
   F32x4 px{static_cast<float>(x0), static_cast<float>(x0 + 1), static_cast<float>(x0 + 2), static_cast<float>(x0 + 3)};
@@ -430,7 +436,7 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
   const int phase = static_cast<int>(x0 & 3);
   const int16_t d0 = r.dither[phase], d1 = r.dither[(phase + 1) & 3], d2 = r.dither[(phase + 2) & 3],
                 d3 = r.dither[(phase + 3) & 3];
-  const I16x8 dither{d0, d0, d1, d1, d2, d2, d3, d3};
+  const U16x8 dither = reinterpret_cast<U16x8>(I16x8{d0, d0, d1, d1, d2, d2, d3, d3});
 
   // Bilinear and mipmapped texels are filtered ahead, up to eight groups at
   // a time, with the depth test.
@@ -473,7 +479,7 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
     if (any(live)) {
       // The vertex colour, clamped as the pipeline clamps it (where the
       // span leaves the range: the planes are linear along it).
-      I32x4 ir = vr >> 16, ig = vg >> 16, ib = vb >> 16, ia = va >> 16;
+      I32x4 ir = channel(vr), ig = channel(vg), ib = channel(vb), ia = channel(va);
       if (clampColour) {
         ir = clampTo(ir, 255);
         ig = clampTo(ig, 255);
@@ -516,7 +522,7 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
         ga = reinterpret_cast<U16x8>(mga > top ? top : mga);
       }
       if (Fog) {
-        I32x4 fi = vf >> 16;
+        I32x4 fi = channel(vf);
         if (clampFog) fi = clampTo(fi, 255);
         const U32x4 f = reinterpret_cast<U32x4>(fi);
         const U16x8 f2 = pairs(f, f), g2 = splatU16(255) - f2;
@@ -536,30 +542,33 @@ void drawRun(const Prepared& p, const Row& r, int64_t x0, int64_t x1, const uint
         }
       }
       const U32x4 oldPixels = widen16(old);
-      I16x8 srb = reinterpret_cast<I16x8>(rb), sga = reinterpret_cast<I16x8>(ga);
+      // Blending, the dither offset and the clamp. The sums and products
+      // wrap in unsigned lanes (a lane beyond the span holds any value);
+      // a lane of the span is within -32768 to 32767 throughout, read as
+      // signed for the arithmetic shift and the clamp.
+      U16x8 brb = rb, bga = ga;
       if (Blend != BlendPath::Off) {
         const U32x4 five = splatU(31);
         const U32x4 dr = (oldPixels & five) << 3, dg = ((oldPixels >> 5) & five) << 3, db = ((oldPixels >> 10) & five) << 3;
-        const I16x8 drb = reinterpret_cast<I16x8>(pairs(dr, db));
-        const I16x8 as = __builtin_shufflevector(sga, sga, 1, 1, 3, 3, 5, 5, 7, 7);
+        const U16x8 drb = pairs(dr, db);
+        const U16x8 as = __builtin_shufflevector(ga, ga, 1, 1, 3, 3, 5, 5, 7, 7);
         if (Blend == BlendPath::Over) {
-          const I16x8 dga = reinterpret_cast<I16x8>(dg);
-          srb = (((srb - drb) * as) >> 7) + drb;
-          sga = (((sga - dga) * as) >> 7) + dga;
+          const U16x8 dga = reinterpret_cast<U16x8>(dg);
+          brb = shiftDown7((rb - drb) * as) + drb;
+          bga = shiftDown7((ga - dga) * as) + dga;
         } else {
           const U32x4 da = readAlphaBit ? (oldPixels >> 15) << 7 : splatU(128);
-          const I16x8 dga = reinterpret_cast<I16x8>(pairs(dg, da));
-          const I16x8 ad = __builtin_shufflevector(dga, dga, 1, 1, 3, 3, 5, 5, 7, 7);
-          const I16x8 alpha = (as & p.cS) | (ad & p.cD) | p.cFix;
-          const I16x8 arb = (srb & p.aS) | (drb & p.aD), brb = (srb & p.bS) | (drb & p.bD);
-          const I16x8 aga = (sga & p.aS) | (dga & p.aD), bga = (sga & p.bS) | (dga & p.bD);
-          const I16x8 drb2 = (srb & p.dS) | (drb & p.dD), dga2 = (sga & p.dS) | (dga & p.dD);
-          srb = (((arb - brb) * alpha) >> 7) + drb2;
-          sga = (((aga - bga) * alpha) >> 7) + dga2;
+          const U16x8 dga = pairs(dg, da);
+          const U16x8 ad = __builtin_shufflevector(dga, dga, 1, 1, 3, 3, 5, 5, 7, 7);
+          const U16x8 alpha = (as & p.cS) | (ad & p.cD) | p.cFix;
+          const U16x8 arb = (rb & p.aS) | (drb & p.aD), crb = (rb & p.bS) | (drb & p.bD);
+          const U16x8 aga = (ga & p.aS) | (dga & p.aD), cga = (ga & p.bS) | (dga & p.bD);
+          const U16x8 drb2 = (rb & p.dS) | (drb & p.dD), dga2 = (ga & p.dS) | (dga & p.dD);
+          brb = shiftDown7((arb - crb) * alpha) + drb2;
+          bga = shiftDown7((aga - cga) * alpha) + dga2;
         }
       }
-      srb += dither;
-      sga += dither;
+      I16x8 srb = reinterpret_cast<I16x8>(brb + dither), sga = reinterpret_cast<I16x8>(bga + dither);
       const I16x8 zero16 = splat16(0), top16 = splat16(255);
       srb = srb < zero16 ? zero16 : srb;
       srb = srb > top16 ? top16 : srb;
@@ -772,7 +781,7 @@ bool GroupSpans::prepare(const Batch& batch, const DrawState& st, const Triangle
   const uint16_t r = st.fogColor[0], g = st.fogColor[1], b = st.fogColor[2];
   p->fogRb = U16x8{r, b, r, b, r, b, r, b};
   p->fogGa = U16x8{g, 0, g, 0, g, 0, g, 0};
-  auto mask = [](bool on) { return splat16(static_cast<int16_t>(on ? -1 : 0)); };
+  auto mask = [](bool on) { return splatU16(on ? 0xffff : 0); };
   p->aS = mask(f.a == kBlendCs);
   p->aD = mask(f.a == kBlendCd);
   p->bS = mask(f.b == kBlendCs);
@@ -781,7 +790,7 @@ bool GroupSpans::prepare(const Batch& batch, const DrawState& st, const Triangle
   p->dD = mask(f.d == kBlendCd);
   p->cS = mask(f.c == kBlendAs);
   p->cD = mask(f.c == kBlendAd);
-  p->cFix = splat16(static_cast<int16_t>(f.c == kBlendFix ? 128 : 0));
+  p->cFix = splatU16(f.c == kBlendFix ? 128 : 0);
   m_draw = [](const void* prepared, const Span& sp) {
     const Prepared& q = *static_cast<const Prepared*>(prepared);
     q.draw(q, sp);
