@@ -3,6 +3,7 @@
 // pool never allocates through the program's operator new.
 #include "RasterPool.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -81,10 +82,27 @@ bool TilePool::take(int b, bool front, int* tile) {
   }
 }
 
+namespace {
+// How long a thread that is out of work keeps looking for more before it
+// sleeps: a camera update's work often follows the last at once, and a
+// sleeping thread takes a while to wake.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+template <class Ready>
+bool spinUntil(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (int i = 0;; ++i) {
+    if (ready()) return true;
+    if ((i & 63) == 63 && std::chrono::steady_clock::now() > until) return false;
+  }
+}
+}  // namespace
+
 void TilePool::work(int index) {
   uint64_t seen = 0;
   for (;;) {
     const Batch* batch;
+    spinUntil([&] { return m_published.load(std::memory_order_acquire) != seen; });
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
@@ -98,8 +116,10 @@ void TilePool::work(int index) {
       const int victim = (index + k) % m_started;
       while (take(victim, false, &tile)) batch->drawTile(tile);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (--m_busy == 0) m_done.notify_one();
+    if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_done.notify_one();
+    }
   }
 }
 
@@ -118,8 +138,9 @@ void TilePool::start(const Batch* batch, int tiles) {
       const uint64_t end = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(i + 1) / static_cast<uint64_t>(m_started);
       m_bands[i].range.store(first | (end << 32), std::memory_order_relaxed);
     }
-    m_busy = m_started;
+    m_busy.store(m_started, std::memory_order_relaxed);
     ++m_generation;
+    m_published.store(m_generation, std::memory_order_release);
     m_pending = true;
   }
   m_wake.notify_all();
@@ -127,8 +148,10 @@ void TilePool::start(const Batch* batch, int tiles) {
 
 void TilePool::wait() {
   if (!m_pending) return;
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_done.wait(lock, [&] { return m_busy == 0; });
+  if (!spinUntil([&] { return m_busy.load(std::memory_order_acquire) == 0; })) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_busy.load(std::memory_order_acquire) == 0; });
+  }
   m_pending = false;
 }
 

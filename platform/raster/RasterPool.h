@@ -4,8 +4,11 @@
 // of threads still busy. So neighbouring tiles are drawn by one thread one
 // after the other rather than by two at once, a thread draws the same band
 // of the picture frame after frame (its pixels stay in that processor's
-// cache), and no thread idles while work is left. With one thread the
-// tiles are drawn on the calling thread when the work starts.
+// cache), and no thread idles while work is left. A thread out of work,
+// and the caller waiting for it, look again for 50 microseconds before they
+// sleep: the next camera update's work often follows at once, and a thread
+// woken from sleep starts late. With one thread the tiles are drawn on the
+// calling thread when the work starts.
 //
 // start() and wait() are called from the device's (main) thread only, one
 // batch at a time; the batch must not change between them.
@@ -62,7 +65,8 @@ class TilePool {
   uint64_t m_generation = 0;
   bool m_stop = false;
   const Batch* m_batch = nullptr;
-  int m_busy = 0;  // workers still on the current generation
+  std::atomic<uint64_t> m_published{0};  // m_generation, for workers looking without the lock
+  std::atomic<int> m_busy{0};  // workers still on the current generation
   bool m_pending = false;
 };
 
