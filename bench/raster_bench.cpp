@@ -13,7 +13,7 @@
 //   LayersOverCopy/threads:8    the same on eight threads (no goal of its own)
 //   LayersOverCopy/threads:0    the same on one thread per processor
 //                               (goal: at most 5)
-//   OneThreadOverEight          a frame on one thread and a frame on eight,
+//   OneThreadOverEight          frames on one thread and frames on eight,
 //                               alternating; "ratio" is the first's time over
 //                               the second's (goal: at least 5.5)
 //   RejectedLayers/threads:N    the frame without its z clear: from the
@@ -31,7 +31,8 @@
 // of the pixels: the figures are then of eight layers really drawn.
 // "cpu_ms" is the process's CPU time per frame (every thread's), which
 // grows when threads get in each other's way even on a busy machine. The
-// program ends with a table of every ratio beside its goal.
+// program ends with a table of every ratio beside its goal; the goals are
+// also counters of their benchmarks ("goal_at_most", "goal_at_least").
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -154,6 +155,12 @@ struct Copy {
   std::vector<unsigned char> from, to;
 };
 
+// The goals, as counters beside each ratio ("goal_at_most" or
+// "goal_at_least") so that a reader of the results finds them there.
+constexpr double kOneThreadAtMost = 40.0;   // one thread / memcpy
+constexpr double kAllThreadsAtMost = 5.0;   // one thread per processor / memcpy
+constexpr double kEightOverOneAtLeast = 5.5;
+
 // A frame (with or without its z clear) and the copy, alternating.
 void layersOverCopy(benchmark::State& state, bool keepZ) {
   Scene& s = scene();
@@ -178,6 +185,8 @@ void layersOverCopy(benchmark::State& state, bool keepZ) {
   state.counters["copy_ms"] = copySeconds / n * 1e3;
   state.counters["cpu_ms"] = cpu / n * 1e3;
   state.counters["ratio"] = frameSeconds / copySeconds;
+  if (!keepZ && state.range(0) == 1) state.counters["goal_at_most"] = kOneThreadAtMost;
+  if (!keepZ && state.range(0) == 0) state.counters["goal_at_most"] = kAllThreadsAtMost;
 }
 
 void BM_LayersOverCopy(benchmark::State& state) { layersOverCopy(state, false); }
@@ -193,29 +202,31 @@ void BM_OneThreadOverEight(benchmark::State& state) {
   s.frame();
   s.use(8);
   s.frame();
-  double one = 0.0, eight = 0.0, cpuOne = 0.0, cpuEight = 0.0;
-  for (auto _ : state) {
-    s.use(1);
+  // Three frames timed after one untimed on each device, so that each is
+  // timed as it runs frame after frame (its threads awake, its bands of
+  // the picture in their caches), not just after the other device.
+  constexpr int kTimed = 3;
+  auto block = [&](int threads, double* wall, double* cpu) {
+    s.use(threads);
+    s.frame();
     const double c0 = cpuSeconds();
     const auto t0 = Clock::now();
-    s.frame();
-    const auto t1 = Clock::now();
-    const double c1 = cpuSeconds();
-    s.use(8);
-    s.frame();
-    const auto t2 = Clock::now();
-    const double c2 = cpuSeconds();
-    one += std::chrono::duration<double>(t1 - t0).count();
-    eight += std::chrono::duration<double>(t2 - t1).count();
-    cpuOne += c1 - c0;
-    cpuEight += c2 - c1;
+    for (int i = 0; i < kTimed; ++i) s.frame();
+    *wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    *cpu += cpuSeconds() - c0;
+  };
+  double one = 0.0, eight = 0.0, cpuOne = 0.0, cpuEight = 0.0;
+  for (auto _ : state) {
+    block(1, &one, &cpuOne);
+    block(8, &eight, &cpuEight);
   }
-  const double n = static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations()) * kTimed;
   state.counters["one_ms"] = one / n * 1e3;
   state.counters["eight_ms"] = eight / n * 1e3;
   state.counters["cpu_one_ms"] = cpuOne / n * 1e3;
   state.counters["cpu_eight_ms"] = cpuEight / n * 1e3;
   state.counters["ratio"] = one / eight;
+  state.counters["goal_at_least"] = kEightOverOneAtLeast;
 }
 BENCHMARK(BM_OneThreadOverEight)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -227,29 +238,26 @@ void BM_MemcpyLayerBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyLayerBytes)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- the ratios against their goals --------------------------------------------------------------
-struct Goal {
-  const char* run;    // the benchmark's run name
+// What each ratio is, in the table the program ends with.
+struct Ratio {
+  const char* run;  // the benchmark's run name
   const char* what;
-  bool atMost;        // ratio <= bound, else ratio >= bound
-  double bound;       // 0: shown without a goal
 };
-const Goal kGoals[] = {
-    {"BM_LayersOverCopy/threads:1/real_time", "1 thread / memcpy of the layers' bytes", true, 40.0},
-    {"BM_LayersOverCopy/threads:0/real_time", "all threads / memcpy of the layers' bytes", true, 5.0},
-    {"BM_OneThreadOverEight/real_time", "8 threads vs 1 (speed-up)", false, 5.5},
-    {"BM_LayersOverCopy/threads:8/real_time", "8 threads / memcpy of the layers' bytes", true, 0.0},
-    {"BM_RejectedLayers/threads:1/real_time", "rejected layers: 1 thread / memcpy", true, 0.0},
-    {"BM_RejectedLayers/threads:0/real_time", "rejected layers: all threads / memcpy", true, 0.0},
+const Ratio kRatios[] = {
+    {"BM_LayersOverCopy/threads:1/real_time", "1 thread / memcpy of the layers' bytes"},
+    {"BM_LayersOverCopy/threads:0/real_time", "all threads / memcpy of the layers' bytes"},
+    {"BM_OneThreadOverEight/real_time", "8 threads vs 1 (speed-up)"},
+    {"BM_LayersOverCopy/threads:8/real_time", "8 threads / memcpy of the layers' bytes"},
+    {"BM_RejectedLayers/threads:1/real_time", "rejected layers: 1 thread / memcpy"},
+    {"BM_RejectedLayers/threads:0/real_time", "rejected layers: all threads / memcpy"},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("ratio");
-      if (it != run.counters.end() && !run.error_occurred) m_ratios.emplace_back(run.benchmark_name(), it->second.value);
-    }
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.counters.count("ratio")) m_runs.push_back(run);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -272,21 +280,24 @@ class GoalReporter : public benchmark::ConsoleReporter {
       if (char* nl = std::strchr(load, '\n')) *nl = 0;
     }
     std::printf("\nraster_bench ratios (CPU %s, %d processors, load %s)\n", cpu.c_str(), processors(), load);
-    for (const Goal& g : kGoals)
-      for (const auto& r : m_ratios) {
-        if (r.first != g.run) continue;
-        if (g.bound == 0.0) {
-          std::printf("  %-44s %7.2f   (no goal)\n", g.what, r.second);
-        } else {
-          const bool within = g.atMost ? r.second <= g.bound : r.second >= g.bound;
-          std::printf("  %-44s %7.2f   goal %s %.1f   %s\n", g.what, r.second, g.atMost ? "<=" : ">=", g.bound,
-                      within ? "within" : "MISSED");
-        }
+    for (const Ratio& r : kRatios)
+      for (const Run& run : m_runs) {
+        if (run.benchmark_name() != r.run) continue;
+        const double ratio = run.counters.at("ratio").value;
+        const auto most = run.counters.find("goal_at_most"), least = run.counters.find("goal_at_least");
+        if (most != run.counters.end())
+          std::printf("  %-44s %7.2f   goal <= %.1f   %s\n", r.what, ratio, most->second.value,
+                      ratio <= most->second.value ? "within" : "MISSED");
+        else if (least != run.counters.end())
+          std::printf("  %-44s %7.2f   goal >= %.1f   %s\n", r.what, ratio, least->second.value,
+                      ratio >= least->second.value ? "within" : "MISSED");
+        else
+          std::printf("  %-44s %7.2f   (no goal)\n", r.what, ratio);
       }
   }
 
  private:
-  std::vector<std::pair<std::string, double>> m_ratios;
+  std::vector<Run> m_runs;
 };
 
 }  // namespace
