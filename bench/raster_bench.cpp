@@ -202,13 +202,13 @@ void BM_OneThreadOverEight(benchmark::State& state) {
   s.frame();
   s.use(8);
   s.frame();
-  // Three frames timed after one untimed on each device, so that each is
+  // Six frames timed after four untimed on each device, so that each is
   // timed as it runs frame after frame (its threads awake, its bands of
-  // the picture in their caches), not just after the other device.
-  constexpr int kTimed = 3;
+  // the picture back in their caches), not just after the other device.
+  constexpr int kTimed = 6;
   auto block = [&](int threads, double* wall, double* cpu) {
     s.use(threads);
-    s.frame();
+    for (int i = 0; i < 4; ++i) s.frame();
     const double c0 = cpuSeconds();
     const auto t0 = Clock::now();
     for (int i = 0; i < kTimed; ++i) s.frame();
