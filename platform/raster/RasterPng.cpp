@@ -11,6 +11,8 @@
 #include "RasterDevice.h"
 #include "RasterRules.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16-bit pixels are read as little-endian words");
+
 namespace rwraster {
 
 bool writePng(const char* path, const uint8_t* rgba, int32_t width, int32_t height) {
@@ -57,11 +59,34 @@ namespace {
 
 int show6(int c) { return (c << 2) | (c >> 4); }
 
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+
+// Eight 1555 pixels as RGBA8 (show5 per channel), in the compiler's
+// portable vector types; `alpha`: from the pixel's bit, else 255.
+void rgba1555x8(const uint8_t* row, uint8_t* out, bool alpha) {
+  U16x8 v;
+  std::memcpy(&v, row, 16);  // little-endian pixels, as the lanes read them
+  const U16x8 five{31, 31, 31, 31, 31, 31, 31, 31};
+  auto show = [&](U16x8 c) { return (c << 3) | (c >> 2); };
+  const U16x8 r = show(v & five), g = show((v >> 5) & five), b = show((v >> 10) & five);
+  const U16x8 a = alpha ? (v >> 15) * U16x8{255, 255, 255, 255, 255, 255, 255, 255}
+                        : U16x8{255, 255, 255, 255, 255, 255, 255, 255};
+  const U16x8 rg = r | (g << 8), ba = b | (a << 8);
+  const U16x8 lo = __builtin_shufflevector(rg, ba, 0, 8, 1, 9, 2, 10, 3, 11);
+  const U16x8 hi = __builtin_shufflevector(rg, ba, 4, 12, 5, 13, 6, 14, 7, 15);
+  std::memcpy(out, &lo, 16);
+  std::memcpy(out + 16, &hi, 16);
+}
+
 // One row of 16-bit pixels as RGBA8; `alpha`: the pixel's alpha (4444, 1555)
 // or 255.
 template <int PixelFormat>
 void rgba16(const uint8_t* row, int32_t width, uint8_t* out, bool alpha) {
-  for (int32_t x = 0; x < width; ++x, out += 4) {
+  int32_t x = 0;
+  if (PixelFormat == rwRASTERFORMAT1555)
+    for (; x + 8 <= width; x += 8) rgba1555x8(row + x * 2, out + x * 4, alpha);
+  out += x * 4;
+  for (; x < width; ++x, out += 4) {
     const int v = row[x * 2] | (row[x * 2 + 1] << 8);
     if (PixelFormat == rwRASTERFORMAT565) {
       out[0] = static_cast<uint8_t>(show5(v & 31));
