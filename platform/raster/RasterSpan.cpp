@@ -8,7 +8,11 @@
 // neighbouring pixels with each step done on all four at once, in the
 // compiler's portable vector types (one path for every machine; on x86-64
 // the baseline SSE2). The states are chosen once per triangle: a function
-// specialised for the texture path, the blend and fog draws its spans.
+// specialised for the texture path, the blend and fog draws its spans. A
+// textured span is drawn up to eight groups at a time in two passes, so
+// that each pass keeps its values in registers: the first tests depth and
+// filters the texels of the groups with a pixel that passes, the second
+// colours, fogs, blends, dithers and writes them.
 //
 // It computes exactly what the one-at-a-time pipeline computes, bit for bit:
 // - The integer planes step in 32-bit lanes. A span whose plane values
@@ -27,8 +31,10 @@
 //   within 16 bits: a texel and a vertex colour are at most 255 (65025), the
 //   bilinear weights sum to 256 (at most 65280), a fog mix is a convex
 //   combination (at most 65025), and a blend's difference times its alpha is
-//   at most 255 * 128 in magnitude. Shifts are logical where the value is
-//   non-negative and arithmetic in the blend, as in the scalar code.
+//   at most 255 * 128 in magnitude. Sums and products wrap in unsigned
+//   lanes (a lane past the span's end holds any value); a lane of the span
+//   stays within those bounds and is read as signed only for the blend's
+//   arithmetic shift and the clamp, as in the scalar code.
 // - Lanes whose pixel fails the depth test, or lies beyond the span, keep
 //   their bytes: a group at the span's end reads and writes only its own
 //   pixels, never a neighbour tile's.
