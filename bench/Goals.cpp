@@ -158,7 +158,11 @@ Judged judge(const RunTable& runs, const Goal& goal) {
     if (c == s->counters.end() || c->second.empty())
       return {NAN, goal.ratio.run +
                        (s->error.empty() ? " reported no counter " + goal.ratio.counter : ": " + s->error)};
-    return {median(c->second), "alternating in " + goal.ratio.run + ", " + spread(c->second, s->medianOf)};
+    // A benchmark that times both sides alternately reports "ratio"; any other
+    // counter is named.
+    const std::string source =
+        goal.ratio.counter == "ratio" ? "alternating in " + goal.ratio.run : goal.ratio.counter + " of " + goal.ratio.run;
+    return {median(c->second), source + ", " + spread(c->second, s->medianOf)};
   }
   if (goal.ratio.pairs.empty()) return {NAN, "no runs named"};
   // Several pairs: the worst one speaks for the goal.
@@ -217,10 +221,12 @@ std::vector<std::string> goalLines(const std::vector<Goal>& goals, const std::ve
   for (const Goal& goal : goals) {
     const Judged j = judge(table, goal);
     const bool measured = !std::isnan(j.ratio);
-    lines.push_back("@goal\t" + goal.name + "\t" + (measured ? format("%.3g", j.ratio) : "-") + "\t" +
-                    (goal.bound.relation == Relation::kAtMost ? "<=" : ">=") + "\t" + format("%g", goal.bound.value) +
-                    "\t" + (!measured ? "unmeasured" : holds(j.ratio, goal.bound) ? "within" : "missed") + "\t" +
-                    j.how);
+    const bool bounded = goal.bound.relation != Relation::kNone;
+    const std::string relation = !bounded ? "" : goal.bound.relation == Relation::kAtMost ? "<=" : ">=";
+    const std::string bound = bounded ? format("%g", goal.bound.value) : "";
+    const std::string result = !measured ? "unmeasured" : !bounded ? "figure" : holds(j.ratio, goal.bound) ? "within" : "missed";
+    lines.push_back("@goal\t" + goal.name + "\t" + (measured ? format("%.3g", j.ratio) : "-") + "\t" + relation +
+                    "\t" + bound + "\t" + result + "\t" + j.how);
   }
   return lines;
 }

@@ -18,6 +18,11 @@
 //
 //   @goal <name> <ratio> <relation: <= or >=> <bound> <within|missed|unmeasured> <how it was measured>
 //
+// A figure that the system's requirements give no bound (a frame's time, for
+// the record) is declared the same way with bench::figure() in place of the
+// bound: its line has no relation and no bound and reads "figure" (or
+// "unmeasured") where a goal reads its verdict.
+//
 // A run is named as the table names it, without the suffixes the library
 // adds for its options ("BM_StaticHeap/16", not "BM_StaticHeap/16/repeats:5").
 // Times are per iteration: real time when either run of a pair uses real or
@@ -41,7 +46,7 @@
 
 namespace bench {
 
-enum class Relation { kAtMost, kAtLeast };
+enum class Relation { kAtMost, kAtLeast, kNone };
 
 struct Bound {
   Relation relation;
@@ -50,6 +55,8 @@ struct Bound {
 
 constexpr Bound atMost(double value) { return {Relation::kAtMost, value}; }
 constexpr Bound atLeast(double value) { return {Relation::kAtLeast, value}; }
+// No bound: the value is reported as a figure.
+constexpr Bound figure() { return {Relation::kNone, 0.0}; }
 
 // What a goal's ratio is made of: time ratios of (measured, baseline) runs,
 // or one run's counter.

@@ -1,142 +1,237 @@
 // The rasterising device's fill cost: eight full-screen layers of
 // bilinear-textured, depth-tested, alpha-blended, fogged triangles into a
-// 512 x 448 16-bit raster (with its 32-bit z raster), drawn with one
-// thread, eight threads and one per processor, against a memcpy of the
-// colour and z bytes those layers write, measured in the same run.
-// Goals: one thread at most 40 times the copy, all threads at most 5
-// times, eight threads at least 5.5 times faster than one (BENCH_GOAL
-// below; Goals.h).
+// 512 x 448 16-bit raster with its 32-bit z raster (the scene of
+// tests/platform/raster/LayerScene.h), far to near, the z raster cleared at
+// the start of every frame (inside the camera update, as a frame of the
+// game clears it), so every layer passes the depth test and is shaded. The
+// baseline is a memcpy of the colour (2 bytes) and z (4 bytes) of every
+// pixel of every layer, measured in the same run.
+//
+//   LayersOverCopy/threads:1    a frame and the copy, alternating; "ratio"
+//                               is the frame's time over the copy's
+//                               (goal: at most 40)
+//   LayersOverCopy/threads:8    the same on eight threads (no goal of its own)
+//   LayersOverCopy/threads:0    the same on one thread per processor
+//                               (goal: at most 5)
+//   OneThreadOverEight          frames on one thread and frames on eight,
+//                               alternating; "ratio" is the first's time over
+//                               the second's (goal: at least 5.5)
+//   RejectedLayers/threads:N    the frame without its z clear: from the
+//                               second frame on, layers 0-6 fail the depth
+//                               test everywhere and are rejected before
+//                               texturing, so one layer is shaded; "ratio"
+//                               over the copy, no goal
+//   MemcpyLayerBytes            the copy alone
+//
+// The copy beside a frame is made four times and the fastest taken: the
+// first copies after a frame run slower (up to twice as long), and a slow
+// baseline would flatter the ratio. Every timed benchmark first checks that each
+// layer changes the picture (a frame of layers 0..L against one of layers
+// 0..L-1, from cleared rasters) and fails when one changes fewer than 90 %
+// of the pixels: the figures are then of eight layers really drawn.
+// "cpu_ms" is the process's CPU time per frame (every thread's), which
+// grows when threads get in each other's way even on a busy machine. The
+// goals are declared below (BENCH_GOAL; Goals.h) on the "ratio" counters.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Goals.h"
+#include "LayerScene.h"
 #include "RasterDevice.h"
 #include "rwkit.h"
 
 namespace {
 
-constexpr int kWidth = 512;
-constexpr int kHeight = 448;
-constexpr int kLayers = 8;
+using Clock = std::chrono::steady_clock;
 
-struct Scene {
-  explicit Scene(int threads) {
-    RwEngineInit(nullptr, 0, 0);
-    RpWorldPluginAttach();
-    RwEngineOpen(nullptr);
-    RwEngineSetVideoMode(3);  // 512 x 448 x 16
-    RwEngineStart();
-    rwraster::RasterDeviceOptions options;
-    options.threads = threads;
-    device = std::make_unique<rwraster::RasterDevice>(options);
-    rwhost::setDevice(device.get());
-    camera = RwCameraCreate();
-    RwFrame* frame = RwFrameCreate();
-    const RwV3d yAxis{0.0f, 1.0f, 0.0f};
-    RwFrameRotate(frame, &yAxis, 180.0f, rwCOMBINEREPLACE);
-    RwCameraSetFrame(camera, frame);
-    RwCameraSetRaster(camera, RwRasterCreate(kWidth, kHeight, 0, rwRASTERTYPECAMERA));
-    RwCameraSetZRaster(camera, RwRasterCreate(kWidth, kHeight, 0, rwRASTERTYPEZBUFFER));
-    const RwV2d window{1.0f, 0.875f};
-    RwCameraSetViewWindow(camera, &window);
-    RwCameraSetNearClipPlane(camera, 1.0f);
-    RwCameraSetFarClipPlane(camera, 1000.0f);
-    RwCameraSetFogDistance(camera, 20.0f);
-    texture = RwRasterCreate(64, 64, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
-    RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
-    for (int i = 0; i < 64 * 64; ++i) {
-      p[i * 4] = static_cast<RwUInt8>(i * 7);
-      p[i * 4 + 1] = static_cast<RwUInt8>(i / 64 * 4);
-      p[i * 4 + 2] = static_cast<RwUInt8>(i % 64 * 4);
-      p[i * 4 + 3] = 255;
-    }
-    RwRasterUnlock(texture);
-    // Each layer a plane tilted away from the camera (so its depth and fog
-    // vary across the picture), every layer nearer than the last.
-    for (int layer = 0; layer < kLayers; ++layer) {
-      const float z = -60.0f + 4.0f * static_cast<float>(layer);
-      const float tilt = 10.0f;
-      auto v = [&](float x, float y, float u, float vv) {
-        RwIm3DVertex out{};
-        RwIm3DVertexSetPos(&out, x, y, z - tilt * (y > 0 ? 1.0f : -1.0f));
-        RwIm3DVertexSetRGBA(&out, 255, 255, 255, 160);
-        out.u = u;
-        out.v = vv;
-        return out;
-      };
-      vertices.push_back(v(-80, -80, 0, 8));
-      vertices.push_back(v(80, -80, 8, 8));
-      vertices.push_back(v(80, 80, 8, 0));
-      vertices.push_back(v(-80, 80, 0, 0));
-    }
-    const RwRGBA black{0, 0, 0, 255};
-    RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-  }
-  ~Scene() {
-    device->finish();
-    rwhost::reset();
-    rwhost::setDevice(nullptr);
-  }
-
-  void frame() {
-    RwCameraBeginUpdate(camera);
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
-    RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, reinterpret_cast<void*>(rwFILTERLINEAR));
-    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, reinterpret_cast<void*>(TRUE));
-    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(TRUE));
-    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, reinterpret_cast<void*>(uintptr_t{0xff64647d}));
-    for (int layer = 0; layer < kLayers; ++layer) {
-      if (RwIm3DTransform(&vertices[static_cast<size_t>(layer) * 4], 4, nullptr, rwIM3D_VERTEXUV)) {
-        RwIm3DRenderPrimitive(rwPRIMTYPETRIFAN);
-        RwIm3DEnd();
-      }
-    }
-    RwCameraEndUpdate(camera);
-    device->finish();
-  }
-
-  std::unique_ptr<rwraster::RasterDevice> device;
-  RwCamera* camera = nullptr;
-  RwRaster* texture = nullptr;
-  std::vector<RwIm3DVertex> vertices;
-};
+using rastertest::LayerScene;
+constexpr int kWidth = LayerScene::kWidth;
+constexpr int kHeight = LayerScene::kHeight;
+constexpr int kLayers = LayerScene::kLayers;
+constexpr size_t kCopyBytes = static_cast<size_t>(kLayers) * kWidth * kHeight * (2 + 4);
 
 int processors() {
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-void BM_RasterLayers(benchmark::State& state) {
-  const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : processors();
-  Scene scene(threads);
-  for (auto _ : state) scene.frame();
-  state.counters["threads"] = threads;
-  state.SetItemsProcessed(state.iterations() * kLayers * kWidth * kHeight);
+double cpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_RasterLayers)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: copying the colour (2 bytes) and z (4 bytes) of every
-// pixel of every layer.
-void BM_MemcpyLayerBytes(benchmark::State& state) {
-  const size_t bytes = static_cast<size_t>(kLayers) * kWidth * kHeight * (2 + 4);
-  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+// The kit started with the layer scene, and a device per thread count
+// asked for (the one drawing is installed with use()).
+struct Scene {
+  Scene() {
+    RwEngineInit(nullptr, 0, 0);
+    RpWorldPluginAttach();
+    RwEngineOpen(nullptr);
+    RwEngineSetVideoMode(3);  // 512 x 448 x 16
+    RwEngineStart();
+    use(1);
+    layers = std::make_unique<LayerScene>();
+  }
+  ~Scene() {
+    layers.reset();
+    for (auto& d : devices) d->finish();
+    rwhost::reset();
+    rwhost::setDevice(nullptr);
+  }
+
+  // Installs a device of `threads` threads (0: one per processor), made on
+  // first use.
+  rwraster::RasterDevice* use(int threads) {
+    if (threads <= 0) threads = processors();
+    if (current) current->finish();
+    for (auto& d : devices)
+      if (d->threads() == threads) {
+        rwhost::setDevice(d.get());
+        return current = d.get();
+      }
+    rwraster::RasterDeviceOptions options;
+    options.threads = threads;
+    devices.push_back(std::make_unique<rwraster::RasterDevice>(options));
+    rwhost::setDevice(devices.back().get());
+    return current = devices.back().get();
+  }
+
+  // One whole frame, drawn before this returns.
+  void frame(bool keepZ = false) {
+    layers->draw(kLayers, keepZ);
+    current->finish();
+  }
+
+  std::unique_ptr<LayerScene> layers;
+  std::vector<std::unique_ptr<rwraster::RasterDevice>> devices;
+  rwraster::RasterDevice* current = nullptr;
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+// Fails the benchmark unless every layer of the frame is drawn.
+bool everyLayerDrawn(benchmark::State& state) {
+  const std::vector<int> changed = scene().layers->changedByEachLayer();
+  int least = kWidth * kHeight;
+  for (int n : changed) least = n < least ? n : least;
+  state.counters["least_layer_changed"] = static_cast<double>(least) / (kWidth * kHeight);
+  if (least < kWidth * kHeight * 9 / 10) {
+    state.SkipWithError("a layer changes fewer than 90 % of the pixels: the frame does not draw eight layers");
+    return false;
+  }
+  return true;
+}
+
+struct Copy {
+  Copy() : from(kCopyBytes, 1), to(kCopyBytes, 0) {}
+  void run() {
+    std::memcpy(to.data(), from.data(), kCopyBytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+  // The fastest of four copies one after the other, in seconds.
+  double fastest() {
+    double best = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      const auto t0 = Clock::now();
+      run();
+      const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+      best = i == 0 || t < best ? t : best;
+    }
+    return best;
+  }
+  std::vector<unsigned char> from, to;
+};
 
-BENCH_GOAL("one thread / memcpy", bench::timeRatio("BM_RasterLayers/1", "BM_MemcpyLayerBytes"), bench::atMost(40));
-BENCH_GOAL("all threads / memcpy", bench::timeRatio("BM_RasterLayers/0", "BM_MemcpyLayerBytes"), bench::atMost(5));
-BENCH_GOAL("one thread / eight threads", bench::timeRatio("BM_RasterLayers/1", "BM_RasterLayers/8"),
-           bench::atLeast(5.5));
+// A frame (with or without its z clear) and the copy, alternating.
+void layersOverCopy(benchmark::State& state, bool keepZ) {
+  Scene& s = scene();
+  rwraster::RasterDevice* device = s.use(static_cast<int>(state.range(0)));
+  if (!everyLayerDrawn(state)) return;
+  Copy copy;
+  s.frame(keepZ);
+  double frameSeconds = 0.0, copySeconds = 0.0, cpu = 0.0;
+  for (auto _ : state) {
+    const double c0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    s.frame(keepZ);
+    const auto t1 = Clock::now();
+    const double c1 = cpuSeconds();
+    frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+    copySeconds += copy.fastest();
+    cpu += c1 - c0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["threads"] = device->threads();
+  state.counters["frame_ms"] = frameSeconds / n * 1e3;
+  state.counters["copy_ms"] = copySeconds / n * 1e3;
+  state.counters["cpu_ms"] = cpu / n * 1e3;
+  state.counters["ratio"] = frameSeconds / copySeconds;
+}
+
+void BM_LayersOverCopy(benchmark::State& state) { layersOverCopy(state, false); }
+BENCHMARK(BM_LayersOverCopy)->ArgName("threads")->Arg(1)->Arg(8)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RejectedLayers(benchmark::State& state) { layersOverCopy(state, true); }
+BENCHMARK(BM_RejectedLayers)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OneThreadOverEight(benchmark::State& state) {
+  Scene& s = scene();
+  s.use(1);
+  if (!everyLayerDrawn(state)) return;
+  s.frame();
+  s.use(8);
+  s.frame();
+  // Six frames timed after four untimed on each device, so that each is
+  // timed as it runs frame after frame (its threads awake, its bands of
+  // the picture back in their caches), not just after the other device.
+  constexpr int kTimed = 6;
+  auto block = [&](int threads, double* wall, double* cpu) {
+    s.use(threads);
+    for (int i = 0; i < 4; ++i) s.frame();
+    const double c0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kTimed; ++i) s.frame();
+    *wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    *cpu += cpuSeconds() - c0;
+  };
+  double one = 0.0, eight = 0.0, cpuOne = 0.0, cpuEight = 0.0;
+  for (auto _ : state) {
+    block(1, &one, &cpuOne);
+    block(8, &eight, &cpuEight);
+  }
+  const double n = static_cast<double>(state.iterations()) * kTimed;
+  state.counters["one_ms"] = one / n * 1e3;
+  state.counters["eight_ms"] = eight / n * 1e3;
+  state.counters["cpu_one_ms"] = cpuOne / n * 1e3;
+  state.counters["cpu_eight_ms"] = cpuEight / n * 1e3;
+  state.counters["ratio"] = one / eight;
+}
+BENCHMARK(BM_OneThreadOverEight)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyLayerBytes(benchmark::State& state) {
+  Copy copy;
+  for (auto _ : state) copy.run();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCopyBytes));
+}
+BENCHMARK(BM_MemcpyLayerBytes)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Goals: the "ratio" counters above.
+BENCH_GOAL("one thread / memcpy", bench::counter("BM_LayersOverCopy/threads:1"), bench::atMost(40));
+BENCH_GOAL("all threads / memcpy", bench::counter("BM_LayersOverCopy/threads:0"), bench::atMost(5));
+BENCH_GOAL("one thread / eight threads", bench::counter("BM_OneThreadOverEight"), bench::atLeast(5.5));
 
 }  // namespace
 

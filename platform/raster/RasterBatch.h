@@ -160,6 +160,7 @@ constexpr int kTileSize = 32;
 
 struct Batch {
   Target target;
+  bool onePixelAtATime = false;  // RasterDeviceOptions::onePixelAtATime
   HostVector<DrawState> states;
   HostVector<Texture> textures;
   HostVector<Mask> masks;
@@ -210,5 +211,9 @@ void setupPoint(Batch& batch, const ScreenVertex& a, uint32_t state);
 // Pixels beyond the viewport within which set-up takes coordinates; the
 // clippers cut primitives that reach further.
 constexpr float kGuardBand = 4096.0f;
+
+// rasterRgba (RasterDevice.h); with `opaque` every alpha is 255, as the
+// display shows the raster.
+bool rasterPixelsRgba(const RwRaster* raster, HostVector<uint8_t>* rgba, int32_t* width, int32_t* height, bool opaque);
 
 }  // namespace rwraster

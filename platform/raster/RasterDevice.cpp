@@ -291,6 +291,7 @@ struct RasterDevice::Impl {
   // ---- targets ----
   bool setTarget(const rwhost::CameraView& view) {
     batch.reset();
+    batch.onePixelAtATime = options.onePixelAtATime;
     textureKeys.clear();
     Target& t = batch.target;
     rwhost::RasterSurface s, top;
@@ -1133,10 +1134,8 @@ void RasterDevice::showRaster(const RwRaster* raster, RwUInt32 flags) {
   if (m_impl->options.forwardToRecorder) rwhost::recorder().showRaster(raster, flags);
   Impl& d = *m_impl;
   d.finish();
-  if (rasterRgba(raster, &d.frame, &d.frameWidth, &d.frameHeight)) {
-    // The display shows colours only.
-    for (size_t i = 3; i < d.frame.size(); i += 4) d.frame[i] = 255;
-  } else {
+  // The display shows colours only: every alpha 255.
+  if (!rasterPixelsRgba(raster, &d.frame, &d.frameWidth, &d.frameHeight, true)) {
     d.frame.clear();
     d.frameWidth = d.frameHeight = 0;
   }

@@ -68,6 +68,9 @@ bool rasterRgba(const RwRaster* raster, rwhost::HostVector<uint8_t>* rgba, int32
 struct RasterDeviceOptions {
   int threads = 0;  // drawing threads; 0: one per processor
   bool forwardToRecorder = false;
+  // Every pixel through the general pixel pipeline, one at a time, whatever
+  // its states (slow): the reference the faster paths are tested against.
+  bool onePixelAtATime = false;
 };
 
 class RasterDevice : public rwhost::RenderDevice {

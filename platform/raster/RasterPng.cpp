@@ -7,8 +7,11 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "RasterBatch.h"
 #include "RasterDevice.h"
 #include "RasterRules.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16-bit pixels are read as little-endian words");
 
 namespace rwraster {
 
@@ -53,10 +56,65 @@ void PngFramePresenter::present(const Frame& frame) {
 }
 
 namespace {
+
 int show6(int c) { return (c << 2) | (c >> 4); }
+
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+
+// Eight 1555 pixels as RGBA8 (show5 per channel), in the compiler's
+// portable vector types; `alpha`: from the pixel's bit, else 255.
+void rgba1555x8(const uint8_t* row, uint8_t* out, bool alpha) {
+  U16x8 v;
+  std::memcpy(&v, row, 16);  // little-endian pixels, as the lanes read them
+  const U16x8 five{31, 31, 31, 31, 31, 31, 31, 31};
+  auto show = [&](U16x8 c) { return (c << 3) | (c >> 2); };
+  const U16x8 r = show(v & five), g = show((v >> 5) & five), b = show((v >> 10) & five);
+  const U16x8 a = alpha ? (v >> 15) * U16x8{255, 255, 255, 255, 255, 255, 255, 255}
+                        : U16x8{255, 255, 255, 255, 255, 255, 255, 255};
+  const U16x8 rg = r | (g << 8), ba = b | (a << 8);
+  const U16x8 lo = __builtin_shufflevector(rg, ba, 0, 8, 1, 9, 2, 10, 3, 11);
+  const U16x8 hi = __builtin_shufflevector(rg, ba, 4, 12, 5, 13, 6, 14, 7, 15);
+  std::memcpy(out, &lo, 16);
+  std::memcpy(out + 16, &hi, 16);
+}
+
+// One row of 16-bit pixels as RGBA8; `alpha`: the pixel's alpha (4444, 1555)
+// or 255.
+template <int PixelFormat>
+void rgba16(const uint8_t* row, int32_t width, uint8_t* out, bool alpha) {
+  int32_t x = 0;
+  if (PixelFormat == rwRASTERFORMAT1555)
+    for (; x + 8 <= width; x += 8) rgba1555x8(row + x * 2, out + x * 4, alpha);
+  out += x * 4;
+  for (; x < width; ++x, out += 4) {
+    const int v = row[x * 2] | (row[x * 2 + 1] << 8);
+    if (PixelFormat == rwRASTERFORMAT565) {
+      out[0] = static_cast<uint8_t>(show5(v & 31));
+      out[1] = static_cast<uint8_t>(show6((v >> 5) & 63));
+      out[2] = static_cast<uint8_t>(show5((v >> 11) & 31));
+      out[3] = 255;
+    } else if (PixelFormat == rwRASTERFORMAT4444) {
+      out[0] = static_cast<uint8_t>((v & 15) * 17);
+      out[1] = static_cast<uint8_t>(((v >> 4) & 15) * 17);
+      out[2] = static_cast<uint8_t>(((v >> 8) & 15) * 17);
+      out[3] = static_cast<uint8_t>(alpha ? ((v >> 12) & 15) * 17 : 255);
+    } else {
+      out[0] = static_cast<uint8_t>(show5(v & 31));
+      out[1] = static_cast<uint8_t>(show5((v >> 5) & 31));
+      out[2] = static_cast<uint8_t>(show5((v >> 10) & 31));
+      out[3] = static_cast<uint8_t>(!alpha || (v & 0x8000) ? 255 : 0);
+    }
+  }
+}
+
 }  // namespace
 
 bool rasterRgba(const RwRaster* raster, rwhost::HostVector<uint8_t>* rgba, int32_t* width, int32_t* height) {
+  return rasterPixelsRgba(raster, rgba, width, height, false);
+}
+
+bool rasterPixelsRgba(const RwRaster* raster, rwhost::HostVector<uint8_t>* rgba, int32_t* width, int32_t* height,
+                      bool opaque) {
   rwhost::RasterSurface s;
   if (!rgba || !rwhost::rasterSurface(const_cast<RwRaster*>(raster), 0, false, &s) || !s.pixels) return false;
   if (s.type == rwRASTERTYPEZBUFFER || (s.format & (rwRASTERFORMATPAL4 | rwRASTERFORMATPAL8))) return false;
@@ -65,41 +123,33 @@ bool rasterRgba(const RwRaster* raster, rwhost::HostVector<uint8_t>* rgba, int32
     return false;
   rgba->resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
   uint8_t* out = rgba->data();
-  for (int32_t y = 0; y < s.height; ++y) {
+  const size_t outStride = static_cast<size_t>(s.width) * 4;
+  for (int32_t y = 0; y < s.height; ++y, out += outStride) {
     const uint8_t* row = s.pixels + static_cast<size_t>(y) * static_cast<size_t>(s.stride);
-    for (int32_t x = 0; x < s.width; ++x, out += 4) {
-      int r, g, b, a = 255;
-      if (s.depth == 16) {
-        const int v = row[x * 2] | (row[x * 2 + 1] << 8);
-        if (pixelFormat == rwRASTERFORMAT565) {
-          r = show5(v & 31);
-          g = show6((v >> 5) & 63);
-          b = show5((v >> 11) & 31);
-        } else if (pixelFormat == rwRASTERFORMAT4444) {
-          r = (v & 15) * 17;
-          g = ((v >> 4) & 15) * 17;
-          b = ((v >> 8) & 15) * 17;
-          a = ((v >> 12) & 15) * 17;
-        } else {
-          r = show5(v & 31);
-          g = show5((v >> 5) & 31);
-          b = show5((v >> 10) & 31);
-          if (pixelFormat != rwRASTERFORMAT555) a = (v & 0x8000) ? 255 : 0;
-        }
-      } else if (s.depth == 8) {
-        r = g = b = row[x];
+    if (s.depth == 16) {
+      // 555 has no alpha bit: its pixels are opaque.
+      const bool alpha = !opaque && pixelFormat != rwRASTERFORMAT555;
+      if (pixelFormat == rwRASTERFORMAT565)
+        rgba16<rwRASTERFORMAT565>(row, s.width, out, alpha);
+      else if (pixelFormat == rwRASTERFORMAT4444)
+        rgba16<rwRASTERFORMAT4444>(row, s.width, out, alpha);
+      else
+        rgba16<rwRASTERFORMAT1555>(row, s.width, out, alpha);
+      continue;
+    }
+    const int bytes = s.depth / 8;
+    const bool alpha = !opaque && bytes == 4 && pixelFormat != rwRASTERFORMAT888;
+    for (int32_t x = 0; x < s.width; ++x) {
+      const uint8_t* p = row + x * bytes;
+      uint8_t* o = out + x * 4;
+      if (bytes == 1) {
+        o[0] = o[1] = o[2] = p[0];
       } else {
-        const int bytes = s.depth / 8;
-        const uint8_t* p = row + x * bytes;
-        r = p[0];
-        g = p[1];
-        b = p[2];
-        if (bytes == 4 && pixelFormat != rwRASTERFORMAT888) a = p[3];
+        o[0] = p[0];
+        o[1] = p[1];
+        o[2] = p[2];
       }
-      out[0] = static_cast<uint8_t>(r);
-      out[1] = static_cast<uint8_t>(g);
-      out[2] = static_cast<uint8_t>(b);
-      out[3] = static_cast<uint8_t>(a);
+      o[3] = alpha ? p[3] : 255;
     }
   }
   *width = s.width;

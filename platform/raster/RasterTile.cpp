@@ -3,8 +3,10 @@
 // the console's order: texture and texture function, fog, alpha test, depth
 // test, blending, dithering, write.
 #include <cmath>
+#include <cstring>
 
 #include "RasterBatch.h"
+#include "RasterSpan.h"
 
 namespace rwraster {
 
@@ -186,7 +188,7 @@ void shade(const Batch& batch, const DrawState& st, int px, int py, const Fragme
   uint8_t* cp = tg.pixels + static_cast<intptr_t>(py) * tg.stride + static_cast<intptr_t>(px) * bytesPerPixel(tg.format);
   if (writeColor) {
     if (st.blending) {
-      int dr, dg, db, da;
+      int dr = 0, dg = 0, db = 0, da = 0;  // readTarget sets each
       readTarget(tg.format, cp, &dr, &dg, &db, &da);
       r = blendChannel(st.blend, r, dr, a, da);
       g = blendChannel(st.blend, g, dg, a, da);
@@ -219,17 +221,6 @@ int64_t clampDepth(int64_t v) { return v < 0 ? 0 : v > 4294967295LL ? 4294967295
 
 // ---- primitives --------------------------------------------------------------------------------
 // ---- triangle spans ----------------------------------------------------------------------------
-// One row of a triangle: the pixels from xmin to xmax, and the attribute
-// planes evaluated at xmin (integers exactly; the floats' row terms).
-struct Span {
-  int32_t py;
-  int64_t xmin, xmax;
-  int64_t v[kChannels], step[kChannels];
-  int64_t zv, zstep;
-  float rowS, rowT, rowQ;
-};
-using SpanFn = void (*)(const Batch&, const DrawState&, const Triangle&, const Span&);
-
 // Any state and target: the pixel pipeline above, pixel by pixel.
 void spanGeneric(const Batch& batch, const DrawState& st, const Triangle& tri, const Span& sp) {
   int64_t v[kChannels];
@@ -364,6 +355,7 @@ SpanFn fastFor(bool blend, bool fogOn) {
 
 SpanFn chooseSpan(const Batch& batch, const DrawState& st) {
   const Target& tg = batch.target;
+  if (batch.onePixelAtATime) return spanGeneric;
   if (st.alphaTest || st.texFunc == TexFunc::Mask) return spanGeneric;
   if (tg.format != TargetFormat::C1555 && tg.format != TargetFormat::C555) return spanGeneric;
   if (tg.zPixels && tg.zDepth != 32) return spanGeneric;
@@ -382,7 +374,15 @@ void drawTriangle(const Batch& batch, const Triangle& tri, const Rect& tile) {
   const Rect r = intersect(tri.bounds, tile);
   if (r.empty()) return;
   const DrawState& st = batch.states[tri.state];
-  const SpanFn span = chooseSpan(batch, st);
+  const SpanFn scalar = chooseSpan(batch, st);
+  GroupSpans groups;
+  const bool grouped = !batch.onePixelAtATime && groups.prepare(batch, st, tri, scalar);
+  auto span = [&](const Batch& b, const DrawState& s, const Triangle& t, const Span& sp) {
+    if (grouped)
+      groups.draw(sp);
+    else
+      scalar(b, s, t, sp);
+  };
   Span sp;
   // The rectangle against each edge at its four corner pixel centres: all
   // outside one edge draws nothing; all inside every edge needs no edge
@@ -519,22 +519,34 @@ void drawPoint(const Batch& batch, const Point& p, const Rect& tile) {
   shade(batch, batch.states[p.state], p.x, p.y, f);
 }
 
+// Copies the `bpp` bytes at `p` over the `count - 1` pixels after it.
+void fillPixels(uint8_t* p, int32_t count, int bpp) {
+  size_t done = static_cast<size_t>(bpp);
+  const size_t total = static_cast<size_t>(count) * static_cast<size_t>(bpp);
+  while (done < total) {
+    const size_t n = done < total - done ? done : total - done;
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
+}
+
 void drawClear(const Batch& batch, const Clear& c, const Rect& tile) {
   const Rect r = intersect(c.rect, tile);
   if (r.empty()) return;
   const Target& tg = batch.target;
+  const int bpp = bytesPerPixel(tg.format);
+  const int zBytes = tg.zDepth == 16 ? 2 : 4;
   for (int32_t py = r.y0; py < r.y1; ++py) {
     if (c.image) {
-      uint8_t* p = tg.pixels + static_cast<intptr_t>(py) * tg.stride;
-      const int bpp = bytesPerPixel(tg.format);
-      for (int32_t px = r.x0; px < r.x1; ++px)
-        writeTarget(tg.format, p + px * bpp, c.color[0], c.color[1], c.color[2], c.color[3], true);
+      // Every pixel is written whole (alpha too): the first one, then copies.
+      uint8_t* p = tg.pixels + static_cast<intptr_t>(py) * tg.stride + static_cast<intptr_t>(r.x0) * bpp;
+      writeTarget(tg.format, p, c.color[0], c.color[1], c.color[2], c.color[3], true);
+      fillPixels(p, r.x1 - r.x0, bpp);
     }
     if (c.z && tg.zPixels) {
-      uint8_t* z = tg.zPixels + static_cast<intptr_t>(py - tg.viewport.y0) * tg.zStride;
-      const int bytes = tg.zDepth == 16 ? 2 : 4;
-      for (int32_t px = r.x0; px < r.x1; ++px)
-        for (int i = 0; i < bytes; ++i) z[(px - tg.viewport.x0) * bytes + i] = 0;
+      uint8_t* z = tg.zPixels + static_cast<intptr_t>(py - tg.viewport.y0) * tg.zStride +
+                   static_cast<intptr_t>(r.x0 - tg.viewport.x0) * zBytes;
+      std::memset(z, 0, static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(zBytes));
     }
   }
 }
@@ -552,7 +564,7 @@ void drawBlit(const Batch& batch, const Blit& b, const Rect& tile) {
     for (int32_t px = r.x0; px < r.x1; ++px) {
       const uint8_t* s = src + (px - b.rect.x0) * 4;
       const int a = toConsole(s[3]);
-      int dr, dg, db, da;
+      int dr = 0, dg = 0, db = 0, da = 0;  // readTarget sets each
       readTarget(tg.format, dst + px * bpp, &dr, &dg, &db, &da);
       int red = blendChannel(over, s[0], dr, a, da);
       int green = blendChannel(over, s[1], dg, a, da);

@@ -40,6 +40,18 @@ bool displayMemory(RwInt32 type) {
   return type == rwRASTERTYPECAMERA || type == rwRASTERTYPEZBUFFER || type == rwRASTERTYPECAMERATEXTURE;
 }
 
+// Display memory, zeroed, starting on a cache line (and its size rounded up
+// to whole lines): an output device that draws a raster in tiles on several
+// threads gives each tile rows of its own lines, never shared with a
+// neighbour tile's. Freed with std::free.
+constexpr size_t kCacheLine = 64;
+void* displayAlloc(size_t bytes) {
+  const size_t rounded = (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+  void* p = std::aligned_alloc(kCacheLine, rounded);
+  if (p) std::memset(p, 0, rounded);
+  return p;
+}
+
 RwInt32 levelsFor(RwInt32 w, RwInt32 h, RwInt32 format) {
   if (!(format & rwRASTERFORMATMIPMAP)) return 1;
   RwInt32 levels = 1;
@@ -110,7 +122,7 @@ RwUInt8* rasterPixels(RwRaster* r) {
   if (r->width <= 0 || r->height <= 0 || r->depth <= 0) return nullptr;
   const size_t bytes = pixelBytes(r);
   r->hostPixels = displayMemory(r->type);
-  r->pixels = static_cast<RwUInt8*>(r->hostPixels ? std::calloc(bytes, 1) : allocZero(bytes));
+  r->pixels = static_cast<RwUInt8*>(r->hostPixels ? displayAlloc(bytes) : allocZero(bytes));
   return r->pixels;
 }
 

@@ -52,13 +52,15 @@ class RasterKit : public testing::Test {
     eeKernelResetForTest();
   }
 
-  // Installs a new rasterising device drawing with `threads` threads.
-  rwraster::RasterDevice& useDevice(int threads, bool forward = false) {
+  // Installs a new rasterising device drawing with `threads` threads
+  // (`onePixelAtATime`: through the general pixel pipeline only).
+  rwraster::RasterDevice& useDevice(int threads, bool forward = false, bool onePixelAtATime = false) {
     if (m_device) m_device->finish();
     rwhost::setDevice(nullptr);
     rwraster::RasterDeviceOptions o;
     o.threads = threads;
     o.forwardToRecorder = forward;
+    o.onePixelAtATime = onePixelAtATime;
     m_device = std::make_unique<rwraster::RasterDevice>(o);
     if (rastertest::options().framesDir) {
       const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
