@@ -223,10 +223,15 @@ TEST_F(Background, ThePauseBackgroundMovesWithItsPanelAndCarriesTheTitle) {
   EXPECT_NEAR(pass.paths[2].depth, 0.0045f, 1e-6f);
   EXPECT_EQ(pass.paths[2].colours[0].alpha, 255);
   ASSERT_EQ(pass.texts.size(), 1u);
-  const int w = QuimblesFontBase::instance()->get_N2dFBFont()->get_TextLen("PAUSED", 0.16f);
+  // Centred on 330: the demo's big font (0.07 high, 18 of 24 pixels a
+  // character) at the scales (0.16, 0.24) and size 1 stands 0.07 x 2 x 0.24
+  // = 0.0336 high, and "PAUSED" 640 x 0.14 x 6 x 18 / 24 x 0.16 = 64.512
+  // units wide, as measured at 0.16 (64): from 330 - 32.
   EXPECT_EQ(pass.texts[0].text, "PAUSED");
-  EXPECT_EQ(pass.texts[0].x, 330 - w / 2);
+  EXPECT_EQ(pass.texts[0].x, 298);
   EXPECT_EQ(pass.texts[0].y, 348);
+  EXPECT_NEAR(pass.texts[0].drawnHeight, 0.0336f, 1e-6f);
+  EXPECT_NEAR(pass.texts[0].drawnWidth, 64.512f, 1e-3f);
   EXPECT_NEAR(pass.texts[0].depth, 0.004f, 1e-6f);
   EXPECT_EQ(pass.texts[0].colour.red, 200);
   background.Show(false);

@@ -42,12 +42,16 @@ TEST_F(Button, ACrossHintPlacesGlyphPlateAndText) {
     EXPECT_NEAR(d.maxY, boxes[i].y1, 1e-3f) << i;
     EXPECT_NEAR(d.depth, boxes[i].depth, 1e-5f) << i;
   }
-  // The text centred on x 456 (width at X scale 0.18), y 55, in front.
+  // The text centred on x 456, y 55, in front. The demo's big font (0.07
+  // high, 18 of 24 pixels a character) at the scales (0.18, 0.2) and size
+  // 1: 0.07 x 2 x 0.2 = 0.028 high, "SELECT" 640 x 0.14 x 6 x 18 / 24 x
+  // 0.18 = 72.576 units wide, as measured at 0.18 (72): from 456 - 36.
   ASSERT_EQ(pass.texts.size(), 1u);
-  const int w = QuimblesFontBase::instance()->get_N2dFBFont()->get_TextLen("SELECT", 0.18f);
   EXPECT_EQ(pass.texts[0].text, "SELECT");
-  EXPECT_EQ(pass.texts[0].x, 456 - w / 2);
+  EXPECT_EQ(pass.texts[0].x, 420);
   EXPECT_EQ(pass.texts[0].y, 55);
+  EXPECT_NEAR(pass.texts[0].drawnHeight, 0.028f, 1e-6f);
+  EXPECT_NEAR(pass.texts[0].drawnWidth, 72.576f, 1e-3f);
   EXPECT_NEAR(pass.texts[0].depth, 0.2999f, 1e-5f);
   const RwRGBA colour = pass.texts[0].colour;
   EXPECT_EQ(colour.red, 17);

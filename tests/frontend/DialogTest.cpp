@@ -2,6 +2,7 @@
 // row centred on x 340, edge-only pad reading (X held through the fade-in
 // is ignored), left and right between two answers, triangle on a root and
 // on a non-root dialog, and a dialog without answers.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,33 +75,44 @@ TEST_F(Dialog, TheExplanationPrintsCentredRowsAndTheAnswersARowCentredOn340) {
   YesNo d;
   for (int i = 0; i < 50; ++i) frame(d.dialog, 0);
   const Pass pass = draw2d([&] { d.dialog.RenderChildren(); });
-  Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dFBFont();
+  // The demo's big font, 0.07 high and 18 of 24 pixels a character, at the
+  // scales (0.23, 0.34) and size 1: 0.07 x 2 x 0.34 = 0.0476 high and 640 x
+  // 0.14 x 18 / 24 x 0.23 = 15.456 units a character, as measured at 0.23.
+  // Each row starts at int(340 - int(15.456 n) / 2) and is drawn centred.
   const struct {
     const char* text;
-    int y;
-  } rows[] = {{" ", 365}, {"  ", 335}, {"DO YOU REALLY", 305}, {"WANT TO", 275}, {"QUIT THE GAME?", 245}};
+    int x, y;
+  } rows[] = {{" ", 332, 365},               // 15.456
+              {"  ", 325, 335},              // 30.912
+              {"DO YOU REALLY", 240, 305},   // 200.928
+              {"WANT TO", 286, 275},         // 108.192
+              {"QUIT THE GAME?", 232, 245}};  // 216.384
   ASSERT_EQ(pass.texts.size(), 7u);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(rows[i].text);
-    EXPECT_EQ(pass.texts[static_cast<size_t>(i)].text, rows[i].text);
-    EXPECT_EQ(pass.texts[static_cast<size_t>(i)].y, rows[i].y);
-    EXPECT_EQ(pass.texts[static_cast<size_t>(i)].x,
-              static_cast<int>(340.0f - 0.5f * static_cast<float>(font->get_TextLen(rows[i].text, 0.23f))));
-    EXPECT_NEAR(pass.texts[static_cast<size_t>(i)].depth, 0.0001f, 1e-6f);
-    EXPECT_EQ(pass.texts[static_cast<size_t>(i)].colour.blue, 255);
+    const fetest::Printed& row = pass.texts[static_cast<size_t>(i)];
+    EXPECT_EQ(row.text, rows[i].text);
+    EXPECT_EQ(row.y, rows[i].y);
+    EXPECT_EQ(row.x, rows[i].x);
+    EXPECT_NEAR(row.drawnHeight, 0.0476f, 1e-6f);
+    EXPECT_NEAR(row.drawnWidth, 15.456f * static_cast<float>(std::strlen(rows[i].text)), 1e-3f);
+    EXPECT_NEAR(static_cast<float>(row.x) + row.drawnWidth / 2.0f, 340.0f, 1.0f) << "centred on 340";
+    EXPECT_NEAR(row.depth, 0.0001f, 1e-6f);
+    EXPECT_EQ(row.colour.blue, 255);
   }
-  // The answers: widths w + 40 side by side from 340 - total / 2.
-  const int wYes = font->get_TextLen("YES", 0.23f) + 40, wNo = font->get_TextLen("NO", 0.23f) + 40;
-  const float left = 340.0f - static_cast<float>(wYes + wNo) / 2.0f;
+  // The answers: widths w + 40 side by side from 340 - total / 2, with w
+  // int(3 x 15.456) = 46 for YES and int(2 x 15.456) = 30 for NO: from
+  // 340 - (86 + 70) / 2 = 262, NO 86 further; one line height at 0.34
+  // below 160: int(160 - 480 x 0.0476) = int(137.152).
   const fetest::Printed& yes = pass.texts[5];
   const fetest::Printed& no = pass.texts[6];
   EXPECT_EQ(yes.text, "YES");
   EXPECT_EQ(no.text, "NO");
-  EXPECT_NEAR(yes.x, left, 1.0f);
-  EXPECT_NEAR(no.x, left + static_cast<float>(wYes), 1.0f);
-  const int y = static_cast<int>(160.0f - 480.0f * font->get_fontHeight(0.34f));
-  EXPECT_EQ(yes.y, y);
-  EXPECT_EQ(no.y, y);
+  EXPECT_NEAR(yes.x, 262.0f, 1.0f);
+  EXPECT_NEAR(no.x, 348.0f, 1.0f);
+  EXPECT_EQ(yes.y, 137);
+  EXPECT_EQ(no.y, 137);
+  EXPECT_NEAR(yes.drawnHeight, 0.0476f, 1e-6f);
   // The selected answer in white, the other grey.
   EXPECT_EQ(no.colour.red, 255);
   EXPECT_EQ(yes.colour.red, 135);

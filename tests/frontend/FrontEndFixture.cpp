@@ -97,6 +97,8 @@ FrontEndTest::Pass FrontEndTest::draw2d(const std::function<void()>& draw) {
     p.depth = depthFraction(t.layerDepth);
     p.colour = t.colors[0];
     p.height = t.height;
+    p.drawnHeight = t.height * t.ctm.d;
+    p.drawnWidth = t.width * t.ctm.a * 640.0f / g_winBBox.w;
     pass.texts.push_back(p);
   }
   // The dithering state of each path's draw, in record order.

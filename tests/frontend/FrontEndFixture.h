@@ -27,7 +27,9 @@ constexpr int kBank = 7;
 constexpr int kMusic = 5;
 
 // A text the 2-D pass drew: where it starts (screen units, rounded), its
-// depth fraction, its colour (first corner) and its height in 2-D units.
+// depth fraction, its colour (first corner), the height it was shown at
+// (2-D units) and the size it stands on the screen once the transformation
+// has scaled it: its height in 2-D units and its width in screen units.
 struct Printed {
   std::string text;
   int x = 0;
@@ -35,6 +37,8 @@ struct Printed {
   float depth = 0.0f;
   RwRGBA colour{0, 0, 0, 0};
   float height = 0.0f;
+  float drawnHeight = 0.0f;
+  float drawnWidth = 0.0f;
 };
 
 // A path the 2-D pass filled or stroked: its points carried by the CTM, in

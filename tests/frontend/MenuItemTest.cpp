@@ -115,16 +115,23 @@ TEST_F(MenuItem, PrintModesPlaceTheTextAndTheRedExtraText) {
   ZVec2 scale(0.19f, 0.19f);
   char label[] = "MUSIC";
   char extra[] = "50";
+  // The demo's big font (0.07 high, 18 of 24 pixels a character) at the
+  // scales (0.19, 0.19): "MUSIC" at size 1 (modes 0 and 2) stands 0.07 x 2
+  // x 0.19 = 0.0266 high and 640 x 0.14 x 5 x 18 / 24 x 0.19 = 63.84 units
+  // wide; at the pause size 0.8 (mode 1) 0.02128 high and 51.072 wide, and
+  // it measures int(51.072) = 51 at 0.8 x 0.19, so it is centred from
+  // int(320 - 51 / 2) = 294.
   const struct {
     int mode;
-    int x, y;  // x -1: centred on 320
+    int x, y;
     float depth;
     int extraX;  // -1: no extra text
+    float drawnHeight, drawnWidth;
   } cases[] = {
-      {0, 100, 260, 0.1f, 10 + 100 + 77},
-      {1, -1, 260, 0.00001f, -1},
-      {2, 95, 385 - 19 * 2, 0.00001f, 10 + 95 + 77},
-      {3, 0, 0, 0.0f, -1},
+      {0, 100, 260, 0.1f, 10 + 100 + 77, 0.0266f, 63.84f},
+      {1, 294, 260, 0.00001f, -1, 0.02128f, 51.072f},
+      {2, 95, 385 - 19 * 2, 0.00001f, 10 + 95 + 77, 0.0266f, 63.84f},
+      {3, 0, 0, 0.0f, -1, 0.0f, 0.0f},
   };
   float heightMode0 = 0.0f, heightMode1 = 0.0f;
   for (const auto& c : cases) {
@@ -145,8 +152,9 @@ TEST_F(MenuItem, PrintModesPlaceTheTextAndTheRedExtraText) {
     ASSERT_EQ(pass.texts.size(), c.extraX < 0 ? 1u : 2u);
     const fetest::Printed& text = pass.texts[0];
     EXPECT_EQ(text.text, "MUSIC");
-    const int x = c.x >= 0 ? c.x : static_cast<int>(320.0f - 0.5f * item.get_printParameter());
-    EXPECT_NEAR(text.x, x, 1);
+    EXPECT_NEAR(text.x, c.x, 1);
+    EXPECT_NEAR(text.drawnHeight, c.drawnHeight, 1e-6f);
+    EXPECT_NEAR(text.drawnWidth, c.drawnWidth, 1e-3f);
     EXPECT_EQ(text.y, c.y);
     EXPECT_NEAR(text.depth, c.depth, 1e-6f);
     EXPECT_EQ(text.colour.alpha, 255);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,13 +179,14 @@ TEST_F(Fonts, MissingFontPrintsAnErrorAndDrawsNothing) {
   EXPECT_EQ(lines[0].rfind("Rt2dFontDestroy(", 0), 0u) << lines[0];
 }
 
-// Heights: the font height * (s * 2). Widths: 640 * the toolkit width at
-// that height, truncated; "t12" advances 6 of 12 pixels per character,
-// "fbigtxt3" 18 of 32. The font's scales never change a width.
+// Heights: the font height * (s * 2), "t12" 0.02 and "fbigtxt3" 0.07.
+// Widths: 640 * the toolkit width at that height, truncated; "t12" advances
+// 6 of 12 pixels per character, "fbigtxt3" 18 of 24. The font's scales
+// never change a width.
 TEST_F(Fonts, HeightsAndWidths) {
   EXPECT_FLOAT_EQ(small->get_fontHeight(0.5f), 0.02f);
   EXPECT_FLOAT_EQ(small->get_fontHeight(0.7f), 0.028f);
-  EXPECT_FLOAT_EQ(big->get_fontHeight(1.0f), 0.08f);
+  EXPECT_FLOAT_EQ(big->get_fontHeight(1.0f), 0.14f);
   struct Case {
     Quimbles2dFont* font;
     const char* text;
@@ -193,7 +196,7 @@ TEST_F(Fonts, HeightsAndWidths) {
   const Case cases[] = {
       {small, "abc", 0.5f, 19},               // 19.2
       {small, "Use system font", 0.7f, 134},  // 134.4
-      {big, "abc", 1.0f, 86},                 // 86.4
+      {big, "abc", 1.0f, 201},                // 640 x 0.14 x 54 / 24 = 201.6
       {small, "", 1.0f, 0},
   };
   for (const Case& c : cases) {
@@ -208,9 +211,10 @@ TEST_F(Fonts, HeightsAndWidths) {
   EXPECT_EQ(small->get_TextLen(nullptr, 1.0f), 0);
 }
 
-// One line: the mapped position, the scales, the height for s times the
-// vertical scale, the colour on every corner, the layer depth between the
-// 2D camera's clip planes; dithering is off for the draw and put back.
+// One line: the mapped position, the scales, the height for s (the vertical
+// scale acts once, through the transformation), the colour on every corner,
+// the layer depth between the 2D camera's clip planes; dithering is off for
+// the draw and put back.
 TEST_F(Fonts, PrintTextPlacesScalesAndLayers) {
   RwCamera* camera = scene(1)->getCamera();
   const float nearPlane = RwCameraGetNearClipPlane(camera);
@@ -250,7 +254,7 @@ TEST_F(Fonts, PrintTextPlacesScalesAndLayers) {
       EXPECT_FLOAT_EQ(t.ctm.d, c.scaleY);
       EXPECT_EQ(t.ctm.b, 0.0f);
       EXPECT_EQ(t.ctm.c, 0.0f);
-      EXPECT_FLOAT_EQ(t.height, 0.02f * (c.size * c.scaleY * 2.0f));
+      EXPECT_FLOAT_EQ(t.height, 0.02f * (c.size * 2.0f));
       EXPECT_FLOAT_EQ(t.layerDepth, nearPlane + c.depth * (farPlane - nearPlane));
       const RwRGBA want = {10, 20, 30, 40};
       EXPECT_EQ(corners(t), corners(want, want, want, want));
@@ -268,6 +272,46 @@ TEST_F(Fonts, PrintTextPlacesScalesAndLayers) {
   RpSkyRenderStateSet(rpSKYRENDERSTATEDITHER, nullptr);
   draw([&] { small->PrintText("x", 1, 1, 1.0f, colour, 0.5f); });
   EXPECT_EQ(dither(), 0u);
+}
+
+// A line printed at size s with the scales (x, y) stands get_fontHeight(s
+// x y) tall and is as wide as get_TextLen measures it at s x x: the
+// callers centre texts and stack lines by these two measures. Worked from
+// the demo fonts ("fbigtxt3" 0.07 high, 18 of 24 pixels a character;
+// "t12" 0.02 high, 6 of 12) at the callers' own sizes and scales: height
+// = font height x 2 x s x y in 2D units, width = 640 x font height x 2 x s
+// x characters x advance / cell x x in 640-wide units.
+TEST_F(Fonts, ALineIsDrawnAsTheCallersMeasureIt) {
+  struct Case {
+    Quimbles2dFont* font;
+    const char* text;
+    float size, scaleX, scaleY;
+    float height;  // 2D units
+    float width;   // 640-wide units
+    int measured;  // get_TextLen at size x scale x
+  };
+  const Case cases[] = {
+      {big, "SPEECH", 1.0f, 0.19f, 0.19f, 0.0266f, 76.608f, 76},             // a menu line
+      {big, "QUIT THE GAME?", 1.0f, 0.23f, 0.34f, 0.0476f, 216.384f, 216},   // a dialog line
+      {big, "STANDBY", 1.0f, 0.24f, 0.32f, 0.0448f, 112.896f, 112},          // the loading lamp
+      {big, "LOADING...", 0.3f, 1.0f, 1.4f, 0.0588f, 201.6f, 201},           // the loading text
+      {small, "Memory card checked", 0.7f, 1.0f, 1.4f, 0.0392f, 170.24f, 170},  // a loading step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.font->set_scale_X(c.scaleX);
+    c.font->set_scale_Y(c.scaleY);
+    const Recorder::Frame& f =
+        draw([&] { c.font->PrintText(c.text, 100, 200, c.size, ZColor(255, 255, 255, 255), 0.5f); });
+    ASSERT_EQ(f.texts.size(), 1u);
+    const Recorder::TextRecord& t = f.texts[0];
+    EXPECT_NEAR(t.ctm.d * t.height, c.height, 1e-6f);
+    EXPECT_NEAR(t.ctm.d * t.height, c.font->get_fontHeight(c.size * c.scaleY), 1e-6f);
+    EXPECT_NEAR(t.ctm.a * t.width * 640.0f / g_winBBox.w, c.width, 1e-3f);
+    EXPECT_EQ(c.font->get_TextLen(c.text, c.size * c.scaleX), c.measured);
+    c.font->set_scale_X(1.0f);
+    c.font->set_scale_Y(1.0f);
+  }
 }
 
 TEST_F(Fonts, NothingIsDrawnWithoutTheTwoDimensionalBrush) {
@@ -368,21 +412,27 @@ TEST_F(Fonts, FlowedTextFadesInOverTwoSweeps) {
   EXPECT_NEAR(f.texts[0].position().y - f.texts[1].position().y, small->get_fontHeight(0.5f), 1e-6f);
 }
 
+// Turned about its centre: the anchor goes back by half the text's
+// measured width at s and by half its drawn height, get_fontHeight(s x the
+// vertical scale) = 0.02 x 2 x 0.5 x 1.5 = 0.03; the text is shown at the
+// height for s (0.02) and scaled by (2, 1.5).
 TEST_F(Fonts, RotatedTextTurnsAboutItsCentreAndLeavesDitheringAlone) {
   small->set_scale_X(2.0f);
-  small->set_scale_Y(1.0f);
+  small->set_scale_Y(1.5f);
   host::traceEnable(true);
   const Recorder::Frame& f = draw([&] { small->PrintRotateText("spin", 320, 240, 0.5f, ZColor(1, 2, 3, 4), 0.5f, 180.0f); });
   host::traceEnable(false);
   ASSERT_EQ(f.texts.size(), 1u);
   const Recorder::TextRecord& t = f.texts[0];
   const float halfWidth = (g_winBBox.x + g_winBBox.w * small->get_TextLen("spin", 0.5f) / 640.0f) / 2.0f;
-  const float halfHeight = small->get_fontHeight(0.5f) / 2.0f;
+  const float halfHeight = 0.015f;
   // Turned half round: the anchor lies half the text's size beyond the point.
   EXPECT_NEAR(t.position().x, mapX(320) + halfWidth, 1e-6f);
   EXPECT_NEAR(t.position().y, mapY(240) + halfHeight, 1e-6f);
   EXPECT_NEAR(t.ctm.a, -2.0f, 1e-6f);
-  EXPECT_NEAR(t.ctm.d, -1.0f, 1e-6f);
+  EXPECT_NEAR(t.ctm.d, -1.5f, 1e-6f);
+  EXPECT_FLOAT_EQ(t.height, 0.02f);
+  EXPECT_NEAR(-t.ctm.d * t.height, 2.0f * halfHeight, 1e-6f) << "the text is as tall as the anchor went back";
   const RwRGBA want = {1, 2, 3, 4};
   EXPECT_EQ(corners(t), corners(want, want, want, want));
   for (const std::string& line : host::traceLines()) EXPECT_EQ(line.rfind("RpSkyRenderState", 0), std::string::npos) << line;
@@ -553,6 +603,27 @@ TEST_F(Fonts, SystemFontScalesPositionsToTheRaster) {
   }
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) EXPECT_NE(font->get_Charset(i), font->get_Charset(j));
+}
+
+// The committed demo fonts are the writer's own, byte for byte (the writer,
+// make_rw_fonts, writes them into data/demo from these same specs).
+TEST(DemoFonts, TheCommittedFilesAreWhatTheWriterWrites) {
+  struct Font {
+    const char* name;
+    rwfixture::FontSpec spec;
+  };
+  const Font demo[] = {{"t12", rwfixture::t12Spec()}, {"fbigtxt3", rwfixture::fbigtxt3Spec()}};
+  for (const Font& font : demo) {
+    SCOPED_TRACE(font.name);
+    const fs::path path = fs::path(QUIMBLES_DEMO_DATA) / "fonts" / "2D" / (std::string(font.name) + ".met");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    std::vector<uint8_t> committed;
+    uint8_t chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) committed.insert(committed.end(), chunk, chunk + n);
+    std::fclose(file);
+    EXPECT_TRUE(committed == rwfixture::fontFile(font.spec)) << "differs from the writer's; run make_rw_fonts data/demo";
+  }
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(Award, AwardsQueueUpToFourAndShowFiftyStepsEach) {
 // truncated, depth 0.015 - 0.001 k, centred on (320, 400).
 TEST_F(Award, EchoesSwellFadeAndCentre) {
   HUDAwardEffect effect;
-  effect.startAward(0);  // "TOP SCARER": 10 characters, 288 units wide at size 1
+  effect.startAward(0);  // "TOP SCARER": 10 characters, 672 units wide at size 1
   struct Echo {
     int k;
     float v;
@@ -213,6 +213,7 @@ TEST_F(Award, EchoesSwellFadeAndCentre) {
     std::vector<Echo> echoes;
   } cases[] = {{0, {{0, 0.0f}}}, {15, {{0, 99.9f}, {1, 59.94f}, {2, 19.98f}}}, {27, {{2, 99.9f}}}, {28, {}}};
   Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dFBFont();
+  ASSERT_FLOAT_EQ(font->get_fontHeight(1.0f), 0.14f) << "the demo's big font";
   int done = 0;
   RwUInt32 dither = 0;
   for (const Case& c : cases) {
@@ -234,11 +235,13 @@ TEST_F(Award, EchoesSwellFadeAndCentre) {
       const float v = c.echoes[i].v;
       const int k = c.echoes[i].k;
       const float size = 0.3f + 0.002f * v;
-      EXPECT_NEAR(texts[i]->height, font->get_fontHeight(size), 1e-5f) << k;
+      // The demo's big font: 0.07 high, 18 of 24 pixels a character, so
+      // 0.14 x size high and 640 x 0.14 x 18 / 24 = 67.2 units a character.
+      EXPECT_NEAR(texts[i]->height, 0.14f * size, 1e-5f) << k;
       EXPECT_EQ(texts[i]->colors[0].alpha, static_cast<int>(255.0f - 2.55f * v)) << k;
       EXPECT_EQ(texts[i]->colors[0].red, 255);
-      const int x = static_cast<int>(320.0f - static_cast<int>(28.8f * 10 * size) / 2.0f);
-      const int y = static_cast<int>(400.0f - font->get_fontHeight(size) / 2.0f);
+      const int x = static_cast<int>(320.0f - static_cast<int>(67.2f * 10 * size) / 2.0f);
+      const int y = static_cast<int>(400.0f - 0.14f * size / 2.0f);
       EXPECT_FLOAT_EQ(texts[i]->position().x, g_winBBox.x + g_winBBox.w * x / 640.0f) << k;
       EXPECT_FLOAT_EQ(texts[i]->position().y, g_winBBox.y + g_winBBox.h * y / 480.0f) << k;
       EXPECT_NEAR(texts[i]->layerDepth, 1.0f + (0.015f - 0.001f * k) * 29.0f, 1e-5f) << k;

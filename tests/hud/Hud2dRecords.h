@@ -18,6 +18,8 @@ struct Text {
   float height;      // the toolkit height it was drawn at (2-D units)
   RwRGBA colour;     // the brush's first corner
   float layerDepth;
+  float drawnHeight;  // the height times the transformation's vertical scale (2-D units)
+  float drawnWidth;   // the width times its horizontal scale, in screen units
 };
 
 struct Path {
@@ -36,7 +38,8 @@ inline std::vector<Text> texts(const rwhost::RecorderDevice::Frame& frame) {
   std::vector<Text> out;
   for (const auto& t : frame.texts) {
     const Rt2dPoint p = t.position();
-    out.push_back(Text{std::string(frame.text(t)), toU(p.x), toV(p.y), t.height, t.colors[0], t.layerDepth});
+    out.push_back(Text{std::string(frame.text(t)), toU(p.x), toV(p.y), t.height, t.colors[0], t.layerDepth,
+                       t.height * t.ctm.d, t.width * t.ctm.a * 640.0f / g_winBBox.w});
   }
   return out;
 }

@@ -106,7 +106,10 @@ TEST_F(HudManagerTest, StartUpReportsThenBuildsTheHudInItsOrder) {
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
   rwhost::recorder().reset();
   // The first report: four cleared frames, "LOADING..." centred on 328 at
-  // v 220 (the unscaled width at size 0.3), white.
+  // v 220, white. The demo's big font (0.07 high, 18 of 24 pixels a
+  // character) shows it at 0.07 x 2 x 0.3 = 0.042, stretched by the vertical
+  // scale 1.4 to 0.0588; it measures int(640 x 0.042 x 10 x 18 / 24) = 201
+  // units, as wide as it is drawn: u = int(328 - 201 / 2) = 227.
   const std::string echo =
       printed([&] {
         loading->Start(true);
@@ -119,12 +122,12 @@ TEST_F(HudManagerTest, StartUpReportsThenBuildsTheHudInItsOrder) {
   EXPECT_EQ(frame.count(rwhost::RecorderDevice::Op::Clear), 1);
   const std::vector<hud2d::Text> loadingText = hud2d::textsOf(frame, "LOADING...");
   ASSERT_EQ(loadingText.size(), 1u);
-  Quimbles2dFont* big = QuimblesFontBase::instance()->get_N2dFBFont();
-  EXPECT_NEAR(loadingText[0].u, static_cast<float>(static_cast<int>(328.0f - big->get_TextLen("LOADING...", 0.3f) / 2.0f)),
-              1e-3f);
+  EXPECT_NEAR(loadingText[0].u, 227.0f, 1e-3f);
   EXPECT_NEAR(loadingText[0].v, 220.0f, 1e-3f);
   EXPECT_TRUE(hud2d::sameColour(loadingText[0].colour, 255, 255, 255, 255));
-  EXPECT_FLOAT_EQ(loadingText[0].height, big->get_fontHeight(0.3f * 1.4f));
+  EXPECT_FLOAT_EQ(loadingText[0].height, 0.042f);
+  EXPECT_FLOAT_EQ(loadingText[0].drawnHeight, 0.0588f);
+  EXPECT_NEAR(loadingText[0].drawnWidth, 201.6f, 1e-3f);
   // Finishing without a picture draws no fade.
   printed([&] { loading->Finish(); });
   EXPECT_EQ(rwhost::recorder().framesShown(), 4u);

@@ -286,19 +286,26 @@ TEST_F(LoadingAndFader, ThePlainScreenShowsTheRingNewestFirst) {
   const auto& frame = rwhost::recorder().last();
   EXPECT_EQ(frame.count(Op::Clear), 1) << "each frame clears";
   // 14 lines, newest first from v 40, 27 apart, alpha down 15 a line: steps
-  // 17 down to 4 (the oldest slot, step 3, left out).
+  // 17 down to 4 (the oldest slot, step 3, left out). The demo's small font
+  // (0.02 high, 6 of 12 pixels a character) shows them at 0.02 x 2 x 0.7 =
+  // 0.028, stretched by the vertical scale 1.4 to 0.0392, and measures
+  // "step 17" int(640 x 0.028 x 7 x 6 / 12) = 62 units (drawn 62.72), "step
+  // 9" 53 (53.76): centred at int(320 - 62 / 2) = 289 and int(320 - 53 / 2)
+  // = 293.
   std::vector<hud2d::Text> lines;
   for (const hud2d::Text& t : hud2d::texts(frame))
     if (t.text.rfind("step", 0) == 0) lines.push_back(t);
   ASSERT_EQ(lines.size(), 14u);
   Quimbles2dFont* small = QuimblesFontBase::instance()->get_N2dSSFont();
   for (int n = 0; n < 14; ++n) {
+    const bool twoDigits = 17 - n >= 10;
     EXPECT_EQ(lines[n].text, "step " + std::to_string(17 - n)) << n;
     EXPECT_NEAR(lines[n].v, 40.0f + 27.0f * n, 1e-3f);
-    EXPECT_NEAR(lines[n].u, static_cast<float>(static_cast<int>(320.0f - small->get_TextLen(lines[n].text.c_str(), 0.7f) / 2.0f)),
-                1e-3f);
+    EXPECT_NEAR(lines[n].u, twoDigits ? 289.0f : 293.0f, 1e-3f) << n;
     EXPECT_TRUE(hud2d::sameColour(lines[n].colour, 255, 155, 155, 255 - 15 * n)) << n;
-    EXPECT_FLOAT_EQ(lines[n].height, small->get_fontHeight(0.7f * 1.4f));
+    EXPECT_FLOAT_EQ(lines[n].height, 0.028f);
+    EXPECT_FLOAT_EQ(lines[n].drawnHeight, 0.0392f);
+    EXPECT_NEAR(lines[n].drawnWidth, twoDigits ? 62.72f : 53.76f, 1e-3f) << n;
   }
   EXPECT_EQ(small->get_scale_Y(), 1.0f);
   EXPECT_EQ(hud2d::textsOf(frame, "LOADING...").size(), 1u);
@@ -426,7 +433,10 @@ TEST_F(LoadingAndFader, TheBarAndTheLampWords) {
   RwCamera* camera = RWWrapper::instance()->getRWScene(1)->getCamera();
   const float nearPlane = RwCameraGetNearClipPlane(camera), farPlane = RwCameraGetFarClipPlane(camera);
   EXPECT_FLOAT_EQ(bar.layerDepth, nearPlane + 0.7f * (farPlane - nearPlane));
-  // Lamps: lit "STANDBY" below 99, lit "SCARE" from 99.
+  // Lamps: lit "STANDBY" below 99, lit "SCARE" from 99. The demo's big font
+  // (0.07 high, 18 of 24 pixels a character) shows them at 0.07 x 2 = 0.14,
+  // scaled by (0.24, 0.32): 0.0448 high, "STANDBY" 640 x 0.14 x 7 x 18 / 24
+  // x 0.24 = 112.896 units wide and "SCARE" 80.64, inside their lamps.
   Quimbles2dFont* big = QuimblesFontBase::instance()->get_N2dFBFont();
   const struct {
     float progress;
@@ -444,7 +454,10 @@ TEST_F(LoadingAndFader, TheBarAndTheLampWords) {
     EXPECT_NEAR(standby[0].v, 106.0f, 1e-3f);
     EXPECT_NEAR(scare[0].u, 475.0f, 1e-3f);
     EXPECT_NEAR(scare[0].v, 45.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(standby[0].height, big->get_fontHeight(1.0f * 0.32f));
+    EXPECT_FLOAT_EQ(standby[0].height, 0.14f);
+    EXPECT_FLOAT_EQ(standby[0].drawnHeight, 0.0448f);
+    EXPECT_NEAR(standby[0].drawnWidth, 112.896f, 1e-3f);
+    EXPECT_NEAR(scare[0].drawnWidth, 80.64f, 1e-3f);
   }
   EXPECT_EQ(big->get_scale_X(), 1.0f);
   EXPECT_EQ(big->get_scale_Y(), 1.0f);

@@ -72,7 +72,8 @@ TEST_F(ScreenGoldens, LoadingScreenPlainAndOverThePicture) {
   EXPECT_TRUE(lastFrameIs("loading_picture_50"));
 }
 
-// The HUD in play with the speech box open on a three-line text.
+// The HUD in play with the speech box open on a text of three sentences
+// (six lines of the box).
 HUDManager* openSpeechBox() {
   HUDManager* hud = HUDManager::instance();
   hud->setGameMode(0);
@@ -89,7 +90,7 @@ TEST_F(ScreenGoldens, TheSpeechBoxTypingOverTheHudInPlay) {
   HUDManager* hud = nullptr;
   printed([&] { hud = openSpeechBox(); });
   // 120 frames (each show waits for its vertical blank): the plate open,
-  // two of the three lines typed.
+  // two of the three sentences typed (four lines) and the third begun.
   for (int i = 0; i < 120; ++i) gameFrame(hud, nullptr);
   EXPECT_TRUE(hud->get_HUDSpeech()->is_OnScreen());
   EXPECT_FALSE(hud->get_HUDSpeech()->is_TextOnScreen());

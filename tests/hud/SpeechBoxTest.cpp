@@ -1,8 +1,11 @@
 // The speech box: its plate and text in place, typing at 42 characters a
 // second, the five-line window while typing and under the player's scroll
 // inputs, closing text first, and action plate 3 as its button. The texts
-// are fixtures whose lines cannot share a formatted line (each is about 70
-// characters and the next starts with a word that would pass the font's 79).
+// are fixtures whose lines cannot share a formatted line: the demo's big
+// font at size 0.2 is 640 x 0.07 x 2 x 0.2 x 18 / 24 = 13.44 units a
+// character, so a line of the box's 544 units holds 40 (537.6; 41 measure
+// 551); each fixture line holds 33 to 37, and the next starts with a word
+// that takes it to 44 or more.
 #include <string>
 #include <vector>
 
@@ -20,13 +23,13 @@
 namespace {
 
 const char* const kLines[7] = {
-    "Welcome to the desk floor, little Quimble. Tonight you scare the staff.",
-    "Everybody on this floor works late, so stay out of the watcher's sight.",
-    "Canisters lie about the hall; five of them open the office at the end.",
-    "Sometimes the alarm goes off; then hide behind the crates until quiet.",
-    "Frightening five people before the timer runs out earns a scarer award.",
-    "Meanwhile the lamps light you up, so keep to the shadows near the walls.",
-    "Afterwards press the button when you are ready to begin the long night.",
+    "Welcome to the desk floor, Quimble.",
+    "Everybody on this floor works late.",
+    "Canisters lie about the hall today.",
+    "Sometimes the alarm goes off; hide.",
+    "Frightening people earns an award.",
+    "Meanwhile the lamps light you up.",
+    "Afterwards press the button to go on.",
 };
 
 std::string firstLines(int n) {
@@ -91,6 +94,8 @@ TEST_F(SpeechBox, TheFixturesWrapIntoTheirLines) {
   // Precondition of the other tests: the font breaks the fixtures where
   // they say.
   Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dFBFont();
+  EXPECT_EQ(font->get_TextLen(std::string(40, 'x').c_str(), 0.2f), 537);  // 537.6
+  EXPECT_EQ(font->get_TextLen(std::string(41, 'x').c_str(), 0.2f), 551);  // 551.04
   std::string all = firstLines(7);
   std::vector<char> buffer(all.begin(), all.end());
   buffer.push_back('\0');
@@ -116,7 +121,7 @@ TEST_F(SpeechBox, TheBoxAndItsTextStandWhereTheyShould) {
   // The first line just under the plate's top edge: (8 + 70, 110 + 55 - 22).
   EXPECT_NEAR(texts[0].u, 78.0f, 1e-3f);
   EXPECT_NEAR(texts[0].v, 143.0f, 1e-3f);
-  EXPECT_FLOAT_EQ(texts[0].height, QuimblesFontBase::instance()->get_N2dFBFont()->get_fontHeight(0.2f));
+  EXPECT_FLOAT_EQ(texts[0].height, 0.028f) << "size 0.2 of the demo's big font, 0.07 high";
   EXPECT_TRUE(hud2d::sameColour(texts[0].colour, 100, 100, 100, 255));
   // The plate: blue, open, from (70, 55) to (570, 165).
   const std::vector<hud2d::Path> paths = hud2d::paths(frame);

@@ -77,17 +77,17 @@ TEST_F(TextTexture, InitializeMakesTheCameraRastersAndTexture) {
 }
 
 // The text is printed at size 1.2 with the height scale 0.75 x 128 / 32 =
-// 3, so the font draws it at size 3.6 and narrows it by the width scale,
-// which starts at 0.7 and shrinks by 0.9 while the printed text is wider
-// than 500 of the raster's 640 units. The demo's big font is 18 of 32
-// pixels a character at height 0.04 x 2 x size, 640 units wide: at 3.6 a
-// character is 103.68 units, and the font measures a text truncated (6
-// characters 622, 7 725, 8 829, 20 2073). Printed widths: 6 characters stay
-// at 0.7 (435.4), 7 need one step (507.5, then 456.75 at 0.63), 8 two
-// (580.3, 522.27, then 470.04 at 0.567), 20 eleven (0.7 x 0.9^10 x 2073 =
-// 505.97, then 455.37 at 0.219667). The text's left end is
-// int(320 - printed / 2); the device draws n x 103.68 x the width scale
-// (8 characters at 0.567: 470.29), from there.
+// 3 and the width scale, which starts at 0.7 and shrinks by 0.9 while the
+// text measures 501 or more of the raster's 640 units at 1.2 x the width
+// scale. The demo's big font is 0.07 high and 18 of 24 pixels a character:
+// shown at 0.07 x 2 x 1.2 = 0.168, stretched 3 times upwards, and 640 x
+// 0.14 x 18 / 24 x 1.2 = 80.64 units a character times the width scale,
+// which is also what the font measures at 1.2 x the width scale (truncated).
+// At 0.7 a character is 56.448 units: the demo's words stay at 0.7 (6
+// characters 338.688, 5 282.24, 7 395.136, 8 451.584); 9 characters need
+// one step (508.032, then 457.2288 at 0.63), 20 eight (1128.96 x 0.9^7 =
+// 539.98, then 485.98 at 0.7 x 0.9^8 = 0.301327). The text's left end is
+// int(320 - measure / 2), and the device draws it as wide as measured.
 TEST_F(TextTexture, TheFontsScalesAndTheTextsPlace) {
   struct Case {
     const char* text;
@@ -95,12 +95,13 @@ TEST_F(TextTexture, TheFontsScalesAndTheTextsPlace) {
     int x;
     float drawn;
   } cases[] = {
-      {"PICKUP", 0.7f, 102, 435.456f},                    // int(320 - 622 x 0.7 / 2)
-      {"03/05", 0.7f, 138, 362.88f},                      // int(320 - 518 x 0.7 / 2)
-      {"GET ZIB", 0.63f, 91, 457.2288f},                  // int(320 - 725 x 0.63 / 2)
-      {"LEVEL 1", 0.63f, 91, 457.2288f},
-      {"DROP ZIB", 0.567f, 84, 470.29248f},               // int(320 - 829 x 0.567 / 2)
-      {"ABCDEFGHIJKLMNOPQRST", 0.219667f, 92, 455.5014f},  // int(320 - 2073 x 0.219667 / 2)
+      {"PICKUP", 0.7f, 151, 338.688f},                   // int(320 - 338 / 2)
+      {"03/05", 0.7f, 179, 282.24f},                     // int(320 - 282 / 2)
+      {"GET ZIB", 0.7f, 122, 395.136f},                  // int(320 - 395 / 2)
+      {"LEVEL 1", 0.7f, 122, 395.136f},
+      {"DROP ZIB", 0.7f, 94, 451.584f},                  // int(320 - 451 / 2)
+      {"ABCDEFGHI", 0.63f, 91, 457.2288f},               // int(320 - 457 / 2)
+      {"ABCDEFGHIJKLMNOPQRST", 0.301327f, 77, 485.98f},  // int(320 - 485 / 2)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -114,7 +115,7 @@ TEST_F(TextTexture, TheFontsScalesAndTheTextsPlace) {
     EXPECT_EQ(drawn().text(t), c.text);
     EXPECT_NEAR(t.ctm.a, c.widthScale, 1e-6f);
     EXPECT_FLOAT_EQ(t.ctm.d, 3.0f);
-    EXPECT_FLOAT_EQ(t.height, 0.04f * 2.0f * 1.2f * 3.0f) << "size 1.2 at the height scale";
+    EXPECT_FLOAT_EQ(t.height, 0.168f) << "size 1.2; the height scale acts through the transformation";
     const Rt2dPoint at = t.position();
     EXPECT_FLOAT_EQ(at.x, g_winBBox.x + g_winBBox.w * c.x / 640.0f);
     // What the device draws fits the raster with room for the plate's

@@ -156,10 +156,10 @@ TEST_F(Rw2d, FontsMeasureAndShowTextThroughTheTransformation) {
 TEST_F(Rw2d, FlowedTextWrapsAtWordsFromTheTopOfTheBox) {
   Rt2dFont* font = Rt2dFontRead("fbigtxt3");
   ASSERT_NE(font, nullptr);
-  // 18-pixel advances in 32-pixel cells at height 0.32: 0.18 per glyph.
-  const Rt2dBBox box{0.1f, 0.0f, 0.95f, 1.0f};
+  // 18-pixel advances in 24-pixel cells at height 0.24: 0.18 per glyph.
+  const Rt2dBBox box{0.1f, 0.0f, 0.95f, 0.75f};
   ASSERT_TRUE(RwCameraBeginUpdate(camera));
-  ASSERT_TRUE(Rt2dFontFlow(font, "ab cd efgh ijklmn x", 0.32f, &box, rt2dJUSTIFYRIGHT, brush));
+  ASSERT_TRUE(Rt2dFontFlow(font, "ab cd efgh ijklmn x", 0.24f, &box, rt2dJUSTIFYRIGHT, brush));
   RwCameraEndUpdate(camera);
   const auto& f = rwhost::recorder().current();
   std::vector<std::string> lines;
@@ -167,8 +167,8 @@ TEST_F(Rw2d, FlowedTextWrapsAtWordsFromTheTopOfTheBox) {
   // Three lines fit the box's height; the over-wide word stands alone.
   EXPECT_EQ(lines, (std::vector<std::string>{"ab cd", "efgh", "ijklmn"}));
   ASSERT_EQ(f.texts.size(), 3u);
-  EXPECT_FLOAT_EQ(f.texts[0].anchor.y, 0.68f);
-  EXPECT_FLOAT_EQ(f.texts[1].anchor.y, 0.36f);
+  EXPECT_FLOAT_EQ(f.texts[0].anchor.y, 0.51f);
+  EXPECT_FLOAT_EQ(f.texts[1].anchor.y, 0.27f);
   EXPECT_FLOAT_EQ(f.texts[0].anchor.x, 1.05f - 5 * 0.18f);
   Rt2dFontDestroy(font);
 }

@@ -26,7 +26,7 @@ constexpr uint32_t kVersion = 0x00034005;
 }  // namespace
 
 FontSpec t12Spec() { return FontSpec{1, 12, 2, 1, 0.02f, 0.0f}; }
-FontSpec fbigtxt3Spec() { return FontSpec{3, 32, 5, 3, 0.04f, 0.0f}; }
+FontSpec fbigtxt3Spec() { return FontSpec{3, 24, 1, 3, 0.07f, 0.0f}; }
 
 std::vector<uint8_t> fontFile(const FontSpec& spec) {
   const int glyphWidth = rwhost::kBuiltinGlyphWidth * spec.scale;

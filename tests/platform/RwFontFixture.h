@@ -16,8 +16,9 @@ struct FontSpec {
   float intergap;     // extra space between glyphs, in pixels
 };
 
-// The demo fonts: "t12" (12-pixel cells) and "fbigtxt3" (the glyphs three
-// times as large).
+// The demo fonts: "t12" (12-pixel cells, height 0.02) and "fbigtxt3" (the
+// glyphs three times as large, height 0.07). make_rw_fonts writes them into
+// data/demo; a game test checks the committed files against these.
 FontSpec t12Spec();
 FontSpec fbigtxt3Spec();
 

@@ -242,7 +242,7 @@ void QuimblesLoadingScreen::Render(bool clearBGR) {
   Quimbles2dFont* big = fonts->get_N2dFBFont();
   if (m_textureID < 0 && m_LoadingText[0] && big) {
     big->set_scale_Y(1.4f);
-    // Centred on 328 by the unscaled width, as the font measures it.
+    // Centred on 328: the vertical scale leaves the width as measured.
     centred(big, m_LoadingText, 328.0f, 220, 0.3f, ZColor(255, 255, 255, 255));
     big->set_scale_Y(1.0f);
   }

@@ -195,22 +195,18 @@ RwTexture* RWTextureRender::getNewTexture() {
 
 void RWTextureRender::renderText() {
   Quimbles2dFont* font = QuimblesFontBase::instance()->get_N2dFBFont();
-  // The font measures without its scales, while printing applies both: the
-  // text is drawn at the printed size times the height scale and then
-  // narrowed by the width scale. So the printed width is the width scale
-  // times the text's width at that size, and both the shrinking and the
-  // centring go by it: a word stays within 500 of the raster's 640 units
-  // and never runs off its plate into the button beside it.
-  const float heightScale = 0.75f * static_cast<float>(m_TextureSizeX) / static_cast<float>(m_TextureSizeY);
-  const float unscaled = static_cast<float>(font->get_TextLen(m_pText, test_printed_texture_scale * heightScale));
+  // Printed at size s with the width scale w, a text is as wide as it
+  // measures at s x w: the measure below is the drawn width.
   float widthScale = kStartWidthScale;
-  // The printed width falls with the scale, so this ends; the guard bounds
-  // it for any width an int can hold.
-  for (int guard = 0; guard < 256 && widthScale * unscaled > static_cast<float>(kMaxTextLen); ++guard)
+  // The width falls with the scale, so this ends; the guard only bounds it
+  // against a font whose widths do not.
+  for (int guard = 0; guard < 256 && font->get_TextLen(m_pText, test_printed_texture_scale * widthScale) > kMaxTextLen;
+       ++guard)
     widthScale *= kShrink;
-  const float printed = widthScale * unscaled;
+  const float heightScale = 0.75f * static_cast<float>(m_TextureSizeX) / static_cast<float>(m_TextureSizeY);
   font->set_scale_X(widthScale);
   font->set_scale_Y(heightScale);
+  const float printed = static_cast<float>(font->get_TextLen(m_pText, test_printed_texture_scale * widthScale));
   const ZColor white(255, 255, 255, 255);
   font->PrintText(m_pText, static_cast<int>(320.0f - 0.5f * printed), kTextY, test_printed_texture_scale, white,
                   kTextDepth);

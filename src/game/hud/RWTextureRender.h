@@ -16,11 +16,11 @@
 //
 // The text is printed at size test_printed_texture_scale (1.2) with the
 // height scale 0.75 x width / height of the raster (3.0 for 128 x 32) and
-// the width scale 0.7, shrunk by 0.9 while the printed text is wider than
-// 500 of the raster's 640 units. The font's text widths ignore its scales,
-// so the printed width is the width scale times the text's width at the
-// printed size (size x height scale): exactly what is drawn. It decides the
-// shrinking and the centring alike, so every word fits its plate.
+// the width scale 0.7, shrunk by 0.9 while the text measures 501 or more of
+// the raster's 640 units at the printed size times the width scale. The
+// font draws a text at size s as wide as it measures at s x its width
+// scale, so that measure is what is drawn: it decides the shrinking and the
+// centring alike, and every word fits its plate.
 //
 // References: the background is held by its texture dictionary (slot 2,
 // "HUDtexts"); the renderer never owns it, except when there is no

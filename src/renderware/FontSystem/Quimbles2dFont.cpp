@@ -122,7 +122,7 @@ void Quimbles2dFont::PrintText(const char* text, int x, int y, float size, const
   const RwRGBA c = toRGBA(colour);
   Rt2dBrushSetRGBA(frame.brush(), &c, &c, &c, &c);
   Rt2dPoint anchor = {0.0f, 0.0f};
-  Rt2dFontShow(m_Font, text, get_fontHeight(size * m_scale_Y), &anchor, frame.brush());
+  Rt2dFontShow(m_Font, text, get_fontHeight(size), &anchor, frame.brush());
 }
 
 void Quimbles2dFont::PrintText(const char* text, int x, int y, int width, float size, const ZColor& colour,
@@ -149,7 +149,7 @@ void Quimbles2dFont::PrintText(const char* text, int x, int y, int width, float 
   box.y = 0.0f;
   box.w = g_winBBox.w * width / kScreenWidth;
   box.h = g_winBBox.h * y / kScreenHeight + get_fontHeight(size);
-  Rt2dFontFlow(m_Font, text, get_fontHeight(size * m_scale_Y), &box, rt2dJUSTIFYLEFT, frame.brush());
+  Rt2dFontFlow(m_Font, text, get_fontHeight(size), &box, rt2dJUSTIFYLEFT, frame.brush());
 }
 
 void Quimbles2dFont::PrintText1(char* text, int x, int y, float size, const ZColor& colour, float depth) {
@@ -161,7 +161,7 @@ void Quimbles2dFont::PrintText1(char* text, int x, int y, float size, const ZCol
   Rt2dCTMTranslate(mapX(x), mapY(y));
   Rt2dCTMScale(m_scale_X, m_scale_Y);
   Rt2dPoint anchor = {0.0f, 0.0f};
-  const float height = get_fontHeight(size * m_scale_Y);
+  const float height = get_fontHeight(size);
 
   // Each piece is cut by a terminator written in place and put back after
   // the draw; the anchor carries on from where the last piece ended.
@@ -257,9 +257,11 @@ void Quimbles2dFont::PrintRotateText(const char* text, int x, int y, float size,
   Rt2dCTMTranslate(mapX(x), mapY(y));
   Rt2dCTMRotate(angle);
   const float halfWidth = (g_winBBox.x + g_winBBox.w * get_TextLen(text, size) / kScreenWidth) / 2.0f;
+  // The text stands get_fontHeight(size x vertical scale) tall once scaled:
+  // half of that brings its middle onto the turning point.
   const float halfHeight = get_fontHeight(size * m_scale_Y) / 2.0f;
   Rt2dCTMTranslate(-halfWidth, -halfHeight);
   Rt2dCTMScale(m_scale_X, m_scale_Y);
   Rt2dPoint anchor = {0.0f, 0.0f};
-  Rt2dFontShow(m_Font, text, get_fontHeight(size * m_scale_Y), &anchor, frame.brush());
+  Rt2dFontShow(m_Font, text, get_fontHeight(size), &anchor, frame.brush());
 }

@@ -9,9 +9,12 @@
 //
 // Size. A text size s is a multiple of the font's own height: the toolkit
 // height used for s is the font height * (s * 2.0) (get_fontHeight). Every
-// draw also scales by the font's horizontal and vertical scales, and the
-// vertical scale multiplies the size as well. The fonts are shared, so a
-// caller that needs particular scales sets them before it draws.
+// draw shows the text at that height and scales it by the font's horizontal
+// and vertical scales, each acting once: a line printed at size s stands
+// get_fontHeight(s * vertical scale) tall and get_TextLen(text, s *
+// horizontal scale) wide, the measures the callers centre and stack their
+// texts by. The fonts are shared, so a caller that needs particular scales
+// sets them before it draws.
 //
 // Depth. A depth fraction d (0 nearest, 1 farthest) puts the text at the
 // layer depth near + d * (far - near) of the 2D scene's camera (scene 1).

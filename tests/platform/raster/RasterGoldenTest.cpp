@@ -501,7 +501,7 @@ Scene textScene() {
                    const RwRGBA white{255, 255, 255, 255}, orange{255, 140, 0, 128};
                    Rt2dBrushSetRGBA(brush, &white, &orange, &orange, &white);
                    Rt2dPoint anchor{4.0f / 256.0f, (128.0f - 72.0f) / 256.0f};
-                   Rt2dFontShow(big, "Quimbles 2!", 32.0f / 256.0f, &anchor, brush);
+                   Rt2dFontShow(big, "Quimbles 2!", 24.0f / 256.0f, &anchor, brush);
                    // The character sets: the whole set in three lines, one
                    // colour set each, and the fourth under them.
                    for (int line = 0; line < 3; ++line) {
