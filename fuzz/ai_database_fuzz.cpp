@@ -1,12 +1,13 @@
 // libFuzzer target: the AI database. The input is written as a level's .ai
 // file (in the host's memory file tree) and loaded by the AI manager over a
-// fixture level built once: the player "torvo" and "nubo", "crate01", a
+// fixture level: the player "torvo" and "nubo", "crate01", a
 // ledge, smashers, hammers and a breakable box, a zip line's two ends, a
 // short-named zip bottom, two spawn points, a slide pair and a ladder top, with contacts filed in the
 // player's and nubo's movement resolvers, and a current camera. Then 30 AI
 // frames run with a fixed pad script (every button and the stick's
-// directions and bands) and the level's AI is freed. Every report must
-// print and go on; nothing may trap, read outside the file or hang.
+// directions and bands) and the level's AI is freed. Every report must be
+// composed and go on (it prints while the output goes somewhere, see
+// FuzzOutput.h); nothing may trap, read outside the file or hang.
 //
 // Each input starts from the same state, as the first input of a run does:
 // the fixture level is built afresh (a fifth of a millisecond) and goes with
@@ -33,6 +34,7 @@
 #include "CollisionPrimitive.h"
 #include "EntityList.h"
 #include "FuzzCheck.h"
+#include "FuzzOutput.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "Level.h"
@@ -58,7 +60,7 @@ bool reportAndGoOn(char* report, int size, const char* expression, const char* m
   std::snprintf(report, static_cast<size_t>(size), "%s(%d): %s %s", file, line, expression, message ? message : "");
   return false;
 }
-const ZCore::Platform kPlatform = {&reportAndGoOn, nullptr};
+const ZCore::Platform kPlatform = {&reportAndGoOn, &fuzzoutput::debugWrite};
 
 // Fixture entities: named scene entities, and characters whose movement
 // resolver the set-up fills with contacts.
@@ -330,6 +332,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzoutput::firstInput();
   if (size > kMaxInput) return 0;
   FUZZ_CHECK(g_ready);
   run(data, size, nullptr);

@@ -1,12 +1,13 @@
 // libFuzzer target: the dialogue database. The input is written as a
 // level's .dlg file (in the host's memory file tree) and loaded by the AI
-// manager over a fixture level built once ("torvo", "nubo", "crate01" and a
+// manager over a fixture level ("torvo", "nubo", "crate01" and a
 // current camera) with a fixed AI database naming them. Then each of the
 // first conversations the file holds is started from nubo's object and run
 // for 300 passes with a scripted prompt (the speech box's button "pushed"
 // every seventh pass once its sign shows), ended if it still runs, and the
-// level's AI is freed. Every report must print and go on; nothing may trap,
-// read outside the file or hang.
+// level's AI is freed. Every report must be composed and go on (it prints
+// while the output goes somewhere, see FuzzOutput.h); nothing may trap, read
+// outside the file or hang.
 //
 // Each input starts from the same state, as the first input of a run does:
 // the fixture level is built afresh and goes with the input, with whatever
@@ -30,6 +31,7 @@
 #include "CharacterActorEntity.h"
 #include "EntityList.h"
 #include "FuzzCheck.h"
+#include "FuzzOutput.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "Level.h"
@@ -52,7 +54,7 @@ bool reportAndGoOn(char* report, int size, const char* expression, const char* m
   std::snprintf(report, static_cast<size_t>(size), "%s(%d): %s %s", file, line, expression, message ? message : "");
   return false;
 }
-const ZCore::Platform kPlatform = {&reportAndGoOn, nullptr};
+const ZCore::Platform kPlatform = {&reportAndGoOn, &fuzzoutput::debugWrite};
 
 class Character : public CharacterActorEntity {
  public:
@@ -261,6 +263,7 @@ bool start() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   static const bool ready = start();
+  fuzzoutput::firstInput();
   FUZZ_CHECK(ready);
   run(data, size, nullptr);
   return 0;
