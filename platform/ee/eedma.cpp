@@ -376,6 +376,7 @@ int eeIpuPeek(uint8_t* out) {
 
 void eeIpuConsume(int bytes) {
   Lock lock(g_lock);
+  fillBits();  // after a bit-stream clear the bit buffer loads first
   int bits = g_ipu.bp + 8 * (bytes > 0 ? bytes : 0);
   while (bits >= 128 && g_ipu.fp > 0) {
     for (int q = 1; q < g_ipu.fp; ++q) std::memcpy(g_ipu.bits[q - 1], g_ipu.bits[q], 16);

@@ -350,6 +350,11 @@ void gifQuadwords(const uint8_t* data, size_t quadwords) {
   for (size_t i = 0; i < quadwords; ++i) gifQuadword(g, data + i * 16);
 }
 
+void fieldStart(uint64_t index) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  gs().blanks = index;
+}
+
 void vblank(uint64_t index) {
   std::unique_lock<std::mutex> lock(g_lock);
   Gs& g = gs();

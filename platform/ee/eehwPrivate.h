@@ -21,7 +21,9 @@ namespace eegs {
 // Quadwords arriving through the GIF (path 3): a GIF packet's tags and data
 // in order, possibly split anywhere between quadwords.
 void gifQuadwords(const uint8_t* data, size_t quadwords);
-// The start of vertical blank `index`, after the kernel's handlers ran.
+// The start of vertical blank `index`: before the kernel's handlers run
+// (the status register's field changes), and after them (the field is taken).
+void fieldStart(uint64_t index);
 void vblank(uint64_t index);
 bool ownsRegister(uint32_t address);
 uint32_t readRegister(uint32_t address);

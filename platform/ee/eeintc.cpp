@@ -277,6 +277,7 @@ class KernelClock final : public host::ClockListener {
   }
 
   void clockVBlank(uint64_t index, uint64_t) override {
+    eegs::fieldStart(index);  // the status register shows the new field to the handlers
     eeKernelRaiseIntc(INTC_VBLANK_S);
     eegs::vblank(index);  // the field is scanned out after the blank's handlers
   }

@@ -159,16 +159,17 @@ void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
   eeIpuTakeInput();
   const size_t bytes = static_cast<size_t>(mbw) * static_cast<size_t>(mbh) * 1024;
   const uint32_t address = eeAddress(rgb32, bytes);
-  *eeRegister(D3_CHCR) = 0;
-  *eeRegister(D3_MADR) = address;
-  *eeRegister(D3_QWC) = static_cast<uint32_t>(bytes / 16);
-  *eeRegister(D3_CHCR) = D_CHCR_STR;
   const uint8_t* py = fbuf->buf[0];
   const uint8_t* pu = fbuf->buf[1];
   const uint8_t* pv = fbuf->buf[2];
   alignas(16) uint8_t mb[1024];
   bool ok = address != 0;
-  for (int x = 0; x < mbw && ok; ++x)
+  for (int x = 0; x < mbw && ok; ++x) {
+    // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
+    *eeRegister(D3_CHCR) = 0;
+    *eeRegister(D3_MADR) = address + static_cast<uint32_t>(x * mbh * 1024);
+    *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
+    *eeRegister(D3_CHCR) = D_CHCR_STR;
     for (int y = 0; y < mbh && ok; ++y) {
       for (int r = 0; r < 16; ++r) {
         const int line = y * 16 + r;
@@ -187,6 +188,7 @@ void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
       }
       ok = eeIpuOutput(mb, sizeof mb);
     }
+  }
   if (address) eeAddressRelease(address);
   if (!ok) error(mp, s, "the picture could not be written through channel 3");
   d.type = sceMpegCbRestartDMA;
