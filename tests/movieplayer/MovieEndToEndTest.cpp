@@ -118,6 +118,16 @@ TEST_F(MovieEndToEnd, OnePictureIsShownWhenTheStreamEnds) {
   EXPECT_EQ(r.endState, static_cast<uint32_t>(VD_STATE_END));
 }
 
+TEST_F(MovieEndToEnd, APictureOver640By480IsReportedAndLeavesItsBufferAlone) {
+  fixtureRoot("fixture_big");  // 720 x 576
+  const PlayResult r = playOnce("host0:movies/fixture.pss", FULLSCREEN, 640, 480);
+  EXPECT_EQ(r.pts.size(), 1u);
+  EXPECT_NE(r.log.find("picture larger than 640 x 480\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[ Error ] sceMpegGetPicture() decode error\n"), std::string::npos);
+  EXPECT_EQ(r.endState, static_cast<uint32_t>(VD_STATE_END));
+  for (const uint32_t pixel : m_buffers->voData[0].v) ASSERT_EQ(pixel, 0u) << "the picture's buffer is untouched";
+}
+
 TEST_F(MovieEndToEnd, ADamagedSliceIsStillShownAndTheMovieGoesOn) {
   movies::PssOptions options;
   options.damagePicture = 4;

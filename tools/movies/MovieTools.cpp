@@ -320,6 +320,7 @@ const std::vector<MovieSpec>& movieSpecs() {
       {"fixture_640x480", 640, 480, 26, nullptr},
       {"fixture_320x240", 320, 240, 12, nullptr},
       {"fixture_one", 320, 240, 1, nullptr},
+      {"fixture_big", 720, 576, 1, nullptr},
   };
   return specs;
 }

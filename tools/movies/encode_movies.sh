@@ -11,7 +11,7 @@ pictures=$1
 out=${2:-$(dirname "$0")/video}
 shift $(( $# >= 2 ? 2 : 1 ))
 mkdir -p "$out"
-specs=("vulogo 640 448 60" "fixture_640x480 640 480 26" "fixture_320x240 320 240 12" "fixture_one 320 240 1")
+specs=("vulogo 640 448 60" "fixture_640x480 640 480 26" "fixture_320x240 320 240 12" "fixture_one 320 240 1" "fixture_big 720 576 1")
 for spec in "${specs[@]}"; do
   read -r name w h n <<<"$spec"
   if (($# > 0)) && [[ ! " $* " == *" $name "* ]]; then continue; fi
