@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "HostDisplay.h"
 #include "HostFault.h"
@@ -131,10 +132,6 @@ uint32_t wrapCoordinate(int64_t c, uint32_t size, uint32_t mode) {
   return static_cast<uint32_t>(c & (size - 1));
 }
 
-void texel(Gs& g, uint32_t tbp, uint32_t tbw, uint32_t s, uint32_t t, uint8_t* out) {
-  std::memcpy(out, at(g, tbp * 256 + (t * tbw + s) * 4), 4);
-}
-
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   ++g.sprites;
   const uint64_t frame = g.regs[GS_FRAME_1];
@@ -174,50 +171,84 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   const uint32_t wms = bits(g.regs[GS_CLAMP_1], 0, 2), wmt = bits(g.regs[GS_CLAMP_1], 2, 2);
   if (textured && tpsm != SCE_GS_PSMCT32) return;
   const uint8_t* flat = v1->rgba;
+  const uint32_t rowBytes = fbw * 4;
+  const bool frameInside = (uint64_t{fbp} * 8192 + (uint64_t(py1) * fbw + uint64_t(px1)) * 4) <= kGsMemoryBytes;
 
+  if (!textured) {
+    for (int64_t py = py0; py < py1; ++py)
+      for (int64_t px = px0; px < px1; ++px)
+        std::memcpy(at(g, fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px) * 4), flat, 4);
+    return;
+  }
+
+  // Texture coordinates at pixel centres, 1/16 texel: columns once for the
+  // whole sprite, rows once per row.
+  const int64_t width = px1 - px0;
+  std::vector<uint32_t> s0(static_cast<size_t>(width)), s1(static_cast<size_t>(width));
+  std::vector<uint8_t> fu(static_cast<size_t>(width));
+  for (int64_t i = 0; i < width; ++i) {
+    const int64_t tu = u0 + floorDiv(((px0 + i) * 16 + 8 - x0) * (u1 - u0), x1 - x0);
+    if (bilinear) {
+      const int64_t su = tu - 8, iu = floorDiv(su, 16);
+      s0[i] = wrapCoordinate(iu, tw, wms);
+      s1[i] = wrapCoordinate(iu + 1, tw, wms);
+      fu[i] = static_cast<uint8_t>(su - iu * 16);
+    } else {
+      s0[i] = s1[i] = wrapCoordinate(floorDiv(tu, 16), tw, wms);
+      fu[i] = 0;
+    }
+  }
+  const uint32_t texBase = tbp * 256, texRow = tbw * 4;
+  const bool texInside = uint64_t{texBase} + (uint64_t{th} * tbw + tw) * 4 <= kGsMemoryBytes;
   for (int64_t py = py0; py < py1; ++py) {
-    // Texture row coordinate at the pixel centre, 1/16 texel.
-    const int64_t cy = py * 16 + 8;
-    const int64_t tv = t0 + floorDiv((cy - y0) * (t1 - t0), y1 - y0);
-    for (int64_t px = px0; px < px1; ++px) {
-      uint8_t* dst = at(g, fbp * 8192 + (static_cast<uint32_t>(py) * fbw + static_cast<uint32_t>(px)) * 4);
-      if (!textured) {
-        std::memcpy(dst, flat, 4);
-        continue;
-      }
-      const int64_t cx = px * 16 + 8;
-      const int64_t tu = u0 + floorDiv((cx - x0) * (u1 - u0), x1 - x0);
+    const int64_t tv = t0 + floorDiv((py * 16 + 8 - y0) * (t1 - t0), y1 - y0);
+    uint32_t r0, r1;
+    int fv;
+    if (bilinear) {
+      const int64_t sv = tv - 8, iv = floorDiv(sv, 16);
+      r0 = wrapCoordinate(iv, th, wmt);
+      r1 = wrapCoordinate(iv + 1, th, wmt);
+      fv = static_cast<int>(sv - iv * 16);
+    } else {
+      r0 = r1 = wrapCoordinate(floorDiv(tv, 16), th, wmt);
+      fv = 0;
+    }
+    const uint32_t row0 = texBase + r0 * texRow, row1 = texBase + r1 * texRow;
+    uint8_t* dst = frameInside ? g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4
+                               : nullptr;
+    for (int64_t i = 0; i < width; ++i) {
       uint8_t c[4];
-      if (!bilinear) {
-        texel(g, tbp, tbw, wrapCoordinate(floorDiv(tu, 16), tw, wms), wrapCoordinate(floorDiv(tv, 16), th, wmt), c);
+      const uint8_t *t00, *t10, *t01, *t11;
+      if (texInside) {
+        t00 = g.memory + row0 + s0[i] * 4;
+        t10 = g.memory + row0 + s1[i] * 4;
+        t01 = g.memory + row1 + s0[i] * 4;
+        t11 = g.memory + row1 + s1[i] * 4;
       } else {
-        const int64_t su = tu - 8, sv = tv - 8;
-        const int64_t iu = floorDiv(su, 16), iv = floorDiv(sv, 16);
-        const int fu = static_cast<int>(su - iu * 16), fv = static_cast<int>(sv - iv * 16);
-        uint8_t t00[4], t10[4], t01[4], t11[4];
-        const uint32_t s0 = wrapCoordinate(iu, tw, wms), s1 = wrapCoordinate(iu + 1, tw, wms);
-        const uint32_t r0 = wrapCoordinate(iv, th, wmt), r1 = wrapCoordinate(iv + 1, th, wmt);
-        texel(g, tbp, tbw, s0, r0, t00);
-        texel(g, tbp, tbw, s1, r0, t10);
-        texel(g, tbp, tbw, s0, r1, t01);
-        texel(g, tbp, tbw, s1, r1, t11);
-        for (int k = 0; k < 4; ++k)
-          c[k] = static_cast<uint8_t>((t00[k] * (16 - fu) * (16 - fv) + t10[k] * fu * (16 - fv) +
-                                       t01[k] * (16 - fu) * fv + t11[k] * fu * fv) >> 8);
+        t00 = at(g, row0 + s0[i] * 4);
+        t10 = at(g, row0 + s1[i] * 4);
+        t01 = at(g, row1 + s0[i] * 4);
+        t11 = at(g, row1 + s1[i] * 4);
       }
+      const int fx = fu[i];
+      const int w00 = (16 - fx) * (16 - fv), w10 = fx * (16 - fv), w01 = (16 - fx) * fv, w11 = fx * fv;
+      for (int k = 0; k < 4; ++k) c[k] = static_cast<uint8_t>((t00[k] * w00 + t10[k] * w10 + t01[k] * w01 + t11[k] * w11) >> 8);
       uint8_t out[4];
       if (tfx == 1) {  // decal
         out[0] = c[0];
         out[1] = c[1];
         out[2] = c[2];
-      } else {  // modulate (the others are not used here and modulate too)
+      } else {  // modulate (the other functions are not used here and modulate too)
         for (int k = 0; k < 3; ++k) {
           const int m = (c[k] * flat[k]) >> 7;
           out[k] = static_cast<uint8_t>(m > 255 ? 255 : m);
         }
       }
       out[3] = tcc ? c[3] : flat[3];
-      std::memcpy(dst, out, 4);
+      if (dst)
+        std::memcpy(dst + i * 4, out, 4);
+      else
+        std::memcpy(at(g, fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0 + i) * 4), out, 4);
     }
   }
 }
@@ -327,15 +358,15 @@ void takeField(Gs& g, uint8_t* out) {
     std::memset(out, 0, kFieldWidth * kFieldHeight * 4);
     return;
   }
-  for (int y = 0; y < kFieldHeight; ++y)
-    for (int x = 0; x < kFieldWidth; ++x) {
-      const uint8_t* p = at(g, fbp * 8192 + (static_cast<uint32_t>(y) * fbw + static_cast<uint32_t>(x)) * 4);
-      uint8_t* o = out + (static_cast<size_t>(y) * kFieldWidth + x) * 4;
-      o[0] = p[0];
-      o[1] = p[1];
-      o[2] = p[2];
-      o[3] = 255;
-    }
+  for (int y = 0; y < kFieldHeight; ++y) {
+    uint8_t* o = out + static_cast<size_t>(y) * kFieldWidth * 4;
+    const uint32_t row = fbp * 8192 + static_cast<uint32_t>(y) * fbw * 4;
+    if (row + kFieldWidth * 4 <= kGsMemoryBytes)
+      std::memcpy(o, g.memory + row, kFieldWidth * 4);
+    else
+      for (int x = 0; x < kFieldWidth; ++x) std::memcpy(o + x * 4, at(g, row + static_cast<uint32_t>(x) * 4), 4);
+    for (int x = 0; x < kFieldWidth; ++x) o[x * 4 + 3] = 255;
+  }
 }
 
 }  // namespace

@@ -117,13 +117,17 @@ class KernelCondition {
     return result;
   }
   void notify_all() {
+    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() > 0) m_cv.notify_all();
   }
+  // Counts every change notified: a thread spinning for its turn watches it.
+  uint64_t changes() const { return m_changes.load(std::memory_order_acquire); }
   // For a change made without the kernel lock (a semaphore count): the
   // waiters are counted before they test their condition, so a waiter that
   // missed the change is seen here and woken under the lock.
   template <typename Mutex>
   void notify_all_unlocked(Mutex& mutex) {
+    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() == 0) return;
     std::lock_guard<Mutex> guard(mutex);
     m_cv.notify_all();
@@ -132,6 +136,7 @@ class KernelCondition {
  private:
   std::condition_variable m_cv;
   std::atomic<int> m_waiters{0};
+  std::atomic<uint64_t> m_changes{0};
 };
 KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
@@ -178,6 +183,7 @@ SemaRecord* sema(int id) {
 }
 
 constexpr int kSemaSpins = 256;
+constexpr int kTurnSpinMicroseconds = 200;
 
 // Takes one unit of the count when there is one.
 bool takeUnit(SemaRecord& s) {
@@ -262,6 +268,18 @@ void awaitTurn(Lock& lock, ThreadRecord& t) {
   if (eeKernelInInterrupt() || g_groups.load(std::memory_order_relaxed) == 0) return;
   while (mustWait(t)) {
     if (t.terminate && &t != &g_threads[0]) throw ThreadExit{};
+    // The holder hands the processor on within microseconds (a turn is a
+    // short stretch of work): watch for a change for a while before going
+    // to sleep, so that a hand-over costs no wake-up of a sleeping thread.
+    const uint64_t seen = g_changed.changes();
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kTurnSpinMicroseconds);
+    for (int spin = 1; g_changed.changes() == seen; ++spin) {
+      __builtin_ia32_pause();
+      if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
+    lock.lock();
+    if (g_changed.changes() != seen) continue;
     if (!waitUntil(lock, "the wait for the processor", g_waitLimitMs,
                    [&] { return !mustWait(t) || (t.terminate && &t != &g_threads[0]); }))
       return;
