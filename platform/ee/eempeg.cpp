@@ -151,7 +151,8 @@ bool feed(sceMpeg* mp, State& s) {
 // Converts the output picture into rgb32 through the IPU and channel 3.
 void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
   const int w = mp->width, h = mp->height;
-  const int cw = s.info->sequence->chroma_width;
+  const int cw = static_cast<int>(s.info->sequence->chroma_width);
+  const int ch = static_cast<int>(s.info->sequence->chroma_height);
   const int mbw = w / 16, mbh = h / 16;
   sceMpegCbData d;
   d.type = sceMpegCbStopDMA;
@@ -174,11 +175,14 @@ void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
       for (int r = 0; r < 16; ++r) {
         const int line = y * 16 + r;
         const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
-        const uint8_t* ur = pu + static_cast<size_t>(line / 2) * static_cast<size_t>(cw) + x * 8;
-        const uint8_t* vr = pv + static_cast<size_t>(line / 2) * static_cast<size_t>(cw) + x * 8;
+        // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
+        const size_t crow = static_cast<size_t>(line * ch / h) * static_cast<size_t>(cw);
+        const uint8_t* ur = pu + crow;
+        const uint8_t* vr = pv + crow;
         uint8_t* o = mb + r * 64;
         for (int c = 0; c < 16; ++c, o += 4) {
-          const int Y = 298 * (yr[c] - 16) + 128, U = ur[c / 2] - 128, V = vr[c / 2] - 128;
+          const int cx = (x * 16 + c) * cw / w;
+          const int Y = 298 * (yr[c] - 16) + 128, U = ur[cx] - 128, V = vr[cx] - 128;
           const int R = (Y + 409 * V) >> 8, G = (Y - 100 * U - 208 * V) >> 8, B = (Y + 516 * U) >> 8;
           o[0] = static_cast<uint8_t>(R < 0 ? 0 : R > 255 ? 255 : R);
           o[1] = static_cast<uint8_t>(G < 0 ? 0 : G > 255 ? 255 : G);
@@ -213,7 +217,14 @@ int output(sceMpeg* mp, State& s, void* rgb32, int mbcount) {
     error(mp, s, "no room for the picture's macroblocks");
     return -1;
   }
-  convert(mp, s, s.info->display_fbuf, rgb32);
+  const mpeg2_fbuf_t* fbuf = s.info->display_fbuf;
+  const mpeg2_sequence_t* seq = s.info->sequence;
+  if (!fbuf->buf[0] || !fbuf->buf[1] || !fbuf->buf[2] || !seq || static_cast<int>(seq->width) != mp->width ||
+      static_cast<int>(seq->height) != mp->height || seq->chroma_width == 0 || seq->chroma_height == 0) {
+    error(mp, s, "a picture without its data");  // libmpeg2 shows one before any reference exists
+    return -1;
+  }
+  convert(mp, s, fbuf, rgb32);
   return 0;
 }
 
