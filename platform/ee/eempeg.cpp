@@ -48,8 +48,19 @@ struct StrCallback {
   void* data;
 };
 
+// A frame buffer of our own (libmpeg2's custom buffers), so that every
+// picture shown carries the size it was decoded at.
+struct FrameBuffer {
+  uint8_t* planes = nullptr;  // Y, then U, then V
+  size_t capacity = 0;
+  int width = 0, height = 0, chromaWidth = 0, chromaHeight = 0;
+  bool used = false;
+};
+constexpr int kFrameBuffers = 6;
+
 struct State {
   mpeg2dec_t* dec = nullptr;
+  FrameBuffer fbuf[kFrameBuffers];
   const mpeg2_info_t* info = nullptr;
   sceMpegCallback cb[5] = {};
   void* cbData[5] = {};
@@ -83,6 +94,40 @@ void error(sceMpeg* mp, State& s, const char* message) {
   sceMpegCbData d;
   d.error = sceMpegCbDataError{sceMpegCbError, message};
   call(mp, s, sceMpegCbError, &d);
+}
+
+// Gives libmpeg2 a free buffer of the current sequence's size. False when
+// none is free or memory runs out.
+bool giveBuffer(State& s) {
+  const mpeg2_sequence_t* seq = s.info->sequence;
+  if (!seq) return false;
+  for (FrameBuffer& f : s.fbuf) {
+    if (f.used) continue;
+    const size_t y = static_cast<size_t>(seq->width) * seq->height;
+    const size_t c = static_cast<size_t>(seq->chroma_width) * seq->chroma_height;
+    if (f.capacity < y + 2 * c) {
+      std::free(f.planes);
+      f.planes = static_cast<uint8_t*>(std::calloc(1, y + 2 * c));
+      f.capacity = f.planes ? y + 2 * c : 0;
+      if (!f.planes) return false;
+    }
+    f.width = static_cast<int>(seq->width);
+    f.height = static_cast<int>(seq->height);
+    f.chromaWidth = static_cast<int>(seq->chroma_width);
+    f.chromaHeight = static_cast<int>(seq->chroma_height);
+    f.used = true;
+    uint8_t* planes[3] = {f.planes, f.planes + y, f.planes + y + c};
+    mpeg2_set_buf(s.dec, planes, &f);
+    return true;
+  }
+  return false;
+}
+
+void releaseBuffers(State& s) {
+  for (FrameBuffer& f : s.fbuf) {
+    std::free(f.planes);
+    f = FrameBuffer{};
+  }
 }
 
 void accelOnce() {
@@ -149,10 +194,9 @@ bool feed(sceMpeg* mp, State& s) {
 }
 
 // Converts the output picture into rgb32 through the IPU and channel 3.
-void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
-  const int w = mp->width, h = mp->height;
-  const int cw = static_cast<int>(s.info->sequence->chroma_width);
-  const int ch = static_cast<int>(s.info->sequence->chroma_height);
+void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
+  const int w = fb.width, h = fb.height;
+  const int cw = fb.chromaWidth, ch = fb.chromaHeight;
   const int mbw = w / 16, mbh = h / 16;
   sceMpegCbData d;
   d.type = sceMpegCbStopDMA;
@@ -160,9 +204,9 @@ void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
   eeIpuTakeInput();
   const size_t bytes = static_cast<size_t>(mbw) * static_cast<size_t>(mbh) * 1024;
   const uint32_t address = eeAddress(rgb32, bytes);
-  const uint8_t* py = fbuf->buf[0];
-  const uint8_t* pu = fbuf->buf[1];
-  const uint8_t* pv = fbuf->buf[2];
+  const uint8_t* py = fb.planes;
+  const uint8_t* pu = py + static_cast<size_t>(w) * h;
+  const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
   alignas(16) uint8_t mb[1024];
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
@@ -202,13 +246,23 @@ void convert(sceMpeg* mp, State& s, const mpeg2_fbuf_t* fbuf, void* rgb32) {
 // Outputs the picture libmpeg2 shows now. 0, or negative.
 int output(sceMpeg* mp, State& s, void* rgb32, int mbcount) {
   const mpeg2_picture_t* picture = s.info->display_picture;
+  const mpeg2_fbuf_t* shown = s.info->display_fbuf;
+  const FrameBuffer* fb = static_cast<const FrameBuffer*>(shown->id);
   mp->frameCount = s.outputs++;
   mp->pts = mp->dts = -1;
   if (picture && (picture->flags & PIC_FLAG_TAGS) && picture->tag2 == 1) {
     mp->pts = s.stampPts[picture->tag % kStamps];
     mp->dts = s.stampDts[picture->tag % kStamps];
   }
+  if (fb) {
+    mp->width = fb->width;
+    mp->height = fb->height;
+  }
   host::traceCall("sceMpegGetPicture", "%d, %" PRId64 ", %" PRId64, mp->frameCount, mp->pts, mp->dts);
+  if (!fb || !fb->planes) {
+    error(mp, s, "a picture without its data");  // libmpeg2 shows one before any reference exists
+    return -1;
+  }
   if (mp->width > kMpegMaxWidth || mp->height > kMpegMaxHeight || mp->width <= 0 || mp->height <= 0) {
     error(mp, s, "picture larger than 640 x 480");
     return -1;
@@ -217,14 +271,7 @@ int output(sceMpeg* mp, State& s, void* rgb32, int mbcount) {
     error(mp, s, "no room for the picture's macroblocks");
     return -1;
   }
-  const mpeg2_fbuf_t* fbuf = s.info->display_fbuf;
-  const mpeg2_sequence_t* seq = s.info->sequence;
-  if (!fbuf->buf[0] || !fbuf->buf[1] || !fbuf->buf[2] || !seq || static_cast<int>(seq->width) != mp->width ||
-      static_cast<int>(seq->height) != mp->height || seq->chroma_width == 0 || seq->chroma_height == 0) {
-    error(mp, s, "a picture without its data");  // libmpeg2 shows one before any reference exists
-    return -1;
-  }
-  convert(mp, s, fbuf, rgb32);
+  convert(mp, s, *fb, rgb32);
   return 0;
 }
 
@@ -251,6 +298,7 @@ int sceMpegCreate(sceMpeg* mp, uint8_t* workArea, int workAreaSize) {
     return -1;
   }
   s->info = mpeg2_info(s->dec);
+  mpeg2_custom_fbuf(s->dec, 1);
   *mp = sceMpeg{0, 0, 0, -1, -1, s};
   return 0;
 }
@@ -260,6 +308,7 @@ int sceMpegDelete(sceMpeg* mp) {
   State* s = state(mp);
   if (!s) return -1;
   mpeg2_close(s->dec);
+  releaseBuffers(*s);
   s->~State();
   std::free(s);
   mp->sys = nullptr;
@@ -271,6 +320,7 @@ int sceMpegReset(sceMpeg* mp) {
   State* s = state(mp);
   if (!s) return -1;
   mpeg2_reset(s->dec, 1);
+  for (FrameBuffer& f : s->fbuf) f.used = false;
   s->given = s->reported = 0;
   s->fed = 0;
   s->endCodeAt = 0;
@@ -337,6 +387,21 @@ int sceMpegGetPicture(sceMpeg* mp, void* rgb32, int mbcount) {
       case STATE_SEQUENCE:
         mp->width = static_cast<int>(s->info->sequence->width);
         mp->height = static_cast<int>(s->info->sequence->height);
+        // A new sequence: libmpeg2 takes two buffers for its references.
+        if (!giveBuffer(*s) || !giveBuffer(*s)) {
+          s->end = true;
+          error(mp, *s, "no frame buffer for a sequence");
+          return -1;
+        }
+        break;
+      case STATE_PICTURE:
+        // Every picture decodes into a buffer of ours; without one libmpeg2
+        // would write nowhere, so the stream ends here.
+        if (!giveBuffer(*s)) {
+          s->end = true;
+          error(mp, *s, "no frame buffer for a picture");
+          return -1;
+        }
         break;
       case STATE_SLICE:
       case STATE_END:
@@ -344,6 +409,8 @@ int sceMpegGetPicture(sceMpeg* mp, void* rgb32, int mbcount) {
         if (s->info->current_picture) ++s->decoded;
         const bool last = st != STATE_SLICE;
         if (last) s->end = true;
+        if (s->info->discard_fbuf && s->info->discard_fbuf->id)
+          static_cast<FrameBuffer*>(s->info->discard_fbuf->id)->used = false;
         if (s->info->display_fbuf) return output(mp, *s, rgb32, mbcount);
         if (last) {
           error(mp, *s, "the sequence ended without a picture");
