@@ -38,12 +38,14 @@ int decodeToTheEnd(movietest::Buffers* b, const std::vector<uint8_t>& es, int li
   return ended ? pictures : -1;
 }
 
-TEST(DecodeCases, APictureShownBeforeAnyReferenceIsRefusedNotRead) {
+TEST(DecodeCases, PicturesShownBeforeAnyReferenceOrOfAnEarlierSequenceAreNeverReadAmiss) {
   movietest::resetAll();
   movietest::Buffers* b = movietest::newBuffers();
   std::vector<uint8_t> es;
   ASSERT_TRUE(movies::readFile(std::string(QUIMBLES_MOVIE_CASES) + "/decode_picture_without_data.m2v", &es));
   EXPECT_GE(decodeToTheEnd(b, es, 1000), 0);
+  ASSERT_TRUE(movies::readFile(std::string(QUIMBLES_MOVIE_CASES) + "/decode_sequence_sizes.m2v", &es));
+  EXPECT_GE(decodeToTheEnd(b, es, 1000), 0) << "pictures of two sequence sizes";
   EXPECT_GE(decodeToTheEnd(b, movietest::elementaryStream("fixture_320x240"), 1000), 12);
   movietest::deleteBuffers(b);
   movietest::resetAll();
