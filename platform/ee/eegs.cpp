@@ -107,6 +107,18 @@ void imageQuadword(Gs& g, const uint8_t* qw) {
     g.trxActive = false;
     return;
   }
+  if (g.trxX + 4 <= rrw) {
+    const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax + g.trxX) * 4;
+    if (address + 16 <= kGsMemoryBytes) {
+      std::memcpy(g.memory + address, qw, 16);
+      g.trxX += 4;
+      if (g.trxX == rrw) {
+        g.trxX = 0;
+        if (++g.trxY == rrh) g.trxActive = false;
+      }
+      return;
+    }
+  }
   for (int i = 0; i < 4 && g.trxActive; ++i) {
     const uint32_t x = dsax + g.trxX, y = dsay + g.trxY;
     std::memcpy(at(g, dbp * 256 + (y * dbw + x) * 4), qw + i * 4, 4);
@@ -216,6 +228,28 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
     const uint32_t row0 = texBase + r0 * texRow, row1 = texBase + r1 * texRow;
     uint8_t* dst = frameInside ? g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4
                                : nullptr;
+    const bool plainDecal = tfx == 1 && !tcc && texInside && dst;
+    if (plainDecal) {
+      // The common case (the movie's texture): two channels at a time in
+      // 16-bit lanes; the weights sum to 256, so no lane overflows.
+      const uint32_t alpha = uint32_t{flat[3]} << 24;
+      for (int64_t i = 0; i < width; ++i) {
+        uint32_t t00, t10, t01, t11;
+        std::memcpy(&t00, g.memory + row0 + s0[i] * 4, 4);
+        std::memcpy(&t10, g.memory + row0 + s1[i] * 4, 4);
+        std::memcpy(&t01, g.memory + row1 + s0[i] * 4, 4);
+        std::memcpy(&t11, g.memory + row1 + s1[i] * 4, 4);
+        const uint32_t fx = fu[i];
+        const uint32_t w00 = (16 - fx) * (16 - fv), w10 = fx * (16 - fv), w01 = (16 - fx) * fv, w11 = fx * fv;
+        const uint32_t rb = ((t00 & 0xFF00FF) * w00 + (t10 & 0xFF00FF) * w10 + (t01 & 0xFF00FF) * w01 +
+                             (t11 & 0xFF00FF) * w11) >> 8 & 0xFF00FF;
+        const uint32_t g8 = (((t00 >> 8) & 0xFF) * w00 + ((t10 >> 8) & 0xFF) * w10 + ((t01 >> 8) & 0xFF) * w01 +
+                             ((t11 >> 8) & 0xFF) * w11) & 0xFF00;
+        const uint32_t out = rb | g8 | alpha;
+        std::memcpy(dst + i * 4, &out, 4);
+      }
+      continue;
+    }
     for (int64_t i = 0; i < width; ++i) {
       uint8_t c[4];
       const uint8_t *t00, *t10, *t01, *t11;

@@ -193,6 +193,25 @@ bool feed(sceMpeg* mp, State& s) {
   return true;
 }
 
+// The colour rule's products, by sample value.
+struct ColourTables {
+  int y[256], rv[256], gu[256], gv[256], bu[256];
+  uint8_t clamped[1024];  // (value >> 8) + 512 -> 0..255
+  ColourTables() {
+    for (int i = 0; i < 256; ++i) {
+      y[i] = 298 * (i - 16) + 128;
+      rv[i] = 409 * (i - 128);
+      gu[i] = -100 * (i - 128);
+      gv[i] = -208 * (i - 128);
+      bu[i] = 516 * (i - 128);
+    }
+    for (int i = 0; i < 1024; ++i) clamped[i] = static_cast<uint8_t>(i < 512 ? 0 : i > 767 ? 255 : i - 512);
+  }
+  // v is a sum shifted right by 8: always within -512 .. 511.
+  uint8_t clamp(int v) const { return clamped[v + 512]; }
+};
+const ColourTables kColour;
+
 // Converts the output picture into rgb32 through the IPU and channel 3.
 void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const int w = fb.width, h = fb.height;
@@ -226,11 +245,10 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
         uint8_t* o = mb + r * 64;
         for (int c = 0; c < 16; ++c, o += 4) {
           const int cx = (x * 16 + c) * cw / w;
-          const int Y = 298 * (yr[c] - 16) + 128, U = ur[cx] - 128, V = vr[cx] - 128;
-          const int R = (Y + 409 * V) >> 8, G = (Y - 100 * U - 208 * V) >> 8, B = (Y + 516 * U) >> 8;
-          o[0] = static_cast<uint8_t>(R < 0 ? 0 : R > 255 ? 255 : R);
-          o[1] = static_cast<uint8_t>(G < 0 ? 0 : G > 255 ? 255 : G);
-          o[2] = static_cast<uint8_t>(B < 0 ? 0 : B > 255 ? 255 : B);
+          const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
+          o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
+          o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
+          o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
           o[3] = 0x80;
         }
       }
