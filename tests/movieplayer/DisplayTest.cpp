@@ -205,8 +205,9 @@ TEST_F(DecoderStates, AnAbortWhileWaitingForAPictureDecodesOneMoreThenEnds) {
   const std::vector<uint8_t> pss = movies::writeProgramStream(movietest::elementaryStream("fixture_640x480"));
   ReadBuf* rb = &b->readBuf;
   readBufCreate(rb);
-  std::memcpy(rb->data, pss.data(), 200000);
-  readBufEndPut(rb, 200000);
+  ASSERT_GT(pss.size(), 60000u);
+  std::memcpy(rb->data, pss.data(), pss.size());
+  readBufEndPut(rb, static_cast<int>(pss.size()));
   videoDecSetStream(&videoDec, sceMpegStrM2V, 0, videoCallback, rb);
   voBufCreate(&voBuf, b->voData, b->voTag, 2);
   g_movieMode = FULLSCREEN;
