@@ -244,6 +244,28 @@ TEST_F(ViBufRing, TheLookUpFindsTheRecordOfTheIpusPositionAndClearsIt) {
   EXPECT_EQ(got.dts, -1);
 }
 
+TEST_F(ViBufRing, TheLookUpAddsTheBitPointerSavedByTheLastStop) {
+  // Records [0, 1990) and [1990, 6000). After 1,990 bytes the IPU's bit
+  // buffer starts at byte 1,984: with no saved bit pointer the position is
+  // 1,984 (the first record); with a saved 127 bits, 15 bytes more: 1,999
+  // (the second).
+  put(4 * kBlock);
+  TimeStamp a{3000, -1, 0, 1990};
+  TimeStamp b{6000, -1, 1990, 4010};
+  viBufPutTs(m_f, &a);
+  viBufPutTs(m_f, &b);
+  viBufAddDMA(m_f);
+  ASSERT_TRUE(consume(1990));
+  m_f->env.ipubp = 0;
+  TimeStamp got{};
+  viBufGetTs(m_f, &got);
+  EXPECT_EQ(got.pts, 3000);
+  viBufPutTs(m_f, &a);  // the first record again (its stamps were taken)
+  m_f->env.ipubp = 127;
+  viBufGetTs(m_f, &got);
+  EXPECT_EQ(got.pts, 6000) << "the saved bit pointer, not the live one, is added";
+}
+
 TEST_F(ViBufRing, TheTableOf512StampsFullStillStoresTheDataAndSaysSo) {
   for (int i = 0; i < N_VIBUF_TS; ++i) {
     TimeStamp t{i * 3000, -1, i * 10, 10};
