@@ -8,6 +8,7 @@
 #include <new>
 
 #include "FuzzCheck.h"
+#include "eeipu.h"
 #include "eekernel.h"
 #include "eememory.h"
 #include "vibuf.h"
@@ -37,7 +38,9 @@ Buffers* buffers() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMost = (N_VIBUF - 4) * VIBUF_BLOCK_SIZE;
   if (size > kMost) size = kMost;
-  eeKernelResetForTest();
+  // Every input as the first: the IPU holds nothing of the last one (the
+  // ring, its tags, its stamps and the decoder are made afresh below).
+  eeIpuResetForTest();
   Buffers* b = buffers();
   FUZZ_CHECK(videoDecCreate(&videoDec, b->mpegWork, kMpegWorkAreaSize, b->viData, b->viTag, N_VIBUF, b->timeStamp,
                             N_VIBUF_TS) == 1);

@@ -196,7 +196,7 @@ bool feed(sceMpeg* mp, State& s) {
 // The colour rule's products, by sample value.
 struct ColourTables {
   int y[256], rv[256], gu[256], gv[256], bu[256];
-  uint8_t clamped[1024];  // (value >> 8) + 512 -> 0..255
+  uint8_t clamped[2048];  // (value >> 8) + 1024 -> 0..255
   ColourTables() {
     for (int i = 0; i < 256; ++i) {
       y[i] = 298 * (i - 16) + 128;
@@ -205,10 +205,11 @@ struct ColourTables {
       gv[i] = -208 * (i - 128);
       bu[i] = 516 * (i - 128);
     }
-    for (int i = 0; i < 1024; ++i) clamped[i] = static_cast<uint8_t>(i < 512 ? 0 : i > 767 ? 255 : i - 512);
+    for (int i = 0; i < 2048; ++i) clamped[i] = static_cast<uint8_t>(i < 1024 ? 0 : i > 1279 ? 255 : i - 1024);
   }
-  // v is a sum shifted right by 8: always within -512 .. 511.
-  uint8_t clamp(int v) const { return clamped[v + 512]; }
+  // v is a sum of the products above shifted right by 8: -277 (Y 0, U 0)
+  // to 534 (Y 255, U 255) at the extremes.
+  uint8_t clamp(int v) const { return clamped[v + 1024]; }
 };
 const ColourTables kColour;
 
