@@ -155,6 +155,24 @@ TEST_F(ViBufRing, AChainThatLoopsThroughTheClosingTagCountsFromBlockZero) {
   EXPECT_TRUE(consume(2 * kBlock + 160));
 }
 
+TEST_F(ViBufRing, AChannelStoppedJustPastTheClosingTagHasConsumedEveryBlockToTheRingsEnd) {
+  // Blocks 250 to 255 handed over; the channel stands just past the closing
+  // NEXT (it read it and went no further): all six are consumed.
+  m_f->dmaStart = 250;
+  m_f->dmaN = 6;
+  *eeRegister(D4_MADR) = DmaAddr(m_f->tagAddr) + 16u * (N_VIBUF + 1);
+  viBufAddDMA(m_f);
+  EXPECT_EQ(m_f->dmaStart, 0);
+  EXPECT_EQ(m_f->dmaN, 0);
+  // Standing at the end of block 255 (the last block's data moved) says the same.
+  m_f->dmaStart = 250;
+  m_f->dmaN = 6;
+  *eeRegister(D4_MADR) = block(0) + N_VIBUF * kBlock;
+  viBufAddDMA(m_f);
+  EXPECT_EQ(m_f->dmaStart, 0);
+  EXPECT_EQ(m_f->dmaN, 0);
+}
+
 // Stop and restart with the IPU holding bytes: the rewind lands inside the
 // block, in the previous block, across the ring's start, and at its end.
 struct RestartCase {
