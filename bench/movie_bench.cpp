@@ -1,4 +1,4 @@
-// The demo logo movie (640 x 448, 60 pictures) through the movie player's
+// The demo logo movie (640 x 448, 30 pictures) through the movie player's
 // whole path (read ring, demultiplexer, video ring, DMA chain, IPU, decoder,
 // colour conversion, GS upload and field draws, woven frames) against
 // libmpeg2 alone on the same elementary stream from memory, in the same run.
@@ -25,7 +25,7 @@ void BM_MoviePath(benchmark::State& state) {
     movietest::resetAll();
     host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
     const movietest::PlayResult r = movietest::play(b, "host0:movies/vulogo.pss", WIDESCREEN, nullptr);
-    if (r.pts.size() != 60) state.SkipWithError("the movie did not play whole");
+    if (r.pts.size() != 30) state.SkipWithError("the movie did not play whole");
   }
   movietest::resetAll();
   host::filesSetDataRoot(nullptr);
@@ -52,7 +52,7 @@ void BM_Libmpeg2Alone(benchmark::State& state) {
       if (s == STATE_BUFFER || s == STATE_END) break;
     }
     mpeg2_close(dec);
-    if (pictures != 60) state.SkipWithError("libmpeg2 did not decode 60 pictures");
+    if (pictures != 30) state.SkipWithError("libmpeg2 did not decode 30 pictures");
   }
 }
 BENCHMARK(BM_Libmpeg2Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
