@@ -112,12 +112,6 @@ TEST_F(AudioDecoder, TheHeaderArrivesInPiecesAndIsPrintedWhenWhole) {
 TEST_F(AudioDecoder, PacketsWithNothingBehindTheSubHeaderOrLargerThanTheRingAreTakenAndDropped) {
   Printed printed;
   ASSERT_EQ(packet(header(0)), 1);
-  struct Case {
-    size_t bytes;  // after the sub-header (-4: a packet of 0 bytes ... )
-    int answer;
-    int stored;
-    bool line;
-  };
   // A packet of fewer than 4 bytes.
   {
     readBufCreate(m_read.get());
