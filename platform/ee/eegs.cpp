@@ -204,7 +204,20 @@ void blendRow(const uint64_t* __restrict columns, const uint32_t* __restrict lef
     weights[f] = _mm_set_epi16(static_cast<short>(f), static_cast<short>(f), static_cast<short>(f),
                                static_cast<short>(f), static_cast<short>(16 - f), static_cast<short>(16 - f),
                                static_cast<short>(16 - f), static_cast<short>(16 - f));
-  for (int64_t i = 0; i < width; ++i) {
+  // Two pixels at a time: their left-hand terms side by side, then their
+  // right-hand terms, summed, shifted and packed to eight bytes.
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), alphas = _mm_set1_epi32(static_cast<int>(alpha));
+  int64_t i = 0;
+  for (; i + 2 <= width; i += 2) {
+    const __m128i a = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i])),
+                                      weights[fx[i]]);
+    const __m128i b = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i + 1])),
+                                      weights[fx[i + 1]]);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(sum, sum), keep), alphas);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pixels);
+  }
+  for (; i < width; ++i) {
     const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i]));
     const __m128i products = _mm_mullo_epi16(pair, weights[fx[i]]);
     const __m128i sum = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
