@@ -31,8 +31,12 @@ void BM_MoviePath(benchmark::State& state) {
   movietest::Buffers* b = movietest::newBuffers();
   host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
   for (auto _ : state) {
+    // The console's reset (6 MB of GS memory cleared, among others) is not
+    // part of the path.
+    state.PauseTiming();
     movietest::resetAll();
     host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
+    state.ResumeTiming();
     const movietest::PlayResult r = movietest::play(b, "host0:movies/vulogo.pss", WIDESCREEN, nullptr);
     if (r.pts.size() != 30) state.SkipWithError("the movie did not play whole");
   }
