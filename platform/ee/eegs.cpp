@@ -144,6 +144,22 @@ void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
   const uint32_t rrw = bits(reg, 0, 12), rrh = bits(reg, 32, 12);
   const bool rows = dpsm == SCE_GS_PSMCT32 && rrw != 0 && rrh != 0 && rrw % 4 == 0;
   while (n > 0 && g.trxActive) {
+    if (rows && g.trxX == 0) {
+      // Whole rows (a macroblock's are 64 bytes: copied inline).
+      const uint32_t q = rrw / 4;
+      while (n >= q && g.trxActive) {
+        const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax) * 4;
+        if (uint64_t{address} + q * 16 > kGsMemoryBytes) break;
+        if (q == 4)
+          std::memcpy(g.memory + address, qw, 64);
+        else
+          std::memcpy(g.memory + address, qw, size_t{q} * 16);
+        qw += 16 * size_t{q};
+        n -= q;
+        if (++g.trxY == rrh) g.trxActive = false;
+      }
+      if (n == 0 || !g.trxActive) break;
+    }
     if (rows) {
       const size_t k = std::min<size_t>(n, (rrw - g.trxX) / 4);
       const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax + g.trxX) * 4;

@@ -2,11 +2,13 @@
 // docs/gs-model.md worked pixel by pixel here: random texels, sprites that
 // magnify, shrink, keep the size, draw the movie's 640 texels over 642
 // pixels, start between pixels and end in an odd column, repeat or clamp at
-// the texture's edges. Every pixel of the frame buffer is compared: inside
-// the sprite the rule's colour with the vertex's alpha, outside the bytes
-// that were there.
+// the texture's edges. (The texels and the frame buffer's first bytes come
+// by image transfers, whole and in pieces, checked too.) Every pixel of the
+// frame buffer is compared: inside the sprite the rule's colour with the
+// vertex's alpha, outside the bytes that were there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -59,6 +61,7 @@ void uploadTexture(std::mt19937& random) {
   image.resize(2 + texels.size() / 2);
   std::memcpy(image.data() + 2, texels.data(), texels.size() * 4);
   eegs::gifQuadwords(reinterpret_cast<const uint8_t*>(image.data()), image.size() / 2);
+  ASSERT_EQ(std::memcmp(eeGsMemory(), texels.data(), texels.size() * 4), 0) << "the texture's upload";
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -141,7 +144,10 @@ TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
       std::vector<uint64_t> image = {gsGifTag(static_cast<uint32_t>(before.size() / 4), true, false, 0, GIF_IMAGE, 0), 0};
       image.resize(2 + before.size() / 2);
       std::memcpy(image.data() + 2, before.data(), before.size() * 4);
-      eegs::gifQuadwords(reinterpret_cast<const uint8_t*>(image.data()), image.size() / 2);
+      // In pieces of seven quadwords: rows are taken up and left mid-way.
+      for (size_t q = 0; q < image.size() / 2; q += 7)
+        eegs::gifQuadwords(reinterpret_cast<const uint8_t*>(image.data() + 2 * q), std::min<size_t>(7, image.size() / 2 - q));
+      ASSERT_EQ(std::memcmp(eeGsMemory() + frameBase, before.data(), before.size() * 4), 0) << "the frame's upload";
     }
     // The window's origin at (1000, 1000).
     const uint32_t origin = 1000 * 16;
