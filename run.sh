@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tree and runs the furthest
-# end-to-end path that exists: the level-package builder builds the demo
-# level's package, the demo level's sound is played into a WAV file, then
-# every benchmark runs briefly and bench/ratios prints each goal beside its
-# ratio.
+# end-to-end paths that exist on the bundled demo data: the level-package
+# builder builds the demo level's package, the demo level's sound is played
+# into a WAV file, the demo teaser movie is played headless into PNG frames
+# and a WAV file, then every benchmark runs briefly and bench/ratios prints
+# each goal beside its ratio. The build's and the programs' own lines go to
+# log files under build/run-logs/, which the story on the screen names.
 set -euo pipefail
 cd "$(dirname "$0")"
-./cmake/scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+logs=build/run-logs
+mkdir -p "$logs"
+
+# Runs a step with its output in a log; on failure shows the log's end.
+quietly() {
+  local log="$1"
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    echo "!!! failed: $* (the last lines of $log:)"
+    tail -n 30 "$log"
+    exit 1
+  fi
+}
+
+echo "=== Setting up: packages that are missing, then the optimised build (CMake preset 'default')"
+quietly "$logs/install.log" ./cmake/scripts/install-deps.sh
+quietly "$logs/configure.log" cmake --preset default
+quietly "$logs/build.log" cmake --build --preset default -j "$(nproc)"
+echo "    built every library, test, tool and benchmark into build/default (log: $logs/build.log)"
 
 # wadsmith reads a level's sources and writes levels/<level>/<level>.wad
 # relative to its working directory, so it runs in a copy of the demo
@@ -17,19 +35,32 @@ demo=build/default/demo-data
 rm -rf "$demo"
 mkdir -p "$demo"
 cp -R data/demo/. "$demo/"
-echo "=== wadsmith dreskflr (in $demo)"
-(cd "$demo" && ../tools/wadsmith/wadsmith dreskflr)
-echo "=== built: $(stat -c '%s bytes' "$demo/levels/dreskflr/dreskflr.wad") in $demo/levels/dreskflr/dreskflr.wad"
+echo "=== The level-package tool: wadsmith builds the demo level \"dreskflr\" from its sources"
+(cd "$demo" && ../tools/wadsmith/wadsmith dreskflr) >"$logs/wadsmith.log" 2>&1 || {
+  echo "!!! wadsmith failed (log: $logs/wadsmith.log)"
+  tail -n 30 "$logs/wadsmith.log"
+  exit 1
+}
+echo "    wrote $(stat -c '%s' "$demo/levels/dreskflr/dreskflr.wad") bytes: $demo/levels/dreskflr/dreskflr.wad (log: $logs/wadsmith.log)"
 
-echo "=== the demo level's sound"
-build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav
-echo "=== written: build/default/demo-sound.wav (play it with aplay or ffplay)"
+echo "=== The demo level played headless with its sound (AI, music, ambience, a conversation)"
+quietly "$logs/level-sound.log" build/default/tools/audio/play_demo_level_sound --audio-wav build/default/demo-sound.wav
+echo "    heard: build/default/demo-sound.wav (play it with aplay or ffplay; the game's console lines: $logs/level-sound.log)"
+
+echo "=== The teaser movie played through the movie player, widescreen, with its sound"
+frames=build/default/movie-frames
+rm -rf "$frames"
+quietly "$logs/movie.log" build/default/tools/movies/play_movie movies/teaser.pss --mode wide \
+  --frames "$frames" --audio-wav build/default/movie-sound.wav
+echo "    seen: $(ls "$frames" | wc -l) frames as PNG in $frames/ (for instance $frames/frame-000045.png)"
+echo "    heard: build/default/movie-sound.wav (the player's console lines: $logs/movie.log)"
+echo "    there is no window yet: every picture goes to PNG files and every sound to WAV"
 
 # Every benchmark against its goals, one line a goal; the programs' own
 # tables go to the log file the last line names. A missed goal shows in the
 # table and does not fail the run; a table that is not whole (a benchmark
 # that failed or measured nothing) does.
-echo "=== benchmarks against their goals (bench/ratios)"
+echo "=== Benchmarks against their goals (bench/ratios; a few minutes)"
 status=0
 bench/ratios || status=$?
 if [ "$status" -gt 1 ]; then exit "$status"; fi
