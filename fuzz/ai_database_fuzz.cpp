@@ -1,30 +1,40 @@
 // libFuzzer target: the AI database. The input is written as a level's .ai
 // file (in the host's memory file tree) and loaded by the AI manager over a
-// fixture level built once: the player "torvo" and "nubo", "crate01", a
+// fixture level: the player "torvo" and "nubo", "crate01", a
 // ledge, smashers, hammers and a breakable box, a zip line's two ends, a
 // short-named zip bottom, two spawn points, a slide pair and a ladder top, with contacts filed in the
 // player's and nubo's movement resolvers, and a current camera. Then 30 AI
 // frames run with a fixed pad script (every button and the stick's
-// directions and bands) and the level's AI is freed. Every report must
-// print and go on; nothing may trap, read outside the file or hang.
+// directions and bands) and the level's AI is freed. Every report must be
+// composed and go on (it prints while the output goes somewhere, see
+// FuzzOutput.h); nothing may trap, read outside the file or hang.
 //
-// Each input starts from the same state: the AI manager and its
-// process-wide values are made anew and the fixture's entities put back.
-// The fixture is built before the first input, and each input frees the
-// manager it made: an input leaves the heap as it found it, so libFuzzer's
-// allocation count never sends it through a second, leak-checking run.
+// Each input starts from the same state, as the first input of a run does:
+// the fixture level is built afresh (a fifth of a millisecond) and goes with
+// the input, with whatever the AI attached to its entities (chasers, paths);
+// the AI manager and its process-wide values are made anew; the random
+// sequences start again. So an input leaves the heap as it found it, and
+// libFuzzer's allocation count never sends it through a second,
+// leak-checking run. What the AI keeps for the whole run (the speech
+// channels, the saved game, the settings, the camera manager) is made before
+// the first input, and a self-check at start-up proves that it carries
+// nothing from one input to the next: a probe run twice, with another in
+// between, must end the same way both times.
 #include <fcntl.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "AIDatabaseWriter.h"
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
 #include "EntityList.h"
 #include "FuzzCheck.h"
+#include "FuzzOutput.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "Level.h"
@@ -38,6 +48,7 @@
 #include "SorbelCameraManager.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
+#include "ZMath.h"
 #include "eepad.h"
 
 namespace {
@@ -49,7 +60,7 @@ bool reportAndGoOn(char* report, int size, const char* expression, const char* m
   std::snprintf(report, static_cast<size_t>(size), "%s(%d): %s %s", file, line, expression, message ? message : "");
   return false;
 }
-const ZCore::Platform kPlatform = {&reportAndGoOn, nullptr};
+const ZCore::Platform kPlatform = {&reportAndGoOn, &fuzzoutput::debugWrite};
 
 // Fixture entities: named scene entities, and characters whose movement
 // resolver the set-up fills with contacts.
@@ -79,7 +90,11 @@ struct Placed {
 };
 
 std::vector<Placed> g_placed;
+// The fixture's camera (kept for the whole run: the debug menu's camera
+// lines stay bound to the current camera) and the state it is made current
+// with.
 SorbelCamera* g_camera = nullptr;
+SorbelCamera* g_cameraAsMade = nullptr;
 
 template <class T>
 T* place(const char* name, const ZVec3& at, SceneEntity::e_EntityType type, uint32_t properties = 0) {
@@ -99,14 +114,8 @@ void touch(MovementResolver* r, SceneEntity* other) {
   r->addEntityCollider(c);
 }
 
-bool setUp() {
-  host::fsSetBackend(host::FsBackend::kMemory);
-  host::filesSetDataRoot("/ai-fuzz/data");
-  if (host::fsMkdirs(host::filesDataRoot(), "levels/fuzz") != 0) return false;
-  eePadPlug(0, EePadKind::Digital);
-  eePadPlug(1, EePadKind::Digital);
-  for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
-
+// The fixture level, made for one input.
+void buildFixture() {
   Level::setInstance(new Level);
   Character* torvo = place<Character>("torvo", ZVec3(0.0f, 0.0f, 0.0f), SceneEntity::ENTITY_CHARACTER);
   Character* nubo = place<Character>("nubo", ZVec3(0.0f, 0.0f, 400.0f), SceneEntity::ENTITY_CHARACTER);
@@ -143,36 +152,17 @@ bool setUp() {
   floor->setCollisionPoint(ZVec3(0.0f, -40.0f, 0.0f));
   torvo->resolver()->addPlanarCollider(floor);
 
-  g_camera = new SorbelCamera;
-  g_camera->getCameraMatrix().setSideVec(ZVec3(-1.0f, 0.0f, 0.0f));
-  g_camera->getCameraMatrix().setUpVec(ZVec3(0.0f, 1.0f, 0.0f));
-  g_camera->getCameraMatrix().setForwardVec(ZVec3(0.0f, 0.0f, 1.0f));
+  // The current camera, as made (the manager copies the camera current
+  // before into a camera made current, so none is current before).
+  *g_camera = *g_cameraAsMade;
+  SorbelCameraManager::instance()->setCurrentCamera(nullptr);
   SorbelCameraManager::instance()->setCurrentCamera(g_camera);
-
-  // What the AI makes on first use and keeps for the whole run (the speech
-  // channels, the saved game, the settings) and the input's file: made here,
-  // not by the first input.
-  QuimblesTROV::instance();
-  SRBMemcard::instance();
-  QuimblesApplicationSettings::instance();
-  const int fd = host::fsOpen(host::filesDataRoot(), "levels/fuzz/fuzz.ai", O_WRONLY | O_CREAT | O_TRUNC);
-  return fd >= 0 && host::fsClose(fd) == 0;
 }
 
-void restore() {
-  for (Placed& p : g_placed) {
-    p.entity->setPosition(p.position);
-    ZVec3 d = p.direction;
-    p.entity->setDirection(d);
-    p.entity->setVel(ZVec3(0.0f, 0.0f, 0.0f));
-    p.entity->setZone(nullptr);
-    p.entity->setCollisionDelay(0);
-    p.entity->setType(p.type);
-    p.entity->setProperties(p.properties);
-    p.entity->IndexOfObjectBlock = 0;
-  }
-  // A camera row of the last input may have made the story camera current.
-  SorbelCameraManager::instance()->setCurrentCamera(g_camera);
+// The fixture level goes, with everything its entities hold.
+void dropFixture() {
+  g_placed.clear();
+  Level::killInstance();
 }
 
 // Frame i of the pad script: each button in turn, the stick round its
@@ -191,26 +181,55 @@ void padFrame(int i) {
   ZInputManager::instance()->update();
 }
 
-bool g_ready = false;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_ready = setUp();
-  return 0;
+// Where an input ended: every object in use (its row, states, health,
+// inventory, counters, event bits, variables, animation, last trigger and
+// action, its entity's place), the fixture's entities (place, velocity,
+// direction, type, properties) and the current camera and its place.
+template <class T>
+void append(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
-  FUZZ_CHECK(g_ready);
+std::string ending(const CAIManager& ai) {
+  std::string out;
+  append(out, ai.objectCount());
+  for (int i = 0; ai.m_ObjectList && i < MAX_OBJECTS; ++i) {
+    const OBJECT_BLOCK& o = ai.m_ObjectList[i];
+    if (!o.STATUS) continue;
+    for (int v : {int{o.ENTITY}, int{o.CUR_STATE}, int{o.NEW_STATE}, int{o.HEALTH}, int{o.INVENTORY},
+                  int{o.inDialog}, int{o.collisionCount}, int{o.timer}, o.ANIM, o.LAST_TRIG, o.LAST_ACT})
+      append(out, v);
+    append(out, o.EVENT);
+    append(out, o.entity_variable);
+    if (o.ENTITY_PTR) append(out, o.ENTITY_PTR->getPosition());
+  }
+  for (const Placed& p : g_placed) {
+    append(out, p.entity->getPosition());
+    append(out, p.entity->getVel());
+    append(out, p.entity->getDirection());
+    append(out, p.entity->getType());
+    append(out, p.entity->getProperties());
+  }
+  const SorbelCamera* camera = SorbelCameraManager::instance()->getpCurrentCamera();
+  append(out, camera == g_camera);
+  if (camera) append(out, camera->getPosition());
+  return out;
+}
+
+// One input: the database written as the level's .ai file, loaded over a
+// fresh fixture level and run for 30 frames; where it ended goes to `end`
+// when asked.
+void run(const uint8_t* data, size_t size, std::string* end) {
   ZCore::setPlatform(&kPlatform);
+  ZRandResetForTest();
+  std::srand(1);
 
   const int fd = host::fsOpen(host::filesDataRoot(), "levels/fuzz/fuzz.ai", O_WRONLY | O_CREAT | O_TRUNC);
   FUZZ_CHECK(fd >= 0);
   FUZZ_CHECK(size == 0 || host::fsWrite(fd, data, size) == static_cast<long long>(size));
   FUZZ_CHECK(host::fsClose(fd) == 0);
 
-  restore();
+  buildFixture();
   CAIManager::destroyInstanceForTest();
   CAIManager* ai = CAIManager::instance();
   ai->InitAI();
@@ -222,11 +241,100 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ai->Evolve();
     FUZZ_CHECK(ai->objectCount() >= 0 && ai->objectCount() <= MAX_OBJECTS);
   }
+  if (end) *end = ending(*ai);
   ai->FreeAI();
   FUZZ_CHECK(ai->m_DB == nullptr && ai->m_ObjectList == nullptr);
   ai->FreeAI();
-  // The manager goes with the input that made it.
+  // The manager goes with the input that made it, and the fixture level.
   CAIManager::destroyInstanceForTest();
+  dropFixture();
   ZCore::setPlatform(nullptr);
+}
+
+// The probes of the self-check: every function code on every pass (chases,
+// paths, story shots, generated objects, sounds, random draws), and the
+// demo's kind of rows.
+std::vector<uint8_t> probe(bool functions) {
+  aiwriter::Database db;
+  for (const aiwriter::Schema& s : aiwriter::aiSchemas()) db.table(s.tag);
+  db.table("Entities.txt")
+      .row({})
+      .row({{"type", 11}, {"Internal_Name", "torvo"}})
+      .row({{"Internal_Name", "nubo"}})
+      .row({{"Internal_Name", "crate01"}})
+      .row({{"Internal_Name", "ledge"}})
+      .row({{"Internal_Name", "smasher"}});
+  db.table("STDES.TXT")
+      .row({{"firstIndex", 1}, {"lastIndex", 200}, {"Name", "start"}})
+      .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 200}, {"Name", "one"}});
+  db.table("STATES.txt").row({});
+  db.table("TRIGGER.txt").row({}).row({{"Animation_Frame", -1}, {"Check_All", 1}});
+  db.table("ACTIONS.txt").row({});
+  db.table("OBJGEN.txt").row({}).row({{"Origin_Entity", 2}, {"Abs_X", 10}});
+  db.table("CAMERA.txt").row({}).row({{"Type", 5}, {"Far_Bound", 150}, {"Max_Pan", 300}, {"Target_Entity", 1}});
+  auto state = [&db](int entity, int action) {
+    db.table("STATES.txt").row({{"entity", entity}, {"Current_State", 0}, {"Exit_State", 0},
+                                {"Trigger_Description", 1}, {"Action_Description", action}});
+  };
+  if (functions) {
+    for (int code = -1; code <= 118; ++code) {
+      db.table("ACTIONS.txt").row({{"Function_To_Execute", code}, {"Function_Parameter", code % 5 - 1},
+                                   {"Attachment_Entity", code % 6}, {"Movement_Description", code % 2}});
+      if (code != 2 && code != 46) state(1 + (code & 1), code + 2);
+    }
+  } else {
+    db.table("ACTIONS.txt").row({{"Object_Generator", 1}, {"Camera_Description", 1}});
+    state(2, 1);
+    state(3, 1);
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  FUZZ_CHECK(db.write(&bytes, &error));
+  return bytes;
+}
+
+bool g_ready = false;
+
+bool setUp() {
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/ai-fuzz/data");
+  if (host::fsMkdirs(host::filesDataRoot(), "levels/fuzz") != 0) return false;
+  eePadPlug(0, EePadKind::Digital);
+  eePadPlug(1, EePadKind::Digital);
+  for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
+  // What the AI makes on first use and keeps for the whole run (the speech
+  // channels, the saved game, the settings, the camera manager): made here,
+  // not by the first input.
+  QuimblesTROV::instance();
+  SRBMemcard::instance();
+  QuimblesApplicationSettings::instance();
+  SorbelCameraManager::instance();
+  g_cameraAsMade = new SorbelCamera;
+  g_cameraAsMade->getCameraMatrix().setSideVec(ZVec3(-1.0f, 0.0f, 0.0f));
+  g_cameraAsMade->getCameraMatrix().setUpVec(ZVec3(0.0f, 1.0f, 0.0f));
+  g_cameraAsMade->getCameraMatrix().setForwardVec(ZVec3(0.0f, 0.0f, 1.0f));
+  g_camera = new SorbelCamera;
+  // The self-check: each probe ends the same way when run again after the
+  // other.
+  const std::vector<uint8_t> probes[] = {probe(true), probe(false)};
+  std::string first[2], again[2];
+  for (int i = 0; i < 2; ++i) run(probes[i].data(), probes[i].size(), &first[i]);
+  for (int i = 0; i < 2; ++i) run(probes[i].data(), probes[i].size(), &again[i]);
+  for (int i = 0; i < 2; ++i) FUZZ_CHECK(again[i] == first[i]);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_ready = setUp();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzoutput::firstInput();
+  if (size > kMaxInput) return 0;
+  FUZZ_CHECK(g_ready);
+  run(data, size, nullptr);
   return 0;
 }

@@ -6,6 +6,18 @@
 // the 2-D pass, the show) and pad input. The HUD is built once over the
 // bundled demo data; each input starts from its reset state. Nothing may
 // touch memory out of bounds, hang, or leave an activity outside 0 to 100.
+//
+// The reset state: what the game's HUD Reset leaves (with the screens'
+// resets, the loading text cleared, the holder emptied, the pads let go,
+// the HUD's clock as started and the random sequence from its start), made
+// at the end of each input so that an input gives back what it took. What
+// the HUD makes on first use and keeps (the hint's extra pad button, the AI
+// manager its guy asks) is made at start-up. The game's Reset keeps what
+// its widgets' springs and faces hold (the plates', pad buttons' and
+// counters' places, turns and last counts, the speech box's and the
+// fader's motion, the loading screen's ring of reports), as it does between
+// levels: an input can leave those to the next, and a crash may need the
+// inputs run before it to come back.
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +26,7 @@
 #include <string>
 
 #include "Base.h"
+#include "CAIManager.h"
 #include "FuzzCheck.h"
 #include "GameTimer.h"
 #include "HUDCoinsContainer.h"
@@ -31,6 +44,7 @@
 #include "QuimblesHUDButton.h"
 #include "QuimblesLoadingScreen.h"
 #include "RWWrapper.h"
+#include "ZMath.h"
 #include "ZString.h"
 #include "ZInputManager.h"
 #include "eepad.h"
@@ -38,6 +52,7 @@
 namespace {
 
 GameTimer* g_timer = nullptr;
+void resetAll(HUDManager* hud);
 
 bool start() {
   char pattern[] = "/tmp/hudfuzzXXXXXX";
@@ -54,9 +69,11 @@ bool start() {
   // The demo level's package: the held object's models come from it.
   rw->setTextureDictionary(0, "dreskflr");
   if (!rw->initializeWad(ZSizedString<16>("dreskflr"))) std::abort();
-  HUDManager::instance();
+  HUDManager::instance()->setHintMode(true);
   QuimblesFadingScreen::instance();
   QuimblesLoadingScreen::instance();
+  CAIManager::instance();
+  resetAll(HUDManager::instance());
   return true;
 }
 
@@ -111,11 +128,12 @@ void checkRanges(HUDManager* hud) {
   FUZZ_CHECK(ghost >= 0.0f && ghost <= 100.0f);
 }
 
-// Each input starts from the HUD's reset state.
+// The HUD's reset state (see the file's comment).
 void resetAll(HUDManager* hud) {
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
   loading->setTexture(-1);
   loading->Finish();
+  loading->set_LoadingText(nullptr);
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
   fader->reset();
   fader->set_FadingStyle(0);
@@ -126,9 +144,13 @@ void resetAll(HUDManager* hud) {
   hud->Reset();
   hud->ResetValues();
   hud->setHintMode(false);
+  hud->updateHeldObject(nullptr);
   FE_GameInterface.setLevelToLoad(1);
   eePadSetButtons(0, 0);
   eePadSetSticks(0, 128, 128, 128, 128);
+  ZInputManager::instance()->update();
+  g_timer->reset();
+  ZRandResetForTest();
 }
 
 }  // namespace
@@ -139,7 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HUDManager* hud = HUDManager::instance();
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
-  resetAll(hud);
   Reader in(data, size);
   int frames = 0;
   while (!in.done()) {
@@ -305,5 +326,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkRanges(hud);
   }
+  resetAll(hud);
   return 0;
 }

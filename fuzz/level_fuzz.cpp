@@ -12,6 +12,25 @@
 // the cameras leave the manager's roles with the level. Failed
 // assertions are reported and the run goes on, as the loader must survive
 // them in a build that keeps them.
+//
+// A level package is loaded once, before the first input, through the
+// RenderWare layer: the demo's model in parts "crateparts" (five atomics,
+// each on a frame of its own), so that OBJECT records and geometry particle
+// systems naming it reach the set-up that clones and breaks the model. Every
+// input must leave the package's model as it was read (checked after each),
+// and starts as the first input of a run does (the random sequence from its
+// start, the frame clock as made, the debug menu's camera pages and the
+// input manager made before the first input): a self-check at start-up runs
+// two probes twice and needs the same ending both times.
+//
+// The memory manager runs as on a consumer console: each pass's read buffer
+// is the large-block store's temporary buffer, as the loader asks, instead
+// of a 3 MB system-heap block that costs the sanitizer a fresh mapping and
+// its shadow at every pass (the store keeps what it has not lent poisoned,
+// so a read past the buffer or after its release is caught all the same).
+#include <fcntl.h>
+#include <sanitizer/asan_interface.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,20 +39,33 @@
 #include "FuzzCheck.h"
 #include "GameTimer.h"
 #include "HostClock.h"
+#include "HostFiles.h"
+#include "HostFs.h"
 #include "Level.h"
+#include "Particle.h"
 #include "ParticleSystemEntity.h"
 #include "ParticleSystemFactory.h"
 #include "PathEntity.h"
+#include "PeggedCamera.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
+#include "RWWrapper.h"
 #include "RailCamera.h"
+#include "SRBMemory.h"
 #include "SceneGeometry.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "StandardCamera.h"
 #include "VSpline.h"
+#include "WadFixture.h"
 #include "ZCore.h"
+#include "ZInputManager.h"
+#include "ZMath.h"
 #include "Zone.h"
 #include "ZoneConnection.h"
+#include "rwframe.h"
+#include "rwworld.h"
 #include "support/LevelText.h"
+#include "../tools/wadsmith/DemoParticleAssets.h"
 
 namespace {
 
@@ -135,20 +167,140 @@ void checkZone(Zone* zone, Zone* parent, int depth) {
     checkZone(it.currentItem(), zone, depth + 1);
 }
 
-// One game timer for every run (made quietly on first use).
-}  // namespace
+// ---- the level package -------------------------------------------------------------------
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
+constexpr const char* kRoot = "/level-fuzz/data";
+constexpr const char* kModel = "crateparts";
+
+RpClump* g_model = nullptr;
+std::string g_modelBytes;
+
+// What an input could change of the package's model: each atomic's flags,
+// frame matrix (and its parent's) and geometry, each geometry's flags,
+// vertices, triangles, colours, coordinates and materials.
+template <class T>
+void append(std::string& out, const T* items, size_t count) {
+  if (items) out.append(reinterpret_cast<const char*>(items), sizeof(T) * count);
+}
+
+RpAtomic* appendAtomic(RpAtomic* atomic, void* data) {
+  std::string& out = *static_cast<std::string*>(data);
+  const RwUInt32 flags = RpAtomicGetFlags(atomic);
+  append(out, &flags, 1);
+  for (RwFrame* frame = RpAtomicGetFrame(atomic); frame; frame = RwFrameGetParent(frame))
+    append(out, RwFrameGetMatrix(frame), 1);
+  RpGeometry* geometry = RpAtomicGetGeometry(atomic);
+  append(out, &geometry, 1);
+  if (!geometry) return atomic;
+  const RwInt32 counts[] = {static_cast<RwInt32>(RpGeometryGetFlags(geometry)), RpGeometryGetNumVertices(geometry),
+                            RpGeometryGetNumTriangles(geometry), RpGeometryGetNumMaterials(geometry)};
+  append(out, counts, 4);
+  const size_t vertices = static_cast<size_t>(counts[1]);
+  append(out, RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 0)), vertices);
+  append(out, RpGeometryGetTriangles(geometry), static_cast<size_t>(counts[2]));
+  append(out, RpGeometryGetPreLightColors(geometry), vertices);
+  append(out, RpGeometryGetVertexTexCoords(geometry), vertices);
+  for (RwInt32 i = 0; i < counts[3]; ++i) {
+    const RpMaterial* material = RpGeometryGetMaterial(geometry, i);
+    const RwTexture* texture = RpMaterialGetTexture(material);
+    append(out, RpMaterialGetColor(material), 1);
+    append(out, &texture, 1);
+  }
+  return atomic;
+}
+
+std::string modelBytes(RpClump* model) {
+  std::string bytes;
+  RpClumpForAllAtomics(model, appendAtomic, &bytes);
+  return bytes;
+}
+
+// After a pass the loader's read buffer is back in the large-block store,
+// under the resource arena the graphics kit took again; the kit never
+// touches its arena's bytes, so the buffer's are poisoned again, as a
+// released system-heap block's would be: a use of the buffer after its pass
+// is caught.
+void passDone() { ASAN_POISON_MEMORY_REGION(xlma_block + SRBMemory::kBufferOffset, LevelLoader::kBufferSize); }
+
+// The package levels/fz/fz.wad of a data root in memory, holding the demo's
+// model in parts, loaded through the RenderWare layer.
+bool loadPackage() {
+  RWWrapper* rw = RWWrapper::instance();  // with the bundled data's fonts, read from the disk
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot(kRoot);
+  host::filesSetWriteRoot("/level-fuzz/write");
+  FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
+  const std::string path = std::string("object/") + kModel + "/" + kModel + ".dff";
+  wadfix::Bytes model;
+  for (const auto& file : demoparticles::files())
+    if (file.first == path) model.assign(file.second.begin(), file.second.end());
+  FUZZ_CHECK(!model.empty());
+  const wadfix::Bytes wad = wadfix::expectedWad({{wadfix::kObject, kModel, model}});
+  const int fd = host::fsOpen(kRoot, "levels/fz/fz.wad", O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(host::fsWrite(fd, wad.data(), wad.size()) == static_cast<long long>(wad.size()));
+  FUZZ_CHECK(host::fsClose(fd) == 0);
+  rw->setTextureDictionary(0, "fz");
+  FUZZ_CHECK(rw->initializeWad(ZGString("fz")));
+  g_model = rw->getModelResource(ZGString(kModel));
+  FUZZ_CHECK(g_model && RpClumpGetNumAtomics(g_model) == 5);
+  g_modelBytes = modelBytes(g_model);
+  SRBMemory::consumer = true;
+  // What the first camera of each kind, and the first camera step, make for
+  // the whole run (the debug menu's camera pages, the input manager): made
+  // here, so that every input finds them.
+  WorldlessFactory factory;
+  delete factory.newStandardCamera();
+  delete factory.newRailCamera();
+  delete factory.newPeggedCamera();
+  ZInputManager::instance();
+  frameClock();
+  return true;
+}
+
+// Where a run ended: every entity of every zone and of the level (its name
+// and place) and every particle system's live particles (their places).
+template <class T>
+void append(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendEntities(std::string& out, EntityList& list) {
+  for (ZSListIterator<SceneEntity*> it(list.getList()); !it.isDone(); it.next()) {
+    SceneEntity* entity = it.currentItem();
+    out += entity->getName().getAsChar();
+    append(out, entity->getPosition());
+    if (auto* system = dynamic_cast<ParticleSystemEntity*>(entity))
+      for (ZSListIterator<Particle*> p(system->getActiveList()); !p.isDone(); p.next())
+        append(out, p.currentItem()->getPosition());
+  }
+}
+
+void appendZone(std::string& out, Zone* zone) {
+  appendEntities(out, *zone->getEntityList());
+  for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next()) appendZone(out, it.currentItem());
+}
+
+// One input: the text read as both files of a level, which is checked,
+// initialised and stepped, then goes; where it ended goes to `end` when
+// asked.
+void run(const uint8_t* data, size_t size, std::string* end) {
   ZCore::setPlatform(&kPlatform);
+  // Every input starts as the first of a run does: the random sequence from
+  // its start, the frame clock as made.
+  ZRandResetForTest();
+  frameClock().reset();
   const std::string text(reinterpret_cast<const char*>(data), size);
   leveltext::TextLevelLoader loader;
   loader.setFile(1, text);
   loader.setFile(2, text);
   WorldlessFactory factory;
   Level* level = loader.loadLevel(1, factory, nullptr);
+  passDone();
   if (level) {
-    FUZZ_CHECK(loader.loadLevel(1, factory, level) == level);
+    Level* again = loader.loadLevel(1, factory, level);
+    passDone();
+    FUZZ_CHECK(again == level);
     for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next())
       checkZone(it.currentItem(), nullptr, 1);
     checkEntities(*level->getEntityList(), nullptr, true);
@@ -177,9 +329,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       delete copy;
     }
+    if (end) {
+      for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next()) appendZone(*end, it.currentItem());
+      appendEntities(*end, *level->getEntityList());
+    }
   }
   Level::killInstance();
   // Whatever held the roles went with the level.
   FUZZ_CHECK(SorbelCameraManager::instance()->getpDefaultCamera() == nullptr);
+  // The package's model is as it was read.
+  FUZZ_CHECK(modelBytes(g_model) == g_modelBytes);
+}
+
+// The self-check's probes: particle systems of every kind (random draws,
+// the model in parts broken), and objects with cameras and paths.
+const char kParticleProbe[] =
+    "LEVEL \"p\" { ZONELIST 1 { ZONE \"a\" { ENTITYLIST {\n"
+    "  SPARKPARTICLESYSTEM { NAME \"s\" POSITION 1 2 3 PROPERTIES 8 MAXPARTICLES 8 LIFESPAN 0.5 EMISSIONRATE 40\n"
+    "    INITIALSPEED 2 0.5 DIRECTION 0 0 1 EMITTERPOINTDIR { POSITION 1 0 0 DIRECTION 0 1 0 CONEANGLE 30 } }\n"
+    "  SPRITEPARTICLESYSTEM { NAME \"sp\" MAXPARTICLES 6 EMISSIONRATE 20 LIFESPAN 1\n"
+    "    EMITTERVOLUME { POSITION 0 5 0 DIRECTION 0 1 0 CONEANGLE 20 DIM 10 1 10 } }\n"
+    "  GEOMETRYPARTICLESYSTEM { NAME \"g\" RESOURCE \"crateparts\" PROPERTIES 9 MAXPARTICLES 5 LIFESPAN 4\n"
+    "    INITIALSPEED 1 0.5 GROUNDY 0 EMITTERPOINTDIR { DIRECTION 0 1 0 CONEANGLE 45 } }\n"
+    "} } } }\n";
+const char kObjectProbe[] =
+    "LEVEL \"o\" { ZONELIST 1 { ZONE \"a\" { ENTITYLIST {\n"
+    "  OBJECT { NAME \"crate01\" RESOURCE \"crateparts\" POSITION -200 0 -300 PROPERTIES 24584 }\n"
+    "  PATH { NAME \"p\" TYPE \"Closed\" VERTEXLIST 4 { VTX 0 0 0 VTX 100 0 0 VTX 100 0 100 VTX 0 0 100 } }\n"
+    "  STANDARDCAMERA { NAME \"cam\" POSITION 0 100 -300 }\n"
+    "} } } }\n";
+
+// The self-check at start-up: each probe ends the same way when run again
+// after the other.
+bool selfCheck() {
+  const std::string probes[] = {kParticleProbe, kObjectProbe};
+  std::string first[2], again[2];
+  for (int i = 0; i < 2; ++i)
+    run(reinterpret_cast<const uint8_t*>(probes[i].data()), probes[i].size(), &first[i]);
+  for (int i = 0; i < 2; ++i)
+    run(reinterpret_cast<const uint8_t*>(probes[i].data()), probes[i].size(), &again[i]);
+  for (int i = 0; i < 2; ++i) FUZZ_CHECK(!first[i].empty() && again[i] == first[i]);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = loadPackage() && selfCheck();
+  (void)started;
+  if (size > kMaxInput) return 0;
+  run(data, size, nullptr);
   return 0;
 }

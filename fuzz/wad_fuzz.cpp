@@ -7,7 +7,17 @@
 // animations (which must then be found); the text tables in mixed case,
 // and the mipmap table through findKValue and setKValue. Nothing may touch
 // memory outside the input, leak, hang or fail an assertion.
+//
+// The memory manager runs as on a consumer console: the reader's work
+// buffer is the large-block store's temporary buffer, as the reader asks,
+// instead of a 6 MB system-heap block that costs the sanitizer a fresh
+// mapping and its shadow for every input. The store keeps what it has not
+// lent poisoned, and the buffer stays poisoned after the load under the
+// resource arena the graphics kit takes again (the kit never touches its
+// arena's bytes), so a use of the buffer past its end or after the load is
+// caught as it would be for a system-heap block.
 #include <fcntl.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +29,7 @@
 #include "RWTextureRead.h"
 #include "RWWad.h"
 #include "RWWrapper.h"
+#include "SRBMemory.h"
 #include "WadFormat.h"
 #include "ZString.h"
 #include "rwtexture.h"
@@ -35,6 +46,7 @@ bool start() {
   host::filesSetDataRoot(kRoot);
   host::filesSetWriteRoot("/wad-fuzz/write");
   FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
+  SRBMemory::consumer = true;
   return true;
 }
 
@@ -98,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RWWrapper* w = RWWrapper::instance();
   w->setTextureDictionary(0, "fz");
   g_loaded = w->initializeWad(ZGString("fz"));
+  ASAN_POISON_MEMORY_REGION(xlma_block + SRBMemory::kBufferOffset, RWWad::kWorkBufferSize);
   forEachRecord(data, size, lookUp);
   for (const char* table : {"MipMapTable.txt", "uvtable.TXT", "textureanimtable.txt"}) {
     ZGString name(table);

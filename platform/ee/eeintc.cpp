@@ -25,6 +25,7 @@
 #include "HostClock.h"
 #include "HostFault.h"
 #include "HostTrace.h"
+#include "eehwPrivate.h"
 #include "eekernel.h"
 #include "eekernelPrivate.h"
 
@@ -53,6 +54,9 @@ HandlerChain g_intc[kCauses] = {};
 HandlerChain g_dmac[kDmaChannels] = {};
 int g_nextHandlerId = 1;
 thread_local int t_interruptDepth = 0;
+// DMA-end interrupts raised while a handler runs on this thread: delivered
+// when the outermost handler returns (interrupts are off meanwhile).
+thread_local uint32_t t_pendingDmac = 0;
 
 int addHandler(HandlerChain* table, int size, int source, int (*fn)(int), int next) {
   if (source < 0 || source >= size || !fn) return EE_ERROR;
@@ -105,6 +109,17 @@ int raise(HandlerChain* table, int size, int source) {
   for (int i = 0; i < n; ++i) copy[i].fn(source);
   --t_interruptDepth;
   return n;
+}
+
+int raiseDmac(int channel);
+
+// Delivers the DMA-end interrupts that waited for a handler to return.
+void deliverPending() {
+  while (t_interruptDepth == 0 && t_pendingDmac != 0) {
+    const int channel = __builtin_ctz(t_pendingDmac);
+    t_pendingDmac &= t_pendingDmac - 1;
+    raiseDmac(channel);
+  }
 }
 
 // ---- timers ------------------------------------------------------------------
@@ -261,7 +276,11 @@ class KernelClock final : public host::ClockListener {
     if (raiseCause[1]) eeKernelRaiseIntc(INTC_TIM1);
   }
 
-  void clockVBlank(uint64_t, uint64_t) override { eeKernelRaiseIntc(INTC_VBLANK_S); }
+  void clockVBlank(uint64_t index, uint64_t) override {
+    eegs::fieldStart(index);  // the status register shows the new field to the handlers
+    eeKernelRaiseIntc(INTC_VBLANK_S);
+    eegs::vblank(index);  // the field is scanned out after the blank's handlers
+  }
 };
 
 KernelClock g_kernelClock;
@@ -319,8 +338,27 @@ int DisableDmac(int channel) {
   return setEnabled(g_dmac, kDmaChannels, channel, false);
 }
 
-int eeKernelRaiseIntc(int cause) { return raise(g_intc, kCauses, cause); }
-int eeKernelRaiseDmac(int channel) { return raise(g_dmac, kDmaChannels, channel); }
+namespace {
+int raiseDmac(int channel) {
+  const int n = raise(g_dmac, kDmaChannels, channel);
+  deliverPending();
+  return n;
+}
+}  // namespace
+
+int eeKernelRaiseIntc(int cause) {
+  const int n = raise(g_intc, kCauses, cause);
+  deliverPending();
+  return n;
+}
+
+int eeKernelRaiseDmac(int channel) {
+  if (t_interruptDepth > 0) {
+    if (channel >= 0 && channel < kDmaChannels) t_pendingDmac |= 1u << channel;
+    return 0;
+  }
+  return raiseDmac(channel);
+}
 bool eeKernelInInterrupt() { return t_interruptDepth > 0; }
 
 // ---- caches ------------------------------------------------------------------------
@@ -359,6 +397,8 @@ uint32_t eeCycleCount() {
 EeRegister::operator uint32_t() const {
   int n, k;
   if (timerRegister(m_address, n, k)) return timerRead(n, k);
+  uint32_t modelled;
+  if (eehw::readRegister(m_address, &modelled)) return modelled;
   std::lock_guard<std::mutex> guard(g_timerLock);
   for (const RegisterCell& c : g_cells)
     if (c.used && c.reg.address() == m_address) return c.value;
@@ -371,6 +411,7 @@ EeRegister& EeRegister::operator=(uint32_t value) {
     timerWrite(n, k, value);
     return *this;
   }
+  if (eehw::writeRegister(m_address, value)) return *this;
   std::lock_guard<std::mutex> guard(g_timerLock);
   RegisterCell* freeCell = nullptr;
   for (RegisterCell& c : g_cells) {
@@ -427,6 +468,7 @@ void resetInterruptsAndTimers() {
 
 void eeKernelResetForTest() {
   host::clockResetForTest();
+  eehw::resetForTest();
   eekernel::resetInterruptsAndTimers();
   eekernel::resetThreadsAndSemaphores();
 }

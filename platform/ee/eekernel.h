@@ -2,8 +2,10 @@
 // handlers, caches, the vertical-blank wait and the hardware timers.
 //
 // Threads are real host threads. Priorities are recorded (lower value = more
-// urgent) but scheduling is the host's; where a test needs the console's
-// order, it puts a thread in single-step mode: the thread then runs only
+// urgent) but scheduling is the host's, except for a priority whose threads
+// have rotated their ready queue (RotateThreadReadyQueue): those run one at a
+// time, as on the console's one processor. Where a test needs the console's
+// order otherwise, it puts a thread in single-step mode: the thread then runs only
 // inside eeThreadStep, from one blocking point (start, SleepThread,
 // WaitSema) to the next, on its own host thread while the caller waits.
 //
@@ -54,6 +56,12 @@ int ReferThreadPriority(int thread);           // recorded priority (tests)
 int SleepThread();                             // consumes one wake-up, or blocks until woken
 int WakeupThread(int thread);                  // a wake-up sent to a running thread is counted
 int iWakeupThread(int thread);                 // from an interrupt handler
+// Moves the calling thread (when it is of `priority`, else the first ready
+// thread of `priority`) to the end of that priority's ready queue. The
+// first rotation at a priority makes its threads share one processor (see
+// eethread.cpp); each rotation advances the virtual clock by 1/180 s.
+// 0, or negative (bad priority, or called from an interrupt handler).
+int RotateThreadReadyQueue(int priority);
 
 // Single-step mode (tests): must be set before StartThread. The thread stops
 // at its start and at every SleepThread/WaitSema call, even one that would

@@ -16,6 +16,28 @@
 //
 // Host threads the kernel did not create (the program's main thread, test
 // threads) all count as the main thread, id 1.
+//
+// One processor for a priority. Host threads run side by side; where the
+// console's single processor matters (the movie player's three threads of
+// priority 1 that hand the processor on by RotateThreadReadyQueue), the
+// first rotation at a priority p turns on the console's rule for p: its
+// threads run one at a time, in ready-queue order. Every started thread
+// has a place in the ready queue of its priority (the order it became
+// ready: started, woken, its priority changed, or rotated to the end). The
+// holder of p is the ready thread of p that stands first; it runs until it
+// blocks, ends or rotates. The others wait at their next kernel call (and
+// a started one before its entry) until they stand first. A thread of a
+// less urgent priority waits at its next kernel call while a thread of p is
+// ready, so the file server's worker never runs during a movie. The rule
+// for p ends when no started thread of p is left. A woken thread takes its
+// place at the queue's end when it finds itself woken, so threads woken at
+// one moment line up in the host's order (no caller relies on that order).
+// Single-stepped threads stay outside the rule, and interrupt handlers
+// never wait.
+//
+// Virtual time: a rotation costs 1/180 s (three threads' turn, one field),
+// advanced on the rotating thread before it gives the processor away, so
+// the interrupt handlers of the blanks it passes run on that thread.
 #include <pthread.h>
 
 #include <chrono>
@@ -24,6 +46,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "HostClock.h"
 #include "HostFault.h"
 #include "HostTrace.h"
 #include "eekernel.h"
@@ -59,6 +82,8 @@ struct ThreadRecord {
   int parkSema = 0;
   bool go = false;           // a step was granted
   bool stepping = false;     // the stepper waits for the thread to park again
+  // Ready queue: the ready threads of one priority in ascending `readySeq`.
+  uint64_t readySeq = 0;
 };
 
 // A semaphore's count is atomic: a thread that is not single-stepped takes
@@ -92,13 +117,17 @@ class KernelCondition {
     return result;
   }
   void notify_all() {
+    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() > 0) m_cv.notify_all();
   }
+  // Counts every change notified: a thread spinning for its turn watches it.
+  uint64_t changes() const { return m_changes.load(std::memory_order_acquire); }
   // For a change made without the kernel lock (a semaphore count): the
   // waiters are counted before they test their condition, so a waiter that
   // missed the change is seen here and woken under the lock.
   template <typename Mutex>
   void notify_all_unlocked(Mutex& mutex) {
+    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() == 0) return;
     std::lock_guard<Mutex> guard(mutex);
     m_cv.notify_all();
@@ -107,12 +136,21 @@ class KernelCondition {
  private:
   std::condition_variable m_cv;
   std::atomic<int> m_waiters{0};
+  std::atomic<uint64_t> m_changes{0};
 };
 KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
 SemaRecord g_semas[kMaxSemaphores];
 int g_waitLimitMs = 0;
 bool g_mainReady = false;
+
+// The priorities whose threads share one processor (from their first
+// rotation); `g_groups` counts them so that the common case costs one load.
+constexpr int kPriorities = 128;
+bool g_groupOn[kPriorities] = {};
+std::atomic<int> g_groups{0};
+uint64_t g_readySeq = 0;      // the ready queues' order
+uint64_t g_rotations = 0;     // rotations since the last reset (virtual time)
 
 thread_local int t_threadId = kMainThread;
 thread_local bool t_singleStep = false;  // copied from the record when the thread starts
@@ -127,6 +165,7 @@ void ensureMain() {
   m = ThreadRecord{};
   m.state = ThreadState::Started;
   m.initPriority = m.priority = kMainPriority;
+  m.readySeq = ++g_readySeq;
   g_mainReady = true;
 }
 
@@ -144,6 +183,7 @@ SemaRecord* sema(int id) {
 }
 
 constexpr int kSemaSpins = 256;
+constexpr int kTurnSpinMicroseconds = 200;
 
 // Takes one unit of the count when there is one.
 bool takeUnit(SemaRecord& s) {
@@ -182,6 +222,86 @@ bool canProceed(const ThreadRecord& t) {
   return false;
 }
 
+// ---- one processor per priority ---------------------------------------------
+
+// Ready for the processor: started, not blocked, not single-stepped.
+bool ready(const ThreadRecord& t) {
+  return t.state == ThreadState::Started && !t.waiting && !t.singleStep && t.park == Park::None;
+}
+
+// The thread that stands first in the ready queue of `priority`, or null.
+ThreadRecord* holder(int priority) {
+  ThreadRecord* first = nullptr;
+  for (ThreadRecord& t : g_threads)
+    if (t.priority == priority && ready(t) && (!first || t.readySeq < first->readySeq)) first = &t;
+  return first;
+}
+
+// Whether `t` must wait for the processor now: a more urgent shared
+// priority has a ready thread, or t's own priority is shared and another
+// thread stands first. Ends the rule of a priority with no thread left.
+bool mustWait(ThreadRecord& t) {
+  if (g_groups.load(std::memory_order_relaxed) == 0 || t.singleStep || t.state != ThreadState::Started) return false;
+  for (int p = 0; p <= t.priority && p < kPriorities; ++p) {
+    if (!g_groupOn[p]) continue;
+    bool any = false;
+    for (const ThreadRecord& o : g_threads)
+      if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) any = true;
+    if (!any) {
+      g_groupOn[p] = false;
+      g_groups.fetch_sub(1);
+      continue;
+    }
+    ThreadRecord* first = holder(p);
+    if (p < t.priority) {
+      if (first) return true;
+    } else if (first != &t) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Waits until `t` may run (see mustWait). Leaves by ThreadExit when the
+// thread is to terminate. Interrupt handlers never wait.
+void awaitTurn(Lock& lock, ThreadRecord& t) {
+  if (eeKernelInInterrupt() || g_groups.load(std::memory_order_relaxed) == 0) return;
+  while (mustWait(t)) {
+    if (t.terminate && &t != &g_threads[0]) throw ThreadExit{};
+    // The holder hands the processor on within microseconds (a turn is a
+    // short stretch of work): watch for a change for a while before going
+    // to sleep, so that a hand-over costs no wake-up of a sleeping thread.
+    const uint64_t seen = g_changed.changes();
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kTurnSpinMicroseconds);
+    for (int spin = 1; g_changed.changes() == seen; ++spin) {
+      __builtin_ia32_pause();
+      if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
+    lock.lock();
+    if (g_changed.changes() != seen) continue;
+    if (!waitUntil(lock, "the wait for the processor", g_waitLimitMs,
+                   [&] { return !mustWait(t) || (t.terminate && &t != &g_threads[0]); }))
+      return;
+  }
+  if (t.terminate && &t != &g_threads[0]) throw ThreadExit{};
+}
+
+// The calling thread's turn at a kernel call (see awaitTurn).
+void checkpoint() {
+  if (g_groups.load(std::memory_order_relaxed) == 0 || eeKernelInInterrupt()) return;
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(t_threadId);
+  if (t) awaitTurn(lock, *t);
+}
+
+// A thread that was blocked takes its place at the end of its ready queue.
+void becomeReady(ThreadRecord& t) {
+  t.waiting = false;
+  t.readySeq = ++g_readySeq;
+  g_changed.notify_all();
+}
+
 // A single-stepped thread stops here until a step is granted. Leaves by
 // ThreadExit when the thread is to terminate.
 void parkHere(Lock& lock, ThreadRecord& t, Park where, int semaId) {
@@ -206,6 +326,7 @@ void* trampoline(void* param) {
       t_singleStep = t.singleStep;
       if (t.singleStep) parkHere(lock, t, Park::Start, 0);
       if (t.terminate) throw ThreadExit{};
+      awaitTurn(lock, t);
       entry = t.entry;
       arg = t.arg;
     }
@@ -242,6 +363,7 @@ int CreateThread(ThreadParam* param) {
   if (host::faultShouldFail("CreateThread")) return EE_ERROR;
   if (!param || !param->entry) return EE_ERROR;
   if (param->initPriority < 0 || param->initPriority > kLowestPriority) return EE_BAD_PRIORITY;
+  checkpoint();
   Lock lock(g_lock);
   ensureMain();
   for (int i = 1; i < kMaxThreads; ++i) {
@@ -258,6 +380,7 @@ int CreateThread(ThreadParam* param) {
 
 int StartThread(int id, void* arg) {
   host::traceCall("StartThread", "%d", id);
+  checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id);
   if (!t || id == kMainThread) return EE_UNKNOWN_ID;
@@ -271,6 +394,8 @@ int StartThread(int id, void* arg) {
   t->park = Park::None;
   t->go = false;
   t->stepping = false;
+  t->waiting = false;
+  t->readySeq = ++g_readySeq;  // joins the end of its ready queue
   t->state = ThreadState::Started;
   if (pthread_create(&t->host, nullptr, trampoline, t) != 0) {
     t->state = ThreadState::Dormant;
@@ -282,6 +407,7 @@ int StartThread(int id, void* arg) {
 
 int DeleteThread(int id) {
   host::traceCall("DeleteThread", "%d", id);
+  checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id);
   if (!t || id == kMainThread || id == t_threadId) return EE_UNKNOWN_ID;
@@ -299,6 +425,7 @@ int DeleteThread(int id) {
 
 int TerminateThread(int id) {
   host::traceCall("TerminateThread", "%d", id);
+  checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id);
   if (!t || id == kMainThread || id == t_threadId) return EE_UNKNOWN_ID;
@@ -313,11 +440,15 @@ int GetThreadId() { return t_threadId; }
 int ChangeThreadPriority(int id, int priority) {
   host::traceCall("ChangeThreadPriority", "%d, %d", id, priority);
   if (priority < 0 || priority > kLowestPriority) return EE_BAD_PRIORITY;
+  checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id == 0 ? t_threadId : id);
   if (!t) return EE_UNKNOWN_ID;
   const int old = t->priority;
   t->priority = priority;
+  t->readySeq = ++g_readySeq;  // the end of its new priority's queue
+  g_changed.notify_all();
+  if (ThreadRecord* self = thread(t_threadId)) awaitTurn(lock, *self);
   return old;
 }
 
@@ -331,6 +462,7 @@ int SleepThread() {
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
   if (!t) return EE_UNKNOWN_ID;
+  awaitTurn(lock, *t);
   for (;;) {
     if (t->singleStep) parkHere(lock, *t, Park::Sleep, 0);
     if (t->terminate && t_threadId != kMainThread) throw ThreadExit{};
@@ -340,15 +472,18 @@ int SleepThread() {
     }
     if (t->singleStep) continue;  // the grant was taken back; stop again
     t->waiting = true;
+    g_changed.notify_all();  // the processor passes on
     const bool woken = waitUntil(lock, "SleepThread", g_waitLimitMs, [&] {
       return t->wakeupCount > 0 || (t->terminate && t_threadId != kMainThread);
     });
-    t->waiting = false;
+    becomeReady(*t);
     if (!woken) return EE_WAIT_RELEASED;
+    awaitTurn(lock, *t);
   }
 }
 
 int WakeupThread(int id) {
+  checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id);
   if (!t || id == t_threadId) return EE_UNKNOWN_ID;
@@ -358,7 +493,49 @@ int WakeupThread(int id) {
   return 0;
 }
 
-int iWakeupThread(int id) { return WakeupThread(id); }
+int iWakeupThread(int id) {
+  Lock lock(g_lock);
+  ThreadRecord* t = thread(id);
+  if (!t || id == t_threadId) return EE_UNKNOWN_ID;
+  if (t->state != ThreadState::Started) return EE_DORMANT;
+  ++t->wakeupCount;
+  g_changed.notify_all();
+  return 0;
+}
+
+int RotateThreadReadyQueue(int priority) {
+  host::traceCall("RotateThreadReadyQueue", "%d", priority);
+  if (priority < 0 || priority > kLowestPriority) return EE_BAD_PRIORITY;
+  if (eeKernelInInterrupt()) return EE_ERROR;
+  uint64_t advance;
+  {
+    Lock lock(g_lock);
+    ensureMain();
+    if (!g_groupOn[priority]) {
+      g_groupOn[priority] = true;
+      g_groups.fetch_add(1);
+    }
+    // A thread that does not hold the processor rotates when its turn comes.
+    if (ThreadRecord* self = thread(t_threadId)) awaitTurn(lock, *self);
+    // Rotation r ends r x 1/180 s after the last reset.
+    const uint64_t before = g_rotations * host::kClockNsPerSecond / 180;
+    ++g_rotations;
+    advance = g_rotations * host::kClockNsPerSecond / 180 - before;
+  }
+  // The rotation's time passes on this thread while it still holds the
+  // processor: the handlers of the blanks on the way run here.
+  host::clockAdvance(advance);
+  Lock lock(g_lock);
+  ThreadRecord* self = thread(t_threadId);
+  if (self && self->priority == priority && ready(*self)) {
+    self->readySeq = ++g_readySeq;
+  } else if (ThreadRecord* first = holder(priority)) {
+    first->readySeq = ++g_readySeq;
+  }
+  g_changed.notify_all();
+  if (self) awaitTurn(lock, *self);
+  return 0;
+}
 
 void eeThreadSetSingleStep(int id, bool on) {
   Lock lock(g_lock);
@@ -425,6 +602,7 @@ int DeleteSema(int id) {
 }
 
 int WaitSema(int id) {
+  checkpoint();
   if (!t_singleStep) {
     // A guard semaphore is held for a few instructions at a time: spin
     // briefly before going to sleep on the kernel condition.
@@ -447,21 +625,25 @@ int WaitSema(int id) {
     if (takeUnit(*s)) return id;
     if (t->singleStep) continue;
     t->waiting = true;
+    g_changed.notify_all();  // the processor passes on
     const bool taken = waitUntil(lock, "WaitSema", g_waitLimitMs, [&] {
       return s->count > 0 || deleted() || (t->terminate && t_threadId != kMainThread);
     });
-    t->waiting = false;
+    becomeReady(*t);
     if (!taken) return EE_WAIT_RELEASED;
+    awaitTurn(lock, *t);
   }
 }
 
 int PollSema(int id) {
+  checkpoint();
   SemaRecord* s = sema(id);
   if (!s) return EE_UNKNOWN_ID;
   return takeUnit(*s) ? id : EE_SEMA_ZERO;
 }
 
 int SignalSema(int id) {
+  checkpoint();
   SemaRecord* s = sema(id);
   if (!s) return EE_UNKNOWN_ID;
   int count = s->count.load();
@@ -472,7 +654,16 @@ int SignalSema(int id) {
   return id;
 }
 
-int iSignalSema(int id) { return SignalSema(id); }
+int iSignalSema(int id) {
+  SemaRecord* s = sema(id);
+  if (!s) return EE_UNKNOWN_ID;
+  int count = s->count.load();
+  do {
+    if (count >= s->maxCount) return EE_SEMA_OVERFLOW;
+  } while (!s->count.compare_exchange_weak(count, count + 1));
+  g_changed.notify_all_unlocked(g_lock);
+  return id;
+}
 
 namespace eekernel {
 
@@ -488,6 +679,9 @@ void resetThreadsAndSemaphores() {
     t = ThreadRecord{};
   }
   g_mainReady = false;
+  for (bool& on : g_groupOn) on = false;
+  g_groups = 0;
+  g_rotations = 0;
   ensureMain();
   for (SemaRecord& s : g_semas) {
     s.used = false;

@@ -81,6 +81,49 @@ struct HostAlloc {
 using HString = std::basic_string<char, std::char_traits<char>, HostAlloc<char>>;
 template <class T>
 using HVector = std::vector<T, HostAlloc<T>>;
+
+// The bytes of a memory file, in a block of the host's C library that grows
+// by doubling. Bytes are copied and zeroed a block at a time: a vector of
+// another allocator than the standard one walks them one by one, which
+// under the sanitizers costs more than the files' copies themselves.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes& other) { *this = other; }
+  FileBytes& operator=(const FileBytes& other) {
+    if (this != &other) {
+      resize(0);
+      resize(other.m_size);
+      if (m_size) std::memcpy(m_data, other.m_data, m_size);
+    }
+    return *this;
+  }
+  ~FileBytes() { std::free(m_data); }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  unsigned char* data() { return m_data; }
+  const unsigned char* data() const { return m_data; }
+  void clear() { m_size = 0; }
+  // Sets the size; bytes it adds read as zeros.
+  void resize(size_t size) {
+    if (size > m_capacity) {
+      size_t capacity = m_capacity ? m_capacity : 64;
+      while (capacity < size) capacity *= 2;
+      void* grown = std::realloc(m_data, capacity);
+      if (!grown) throw std::bad_alloc();
+      m_data = static_cast<unsigned char*>(grown);
+      m_capacity = capacity;
+    }
+    if (size > m_size) std::memset(m_data + m_size, 0, size - m_size);
+    m_size = size;
+  }
+
+ private:
+  unsigned char* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
 // Names in byte order, compared by a plain loop: memcmp would be seen by a
 // fuzzer's comparison hooks on every look-up.
 struct NameLess {
@@ -340,7 +383,7 @@ struct MemNode {
   bool dir = false;
   bool writable = true;
   long long mtime = 0;
-  HVector<unsigned char> bytes;
+  FileBytes bytes;
   HMap<HString, NodePtr> children;
 };
 
@@ -604,14 +647,11 @@ long long memWrite(MemFile& f, const void* buffer, size_t size, long long offset
   if (size == 0) return 0;
   const unsigned long long end = static_cast<unsigned long long>(offset) + size;
   if (end > (1ull << 31)) return -EFBIG;  // the memory trees hold small files
-  HVector<unsigned char>& bytes = f.node->bytes;
+  FileBytes& bytes = f.node->bytes;
   const size_t at = static_cast<size_t>(offset);
-  if (at > bytes.size()) bytes.resize(at, 0);  // a gap before the write reads as zeros
-  // Over what is there, then appended (not zeroed first).
-  const size_t over = bytes.size() - at < size ? bytes.size() - at : size;
-  if (over > 0) std::memcpy(bytes.data() + at, buffer, over);
-  const unsigned char* rest = static_cast<const unsigned char*>(buffer) + over;
-  bytes.insert(bytes.end(), rest, rest + (size - over));
+  // Grown first (a gap before the write reads as zeros), then copied in.
+  if (at + size > bytes.size()) bytes.resize(at + size);
+  std::memcpy(bytes.data() + at, buffer, size);
   changed();
   return static_cast<long long>(size);
 }
@@ -1299,7 +1339,7 @@ int fsTruncate(int fd, long long size) {
       if (!f) return -EBADF;
       if (!canWrite(f->flags) || f->node->dir) return -EINVAL;
       if (size > (1ll << 31)) return -EFBIG;
-      f->node->bytes.resize(static_cast<size_t>(size), 0);
+      f->node->bytes.resize(static_cast<size_t>(size));
       changed();
       return 0;
     });

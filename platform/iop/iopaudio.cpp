@@ -151,9 +151,12 @@ void Clock::mixTo(uint64_t ns) {
     }
     const uint64_t inTick = 48 - m.mixedFrames % 48;
     const int n = static_cast<int>(target - m.mixedFrames < inTick ? target - m.mixedFrames : inTick);
-    mixFrames(out, n);
-    for (IopAudioSink* s : g_sinks)
-      if (s) s->audioFrames(out, n);
+    bool heard = false;
+    for (IopAudioSink* s : g_sinks) heard = heard || s;
+    mixFrames(heard ? out : nullptr, n);
+    if (heard)
+      for (IopAudioSink* s : g_sinks)
+        if (s) s->audioFrames(out, n);
     m.mixedFrames += static_cast<uint64_t>(n);
   }
   m.ms = static_cast<uint32_t>(m.mixedFrames / 48);
@@ -554,9 +557,9 @@ void serveRecords(const uint8_t* request, int size) {
     }
   }
   if (!ended) reject(51, "no end marker");
-  std::vector<uint8_t> kept(request, request + (ended ? pos : size));
-  if (m.lastBatches.size() >= static_cast<size_t>(kZAudioKeptBatches)) m.lastBatches.erase(m.lastBatches.begin());
-  m.lastBatches.push_back(std::move(kept));
+  m.lastBatches[m.lastBatchNext].assign(request, request + (ended ? pos : size));
+  m.lastBatchNext = (m.lastBatchNext + 1) % kZAudioKeptBatches;
+  if (m.lastBatchCount < kZAudioKeptBatches) ++m.lastBatchCount;
 }
 
 void buildStatus(uint8_t* out) {
@@ -717,12 +720,16 @@ void iopAudioMixToNow() { Clock::mixTo(host::clockNow()); }
 
 std::vector<std::vector<uint8_t>> iopAudioLastBatches() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
-  return g_module.lastBatches;
+  const Module& m = g_module;
+  std::vector<std::vector<uint8_t>> batches;
+  for (int i = m.lastBatchCount; i > 0; --i)
+    batches.push_back(m.lastBatches[(m.lastBatchNext + kZAudioKeptBatches - i) % kZAudioKeptBatches]);
+  return batches;
 }
 
 void iopAudioClearBatches() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
-  g_module.lastBatches.clear();
+  g_module.lastBatchCount = 0;
 }
 
 std::vector<uint8_t> iopAudioStatus() {
@@ -762,6 +769,6 @@ void iopAudioResetForTest() {
   host::clockRemoveListener(&g_clock);
   resetState(g_module);
   g_module.started = false;
-  g_module.lastBatches.clear();
+  g_module.lastBatchCount = 0;
   g_module.log.clear();
 }

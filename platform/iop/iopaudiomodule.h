@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "iopadpcm.h"
+#include "iopaudio.h"
 
 namespace zaudio_iop {
 
@@ -262,7 +263,10 @@ struct Module {
   uint32_t ms = 0;           // the module's millisecond clock
   // the reply being built
   uint32_t flags = 0;
-  std::vector<std::vector<uint8_t>> lastBatches;
+  // The last batches served (for tests), a ring whose buffers are kept
+  // from batch to batch: batch i of the ring's count ends at lastBatchNext.
+  std::vector<uint8_t> lastBatches[kZAudioKeptBatches];
+  int lastBatchNext = 0, lastBatchCount = 0;
   std::vector<std::string> log;
 };
 
@@ -287,6 +291,10 @@ void forVoices(Owner owner, int32_t handle, F f) {
     if (v.owner == owner && (handle == -1 || v.handle == handle)) f(v);
 }
 void voicesControlTick();
+// Mixes the next `frames` frames (at most 48) into out (interleaved 16-bit
+// stereo); out null: nothing wants them (no sink), so the voices' sum is left
+// out when no effect takes it either; every voice, stream and effect moves
+// on exactly as when mixed.
 void mixFrames(int16_t* out, int frames);
 // True when a control tick and its frames would sound nothing and change
 // nothing but the clock, the quiet effects' lines and the idle

@@ -366,67 +366,76 @@ const char* streamRecord(uint32_t code, const uint8_t* r) {
   return found ? nullptr : "stream handle";
 }
 
-void streamsMix(int32_t* dry, int frames) {
-  for (StreamSlot& s : module().streams) {
-    if (!s.handle || !s.playing || s.paused) continue;
-    const int vol = s.vol < 0 ? 0 : s.vol > 127 ? 127 : s.vol;
-    int32_t gl, gr;
-    if (s.channels == 2 && !s.use3d) {
-      // Balance: the pan turns the far side down.
-      const int p = s.pan < -127 ? -127 : s.pan > 127 ? 127 : s.pan;
-      gl = 32767 * (p > 0 ? 127 - p : 127) / 127;
-      gr = 32767 * (p < 0 ? 127 + p : 127) / 127;
-    } else {
-      panGains(s.use3d ? azimuthPan(s.azimuth) : s.pan, gl, gr);
-    }
-    gl = gl * vol / 127;
-    gr = gr * vol / 127;
-    const bool mono = s.channels == 1;
-    // The step follows the item's rate, which changes only as a new item's
-    // header is read (by a try to advance).
-    uint32_t rate = s.rateKHz;
-    uint32_t step = stepOf(s);
-    for (int i = 0; i < frames && s.playing; ++i) {
-      const int32_t a0 = s.s0[0] + static_cast<int32_t>((static_cast<int64_t>(s.s1[0] - s.s0[0]) * s.frac) >> 16);
-      const int32_t a1 = s.s0[1] + static_cast<int32_t>((static_cast<int64_t>(s.s1[1] - s.s0[1]) * s.frac) >> 16);
-      if (!s.underrun) {
-        if (mono) {
-          dry[2 * i] += (a0 * gl) >> 15;
-          dry[2 * i + 1] += (a0 * gr) >> 15;
-        } else {
-          dry[2 * i] += (a0 * gl) >> 15;
-          dry[2 * i + 1] += (a1 * gr) >> 15;
-        }
-      }
-      s.frac += step;
-      bool stuck = false;
-      while (s.frac >= 0x10000) {
-        // What a try can change: it consumes bytes, starts or gives up an
-        // item, or stops the stream.
-        const uint64_t played = s.playedTotal;
-        const size_t starts = s.itemStarts.size();
-        const StreamSlot::Parse parse = s.parse;
-        const bool wasUnderrun = s.underrun;
-        if (!advance(s)) {
-          // Underrun or stop: hold here, silent, and try again next frame.
-          s.frac = 0x10000 - 1;
-          s.s0[0] = s.s0[1] = s.s1[0] = s.s1[1] = 0;
-          stuck = wasUnderrun && s.playedTotal == played && s.itemStarts.size() == starts && s.parse == parse;
-          break;
-        }
-        s.frac -= 0x10000;
-      }
-      // A try, even a failed one, may have read a new item's header.
-      if (s.rateKHz != rate) {
-        rate = s.rateKHz;
-        step = stepOf(s);
-      }
-      // A failed try that changed nothing leaves the stream as it found it,
-      // and no bytes arrive while mixing: every later frame of this call
-      // would be silent and fail the same try the same way.
-      if (stuck) break;
-    }
+namespace {
+
+// Mixes n frames of a playing stream into dry, reading its frames on. (Out
+// of line: the fuzz targets' coverage guidance leaves out the walk over the
+// slots at every millisecond, not a stream's own mixing.)
+__attribute__((noinline)) void mixStream(StreamSlot& s, int32_t* dry, int frames) {
+  const int vol = s.vol < 0 ? 0 : s.vol > 127 ? 127 : s.vol;
+  int32_t gl, gr;
+  if (s.channels == 2 && !s.use3d) {
+    // Balance: the pan turns the far side down.
+    const int p = s.pan < -127 ? -127 : s.pan > 127 ? 127 : s.pan;
+    gl = 32767 * (p > 0 ? 127 - p : 127) / 127;
+    gr = 32767 * (p < 0 ? 127 + p : 127) / 127;
+  } else {
+    panGains(s.use3d ? azimuthPan(s.azimuth) : s.pan, gl, gr);
   }
+  gl = gl * vol / 127;
+  gr = gr * vol / 127;
+  const bool mono = s.channels == 1;
+  // The step follows the item's rate, which changes only as a new item's
+  // header is read (by a try to advance).
+  uint32_t rate = s.rateKHz;
+  uint32_t step = stepOf(s);
+  for (int i = 0; i < frames && s.playing; ++i) {
+    const int32_t a0 = s.s0[0] + static_cast<int32_t>((static_cast<int64_t>(s.s1[0] - s.s0[0]) * s.frac) >> 16);
+    const int32_t a1 = s.s0[1] + static_cast<int32_t>((static_cast<int64_t>(s.s1[1] - s.s0[1]) * s.frac) >> 16);
+    if (!s.underrun) {
+      if (mono) {
+        dry[2 * i] += (a0 * gl) >> 15;
+        dry[2 * i + 1] += (a0 * gr) >> 15;
+      } else {
+        dry[2 * i] += (a0 * gl) >> 15;
+        dry[2 * i + 1] += (a1 * gr) >> 15;
+      }
+    }
+    s.frac += step;
+    bool stuck = false;
+    while (s.frac >= 0x10000) {
+      // What a try can change: it consumes bytes, starts or gives up an
+      // item, or stops the stream.
+      const uint64_t played = s.playedTotal;
+      const size_t starts = s.itemStarts.size();
+      const StreamSlot::Parse parse = s.parse;
+      const bool wasUnderrun = s.underrun;
+      if (!advance(s)) {
+        // Underrun or stop: hold here, silent, and try again next frame.
+        s.frac = 0x10000 - 1;
+        s.s0[0] = s.s0[1] = s.s1[0] = s.s1[1] = 0;
+        stuck = wasUnderrun && s.playedTotal == played && s.itemStarts.size() == starts && s.parse == parse;
+        break;
+      }
+      s.frac -= 0x10000;
+    }
+    // A try, even a failed one, may have read a new item's header.
+    if (s.rateKHz != rate) {
+      rate = s.rateKHz;
+      step = stepOf(s);
+    }
+    // A failed try that changed nothing leaves the stream as it found it,
+    // and no bytes arrive while mixing: every later frame of this call
+    // would be silent and fail the same try the same way.
+    if (stuck) break;
+  }
+}
+
+}  // namespace
+
+void streamsMix(int32_t* dry, int frames) {
+  for (StreamSlot& s : module().streams)
+    if (s.handle && s.playing && !s.paused) mixStream(s, dry, frames);
 }
 
 void streamsStatus(uint8_t* out) {

@@ -289,6 +289,44 @@ void mixVoice(Voice& v, int32_t* dry, int frames) {
   v.frac = frac;
 }
 
+// What mixVoice does to the voice's place in its sample, without the sum:
+// the frames' steps together take the same samples, a block at a time.
+void advanceVoice(Voice& v, int frames) {
+  const uint32_t total = v.frac + v.step * static_cast<uint32_t>(frames);
+  uint32_t samples = total >> 16;
+  v.frac = total & 0xFFFF;
+  int32_t s0 = v.s0, s1 = v.s1;
+  int index = v.blockIndex;
+  bool ended = v.ended;
+  while (samples > 0) {
+    if (ended) {
+      // Each sample past the end is 0.
+      s0 = samples >= 2 ? 0 : s1;
+      s1 = 0;
+      break;
+    }
+    if (index < kAdpcmBlockSamples) {
+      const int n = static_cast<int>(samples < static_cast<uint32_t>(kAdpcmBlockSamples - index)
+                                         ? samples
+                                         : static_cast<uint32_t>(kAdpcmBlockSamples - index));
+      s0 = n >= 2 ? v.block[index + n - 2] : s1;
+      s1 = v.block[index + n - 1];
+      index += n;
+      samples -= static_cast<uint32_t>(n);
+    } else {
+      s0 = s1;
+      v.blockIndex = index;
+      s1 = pull(v);
+      index = v.blockIndex;
+      ended = v.ended;
+      --samples;
+    }
+  }
+  v.blockIndex = index;
+  v.s0 = s0;
+  v.s1 = s1;
+}
+
 // The dry mix to 16 bits, saturating.
 void clampOut(const int32_t* dry, int16_t* out, int samples) {
   for (int i = 0; i < samples; ++i) {
@@ -421,24 +459,31 @@ void mixFrames(int16_t* out, int frames) {
   Module& m = module();
   int32_t dry[2 * 48];
   int32_t send[2 * 48];
-  std::memset(dry, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
-  for (Voice& v : m.voices) {
-    if (v.owner == Owner::None || v.paused) continue;
-    mixVoice(v, dry, frames);
-    if (v.ended && v.s0 == 0 && v.s1 == 0) stopVoice(v);
-  }
-  // The streams mix in beside the voices and feed the effects the same way.
-  streamsMix(dry, frames);
-  // Every voice feeds the effects; each returns at its mix.
   bool effects = false;
   for (const EffectSlot& e : m.effects)
     if (e.fx) effects = true;
+  // Unheard (no output wanted) and with no effect to feed, the voices only
+  // move on through their samples: nothing reads their sum.
+  const bool summed = out || effects;
+  std::memset(dry, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+  for (Voice& v : m.voices) {
+    if (v.owner == Owner::None || v.paused) continue;
+    if (summed)
+      mixVoice(v, dry, frames);
+    else
+      advanceVoice(v, frames);
+    if (v.ended && v.s0 == 0 && v.s1 == 0) stopVoice(v);
+  }
+  // The streams mix in beside the voices and feed the effects the same way
+  // (their frames are read one by one whether heard or not).
+  streamsMix(dry, frames);
+  // Every voice feeds the effects; each returns at its mix.
   if (effects) {
     std::memcpy(send, dry, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
     for (EffectSlot& e : m.effects)
       if (e.fx) effectProcess(e.fx.get(), send, dry, frames, e.mix);
   }
-  clampOut(dry, out, 2 * frames);
+  if (out) clampOut(dry, out, 2 * frames);
 }
 
 bool nothingSounds() {

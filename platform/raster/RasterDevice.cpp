@@ -224,8 +224,6 @@ float floatFromBits(RwUInt32 bits) {
   return f;
 }
 
-constexpr int kMaxPresenters = 8;
-
 }  // namespace
 
 // ---- the device ----------------------------------------------------------------------------------
@@ -249,8 +247,6 @@ struct RasterDevice::Impl {
   float nearPlane = 0.0f, farPlane = 0.0f, fogDistance = 0.0f;
   RwRect viewport{0, 0, 0, 0};  // the camera raster in target pixels (before clipping)
   HostVector<TextureKey> textureKeys;
-  FramePresenter* presenters[kMaxPresenters] = {};
-  int numPresenters = 0;
   HostVector<uint8_t> frame;
   int32_t frameWidth = 0, frameHeight = 0;
   uint64_t shown = 0;
@@ -660,21 +656,6 @@ RasterDevice::~RasterDevice() {
   m_impl->wait();
   m_impl->~Impl();
   std::free(m_impl);
-}
-
-void RasterDevice::addPresenter(FramePresenter* presenter) {
-  Impl& d = *m_impl;
-  if (presenter && d.numPresenters < kMaxPresenters) d.presenters[d.numPresenters++] = presenter;
-}
-
-void RasterDevice::removePresenter(FramePresenter* presenter) {
-  Impl& d = *m_impl;
-  for (int i = 0; i < d.numPresenters; ++i) {
-    if (d.presenters[i] != presenter) continue;
-    for (int j = i + 1; j < d.numPresenters; ++j) d.presenters[j - 1] = d.presenters[j];
-    --d.numPresenters;
-    return;
-  }
 }
 
 void RasterDevice::finish() { m_impl->finish(); }
@@ -1139,10 +1120,8 @@ void RasterDevice::showRaster(const RwRaster* raster, RwUInt32 flags) {
     d.frame.clear();
     d.frameWidth = d.frameHeight = 0;
   }
-  const Frame frame{d.frame.empty() ? nullptr : d.frame.data(), d.frameWidth, d.frameHeight, d.shown};
   ++d.shown;
-  if (frame.rgba)
-    for (int i = 0; i < d.numPresenters; ++i) d.presenters[i]->present(frame);
+  if (!d.frame.empty()) host::displayPresent(d.frame.data(), d.frameWidth, d.frameHeight);
 }
 
 void RasterDevice::waitForRaster(const RwRaster* raster) {

@@ -2,7 +2,8 @@
 // 3D and 2D primitives, atomics and world sectors, 2D text and paths,
 // character-set text, clears) as pixels into the rasters themselves, with
 // the console's pixel rules (docs/rw-device.md), and hands every shown
-// frame to its presenters (a PNG writer here; later the window).
+// frame to the host display's presenters (platform/host/HostDisplay.h: a PNG
+// writer here, the window), the same list the GS model's frames reach.
 //
 // Installed by a host program or a test with rwhost::setDevice; game code
 // never sees it. With `forwardToRecorder` every call also goes to the
@@ -22,35 +23,29 @@
 #pragma once
 #include <cstdint>
 
+#include "HostDisplay.h"
 #include "rwdevice.h"
 
 namespace rwraster {
 
 // A shown frame: RGBA8 rows, top row first, alpha 255.
-struct Frame {
-  const uint8_t* rgba;
-  int32_t width;
-  int32_t height;
-  uint64_t number;  // frames shown before this one
-};
+using Frame = host::DisplayFrame;
+using FramePresenter = host::FramePresenter;
 
-class FramePresenter {
- public:
-  virtual ~FramePresenter() = default;
-  virtual void present(const Frame& frame) = 0;
-};
-
-// Writes every shown frame to <folder>/frame-000000.png, frame-000001.png,
-// ... (the frame number). A frame that cannot be written is reported on
-// stderr once per presenter; drawing goes on.
-class PngFramePresenter : public FramePresenter {
+// Writes every frame it receives to <folder>/frame-000000.png,
+// frame-000001.png, ... (counting the frames it has received). A frame that
+// cannot be written is reported on stderr once per presenter; drawing goes
+// on. Add it to the host display (host::displayAddPresenter).
+class PngFramePresenter : public host::FramePresenter {
  public:
   explicit PngFramePresenter(const char* folder);
   void present(const Frame& frame) override;
   bool failed() const { return m_failed; }
+  uint64_t written() const { return m_received; }
 
  private:
   char m_folder[512];
+  uint64_t m_received = 0;
   bool m_failed = false;
 };
 
@@ -80,9 +75,6 @@ class RasterDevice : public rwhost::RenderDevice {
   RasterDevice(const RasterDevice&) = delete;
   RasterDevice& operator=(const RasterDevice&) = delete;
 
-  // Presenters receive every shown frame (not owned; at most 8).
-  void addPresenter(FramePresenter* presenter);
-  void removePresenter(FramePresenter* presenter);
   // Waits until everything sent so far is drawn.
   void finish();
   int threads() const;

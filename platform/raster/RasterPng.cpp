@@ -48,7 +48,7 @@ PngFramePresenter::PngFramePresenter(const char* folder) {
 
 void PngFramePresenter::present(const Frame& frame) {
   char path[600];
-  std::snprintf(path, sizeof path, "%s/frame-%06llu.png", m_folder, static_cast<unsigned long long>(frame.number));
+  std::snprintf(path, sizeof path, "%s/frame-%06llu.png", m_folder, static_cast<unsigned long long>(m_received++));
   if (!writePng(path, frame.rgba, frame.width, frame.height) && !m_failed) {
     m_failed = true;
     std::fprintf(stderr, "frames: cannot write %s\n", path);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eegs.h"
 #include "eekernel.h"
 #include "rwinternal.h"
 
@@ -218,6 +219,7 @@ RwInt32 RpSkyResume() {
   RWTRACE("RpSkyResume");
   if (rwi::fault("RpSkyResume")) return g_sky.suspended ? 1 : 0;
   g_sky.suspended = false;
+  eeGsReleaseDisplay();  // the kit's frames own the screen again
   return 0;
 }
 

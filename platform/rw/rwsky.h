@@ -91,7 +91,8 @@ RwBool RpSkyTexCacheRasterLock(RwRaster* raster, RwBool lock);
 // Suspends the driver (movies own the GS meanwhile): non-zero on success.
 // Drawing while suspended draws nothing.
 RwBool RpSkySuspend();
-// Resumes: answers the driver's still-suspended state, 0 on success.
+// Resumes: answers the driver's still-suspended state, 0 on success; the
+// GS model then stops presenting fields (the kit's frames show again).
 RwInt32 RpSkyResume();
 
 // ---- mipmapping -----------------------------------------------------------------------------

@@ -174,6 +174,89 @@ TEST_F(IopAudioModule, ARandomPitchBelowZeroPlaysAtZeroHz) {
   }
 }
 
+// Keeps the frames the module mixes.
+class KeepSink : public IopAudioSink {
+ public:
+  void audioFrames(const int16_t* interleaved, int frames) override {
+    samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
+  }
+  std::vector<int16_t> samples;
+};
+
+// Unheard (no sink, no effect), the module moves its voices on through their
+// samples without summing them: a sink that joins midway hears exactly what
+// one listening from the start hears from then on. The notes cover slow and
+// fast steps (many blocks a millisecond), a bend, a note that ends in the
+// middle of a millisecond and one released, looping samples and samples
+// that end.
+TEST_F(IopAudioModule, ASinkJoiningMidwayHearsWhatOneListeningAllAlongHears) {
+  const soundtools::Bank banks[] = {soundtools::frontEndBank(), soundtools::ambienceBank()};
+  auto run = [&](bool fromStart, int joinMs) {
+    host::clockResetForTest();
+    iopAudioResetForTest();
+    EXPECT_GT(sceSifLoadModule("host0:iop/modules/ZAudio.irx", 0, nullptr), 0);
+    EXPECT_EQ(sceSifBindRpc(&client, kZAudioServerId, 0), 0);
+    init();
+    const uint32_t buffer = sceSifAllocIopHeap(32768);
+    for (uint32_t handle : {7u, 8u}) {
+      const soundtools::Bank& bank = banks[handle - 7];
+      const soundtools::Bytes image = soundtools::writeBank(bank);
+      const uint32_t block = soundtools::bankDataBlockSize(bank);
+      EXPECT_TRUE(iopMemoryWrite(buffer, image.data(), block));
+      batch({8, handle, block, buffer});
+      for (uint32_t sent = block; sent < image.size();) {
+        const uint32_t n = static_cast<uint32_t>(image.size() - sent < 20480 ? image.size() - sent : 20480);
+        EXPECT_TRUE(iopMemoryWrite(buffer, image.data() + sent, n));
+        batch({9, handle, n, buffer});
+        sent += n;
+      }
+      EXPECT_EQ(batch({10, handle, 0, 0}), kBatchComplete);
+    }
+    sceSifFreeIopHeap(buffer);
+    KeepSink sink;
+    if (fromStart) iopAudioAddSink(&sink);
+    // A play record's key, velocity, pan and looping bytes.
+    auto note = [](uint32_t key, uint32_t velocity, int32_t pan, uint32_t looping) {
+      return key | velocity << 8 | (static_cast<uint32_t>(pan) & 0xFF) << 16 | looping << 24;
+    };
+    // Handles 1-6: keys 60, 127 (the fastest step), 20, 80, 48 and 69,
+    // looping or not.
+    batch({1, 7, soundtools::kPatchTestSine, note(60, 127, 0, 1), 0x7F, 0, 1, 1, 7, soundtools::kPatchOneShot,
+           note(127, 127, -40, 0), 0x60, 0, 2, 1, 7, soundtools::kPatchHum, note(20, 90, 30, 1), 0x7F, 0, 3});
+    size_t joinFrame = 0;
+    for (int ms = 0; ms < 1000; ms += 50) {
+      if (ms == joinMs) {
+        iopAudioMixToNow();
+        joinFrame = sink.samples.size() / 2;
+        if (!fromStart) iopAudioAddSink(&sink);
+      }
+      if (ms == 150) batch({4, 1, 6000});  // a bend
+      if (ms == 200)
+        batch({1, 8, 0, note(80, 127, 0, 1), 0x7F, 0, 4, 1, 7, soundtools::kPatchOneShot, note(48, 127, 0, 0), 0x7F, 0, 5});
+      if (ms == 400) batch({3, 4});  // released
+      if (ms == 450) batch({1, 7, soundtools::kPatchVelocitySplit, note(69, 80, 0, 1), 0x7F, 0, 6});
+      // Once a millisecond and a half longer: the mixing stops inside one.
+      host::clockAdvance(50 * 1000000ull + (ms == 300 ? 1500000ull : 0));
+    }
+    batch({2, u(-1)});
+    host::clockAdvance(300 * 1000000ull);
+    iopAudioRemoveSink(&sink);
+    EXPECT_EQ(joinFrame, fromStart ? static_cast<size_t>(joinMs) * 48 + (joinMs > 300 ? 72 : 0) : 0u);
+    return sink.samples;
+  };
+  for (int joinMs : {100, 350, 600}) {
+    SCOPED_TRACE(joinMs);
+    const std::vector<int16_t> all = run(true, joinMs);
+    const std::vector<int16_t> joined = run(false, joinMs);
+    const size_t from = 2 * (static_cast<size_t>(joinMs) * 48 + (joinMs > 300 ? 72 : 0));
+    ASSERT_EQ(all.size(), from + joined.size());
+    size_t loud = 0;
+    for (int16_t v : joined) loud += v > 1000 || v < -1000;
+    EXPECT_GT(loud, joined.size() / 4) << "the notes sound after the join";
+    EXPECT_TRUE(std::equal(joined.begin(), joined.end(), all.begin() + static_cast<std::ptrdiff_t>(from)));
+  }
+}
+
 TEST_F(IopAudioModule, StatusCarriesTheVirtualMilliseconds) {
   init();
   host::clockAdvance(1234 * 1000000ull);

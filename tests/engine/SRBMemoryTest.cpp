@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -591,6 +592,85 @@ TEST_F(SRBMemoryTest, NothingOverlapsAnOutstandingBuffer) {
     else
       EXPECT_EQ(storeOffset(other), c.offset);
   }
+}
+
+// Under AddressSanitizer only the bytes an area of the store was lent can be
+// touched: past its size, before it, and after its release the sanitizer
+// stops the program, as around a system-heap block. An area that overlaps
+// another one still out leaves that one's bytes as they were.
+#if defined(__SANITIZE_ADDRESS__)
+#define SRB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SRB_TEST_ASAN 1
+#endif
+#endif
+TEST_F(SRBMemoryTest, OnlyTheBytesLentOfTheStoreCanBeTouched) {
+#if !defined(SRB_TEST_ASAN)
+  GTEST_SKIP() << "needs AddressSanitizer";
+#else
+  auto poisoned = [](long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; };
+  auto lend = [](unsigned hint, unsigned size) {
+    SRBMemory::consumer = true;
+    SRBMemory::hintXLMA(hint);
+    void* p = nullptr;
+    printed([&] { p = SRBMemory::malloc(size); });
+    SRBMemory::consumer = false;
+    SRBMemory::xlma = 0;
+    return p;
+  };
+  auto release = [](void* p) {
+    printed([&] { SRBMemory::free(p); });
+    SRBMemory::xlma = 0;  // no graphics kit takes the arena back
+  };
+
+  void* buffer = lend(5, 300000);
+  const bool bufferEnds[] = {poisoned(1023), poisoned(1024), poisoned(1024 + 299999), poisoned(1024 + 300000)};
+  void* bsp = lend(1, 262144);
+  const bool bspEnds[] = {poisoned(4194303), poisoned(4194304), poisoned(4194304 + 262143), poisoned(4194304 + 262144)};
+  release(buffer);
+  const bool bufferGone = poisoned(1024) && poisoned(1024 + 299999);
+  const bool bspStays = !poisoned(4194304) && !poisoned(4194304 + 262143);
+  release(bsp);
+  const bool bspGone = poisoned(4194304);
+  // The arena, then a buffer over it (no graphics kit shrinks the arena):
+  // the buffer's release leaves the arena whole.
+  void* arena = lend(2, 4194304);
+  buffer = lend(5, 300000);
+  release(buffer);
+  const bool arenaStays = !poisoned(0) && !poisoned(1024) && !poisoned(4194303);
+  release(arena);
+  const bool arenaGone = poisoned(0) && poisoned(4194303);
+
+  EXPECT_EQ(storeOffset(bsp), 4194304);
+  EXPECT_EQ(storeOffset(arena), 0);
+  EXPECT_THAT(bufferEnds, ElementsAre(true, false, false, true));
+  EXPECT_THAT(bspEnds, ElementsAre(true, false, false, true));
+  EXPECT_TRUE(bufferGone);
+  EXPECT_TRUE(bspStays);
+  EXPECT_TRUE(bspGone);
+  EXPECT_TRUE(arenaStays);
+  EXPECT_TRUE(arenaGone);
+#endif
+}
+
+// realloc copies what an area of the store was lent, no more.
+TEST_F(SRBMemoryTest, ReallocOfAStoreAreaCopiesWhatItWasLent) {
+  SRBMemory::consumer = true;
+  SRBMemory::hintXLMA(5);
+  unsigned char* buffer = nullptr;
+  printed([&] { buffer = static_cast<unsigned char*>(SRBMemory::malloc(300000)); });
+  SRBMemory::consumer = false;
+  for (unsigned i = 0; i < 300000; ++i) buffer[i] = static_cast<unsigned char>(i % 251);
+  unsigned char* moved = nullptr;
+  printed([&] { moved = static_cast<unsigned char*>(SRBMemory::realloc(buffer, 400000)); });
+  SRBMemory::xlma = 0;
+  bool same = true;
+  for (unsigned i = 0; i < 300000; ++i) same = same && moved[i] == static_cast<unsigned char>(i % 251);
+  SRBMemory::free(moved);
+  EXPECT_EQ(storeOffset(buffer), 1024);
+  EXPECT_STREQ(name(sourceOf(moved)), "system");
+  EXPECT_TRUE(same);
 }
 
 TEST_F(SRBMemoryTest, CallocZeroesAndReallocKeepsTheContents) {

@@ -74,6 +74,21 @@ TEST(PathEntity, TValuesAreTheFractionOfTheLengthWalked) {
   EXPECT_EQ(ts(*single), (std::vector<float>{0.0f, 1.0f}));
 }
 
+// Points so far apart that a distance passes a float's range still get T
+// values that are the fraction of the length up to each point (the
+// distances 3e25 and 4e25, as on the bend above), and a walk along the path
+// answers a T within 0..1.
+TEST(PathEntity, TValuesOfALengthBeyondAFloatAreStillFractions) {
+  auto far = path({ZVec3(0, 0, 0), ZVec3(3e25f, 0, 0), ZVec3(3e25f, 4e25f, 0)});
+  EXPECT_EQ(ts(*far), (std::vector<float>{0.0f, 3.0f / 7.0f, 1.0f}));
+  ZVec3 position, direction;
+  bool reachedEnd = false;
+  for (float distance : {50.0f, 1e25f, 1e30f}) {
+    const float t = far->moveAlongPath(distance, 0.0f, position, direction, 0, reachedEnd);
+    EXPECT_TRUE(t >= 0.0f && t <= 1.0f) << distance << ": " << t;
+  }
+}
+
 TEST(PathEntity, ExtraPointsAreAddedOncePerSetOfPoints) {
   // A closed one-point path takes its copy and its closing point.
   auto closedSingle = path({ZVec3(1, 2, 3)}, PathEntity::ePathClosed);

@@ -81,6 +81,7 @@ void HudTest::TearDown() {
   RWLayer::TearDown();
   rwhost::setDevice(nullptr);
   m_device.reset();
+  if (m_frames) host::displayRemovePresenter(m_frames.get());
   m_frames.reset();
   holdButtons(0);
   host::filesSetDataRoot(nullptr);
@@ -99,8 +100,9 @@ rwraster::RasterDevice& HudTest::useRasterDevice(int threads) {
   const std::string dir = rastertest::testFramesFolder();
   if (!dir.empty()) {
     std::filesystem::create_directories(dir);
+    if (m_frames) host::displayRemovePresenter(m_frames.get());
     m_frames = std::make_unique<rwraster::PngFramePresenter>(dir.c_str());
-    m_device->addPresenter(m_frames.get());
+    host::displayAddPresenter(m_frames.get());
   }
   rwhost::setDevice(m_device.get());
   return *m_device;

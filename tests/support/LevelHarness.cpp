@@ -31,6 +31,7 @@
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
 #include "RWWrapper.h"
+#include "HostDisplay.h"
 #include "RasterDevice.h"
 #include "QuimblesTROV.h"
 #include "SRBGameMode.h"
@@ -147,8 +148,9 @@ LevelHarness::LevelHarness(const Options& options) : m_options(options) {
     m_device = std::make_unique<rwraster::RasterDevice>(device);
     if (!m_options.framesFolder.empty()) {
       mkdir(m_options.framesFolder.c_str(), 0777);
+      if (m_png) host::displayRemovePresenter(m_png.get());
       m_png = std::make_unique<rwraster::PngFramePresenter>(m_options.framesFolder.c_str());
-      m_device->addPresenter(m_png.get());
+      host::displayAddPresenter(m_png.get());
     }
     rwhost::setDevice(m_device.get());
   }
@@ -201,6 +203,7 @@ LevelHarness::~LevelHarness() {
   if (m_device) m_device->finish();
   rwhost::setDevice(nullptr);
   m_device.reset();
+  if (m_png) host::displayRemovePresenter(m_png.get());
   m_png.reset();
   host::filesSetDataRoot(nullptr);
   host::filesSetWriteRoot(nullptr);

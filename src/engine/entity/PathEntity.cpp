@@ -185,6 +185,16 @@ bool PathEntity::initialize() {
   return true;
 }
 
+namespace {
+
+double distanceInDouble(const ZVec3& a, const ZVec3& b) {
+  const double x = static_cast<double>(a.x) - b.x, y = static_cast<double>(a.y) - b.y,
+               z = static_cast<double>(a.z) - b.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+}  // namespace
+
 void PathEntity::computeTs() {
   m_lastT = kNoT;  // the look-up fields describe the old points
   if (m_ArraySize == 0) return;
@@ -192,10 +202,23 @@ void PathEntity::computeTs() {
   for (int i = 1; i < m_ArraySize; ++i) total += (*m_Points[i] - *m_Points[i - 1]).length();
   if (std::fabs(total) <= kTiny) total = 0.1f;
   const int first = m_Ts.addItem(0.0f);
-  float running = 0.0f;
-  for (int i = 1; i < m_ArraySize; ++i) {
-    running += (*m_Points[i] - *m_Points[i - 1]).length();
-    m_Ts.addItem(running / total);
+  if (std::isinf(total)) {
+    // Points so far apart that a distance, or their sum, passes a float's
+    // range (1e19 and more): the distances in double, so that each T stays
+    // the fraction of the length up to its point instead of infinity over
+    // infinity.
+    double totalInDouble = 0.0, running = 0.0;
+    for (int i = 1; i < m_ArraySize; ++i) totalInDouble += distanceInDouble(*m_Points[i], *m_Points[i - 1]);
+    for (int i = 1; i < m_ArraySize; ++i) {
+      running += distanceInDouble(*m_Points[i], *m_Points[i - 1]);
+      m_Ts.addItem(static_cast<float>(running / totalInDouble));
+    }
+  } else {
+    float running = 0.0f;
+    for (int i = 1; i < m_ArraySize; ++i) {
+      running += (*m_Points[i] - *m_Points[i - 1]).length();
+      m_Ts.addItem(running / total);
+    }
   }
   m_Ts[first + m_ArraySize - 1] = 1.0f;
 }

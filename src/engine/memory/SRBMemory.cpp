@@ -1,5 +1,7 @@
 #include "SRBMemory.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +67,9 @@ SRBMemory::SetArenaSizeHook s_setArenaSize = nullptr;
 
 // Size of the temporary buffer while it is out, else 0.
 unsigned s_bufferOut = 0;
+// Bytes lent of the resource-arena and BSP areas while they are out, else 0.
+unsigned s_arenaOut = 0;
+unsigned s_bspOut = 0;
 
 // "%ld" of a 32-bit value, as the console prints it.
 long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
@@ -128,6 +133,49 @@ SRB_HOT void* systemBlock(unsigned size) {
   return p;
 }
 
+// ---- the store's areas under AddressSanitizer
+// The bytes of the large-block store that no area holds are poisoned, as
+// the surroundings of a system-heap block and a released block are: a read
+// or write past the size an area was lent for, or into an area after its
+// release, stops the program. (Without the sanitizer these do nothing.)
+
+struct Area {
+  unsigned offset;
+  const unsigned* out;  // bytes lent, 0 while the area is not out
+};
+const Area kAreas[] = {{SRBMemory::kArenaOffset, &s_arenaOut},
+                       {SRBMemory::kBufferOffset, &s_bufferOut},
+                       {SRBMemory::kBSPOffset, &s_bspOut}};
+
+// Unpoisons what the areas still out hold of [begin, end).
+void unpoisonLent(unsigned begin, unsigned end) {
+  for (const Area& a : kAreas) {
+    const unsigned from = a.offset > begin ? a.offset : begin;
+    const unsigned to = a.offset + *a.out < end ? a.offset + *a.out : end;
+    if (*a.out && from < to) ASAN_UNPOISON_MEMORY_REGION(xlma_block + from, to - from);
+  }
+}
+
+// The area at `offset` is lent `size` bytes (its count already set).
+void* lend(unsigned offset, unsigned size) {
+  static bool poisoned = false;
+  if (!poisoned) {
+    poisoned = true;
+    ASAN_POISON_MEMORY_REGION(xlma_block, SRBMemory::kXLMASize);
+  }
+  ASAN_UNPOISON_MEMORY_REGION(xlma_block + offset, size);
+  return xlma_block + offset;
+}
+
+// The area whose count is `out` comes back: its bytes are poisoned, except
+// those another area still out holds.
+void takeBack(unsigned offset, unsigned& out) {
+  const unsigned size = out;
+  out = 0;
+  ASAN_POISON_MEMORY_REGION(xlma_block + offset, size);
+  unpoisonLent(offset, offset + size);
+}
+
 // An area of the large-block store for the armed hint, or null when the
 // system heap is to serve the request. The hint is spent by any request
 // that reaches here with hint 1, 2 or 5; another value stays armed.
@@ -143,7 +191,7 @@ void* largeBlock(unsigned size) {
       // small arena until the buffer comes back.
       resourcesEmptyArena();
       resourcesSetArenaSize(SRBMemory::kShrunkArenaSize);
-      return xlma_block + SRBMemory::kBufferOffset;
+      return lend(SRBMemory::kBufferOffset, size);
     case 2:
       SRBMemory::xlma = 0;
       if (size > SRBMemory::kArenaCapacity) {
@@ -152,7 +200,8 @@ void* largeBlock(unsigned size) {
       }
       if (s_bufferOut) return nullptr;  // the buffer holds this area now
       std::printf("Static XLMA : ResourceArena %ld\n", asLong(size));
-      return xlma_block + SRBMemory::kArenaOffset;
+      s_arenaOut = size;
+      return lend(SRBMemory::kArenaOffset, size);
     case 1:
       SRBMemory::xlma = 0;
       if (size > SRBMemory::kBSPCapacity) {
@@ -162,7 +211,8 @@ void* largeBlock(unsigned size) {
       // A buffer longer than the arena's area reaches into this one.
       if (s_bufferOut > SRBMemory::kBSPOffset - SRBMemory::kBufferOffset) return nullptr;
       std::printf("Static XLMA : BSP %ld\n", asLong(size));
-      return xlma_block + SRBMemory::kBSPOffset;
+      s_bspOut = size;
+      return lend(SRBMemory::kBSPOffset, size);
     default:
       return nullptr;
   }
@@ -189,7 +239,7 @@ __attribute__((noinline)) void* specialBlock(unsigned size) {
 // The temporary buffer came back: the graphics kit gets its arena back.
 __attribute__((noinline)) void releaseBuffer() {
   std::printf("Re-initializing Resource Arena\n");
-  s_bufferOut = 0;
+  takeBack(SRBMemory::kBufferOffset, s_bufferOut);
   resourcesEmptyArena();
   SRBMemory::hintXLMA(2);
   resourcesSetArenaSize(SRBMemory::kArenaCapacity);
@@ -199,13 +249,13 @@ inline bool inLargeBlockStore(const void* p) {
   return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(xlma_block) < SRBMemory::kXLMASize;
 }
 
-// How many bytes the block at p holds (for realloc).
+// How many bytes the block at p holds (for realloc): an area of the store
+// holds what it was lent.
 size_t blockSize(const void* p) {
   if (inLargeBlockStore(p)) {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(xlma_block);
-    if (offset == SRBMemory::kArenaOffset) return SRBMemory::kArenaCapacity;
-    if (offset == SRBMemory::kBufferOffset) return SRBMemory::kBufferCapacity;
-    if (offset == SRBMemory::kBSPOffset) return SRBMemory::kBSPCapacity;
+    for (const Area& a : kAreas)
+      if (offset == a.offset) return *a.out;
     return SRBMemory::kXLMASize - offset;
   }
   if (SRBMemory::m_Static.tryFree(p)) return SRBMemory::m_Static.blockSizeOf(p);
@@ -245,7 +295,12 @@ SRB_HOT void* mallocImpl(unsigned size) {
 // A block of the static heap or the large-block store.
 __attribute__((noinline)) unsigned freeSpecial(void* p) {
   if (inLargeBlockStore(p)) {
-    if (p == xlma_block + SRBMemory::kBufferOffset) releaseBuffer();
+    if (p == xlma_block + SRBMemory::kBufferOffset)
+      releaseBuffer();
+    else if (p == xlma_block + SRBMemory::kArenaOffset)
+      takeBack(SRBMemory::kArenaOffset, s_arenaOut);
+    else if (p == xlma_block + SRBMemory::kBSPOffset)
+      takeBack(SRBMemory::kBSPOffset, s_bspOut);
     return 0;
   }
   const unsigned size = SRBMemory::m_Static.blockSizeOf(p);

@@ -27,7 +27,9 @@
 // area back), inside the static heap's chunk the block returns to its
 // bucket, anything else goes to the system heap. free returns the size
 // released: the bucket's block size, the system block's requested size, 0
-// for the large-block store (nothing is released there).
+// for the large-block store (nothing is released there). Under
+// AddressSanitizer the bytes of the store that no area holds (past the size
+// an area was lent, or after its release) are poisoned.
 //
 // Over-aligned requests (C++17 aligned new, alignment above 16) always come
 // from the system heap, aligned as asked.

@@ -23,8 +23,6 @@ const char kTeaser[] = "movies/teaser.pss";
 
 bool moviePlayerOpen() { return s_open; }
 
-void ErrMessage(const char* text) { ZCore::dprintf("[ Error ] %s\n", text ? text : ""); }
-
 int beginMovie(PLAYBACKMODE mode) {
   g_movieMode = mode;
   if (s_open) return 0;

@@ -41,7 +41,7 @@ void endMovie();
 int PlayMovie(const char* path, bool silent);
 // Plays an attract movie (see above).
 void PlayRandomDemo();
-// Prints "[ Error ] <text>\n".
+// Prints "[ Error ] <text>\n" (util.h).
 void ErrMessage(const char* text);
 // Whether the player is open.
 bool moviePlayerOpen();

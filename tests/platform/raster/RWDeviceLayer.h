@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "HostDisplay.h"
 #include "RasterDevice.h"
 #include "RasterTestOptions.h"
 #include "game/RWLayerFixture.h"
@@ -17,6 +18,8 @@ class RWDeviceLayer : public RWLayer {
     RWLayer::TearDown();  // destroys the layer's rasters while the device is installed
     rwhost::setDevice(nullptr);
     m_device.reset();
+    if (m_frames) host::displayRemovePresenter(m_frames.get());
+    m_frames.reset();
   }
 
   // A new device drawing with `threads` threads; with --frames its frames
@@ -31,8 +34,9 @@ class RWDeviceLayer : public RWLayer {
       const std::string dir = std::string(frames) + "/" + info->test_suite_name() + "." + info->name() +
                               "/device-" + std::to_string(m_devices++);
       std::filesystem::create_directories(dir);
+      if (m_frames) host::displayRemovePresenter(m_frames.get());
       m_frames = std::make_unique<rwraster::PngFramePresenter>(dir.c_str());
-      m_device->addPresenter(m_frames.get());
+      host::displayAddPresenter(m_frames.get());
     }
     rwhost::setDevice(m_device.get());
   }

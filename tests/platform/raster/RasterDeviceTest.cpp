@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "HostDisplay.h"
 #include "RasterFixture.h"
 #include "RasterRules.h"
 
@@ -337,11 +338,11 @@ TEST_F(RasterKit, ShownFramesGoToThePresentersAsPng) {
   char dir[] = "/tmp/rasterframes-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   rwraster::PngFramePresenter png(dir);
-  device().addPresenter(&png);
+  host::displayAddPresenter(&png);
   RwCamera* camera = makeCamera(16, 8);
   const rastertest::Image first = render(camera, RwRGBA{255, 0, 0, 255}, [] {});
   const rastertest::Image second = render(camera, RwRGBA{0, 0, 255, 255}, [] { rect2d(4, 2, 12, 6, {0, 255, 0, 128}); });
-  device().removePresenter(&png);
+  host::displayRemovePresenter(&png);
   render(camera, kBlack, [] {});
   EXPECT_EQ(device().framesShown(), 3u);
   rastertest::Image read;

@@ -17,6 +17,7 @@
 #include "Golden.h"
 #include "HostFault.h"
 #include "HostTrace.h"
+#include "HostDisplay.h"
 #include "RasterDevice.h"
 #include "RasterTestOptions.h"
 #include "eekernel.h"
@@ -47,7 +48,8 @@ class RasterKit : public testing::Test {
     rwhost::reset();
     rwhost::setDevice(nullptr);
     m_device.reset();
-    m_frames.reset();
+    if (m_frames) host::displayRemovePresenter(m_frames.get());
+  m_frames.reset();
     rwhost::recorder().reset();
     eeKernelResetForTest();
   }
@@ -69,8 +71,9 @@ class RasterKit : public testing::Test {
         if (c == '/') c = '_';
       const std::string dir = std::string(rastertest::options().framesDir) + "/" + name;
       mkdir(rastertest::options().framesDir, 0777);
+      if (m_frames) host::displayRemovePresenter(m_frames.get());
       m_frames = std::make_unique<rwraster::PngFramePresenter>(dir.c_str());
-      m_device->addPresenter(m_frames.get());
+      host::displayAddPresenter(m_frames.get());
     }
     rwhost::setDevice(m_device.get());
     return *m_device;

@@ -1,0 +1,551 @@
+// The MPEG library over libmpeg2 and the IPU model (see eempeg.h).
+//
+// How bytes travel. libmpeg2 asks for data (STATE_BUFFER) exactly when it has
+// used all it was given; then the library reads what the IPU holds (at most
+// the bit buffer and the FIFO) into a staging copy and gives libmpeg2 part
+// of it. The part ends before the next picture start code, so that the
+// time-stamp callback can be asked when that start code is the IPU's next
+// byte, and before any tail that could begin a start code (00, 00 00,
+// 00 00 01), whose meaning the next bytes decide. After every return of
+// libmpeg2 the IPU is told how much it consumed (mpeg2_getpos), so its
+// registers always show the decoder's place: the player's stop and restart
+// callbacks, which save those registers and rewind the DMA by them, resume
+// at exactly the first byte libmpeg2 had not read.
+//
+// Stamps. The answer of the time-stamp callback is kept in a small table and
+// its index given to libmpeg2 as the picture's tag (mpeg2_tag_picture,
+// which libmpeg2 attaches to the next picture whose start code follows);
+// the output picture's tag finds its stamps again.
+#include "eempeg.h"
+
+#include <inttypes.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+extern "C" {
+#include <mpeg2.h>
+}
+
+#include "HostFault.h"
+#include "HostTrace.h"
+#include "eedma.h"
+#include "eeipu.h"
+#include "eekernel.h"
+#include "eememory.h"
+
+namespace {
+
+constexpr int kStrCallbacks = 8;
+constexpr int kStamps = 64;
+
+struct StrCallback {
+  sceMpegStrType type;
+  int channel;
+  sceMpegCallback func;
+  void* data;
+};
+
+// A frame buffer of our own (libmpeg2's custom buffers), so that every
+// picture shown carries the size it was decoded at.
+struct FrameBuffer {
+  uint8_t* planes = nullptr;  // Y, then U, then V
+  size_t capacity = 0;
+  int width = 0, height = 0, chromaWidth = 0, chromaHeight = 0;
+  bool used = false;
+};
+constexpr int kFrameBuffers = 6;
+
+struct State {
+  mpeg2dec_t* dec = nullptr;
+  FrameBuffer fbuf[kFrameBuffers];
+  const mpeg2_info_t* info = nullptr;
+  sceMpegCallback cb[5] = {};
+  void* cbData[5] = {};
+  StrCallback str[kStrCallbacks] = {};
+  int strCount = 0;
+  // Feeding.
+  uint8_t staging[kIpuHeldBytes];
+  int given = 0;          // bytes of staging given to libmpeg2 in this round
+  int reported = 0;       // of them, consumption told to the IPU
+  uint64_t fed = 0;       // bytes libmpeg2 consumed since the stream began
+  uint64_t endCodeAt = 0; // offset just past a sequence end code that was fed (0 none)
+  uint64_t taggedAt = ~0ull;  // stream offset of the picture start code last tagged
+  // Stamps by tag.
+  int64_t stampPts[kStamps] = {};
+  int64_t stampDts[kStamps] = {};
+  uint32_t nextTag = 0;
+  // Output.
+  int outputs = 0;
+  int decoded = 0;
+  bool end = false;
+};
+
+State* state(sceMpeg* mp) { return mp ? static_cast<State*>(mp->sys) : nullptr; }
+
+int call(sceMpeg* mp, State& s, sceMpegCbType type, sceMpegCbData* data) {
+  if (!s.cb[type]) return 1;
+  return s.cb[type](mp, data, s.cbData[type]);
+}
+
+void error(sceMpeg* mp, State& s, const char* message) {
+  sceMpegCbData d;
+  d.error = sceMpegCbDataError{sceMpegCbError, message};
+  call(mp, s, sceMpegCbError, &d);
+}
+
+// Gives libmpeg2 a free buffer of the current sequence's size. False when
+// none is free or memory runs out.
+bool giveBuffer(State& s) {
+  const mpeg2_sequence_t* seq = s.info->sequence;
+  if (!seq) return false;
+  for (FrameBuffer& f : s.fbuf) {
+    if (f.used) continue;
+    const size_t y = static_cast<size_t>(seq->width) * seq->height;
+    const size_t c = static_cast<size_t>(seq->chroma_width) * seq->chroma_height;
+    if (f.capacity < y + 2 * c) {
+      std::free(f.planes);
+      f.planes = static_cast<uint8_t*>(std::calloc(1, y + 2 * c));
+      f.capacity = f.planes ? y + 2 * c : 0;
+      if (!f.planes) return false;
+    }
+    f.width = static_cast<int>(seq->width);
+    f.height = static_cast<int>(seq->height);
+    f.chromaWidth = static_cast<int>(seq->chroma_width);
+    f.chromaHeight = static_cast<int>(seq->chroma_height);
+    f.used = true;
+    uint8_t* planes[3] = {f.planes, f.planes + y, f.planes + y + c};
+    mpeg2_set_buf(s.dec, planes, &f);
+    return true;
+  }
+  return false;
+}
+
+void releaseBuffers(State& s) {
+  for (FrameBuffer& f : s.fbuf) {
+    std::free(f.planes);
+    f = FrameBuffer{};
+  }
+}
+
+void accelOnce() {
+  static const uint32_t accel = mpeg2_accel(0);  // plain C everywhere: the same pictures on every host
+  (void)accel;
+}
+
+// Tells the IPU what libmpeg2 has consumed of the staging copy so far.
+void report(State& s) {
+  if (s.given == 0) return;
+  const int left = mpeg2_getpos(s.dec);
+  const int consumed = s.given - (left < 0 ? 0 : left);
+  if (consumed > s.reported) {
+    eeIpuConsume(consumed - s.reported);
+    s.fed += static_cast<uint64_t>(consumed - s.reported);
+    s.reported = consumed;
+  }
+}
+
+// The start code (00 00 01 code) beginning at i of the n bytes, or -1.
+int codeAt(const uint8_t* b, int n, int i) {
+  if (i + 4 > n || b[i] || b[i + 1] || b[i + 2] != 1) return -1;
+  return b[i + 3];
+}
+
+// Gives libmpeg2 its next part of what the IPU holds. False when the IPU is
+// dry (or holds only a tail that could begin a start code).
+bool feed(sceMpeg* mp, State& s) {
+  const int n = eeIpuPeek(s.staging);
+  s.given = s.reported = 0;
+  if (n == 0) return false;
+  // Withhold a tail that could begin a start code.
+  int usable = n;
+  if (usable >= 1 && s.staging[n - 1] == 0) usable = n - 1;
+  if (usable >= 1 && n >= 2 && s.staging[n - 2] == 0 && s.staging[n - 1] == 0) usable = n - 2;
+  if (n >= 3 && s.staging[n - 3] == 0 && s.staging[n - 2] == 0 && s.staging[n - 1] == 1) usable = n - 3;
+  if (usable <= 0) return false;
+  int k = usable;
+  for (int i = 0; i + 4 <= n && i < usable; ++i) {
+    const int code = codeAt(s.staging, n, i);
+    if (code == 0x00) {
+      if (i > 0) {
+        k = i;  // up to the picture start code
+        break;
+      }
+      if (s.taggedAt != s.fed) {
+        // The start code is the IPU's next byte: ask for its stamps.
+        sceMpegCbData d;
+        d.ts = sceMpegCbDataTimeStamp{sceMpegCbTimeStamp, -1, -1};
+        call(mp, s, sceMpegCbTimeStamp, &d);
+        const uint32_t tag = s.nextTag++;
+        s.stampPts[tag % kStamps] = d.ts.pts;
+        s.stampDts[tag % kStamps] = d.ts.dts;
+        mpeg2_tag_picture(s.dec, tag, 1);
+        s.taggedAt = s.fed;
+      }
+    } else if (code == 0xB7 && s.endCodeAt == 0) {
+      s.endCodeAt = s.fed + static_cast<uint64_t>(i) + 4;
+    }
+  }
+  s.given = k;
+  mpeg2_buffer(s.dec, s.staging, s.staging + k);
+  return true;
+}
+
+// The colour rule's products, by sample value.
+struct ColourTables {
+  int y[256], rv[256], gu[256], gv[256], bu[256];
+  uint8_t clamped[2048];  // (value >> 8) + 1024 -> 0..255
+  ColourTables() {
+    for (int i = 0; i < 256; ++i) {
+      y[i] = 298 * (i - 16) + 128;
+      rv[i] = 409 * (i - 128);
+      gu[i] = -100 * (i - 128);
+      gv[i] = -208 * (i - 128);
+      bu[i] = 516 * (i - 128);
+    }
+    for (int i = 0; i < 2048; ++i) clamped[i] = static_cast<uint8_t>(i < 1024 ? 0 : i > 1279 ? 255 : i - 1024);
+  }
+  // v is a sum of the products above shifted right by 8: -277 (Y 0, U 0)
+  // to 534 (Y 255, U 255) at the extremes.
+  uint8_t clamp(int v) const { return clamped[v + 1024]; }
+};
+const ColourTables kColour;
+
+// Converts the output picture into rgb32 through the IPU and channel 3.
+void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
+  const int w = fb.width, h = fb.height;
+  const int cw = fb.chromaWidth, ch = fb.chromaHeight;
+  const int mbw = w / 16, mbh = h / 16;
+  sceMpegCbData d;
+  d.type = sceMpegCbStopDMA;
+  call(mp, s, sceMpegCbStopDMA, &d);
+  eeIpuTakeInput();
+  const size_t bytes = static_cast<size_t>(mbw) * static_cast<size_t>(mbh) * 1024;
+  const uint32_t address = eeAddress(rgb32, bytes);
+  const uint8_t* py = fb.planes;
+  const uint8_t* pu = py + static_cast<size_t>(w) * h;
+  const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
+  alignas(16) uint8_t mb[1024];
+  bool ok = address != 0;
+  for (int x = 0; x < mbw && ok; ++x) {
+    // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
+    *eeRegister(D3_CHCR) = 0;
+    *eeRegister(D3_MADR) = address + static_cast<uint32_t>(x * mbh * 1024);
+    *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
+    *eeRegister(D3_CHCR) = D_CHCR_STR;
+    for (int y = 0; y < mbh && ok; ++y) {
+      for (int r = 0; r < 16; ++r) {
+        const int line = y * 16 + r;
+        const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
+        // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
+        const size_t crow = static_cast<size_t>(line * ch / h) * static_cast<size_t>(cw);
+        const uint8_t* ur = pu + crow;
+        const uint8_t* vr = pv + crow;
+        uint8_t* o = mb + r * 64;
+        for (int c = 0; c < 16; ++c, o += 4) {
+          const int cx = (x * 16 + c) * cw / w;
+          const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
+          o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
+          o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
+          o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
+          o[3] = 0x80;
+        }
+      }
+      ok = eeIpuOutput(mb, sizeof mb);
+    }
+  }
+  if (address) eeAddressRelease(address);
+  if (!ok) error(mp, s, "the picture could not be written through channel 3");
+  d.type = sceMpegCbRestartDMA;
+  call(mp, s, sceMpegCbRestartDMA, &d);
+}
+
+// Outputs the picture libmpeg2 shows now. 0, or negative.
+int output(sceMpeg* mp, State& s, void* rgb32, int mbcount) {
+  const mpeg2_picture_t* picture = s.info->display_picture;
+  const mpeg2_fbuf_t* shown = s.info->display_fbuf;
+  const FrameBuffer* fb = static_cast<const FrameBuffer*>(shown->id);
+  mp->frameCount = s.outputs++;
+  mp->pts = mp->dts = -1;
+  if (picture && (picture->flags & PIC_FLAG_TAGS) && picture->tag2 == 1) {
+    mp->pts = s.stampPts[picture->tag % kStamps];
+    mp->dts = s.stampDts[picture->tag % kStamps];
+  }
+  if (fb) {
+    mp->width = fb->width;
+    mp->height = fb->height;
+  }
+  host::traceCall("sceMpegGetPicture", "%d, %" PRId64 ", %" PRId64, mp->frameCount, mp->pts, mp->dts);
+  if (!fb || !fb->planes) {
+    error(mp, s, "a picture without its data");  // libmpeg2 shows one before any reference exists
+    return -1;
+  }
+  if (mp->width > kMpegMaxWidth || mp->height > kMpegMaxHeight || mp->width <= 0 || mp->height <= 0) {
+    error(mp, s, "picture larger than 640 x 480");
+    return -1;
+  }
+  if ((mp->width / 16) * (mp->height / 16) > mbcount || !rgb32) {
+    error(mp, s, "no room for the picture's macroblocks");
+    return -1;
+  }
+  convert(mp, s, *fb, rgb32);
+  return 0;
+}
+
+}  // namespace
+
+int sceMpegInit() {
+  host::traceCall("sceMpegInit");
+  accelOnce();
+  return 0;
+}
+
+int sceMpegCreate(sceMpeg* mp, uint8_t* workArea, int workAreaSize) {
+  host::traceCall("sceMpegCreate", "%d", workAreaSize);
+  if (host::faultShouldFail("sceMpegCreate")) return -1;
+  if (!mp || !workArea || workAreaSize < kMpegWorkAreaSize) return -1;
+  accelOnce();
+  void* p = std::calloc(1, sizeof(State));  // host memory, not the game's heap
+  if (!p) return -1;
+  State* s = new (p) State;
+  s->dec = mpeg2_init();
+  if (!s->dec) {
+    s->~State();
+    std::free(p);
+    return -1;
+  }
+  s->info = mpeg2_info(s->dec);
+  mpeg2_custom_fbuf(s->dec, 1);
+  *mp = sceMpeg{0, 0, 0, -1, -1, s};
+  return 0;
+}
+
+int sceMpegDelete(sceMpeg* mp) {
+  host::traceCall("sceMpegDelete");
+  State* s = state(mp);
+  if (!s) return -1;
+  mpeg2_close(s->dec);
+  releaseBuffers(*s);
+  s->~State();
+  std::free(s);
+  mp->sys = nullptr;
+  return 0;
+}
+
+int sceMpegReset(sceMpeg* mp) {
+  host::traceCall("sceMpegReset");
+  State* s = state(mp);
+  if (!s) return -1;
+  mpeg2_reset(s->dec, 1);
+  for (FrameBuffer& f : s->fbuf) f.used = false;
+  s->given = s->reported = 0;
+  s->fed = 0;
+  s->endCodeAt = 0;
+  s->taggedAt = ~0ull;
+  s->nextTag = 0;
+  s->outputs = s->decoded = 0;
+  s->end = false;
+  mp->frameCount = 0;
+  mp->pts = mp->dts = -1;
+  return 0;
+}
+
+sceMpegCallback sceMpegAddCallback(sceMpeg* mp, sceMpegCbType type, sceMpegCallback func, void* anyData) {
+  State* s = state(mp);
+  if (!s || type < sceMpegCbError || type > sceMpegCbTimeStamp) return nullptr;
+  const sceMpegCallback old = s->cb[type];
+  s->cb[type] = func;
+  s->cbData[type] = anyData;
+  return old;
+}
+
+sceMpegCallback sceMpegAddStrCallback(sceMpeg* mp, sceMpegStrType type, int channel, sceMpegCallback func,
+                                      void* anyData) {
+  host::traceCall("sceMpegAddStrCallback", "%d, %d", type, channel);
+  State* s = state(mp);
+  if (!s || channel < 0 || channel > 15) return nullptr;
+  for (int i = 0; i < s->strCount; ++i) {
+    StrCallback& c = s->str[i];
+    if (c.type != type || c.channel != channel) continue;
+    const sceMpegCallback old = c.func;
+    c.func = func;
+    c.data = anyData;
+    return old;
+  }
+  if (s->strCount < kStrCallbacks) s->str[s->strCount++] = StrCallback{type, channel, func, anyData};
+  return nullptr;
+}
+
+int sceMpegGetPicture(sceMpeg* mp, void* rgb32, int mbcount) {
+  State* s = state(mp);
+  if (!s) return -1;
+  if (s->end) {
+    error(mp, *s, "the stream has ended");
+    return -1;
+  }
+  for (;;) {
+    const mpeg2_state_t st = mpeg2_parse(s->dec);
+    report(*s);
+    switch (st) {
+      case STATE_BUFFER:
+        s->given = s->reported = 0;
+        if (s->endCodeAt != 0 && s->fed >= s->endCodeAt) {
+          // The decoder went past the end code without ending a sequence.
+          s->end = true;
+          error(mp, *s, "the stream ended without a picture");
+          return -1;
+        }
+        while (!feed(mp, *s)) {
+          sceMpegCbData d;
+          d.type = sceMpegCbNodata;
+          call(mp, *s, sceMpegCbNodata, &d);
+        }
+        break;
+      case STATE_SEQUENCE:
+        mp->width = static_cast<int>(s->info->sequence->width);
+        mp->height = static_cast<int>(s->info->sequence->height);
+        // A new sequence: libmpeg2 takes two buffers for its references.
+        if (!giveBuffer(*s) || !giveBuffer(*s)) {
+          s->end = true;
+          error(mp, *s, "no frame buffer for a sequence");
+          return -1;
+        }
+        break;
+      case STATE_PICTURE:
+        // Every picture decodes into a buffer of ours; without one libmpeg2
+        // would write nowhere, so the stream ends here.
+        if (!giveBuffer(*s)) {
+          s->end = true;
+          error(mp, *s, "no frame buffer for a picture");
+          return -1;
+        }
+        break;
+      case STATE_SLICE:
+      case STATE_END:
+      case STATE_INVALID_END: {
+        if (s->info->current_picture) ++s->decoded;
+        const bool last = st != STATE_SLICE;
+        if (last) s->end = true;
+        if (s->info->discard_fbuf && s->info->discard_fbuf->id)
+          static_cast<FrameBuffer*>(s->info->discard_fbuf->id)->used = false;
+        if (s->info->display_fbuf) return output(mp, *s, rgb32, mbcount);
+        if (last) {
+          error(mp, *s, "the sequence ended without a picture");
+          return -1;
+        }
+        break;
+      }
+      case STATE_INVALID:
+        error(mp, *s, "invalid data in the video stream");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int sceMpegIsEnd(sceMpeg* mp) {
+  const State* s = state(mp);
+  return s && s->end ? 1 : 0;
+}
+
+int sceMpegIsRefBuffEmpty(sceMpeg* mp) {
+  const State* s = state(mp);
+  return !s || s->outputs >= s->decoded ? 1 : 0;
+}
+
+// ---- the demultiplexer ---------------------------------------------------------------------------
+
+namespace {
+
+struct Ring {
+  const uint8_t* base;
+  int size;
+  int start;  // offset of the data's first byte in the ring
+  uint8_t at(int i) const { return base[(start + i) % size]; }
+  uint8_t* pointer(int i) const { return const_cast<uint8_t*>(base) + (start + i) % size; }
+};
+
+int64_t stamp(const Ring& r, int i) {
+  return static_cast<int64_t>((r.at(i) >> 1) & 7) << 30 | static_cast<int64_t>(r.at(i + 1)) << 22 |
+         static_cast<int64_t>(r.at(i + 2) >> 1) << 15 | static_cast<int64_t>(r.at(i + 3)) << 7 |
+         static_cast<int64_t>(r.at(i + 4) >> 1);
+}
+
+const StrCallback* findStr(const State& s, sceMpegStrType type, int channel) {
+  for (int i = 0; i < s.strCount; ++i)
+    if (s.str[i].type == type && s.str[i].channel == channel && s.str[i].func) return &s.str[i];
+  return nullptr;
+}
+
+}  // namespace
+
+int sceMpegDemuxPssRing(sceMpeg* mp, uint8_t* start, int size, uint8_t* ringStart, int ringSize) {
+  State* s = state(mp);
+  if (!s || !start || !ringStart || size <= 0 || ringSize <= 0 || start < ringStart || start >= ringStart + ringSize)
+    return 0;
+  const Ring r{ringStart, ringSize, static_cast<int>(start - ringStart)};
+  int pos = 0;
+  while (pos + 4 <= size) {
+    if (r.at(pos) != 0 || r.at(pos + 1) != 0 || r.at(pos + 2) != 1) {
+      ++pos;  // not a start code: skipped
+      continue;
+    }
+    const int id = r.at(pos + 3);
+    if (id == 0xBA) {  // pack header
+      if (pos + 5 > size) break;
+      int length = 12;  // the first form of the header
+      if ((r.at(pos + 4) & 0xC0) == 0x40) {
+        if (pos + 14 > size) break;
+        length = 14 + (r.at(pos + 13) & 7);
+      }
+      if (pos + length > size) break;
+      pos += length;
+      continue;
+    }
+    if (id == 0xB9) {  // program end
+      pos += 4;
+      continue;
+    }
+    if (id < 0xBB) {  // an elementary stream's start code among the packs: skipped
+      pos += 3;
+      continue;
+    }
+    if (pos + 6 > size) break;
+    const int length = r.at(pos + 4) << 8 | r.at(pos + 5);
+    const int total = 6 + length;
+    if (pos + total > size) break;  // not whole yet
+    const bool video = id >= 0xE0 && id <= 0xEF;
+    const StrCallback* target = nullptr;
+    if (video) target = findStr(*s, sceMpegStrM2V, id - 0xE0);
+    if (target || id == 0xBD) {
+      // A PES packet's header: '10' flags, stamps, header length.
+      const int flags = length >= 3 ? r.at(pos + 7) : 0;
+      const int headerLength = length >= 3 ? r.at(pos + 8) : 0;
+      const bool wellFormed = length >= 3 && (r.at(pos + 6) & 0xC0) == 0x80 && 3 + headerLength <= length &&
+                              ((flags >> 6) != 2 || headerLength >= 5) && ((flags >> 6) != 3 || headerLength >= 10) &&
+                              (flags >> 6) != 1;
+      if (wellFormed) {
+        int64_t pts = -1, dts = -1;
+        if ((flags >> 6) >= 2) pts = stamp(r, pos + 9);
+        if ((flags >> 6) == 3) dts = stamp(r, pos + 14);
+        const int payload = 9 + headerLength;
+        const int payloadLength = length - 3 - headerLength;
+        if (id == 0xBD && payloadLength >= 1) {
+          const int sub = r.at(pos + payload);
+          if (sub >= 0xA0 && sub <= 0xAF) target = findStr(*s, sceMpegStrPCM, sub - 0xA0);
+        }
+        if (target) {
+          sceMpegCbData d;
+          d.str = sceMpegCbDataStr{sceMpegCbStr, r.pointer(pos), r.pointer(pos + payload),
+                                   static_cast<uint32_t>(payloadLength), pts, dts};
+          if (!target->func(mp, &d, target->data)) break;  // refused: offered again next time
+        }
+      }
+    }
+    pos += total;
+  }
+  return pos;
+}

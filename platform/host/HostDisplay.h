@@ -1,0 +1,48 @@
+// The host's display: one list of presenters that every shown frame
+// reaches, whoever drew it (the graphics kit's rasterising device, the GS
+// model while a movie owns the screen).
+//
+// A presenter receives RGBA8 frames (rows top first, alpha 255) with their
+// number, counted across all sources since the program (or the last test
+// reset) started, so a PNG writer and a window see one sequence. Presenters
+// are not owned; at most kDisplayPresenters at once. Frames are presented on
+// the thread that shows them (the drawing thread, or the thread whose clock
+// advance ran the vertical blank); presenters must not present again from
+// inside present(). Adding and removing take a lock; presenting holds it, so
+// a presenter removed is never called afterwards.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+struct DisplayFrame {
+  const uint8_t* rgba;
+  int32_t width;
+  int32_t height;
+  uint64_t number;  // frames presented before this one
+};
+
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  virtual void present(const DisplayFrame& frame) = 0;
+};
+
+constexpr int kDisplayPresenters = 8;
+
+// False when the list is full or the presenter is null; adding one already
+// in the list does nothing.
+bool displayAddPresenter(FramePresenter* presenter);
+void displayRemovePresenter(FramePresenter* presenter);
+int displayPresenterCount();
+
+// Numbers the frame and hands it to every presenter in the order they were
+// added. Returns the frame's number.
+uint64_t displayPresent(const uint8_t* rgba, int32_t width, int32_t height);
+// Frames presented so far.
+uint64_t displayFramesPresented();
+
+// Empties the list and restarts the count (tests).
+void displayResetForTest();
+
+}  // namespace host

@@ -1,0 +1,100 @@
+// One processor for a priority's threads once they rotate their ready
+// queue: turns in ready-queue order, a rotation's 1/180 s of virtual time,
+// less urgent threads held meanwhile, and the rule ending with its threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostClock.h"
+#include "eekernel.h"
+
+namespace {
+
+std::mutex g_lock;
+std::vector<std::string> g_turns;
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_lowRuns{0};
+
+void note(const std::string& s) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_turns.push_back(s);
+}
+
+void rotating(void* name) {
+  for (int i = 0; i < 3 && !g_stop; ++i) {
+    note(static_cast<const char*>(name));
+    RotateThreadReadyQueue(1);
+  }
+}
+
+void lowPriority(void*) {
+  while (!g_stop) {
+    g_lowRuns++;
+    PollSema(-1);  // a kernel call: where it is held
+  }
+}
+
+int start(void (*entry)(void*), void* arg, int priority) {
+  ThreadParam p = {};
+  p.entry = entry;
+  p.initPriority = priority;
+  const int id = CreateThread(&p);
+  StartThread(id, arg);
+  return id;
+}
+
+class Rotation : public testing::Test {
+ protected:
+  void SetUp() override {
+    eeKernelResetForTest();
+    eeKernelSetWaitLimit(5000);
+    g_turns.clear();
+    g_stop = false;
+    g_lowRuns = 0;
+  }
+  void TearDown() override {
+    g_stop = true;
+    eeKernelResetForTest();
+  }
+};
+
+TEST_F(Rotation, ThreadsOfOnePriorityTakeTurnsInQueueOrderAndEachRotationCostsAThirdOfAField) {
+  static char a[] = "a", b[] = "b";
+  ASSERT_EQ(ChangeThreadPriority(0, 1), 1);
+  const int ta = start(rotating, a, 1);
+  const int tb = start(rotating, b, 1);
+  EXPECT_EQ(host::clockNow(), 0u);
+  for (int i = 0; i < 4; ++i) {
+    note("main");
+    RotateThreadReadyQueue(1);
+  }
+  DeleteThread(ta);
+  DeleteThread(tb);
+  EXPECT_EQ(g_turns, (std::vector<std::string>{"main", "a", "b", "main", "a", "b", "main", "a", "b", "main"}));
+  // Ten rotations: ten 180ths of a second, three of them a field.
+  EXPECT_EQ(host::clockNow(), 10 * host::kClockNsPerSecond / 180);
+  EXPECT_EQ(host::clockVBlankCount(), 3u);
+}
+
+TEST_F(Rotation, ALessUrgentThreadWaitsWhileAThreadOfTheRotatingPriorityIsReady) {
+  const int low = start(lowPriority, nullptr, 63);
+  // Before any rotation it runs as the host lets it.
+  for (int i = 0; i < 1000 && g_lowRuns == 0; ++i) std::this_thread::yield();
+  RotateThreadReadyQueue(1);  // the main thread (priority 1) now holds the processor
+  const int seen = g_lowRuns;
+  for (int i = 0; i < 20; ++i) RotateThreadReadyQueue(1);
+  EXPECT_LE(g_lowRuns - seen, 1) << "at most the call it was in the middle of";
+  // The main thread leaves priority 1: the rule ends and the thread goes on.
+  ChangeThreadPriority(0, 64);
+  for (int i = 0; i < 100000 && g_lowRuns == seen; ++i) std::this_thread::yield();
+  EXPECT_GT(g_lowRuns, seen);
+  g_stop = true;
+  TerminateThread(low);
+  DeleteThread(low);
+}
+
+}  // namespace
