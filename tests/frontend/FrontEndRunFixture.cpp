@@ -5,6 +5,9 @@
 #include "../gamesound/SoundLevelFixture.h"
 #include "Base.h"
 #include "FESoundBank.h"
+#include "Golden.h"
+#include "HostClock.h"
+#include "HostFatal.h"
 #include "RasterTestOptions.h"
 #include "eepad.h"
 #include "iopaudio.h"
@@ -17,6 +20,7 @@ void FrontEndRun::SetUp() {
 }
 
 void FrontEndRun::TearDown() {
+  host::setFrameLimit(0);
   m_run.reset();
   BASE_CloseForTest();
   ZCore::setPlatform(nullptr);
@@ -37,19 +41,29 @@ void FrontEndRun::start() {
   ASSERT_GE(FE_SoundBankHandle, 0);
   iopAudioClearBatches();
   m_run->setFrameHook([this](uint64_t blank, const char* screen) { frame(blank, screen); });
+  // A script that misses its screen ends the program (status 5, naming the
+  // screen) instead of leaving a modal loop waiting for ever.
+  host::setFrameLimit(host::clockVBlankCount() + kFrameBudget);
 }
 
 void FrontEndRun::pictureAt(const std::string& name, const std::string& screen, int showing, int at) {
   m_shots.push_back({name, screen, showing, at});
 }
 
-bool FrontEndRun::picture(const std::string& name, std::vector<uint8_t>* rgba, int* width, int* height) const {
+bool FrontEndRun::pictureOf(const std::string& name, std::vector<uint8_t>* rgba, int* width, int* height) const {
   auto it = m_pictures.find(name);
   if (it == m_pictures.end()) return false;
   *rgba = it->second.rgba;
   *width = it->second.width;
   *height = it->second.height;
   return true;
+}
+
+testing::AssertionResult FrontEndRun::pictureMatches(const std::string& name, const std::string& golden) const {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!pictureOf(name, &rgba, &w, &h)) return testing::AssertionFailure() << "no picture " << name;
+  return rastertest::matchesGolden(golden, rgba.data(), w, h);
 }
 
 void FrontEndRun::frame(uint64_t blank, const char* screen) {

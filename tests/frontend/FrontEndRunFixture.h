@@ -39,6 +39,9 @@ struct Frame {
 
 class FrontEndRun : public testing::Test {
  protected:
+  // Vertical blanks a run may take from start() on.
+  static constexpr uint64_t kFrameBudget = 10000;
+
   void SetUp() override;
   void TearDown() override;
 
@@ -47,7 +50,9 @@ class FrontEndRun : public testing::Test {
   void script(const std::vector<Press>& presses) { m_presses = presses; }
   // A picture of the frame shown at (screen, showing, at).
   void pictureAt(const std::string& name, const std::string& screen, int showing, int at);
-  bool picture(const std::string& name, std::vector<uint8_t>* rgba, int* width, int* height) const;
+  bool pictureOf(const std::string& name, std::vector<uint8_t>* rgba, int* width, int* height) const;
+  // The picture against a golden image (tests/frontend/goldens).
+  testing::AssertionResult pictureMatches(const std::string& name, const std::string& golden) const;
   // Called at every frame after the record is made.
   void onFrame(std::function<void(const Frame&)> check) { m_check = std::move(check); }
 

@@ -160,7 +160,9 @@ int FrontEndHarness::frontEnd(int startMode) {
   restartClock();
   QuimblesLoadingScreen::instance()->Finish();
   QuimblesFadingScreen::instance()->set_FadingStyle(0);
+  m_frontEnd = frontEnd;
   frontEnd->makeChoice(m_level->timer());
+  m_frontEnd = nullptr;
   QuimblesFadingScreen::instance()->set_FadingStyle(0);
   frontEnd->destroy();
   delete frontEnd;

@@ -51,6 +51,8 @@
 
 #include "LevelHarness.h"
 
+class QuimblesFrontEnd;
+
 namespace harness {
 
 class FrontEndHarness {
@@ -79,6 +81,8 @@ class FrontEndHarness {
   // The level chosen, or -1 when the front end could not be initialised.
   int frontEnd(int startMode);
 
+  // The front end while frontEnd runs, else null.
+  QuimblesFrontEnd* frontEndScreen() const { return m_frontEnd; }
   // Blanks since the harness started.
   uint64_t blank() const;
   LevelHarness& level() { return *m_level; }
@@ -97,6 +101,7 @@ class FrontEndHarness {
   std::unique_ptr<Listener> m_listener;
   FrameHook m_hook;
   uint64_t m_firstBlank = 0;
+  QuimblesFrontEnd* m_frontEnd = nullptr;
 };
 
 }  // namespace harness

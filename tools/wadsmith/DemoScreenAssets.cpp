@@ -379,9 +379,10 @@ Rgba arrow(int x, int y, bool up) {
 // ---- the picture pads of the menu tree -------------------------------------------------------------
 
 // A pill across the picture with a vertical gradient and a rim; the "on"
-// pads glow orange, the "off" ones are translucent blue. `emblem` at the
-// right end: 0 none, 1 a star, 2 a gear, 3 a note, 4 a pad, 5 a target,
-// 6 a reel.
+// pads are deep violet with a gold rim (the selected label, orange, reads
+// on them), the "off" ones translucent blue. `emblem` at the right end: 0
+// none, 1 a star, 2 a gear, 3 a note, 4 a pad, 5 a target, 6 a reel, 7 a
+// play triangle.
 Rgba pad(int x, int y, int width, int height, bool on, int emblem) {
   const float cx = x + 0.5f - width / 2.0f, cy = y + 0.5f - height / 2.0f;
   const float r = height / 2.0f - 2.0f;
@@ -390,9 +391,9 @@ Rgba pad(int x, int y, int width, int height, bool on, int emblem) {
   const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
   if (d > 1.0f) return {0, 0, 0, 0};
   const float t = static_cast<float>(y) / static_cast<float>(height - 1);
-  Rgb body = on ? mix({255, 196, 90}, {205, 96, 14}, t) : mix({40, 80, 140}, {12, 30, 70}, t);
-  const float alpha = on ? 0.92f : 0.72f;
-  if (d > -2.5f) body = on ? Rgb{255, 245, 190} : Rgb{110, 180, 240};
+  Rgb body = on ? mix({86, 34, 140}, {30, 8, 64}, t) : mix({40, 80, 140}, {12, 30, 70}, t);
+  const float alpha = on ? 0.95f : 0.72f;
+  if (d > -2.5f) body = on ? Rgb{255, 214, 110} : Rgb{110, 180, 240};
   // The emblem in a circle at the right end.
   const float ex = x + 0.5f - (static_cast<float>(width) - height / 2.0f - 3.0f), ey = cy;
   const float er = std::hypot(ex, ey), ea = std::atan2(ey, ex);
@@ -404,9 +405,10 @@ Rgba pad(int x, int y, int width, int height, bool on, int emblem) {
     case 4: mark = std::fabs(ex) < 9.0f && std::fabs(ey) < 5.0f && !(std::fabs(ex) < 2.0f && std::fabs(ey) < 2.0f); break;
     case 5: mark = std::fabs(er - 7.0f) < 1.5f || er < 2.5f; break;
     case 6: mark = std::fabs(er - 8.0f) < 1.5f || std::hypot(ex - 3.5f, ey) < 2.0f || std::hypot(ex + 3.5f, ey) < 2.0f; break;
+    case 7: mark = ex > -6.0f && ex < 8.0f && std::fabs(ey) < (8.0f - ex) * 0.6f; break;
     default: break;
   }
-  if (mark && d < -3.0f) body = on ? Rgb{90, 30, 0} : Rgb{210, 235, 255};
+  if (mark && d < -3.0f) body = on ? Rgb{255, 214, 110} : Rgb{210, 235, 255};
   return withAlpha(body, alpha * cover(d));
 }
 
@@ -479,6 +481,7 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
   for (int i = 0; i < 5; ++i)
     out.push_back(picture32("starburst_" + std::to_string(i), 32, 32, "", halved([i](int x, int y) { return starburstFrame(x, y, i); })));
   // The menu tree's picture pads.
+  addPad(out, "start_button", 7);
   addPad(out, "option_button", 2);
   addPad(out, "quimbles_button", 1);
   addPad(out, "mainbutton", 0);

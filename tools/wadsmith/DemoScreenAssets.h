@@ -8,7 +8,7 @@
 //     and its looping animations "pipehighlight_0..19", "lights_0..19",
 //     "clock_0..20"; the level-select control room "lev_mov_bon_full_bg"
 //     with "flashpanel_0..4", "siren_0..4", "starburst_0..4"; the picture
-//     pads ("_off" and "_on") of the menu tree's items "option_button",
+//     pads ("_off" and "_on") of the menu tree's items "start_button", "option_button",
 //     "quimbles_button", "mainbutton", "audio", "controller", "center",
 //     "creditsbutton"; the saved-game list's arrows "up_arrow_off",
 //     "down_arrow_off" and their masks.
