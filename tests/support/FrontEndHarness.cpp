@@ -12,6 +12,7 @@
 #include "QuimblesFrontEnd.h"
 #include "QuimblesIntroScreen.h"
 #include "QuimblesLoadingScreen.h"
+#include "QuimblesSaveGameScreen.h"
 #include "QuimblesTitleScreen.h"
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
@@ -169,6 +170,19 @@ int FrontEndHarness::frontEnd(int startMode) {
   rw->DestroyWorld(0, false);
   rw->destroyTextureDictionary(1);
   return FE_GameInterface.getLevelToLoad();
+}
+
+int FrontEndHarness::saveScreen() {
+  QuimblesSaveGameScreen* screen = SRB_NEW QuimblesSaveGameScreen();
+  int result = -1;
+  if (screen->initialize(false)) {
+    restartClock();
+    m_saveScreen = screen;
+    result = screen->makeChoice(m_level->timer());
+    m_saveScreen = nullptr;
+  }
+  delete screen;
+  return result;
 }
 
 }  // namespace harness

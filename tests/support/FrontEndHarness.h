@@ -29,7 +29,11 @@
 //             loading screen finished, the fader's plain style, makeChoice,
 //             destroy and delete, scene 0's world and slot 1 destroyed; the
 //             answer is the level chosen (the hand-over record holds the
-//             character and the camera flag).
+//             character and the camera flag);
+//   save      the save screen after a finished level (the level to load
+//             as the game left it in the hand-over record): made,
+//             initialised, the clock restarted, makeChoice, deleted; the
+//             answer is its result (0 next level, 1 main menu, 2 bonus).
 //
 // Each frame the screens show (at each vertical blank) the harness lets the
 // disc's file operations finish (with sound, as the level harness does, so
@@ -52,6 +56,7 @@
 #include "LevelHarness.h"
 
 class QuimblesFrontEnd;
+class QuimblesSaveGameScreen;
 
 namespace harness {
 
@@ -80,9 +85,13 @@ class FrontEndHarness {
   void title();
   // The level chosen, or -1 when the front end could not be initialised.
   int frontEnd(int startMode);
+  // The save screen's result, or -1 when it could not be initialised.
+  int saveScreen();
 
   // The front end while frontEnd runs, else null.
   QuimblesFrontEnd* frontEndScreen() const { return m_frontEnd; }
+  // The save screen while saveScreen runs, else null.
+  QuimblesSaveGameScreen* saveGameScreen() const { return m_saveScreen; }
   // Blanks since the harness started.
   uint64_t blank() const;
   LevelHarness& level() { return *m_level; }
@@ -102,6 +111,7 @@ class FrontEndHarness {
   FrameHook m_hook;
   uint64_t m_firstBlank = 0;
   QuimblesFrontEnd* m_frontEnd = nullptr;
+  QuimblesSaveGameScreen* m_saveScreen = nullptr;
 };
 
 }  // namespace harness
