@@ -1,0 +1,249 @@
+// The profiles screen against prepared cards in slot 1, run in the
+// front-end harness as the first visit of the front end. A small bot
+// answers the dialogs once they are fully shown (a dialog's second answer
+// holds the selection at first: the first is LEFT, then X), so each case
+// states only what to answer; the screen's shown states are recorded frame
+// by frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FEDialog.h"
+#include "FENameEntryMenu.h"
+#include "FESelectPlayerMenu.h"
+#include "FrontEndRunFixture.h"
+#include "QuimblesApplicationSettings.h"
+#include "QuimblesFrontEnd.h"
+#include "QuimblesLoadingFE.h"
+#include "SRBMemcard.h"
+#include "eemc.h"
+#include "eepad.h"
+
+namespace {
+
+using runtest::FrontEndRun;
+using S = QuimblesLoadingFE::eState;
+
+// An answer to give when the dialog of `state` is fully shown: 0 the first
+// answer, 1 the selected one (the second of two, the only one of one).
+struct Answer {
+  int state;
+  int which;
+};
+
+class ProfilesCards : public FrontEndRun {
+ protected:
+  // Runs the first visit of the front end: the profiles screen with the
+  // answers given in order, `atList` called on the list's frames, then the
+  // main menu's PLAY GAME and NEW GAME.
+  int run(std::vector<Answer> answers, std::function<uint16_t(QuimblesLoadingFE&, int)> atList = nullptr) {
+    script({{"QuimblesFrontEnd", 1, 60, EE_PAD_X, 1}, {"QuimblesFrontEnd", 1, 120, EE_PAD_X, 1}});
+    size_t next = 0;
+    int wait = 0, listFrames = 0;
+    onFrame([&, this](const runtest::Frame& f) {
+      if (f.screen != "QuimblesLoadingFE") return;
+      QuimblesLoadingFE& p = *m_run->frontEndScreen()->get_SelectPlayerFE();
+      const int mode = p.get_iCurrentMode();
+      if (m_modes.empty() || m_modes.back() != mode) m_modes.push_back(mode);
+      if (onProfiles) onProfiles(p, f.at);
+      if (wait > 0) {
+        if (--wait == 0) eePadSetButtons(0, EE_PAD_X);
+        return;
+      }
+      if (p.get_PlayersMenu()) {
+        ++listFrames;
+        if (atList) eePadSetButtons(0, atList(p, listFrames));
+        return;
+      }
+      listFrames = 0;
+      FEDialog* d = p.get_Dialog();
+      if (next >= answers.size() || !d || mode != answers[next].state || d->get_fadeValue() < 100.0f ||
+          d->get_fadeDir() != 0)
+        return;
+      const Answer a = answers[next++];
+      if (a.which == 0) {
+        eePadSetButtons(0, EE_PAD_LEFT);
+        wait = 4;
+      } else {
+        eePadSetButtons(0, EE_PAD_X);
+      }
+    });
+    testing::internal::CaptureStdout();
+    const int level = m_run->frontEnd(0);
+    m_log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(next, answers.size()) << "answers given";
+    return level;
+  }
+
+  void pulledWhile(bool list);
+
+  // The shown states in the order they came (each once per stretch).
+  std::vector<int> m_modes;
+  std::string m_log;
+  std::function<void(QuimblesLoadingFE&, int)> onProfiles;
+};
+
+void createSaves(const std::vector<const char*>& names) {
+  SRBMemcard* card = SRBMemcard::instance();
+  testing::internal::CaptureStdout();
+  for (const char* name : names) EXPECT_GE(card->createSavedGame(0, name), 0) << name;
+  testing::internal::GetCapturedStdout();
+  card->setSelection(0, -1);
+  card->reset();
+}
+
+std::vector<std::string> listOf(const QuimblesLoadingFE& p) {
+  std::vector<std::string> out;
+  for (int i = 0; i < p.get_ListCount(); ++i) out.push_back(p.get_ListName(i));
+  return out;
+}
+
+bool contains(const std::vector<int>& modes, int state) {
+  for (int m : modes)
+    if (m == state) return true;
+  return false;
+}
+
+TEST_F(ProfilesCards, AnEmptyFullCardOffersRetryThenGoingOnWithoutSaving) {
+  start();
+  ASSERT_TRUE(eeMcSetCapacity(0, 200));  // below the 299 units a saved game needs
+  const int level = run({{S::kNoSpace, 1}, {S::kNoSpace, 0}});
+  // RETRY polled the card again (the dialog torn down and built anew).
+  EXPECT_EQ(m_modes, (std::vector<int>{S::kNoSpace, -1, S::kNoSpace}));
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, SavesOnAFullCardAreListedWithoutNew) {
+  start();
+  createSaves({"BOB", "CID"});
+  ASSERT_TRUE(eeMcSetCapacity(0, 200));
+  std::vector<std::string> listed;
+  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (listed.empty()) listed = listOf(p);
+    return frame == 60 ? EE_PAD_X : 0;  // the first save
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "CID"}));
+  SRBMemcard* card = SRBMemcard::instance();
+  ASSERT_GE(card->getSelection(), 0);
+  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, AnUnformattedCardIsFormattedOnlyAfterTheQuestionThenTheNameEntryComes) {
+  start();
+  ASSERT_TRUE(eeMcInsertNewCard(0, kEeMcTypeConsoleCard, false));
+  bool entryWhileBusy = false;
+  // FORMAT; then in the name entry TRIANGLE backs out (cannot save), whose
+  // first answer goes on without saving.
+  int entryFrames = 0;
+  onProfiles = [&](QuimblesLoadingFE& p, int) {
+    if (p.get_NameMenu() && SRBMemcard::instance()->isBusy()) entryWhileBusy = true;
+    if (p.get_NameMenu() && ++entryFrames == 100) eePadSetButtons(0, EE_PAD_TRIANGLE);
+  };
+  const int level = run({{S::kNotFormatted, 0}, {S::kCannotSave, 0}});
+  EXPECT_EQ(m_modes, (std::vector<int>{S::kNotFormatted, S::kFormatting, -1, S::kNameEntry, S::kCannotSave}));
+  EXPECT_FALSE(entryWhileBusy);
+  EXPECT_EQ(eeMcCardState(0).formatted, true);
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, ACardOfAnotherKindIsTheWrongType) {
+  start();
+  ASSERT_TRUE(eeMcInsertNewCard(0, kEeMcTypeOlderCard));
+  const int level = run({{S::kWrongType, 0}});
+  EXPECT_EQ(m_modes, (std::vector<int>{S::kWrongType}));
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, ASaveFailingItsChecksumLeavesDefaultsAndNoSelection) {
+  start();
+  createSaves({"BOB"});
+  // One byte of the progress changed behind the checksum's back.
+  char jis[64];
+  SRBMemcard::toJIS("BOB", jis);
+  const std::string dir = std::string(harness::FrontEndHarness::kCardPrefix) + jis;
+  char host[4096];
+  ASSERT_TRUE(eeMcHostPath(0, ("/" + dir + "/" + dir).c_str(), host, sizeof host));
+  std::FILE* f = std::fopen(host, "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 100, SEEK_SET);
+  std::fputc(0x5a, f);
+  std::fclose(f);
+  QuimblesApplicationSettings::instance()->setVolumeMusic(30);
+  bool choseBob = false;
+  // BOB from the list; OK on the failure; then the list again (chosen no
+  // more: going on without saving is BACK, then the first answer).
+  const int level = run({{S::kFailed, 1}, {S::kCannotSave, 0}}, [&](QuimblesLoadingFE&, int frame) -> uint16_t {
+    if (!choseBob && frame == 60) {
+      choseBob = true;
+      return EE_PAD_X;
+    }
+    return choseBob && frame == 60 ? EE_PAD_TRIANGLE : 0;
+  });
+  EXPECT_EQ(m_modes, (std::vector<int>{S::kList, -1, S::kFailed, S::kList, S::kCannotSave}));
+  EXPECT_EQ(QuimblesApplicationSettings::instance()->getVolumeMusic(), 100) << "the defaults";
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, DeletingASaveRebuildsTheListWithoutIt) {
+  start();
+  createSaves({"BOB", "CID"});
+  int shown = 0;
+  std::vector<std::vector<std::string>> lists;
+  const int level = run({{S::kDeleteQuestion, 0}}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (frame == 1) {
+      lists.push_back(listOf(p));
+      ++shown;
+    }
+    if (shown == 1 && frame == 60) return EE_PAD_SQUARE;  // delete BOB
+    if (shown == 2 && frame == 60) return EE_PAD_X;       // CID
+    return 0;
+  });
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0], (std::vector<std::string>{"BOB", "CID", "NEW"}));
+  EXPECT_EQ(lists[1], (std::vector<std::string>{"CID", "NEW"}));
+  SRBMemcard* card = SRBMemcard::instance();
+  EXPECT_EQ(card->getNumSavedGames(0), 1);
+  ASSERT_GE(card->getSelection(), 0);
+  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "CID");
+  EXPECT_EQ(level, 1);
+}
+
+// The card pulled while the list shows, while the name entry shows: the
+// watch notices within 15 frames and the no-card question follows, whose
+// first answer goes on without saving.
+void ProfilesCards::pulledWhile(bool list) {
+  start();
+  if (list) createSaves({"BOB"});
+  int pulledAt = -1, noticedAt = -1, frames = 0;
+  onProfiles = [&](QuimblesLoadingFE& p, int) {
+    ++frames;
+    const bool shown = list ? p.get_PlayersMenu() != nullptr : p.get_NameMenu() != nullptr;
+    if (pulledAt < 0 && shown && frames >= 80) {
+      EXPECT_TRUE(eeMcSetPresent(0, false));
+      pulledAt = frames;
+    }
+    if (pulledAt >= 0 && noticedAt < 0 && p.get_iCurrentStatus() != (list ? S::kList : S::kNameEntry))
+      noticedAt = frames;
+  };
+  const int level = run({{S::kNoCard, 0}});
+  ASSERT_GE(pulledAt, 0);
+  ASSERT_GE(noticedAt, 0);
+  EXPECT_LE(noticedAt - pulledAt, 15);
+  EXPECT_TRUE(contains(m_modes, S::kNoCard));
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, ACardPulledFromUnderTheListIsNoticedWithinAPoll) { pulledWhile(true); }
+
+TEST_F(ProfilesCards, ACardPulledFromUnderTheNameEntryIsNoticedWithinAPoll) { pulledWhile(false); }
+
+}  // namespace
