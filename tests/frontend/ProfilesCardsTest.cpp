@@ -55,6 +55,7 @@ class ProfilesCards : public FrontEndRun {
       }
       if (p.get_PlayersMenu()) {
         ++listFrames;
+        if (!f.patches.empty()) m_listPatches.push_back({listFrames, f.patches});
         if (atList) eePadSetButtons(0, atList(p, listFrames));
         return;
       }
@@ -82,6 +83,8 @@ class ProfilesCards : public FrontEndRun {
 
   // The shown states in the order they came (each once per stretch).
   std::vector<int> m_modes;
+  // The patches played, by the frame of the list's showing they came in.
+  std::vector<std::pair<int, std::vector<int>>> m_listPatches;
   std::string m_log;
   std::function<void(QuimblesLoadingFE&, int)> onProfiles;
 };
@@ -213,6 +216,99 @@ TEST_F(ProfilesCards, DeletingASaveRebuildsTheListWithoutIt) {
   EXPECT_EQ(card->getNumSavedGames(0), 1);
   ASSERT_GE(card->getSelection(), 0);
   EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "CID");
+  EXPECT_EQ(level, 1);
+}
+
+// The list's moves: no wrap at either end (sound 1), the window of four
+// rows following the selection, SQUARE refused on "NEW" (sound 1) and
+// asking to delete a save (sound 3, the list faded out with 3); the
+// question cancelled brings the list back unchanged.
+TEST_F(ProfilesCards, TheListNeverWrapsScrollsItsWindowAndAsksToDeleteOnlyASave) {
+  start();
+  createSaves({"BOB", "CID", "DOT", "EVE", "FAY"});
+  struct Seen {
+    int frame, selected, first;
+  };
+  std::vector<Seen> seen;
+  int shown = 0;
+  std::vector<std::vector<std::string>> lists;
+  const std::vector<std::pair<int, uint16_t>> kPresses = {
+      {60, EE_PAD_UP},   {64, EE_PAD_DOWN}, {68, EE_PAD_DOWN},   {72, EE_PAD_DOWN},   {76, EE_PAD_DOWN},
+      {80, EE_PAD_DOWN}, {84, EE_PAD_DOWN}, {88, EE_PAD_SQUARE}, {92, EE_PAD_UP}, {96, EE_PAD_SQUARE}};
+  const int level = run({{S::kDeleteQuestion, 1}}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (frame == 1) {
+      lists.push_back(listOf(p));
+      ++shown;
+    }
+    FESelectPlayerMenu* menu = p.get_PlayersMenu();
+    if (shown == 1 && frame >= 61 && frame <= 97 && frame % 4 == 1)
+      seen.push_back({frame - 1, menu->get_iCurSelectedItem(), menu->get_iCurFirstDisplayedItem()});
+    if (shown == 1)
+      for (const auto& [at, button] : kPresses)
+        if (frame == at) return button;
+    if (shown == 2 && frame == 60) return EE_PAD_X;  // BOB
+    return 0;
+  });
+  // After each press: the selection and the window's first row.
+  const std::vector<std::pair<int, int>> kSeen = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1},
+                                                  {5, 2}, {5, 2}, {5, 2}, {4, 2}, {4, 2}};
+  ASSERT_EQ(seen.size(), kSeen.size());
+  for (size_t i = 0; i < kSeen.size(); ++i) {
+    EXPECT_EQ(seen[i].selected, kSeen[i].first) << "after the press at " << seen[i].frame;
+    EXPECT_EQ(seen[i].first, kSeen[i].second) << "after the press at " << seen[i].frame;
+  }
+  // The sounds by the frame after each press: UP on the first entry 1,
+  // DOWN 0 five times, DOWN on the last 1, SQUARE on "NEW" 1, UP 0, SQUARE
+  // on FAY 3.
+  const std::vector<std::pair<int, std::vector<int>>> kSounds = {
+      {61, {1}}, {65, {0}}, {69, {0}}, {73, {0}}, {77, {0}}, {81, {0}}, {85, {1}}, {89, {1}}, {93, {0}}, {97, {3}}};
+  ASSERT_GE(m_listPatches.size(), kSounds.size());
+  const std::vector<std::pair<int, std::vector<int>>> firstShowing(
+      m_listPatches.begin(), m_listPatches.begin() + static_cast<long>(kSounds.size()));
+  EXPECT_EQ(firstShowing, kSounds);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[1], lists[0]);
+  EXPECT_TRUE(contains(m_modes, S::kDeleteQuestion));
+  EXPECT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 5);
+  EXPECT_EQ(level, 1);
+}
+
+// A name already on the card: "NAME ANA ALREADY EXISTS" (any button), then
+// the name entry again holding the name typed.
+TEST_F(ProfilesCards, ANameAlreadyOnTheCardIsRefusedAndTheEntryComesBackWithIt) {
+  start();
+  createSaves({"ANA"});
+  // A, N, A and ACCEPT from key 0.
+  const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X,    EE_PAD_DOWN, EE_PAD_RIGHT, EE_PAD_RIGHT,
+                                         EE_PAD_RIGHT, EE_PAD_X,   EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_LEFT,
+                                         EE_PAD_LEFT, EE_PAD_X,    EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_X};
+  const FENameEntryMenu* last = nullptr;
+  int entries = 0, since = 0;
+  std::string again;
+  onProfiles = [&](QuimblesLoadingFE& p, int) {
+    FENameEntryMenu* entry = p.get_NameMenu();
+    if (!entry) last = nullptr;  // the next entry is another (even at the same address)
+    if (!entry || entry->get_bInIntroduction()) return;
+    if (entry != last) {
+      last = entry;
+      ++entries;
+      since = 0;
+    }
+    ++since;
+    if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
+      eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
+    if (entries == 2 && since == 10) {
+      again = entry->get_Text();
+      eePadSetButtons(0, EE_PAD_TRIANGLE);
+    }
+  };
+  const int level = run({{S::kNameExists, 1}, {S::kCannotSave, 0}}, [](QuimblesLoadingFE&, int frame) -> uint16_t {
+    return frame == 60 ? EE_PAD_DOWN : frame == 64 ? EE_PAD_X : 0;  // NEW
+  });
+  EXPECT_EQ(m_modes, (std::vector<int>{S::kList, S::kNameEntry, S::kNameExists, S::kNameEntry, S::kCannotSave}));
+  EXPECT_EQ(again, "ANA");
+  EXPECT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 1);
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
   EXPECT_EQ(level, 1);
 }
 
