@@ -6,6 +6,7 @@
 #include "FrontEndRunFixture.h"
 #include "LoadingBar.h"
 #include "QuimblesIntroScreen.h"
+#include "QuimblesTitleScreen.h"
 #include "RWWrapper.h"
 #include "TitleButton.h"
 #include "ZController.h"
@@ -82,6 +83,28 @@ TEST_F(FrontEndRun, WithoutAPadTheTitleReturnsAtOnceSilentlyAndLeavesSlot1Alone)
   EXPECT_TRUE(patchesOf("QuimblesTitleScreen", 1).empty());
   EXPECT_LE(m_run->blank() - before, 1u);
   EXPECT_EQ(m_run->renderer()->getTextureDictionary(1), nullptr);
+}
+
+// At 30 frames a second each element moves twice as far a frame (k = 2):
+// the title is ready after about the same time as at 60 (about 180
+// vertical blanks), in half the frames; only the one-frame hand-overs
+// between the five elements take a blank longer each.
+TEST_F(FrontEndRun, AtThirtyFramesASecondTheTitleTakesTheSameTime) {
+  start();
+  m_run->renderer()->set_ToKeep30fps(true);
+  script({{"QuimblesTitleScreen", 1, 170, EE_PAD_START, 100}});
+  int ready = 0;
+  onFrame([&](const runtest::Frame& f) {
+    QuimblesTitleScreen* title = QuimblesTitleScreen::existingInstance();
+    if (!ready && title && title->get_Status() == 1) ready = f.at;
+  });
+  testing::internal::CaptureStdout();
+  m_run->title();
+  testing::internal::GetCapturedStdout();
+  m_run->renderer()->set_ToKeep30fps(false);
+  EXPECT_GE(ready, 176);
+  EXPECT_LE(ready, 192);
+  EXPECT_EQ(patchesOf("QuimblesTitleScreen", 1), (std::vector<int>{2, 3}));
 }
 
 }  // namespace
