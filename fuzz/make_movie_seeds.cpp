@@ -2,7 +2,8 @@
 //   make_movie_seeds <video folder> <corpus folder>
 // writes <corpus>/movie_demux_fuzz/ (program streams written by the demo
 // data's writer, with ring positions and refusals) and
-// <corpus>/movie_decode_fuzz/ (elementary streams).
+// <corpus>/movie_decode_fuzz/ (elementary streams) and <corpus>/movie_fuzz/
+// (movie files with their sound, the whole fixture or its first 40 KB).
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   const std::string video = argv[1], corpus = argv[2];
   mkdir((corpus + "/movie_demux_fuzz").c_str(), 0777);
   mkdir((corpus + "/movie_decode_fuzz").c_str(), 0777);
+  mkdir((corpus + "/movie_fuzz").c_str(), 0777);
   int status = 0;
   auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!movies::writeFile(path, bytes)) {
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_movie_seeds: cannot read %s.m2v\n", s.name);
       return 1;
     }
+    movies::PssOptions withSound;
+    withSound.sound = true;
+    std::vector<uint8_t> movie = movies::writeProgramStream(es, withSound);
+    if (movie.size() > 40960) movie.resize(40960);
+    write(corpus + "/movie_fuzz/" + s.name, movie);
     if (s.keep && es.size() > s.keep) es.resize(s.keep);
     write(corpus + "/movie_decode_fuzz/" + s.name, es);
     std::vector<uint8_t> pss = movies::writeProgramStream(es);

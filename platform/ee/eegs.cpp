@@ -18,10 +18,16 @@
 // Textured, each pixel's texture coordinate is interpolated at its centre
 // from the sprite's two corners and the texel fetched nearest (MMAG 0) or
 // bilinear (MMAG 1) with four-bit weights, texel centres at (i + 0.5).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "HostDisplay.h"
 #include "HostFault.h"
@@ -129,6 +135,40 @@ void imageQuadword(Gs& g, const uint8_t* qw) {
   }
 }
 
+// A run of `n` quadwords of one image packet: whole pieces of a row copied
+// at once where the transfer is 32-bit with rows of whole quadwords (every
+// quadword then lands where imageQuadword would put it), else one quadword
+// at a time.
+void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
+  const uint64_t blt = g.regs[GS_BITBLTBUF];
+  const uint32_t dbp = bits(blt, 32, 14), dbw = bits(blt, 48, 6) * 64, dpsm = bits(blt, 56, 6);
+  const uint64_t pos = g.regs[GS_TRXPOS];
+  const uint32_t dsax = bits(pos, 32, 11), dsay = bits(pos, 48, 11);
+  const uint64_t reg = g.regs[GS_TRXREG];
+  const uint32_t rrw = bits(reg, 0, 12), rrh = bits(reg, 32, 12);
+  const bool rows = dpsm == SCE_GS_PSMCT32 && rrw != 0 && rrh != 0 && rrw % 4 == 0;
+  while (n > 0 && g.trxActive) {
+    if (rows) {
+      const size_t k = std::min<size_t>(n, (rrw - g.trxX) / 4);
+      const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax + g.trxX) * 4;
+      if (uint64_t{address} + k * 16 <= kGsMemoryBytes) {
+        std::memcpy(g.memory + address, qw, k * 16);
+        g.trxX += static_cast<uint32_t>(4 * k);
+        if (g.trxX == rrw) {
+          g.trxX = 0;
+          if (++g.trxY == rrh) g.trxActive = false;
+        }
+        qw += 16 * k;
+        n -= k;
+        continue;
+      }
+    }
+    imageQuadword(g, qw);
+    qw += 16;
+    --n;
+  }
+}
+
 // ---- sprites ---------------------------------------------------------------------------------------
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -142,6 +182,82 @@ int64_t firstPixel(int64_t edge) { return floorDiv(edge - 8 + 15, 16); }
 uint32_t wrapCoordinate(int64_t c, uint32_t size, uint32_t mode) {
   if (mode == 1) return static_cast<uint32_t>(c < 0 ? 0 : c >= size ? size - 1 : c);
   return static_cast<uint32_t>(c & (size - 1));
+}
+
+// A texel's four bytes in the four 16-bit lanes of a word, first byte lowest.
+inline uint64_t lanes(uint32_t t) {
+  return uint64_t{t & 0xFF} | uint64_t{(t >> 8) & 0xFF} << 16 | uint64_t{(t >> 16) & 0xFF} << 32 |
+         uint64_t{t >> 24} << 48;
+}
+
+// One row of a bilinear decal sprite from its blended columns (see
+// drawSprite): pixel i mixes columns left[i] and left[i] + 1 with weights
+// 16 - fx[i] and fx[i]; red, green and blue are the sums' high bytes, alpha
+// is `alpha`. `columns` has an entry past every left[i] + 1 it is read at.
+void blendRow(const uint64_t* __restrict columns, const uint32_t* __restrict left, const uint8_t* __restrict fx,
+              int64_t width, uint32_t alpha, uint32_t* __restrict out) {
+#if defined(__SSE2__)
+  // Both columns in one load; the four lanes of each weighted and summed
+  // (at most 16 x 4,080 = 65,280, an unsigned 16-bit lane).
+  __m128i weights[17];
+  for (int f = 0; f <= 16; ++f)
+    weights[f] = _mm_set_epi16(static_cast<short>(f), static_cast<short>(f), static_cast<short>(f),
+                               static_cast<short>(f), static_cast<short>(16 - f), static_cast<short>(16 - f),
+                               static_cast<short>(16 - f), static_cast<short>(16 - f));
+  // Two pixels at a time: their left-hand terms side by side, then their
+  // right-hand terms, summed, shifted and packed to eight bytes.
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), alphas = _mm_set1_epi32(static_cast<int>(alpha));
+  int64_t i = 0;
+  for (; i + 2 <= width; i += 2) {
+    const __m128i a = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i])),
+                                      weights[fx[i]]);
+    const __m128i b = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i + 1])),
+                                      weights[fx[i + 1]]);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(sum, sum), keep), alphas);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pixels);
+  }
+  for (; i < width; ++i) {
+    const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i]));
+    const __m128i products = _mm_mullo_epi16(pair, weights[fx[i]]);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    out[i] = (rgb & 0x00FFFFFFu) | alpha;
+  }
+#else
+  for (int64_t i = 0; i < width; ++i) {
+    const uint64_t f = fx[i];
+    const uint64_t sum = columns[left[i]] * (16 - f) + columns[left[i] + 1] * f;
+    out[i] = static_cast<uint32_t>((sum >> 8) & 0xFF) | static_cast<uint32_t>((sum >> 24) & 0xFF) << 8 |
+             static_cast<uint32_t>((sum >> 40) & 0xFF) << 16 | alpha;
+  }
+#endif
+}
+
+// A row's two texture rows blended column by column: (16 - fv) x top + fv x
+// bottom in 16-bit lanes (at most 16 x 255 each).
+void blendColumns(const uint8_t* top, const uint8_t* bottom, size_t n, uint64_t fv, uint64_t* __restrict columns) {
+  size_t c = 0;
+#if defined(__SSE2__)
+  const __m128i wTop = _mm_set1_epi16(static_cast<short>(16 - fv)), wBottom = _mm_set1_epi16(static_cast<short>(fv));
+  const __m128i zero = _mm_setzero_si128();
+  for (; c + 4 <= n; c += 4) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4));
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wTop),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wBottom));
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wTop),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wBottom));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + c), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + c + 2), high);
+  }
+#endif
+  for (; c < n; ++c) {
+    uint32_t t, b;
+    std::memcpy(&t, top + c * 4, 4);
+    std::memcpy(&b, bottom + c * 4, 4);
+    columns[c] = lanes(t) * (16 - fv) + lanes(b) * fv;
+  }
 }
 
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
@@ -212,6 +328,26 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   }
   const uint32_t texBase = tbp * 256, texRow = tbw * 4;
   const bool texInside = uint64_t{texBase} + (uint64_t{th} * tbw + tw) * 4 <= kGsMemoryBytes;
+  // The texture columns the sprite reads, when they are few enough to blend
+  // each row's two texture rows once for all its pixels (see below).
+  std::vector<uint64_t> blend;
+  std::vector<uint32_t> blendLeft, rowOut;
+  uint32_t blendFrom = 0, blendTo = 0;
+  if (width > 0 && bilinear) {
+    blendFrom = *std::min_element(s0.begin(), s0.end());
+    blendTo = std::max(*std::max_element(s0.begin(), s0.end()), *std::max_element(s1.begin(), s1.end()));
+    blendFrom = std::min(blendFrom, *std::min_element(s1.begin(), s1.end()));
+    // Each pixel's right-hand column right after its left-hand one (no wrap
+    // between them) and the columns within reach: blended once a row.
+    bool neighbours = true;
+    for (int64_t i = 0; i < width && neighbours; ++i) neighbours = s1[i] == s0[i] + 1 || (fu[i] == 0 && s1[i] == s0[i]);
+    if (neighbours && blendTo - blendFrom < 2 * static_cast<uint64_t>(width) + 2) {
+      blend.resize(blendTo - blendFrom + 2);
+      blendLeft.resize(static_cast<size_t>(width));
+      rowOut.resize(static_cast<size_t>(width));
+      for (int64_t i = 0; i < width; ++i) blendLeft[i] = s0[i] - blendFrom;
+    }
+  }
   for (int64_t py = py0; py < py1; ++py) {
     const int64_t tv = t0 + floorDiv((py * 16 + 8 - y0) * (t1 - t0), y1 - y0);
     uint32_t r0, r1;
@@ -229,6 +365,21 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
     uint8_t* dst = frameInside ? g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4
                                : nullptr;
     const bool plainDecal = tfx == 1 && !tcc && texInside && dst;
+    if (plainDecal && blend.size()) {
+      // The row's two texture rows blended first, column by column, then
+      // neighbouring columns: the same integer sums as the four-texel form
+      // below, (16 - fx) * ((16 - fv) * t00 + fv * t01) + fx * ((16 - fv) *
+      // t10 + fv * t11), so the same pixels. The four bytes in 16-bit lanes
+      // of a 64-bit word: a column sum is at most 16 x 255, a pixel's at
+      // most 256 x 255, so no lane overflows. The last entry stays 0: it is
+      // only ever weighted 0.
+      blendColumns(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
+                   static_cast<uint64_t>(fv), blend.data());
+      uint32_t* out = rowOut.data();
+      blendRow(blend.data(), blendLeft.data(), fu.data(), width, uint32_t{flat[3]} << 24, out);
+      std::memcpy(dst, out, static_cast<size_t>(width) * 4);
+      continue;
+    }
     if (plainDecal) {
       // The common case (the movie's texture): two channels at a time in
       // 16-bit lanes; the weights sum to 256, so no lane overflows.
@@ -386,6 +537,8 @@ void sendAd(Gs& g, const uint8_t* reg, const uint64_t* value, int count) {
 
 // ---- display ---------------------------------------------------------------------------------------
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as little-endian words");
+
 void takeField(Gs& g, uint8_t* out) {
   const uint32_t fbp = bits(g.dispfb1, 0, 9), fbw = bits(g.dispfb1, 9, 6) * 64, psm = bits(g.dispfb1, 15, 5);
   if (psm != SCE_GS_PSMCT32 || fbw == 0) {
@@ -395,11 +548,18 @@ void takeField(Gs& g, uint8_t* out) {
   for (int y = 0; y < kFieldHeight; ++y) {
     uint8_t* o = out + static_cast<size_t>(y) * kFieldWidth * 4;
     const uint32_t row = fbp * 8192 + static_cast<uint32_t>(y) * fbw * 4;
-    if (row + kFieldWidth * 4 <= kGsMemoryBytes)
-      std::memcpy(o, g.memory + row, kFieldWidth * 4);
-    else
+    if (row + kFieldWidth * 4 <= kGsMemoryBytes) {
+      const uint8_t* in = g.memory + row;
+      for (int x = 0; x < kFieldWidth; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + x * 4, 4);
+        pixel |= 0xFF000000u;  // alpha 255: the fourth byte on this little-endian host
+        std::memcpy(o + x * 4, &pixel, 4);
+      }
+    } else {
       for (int x = 0; x < kFieldWidth; ++x) std::memcpy(o + x * 4, at(g, row + static_cast<uint32_t>(x) * 4), 4);
-    for (int x = 0; x < kFieldWidth; ++x) o[x * 4 + 3] = 255;
+      for (int x = 0; x < kFieldWidth; ++x) o[x * 4 + 3] = 255;
+    }
   }
 }
 
@@ -412,7 +572,18 @@ namespace eegs {
 void gifQuadwords(const uint8_t* data, size_t quadwords) {
   std::lock_guard<std::mutex> guard(g_lock);
   Gs& g = gs();
-  for (size_t i = 0; i < quadwords; ++i) gifQuadword(g, data + i * 16);
+  for (size_t i = 0; i < quadwords;) {
+    if (g.loopsLeft > 0 && (g.flg == GIF_IMAGE || g.flg == 3)) {
+      // The rest of an image packet (or as much of it as is here) at once.
+      const size_t n = std::min<size_t>(g.loopsLeft, quadwords - i);
+      imageQuadwords(g, data + i * 16, n);
+      g.loopsLeft -= static_cast<uint32_t>(n);
+      i += n;
+      continue;
+    }
+    gifQuadword(g, data + i * 16);
+    ++i;
+  }
 }
 
 void fieldStart(uint64_t index) {
@@ -429,6 +600,14 @@ void vblank(uint64_t index) {
   if (!odd) {
     takeField(g, g.evenField);
     g.haveEven = true;
+    return;
+  }
+  if (host::displayPresenterCount() == 0) {
+    // No one watches: the frame is numbered and not woven. (Every woven
+    // frame is made whole from the last even field, which is always taken,
+    // and this odd one, so nothing of a frame skipped here is seen later.)
+    ++g.frames;
+    host::displayPresent(g.frame, kFieldWidth, 2 * kFieldHeight);
     return;
   }
   takeField(g, g.oddField);

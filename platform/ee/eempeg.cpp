@@ -25,6 +25,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 extern "C" {
 #include <mpeg2.h>
 }
@@ -213,6 +217,60 @@ struct ColourTables {
 };
 const ColourTables kColour;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are written as little-endian words");
+
+#if defined(__SSE2__)
+// The colour rule for 16 pixels of a row whose chroma is halved (pixel c
+// takes u[c / 2], v[c / 2]) into 64 bytes of R, G, B, 0x80: the same integer
+// sums as the tables, 298 (Y - 16) + 128 + 409 (V - 128) for red and so on,
+// made with pairwise multiply-adds in 32-bit lanes, shifted right by 8
+// (arithmetic) and clamped to 0..255 by the two saturating packs (the sums
+// shifted lie within -277..534, inside the 16-bit pack's range).
+__m128i pairs(int16_t first, int16_t second) {
+  return _mm_set_epi16(second, first, second, first, second, first, second, first);
+}
+
+void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t* o) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
+  const __m128i y16[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
+  const __m128i u8 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
+  const __m128i v8 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
+  const __m128i u16[2] = {_mm_unpacklo_epi16(u8, u8), _mm_unpackhi_epi16(u8, u8)};
+  const __m128i v16[2] = {_mm_unpacklo_epi16(v8, v8), _mm_unpackhi_epi16(v8, v8)};
+  const __m128i yv = pairs(298, 409), yu = pairs(298, -100), vOnly = pairs(-208, 0), yuBlue = pairs(298, 516);
+  const __m128i kRed = _mm_set1_epi32(-298 * 16 + 128 - 409 * 128);
+  const __m128i kGreen = _mm_set1_epi32(-298 * 16 + 128 + 100 * 128 + 208 * 128);
+  const __m128i kBlue = _mm_set1_epi32(-298 * 16 + 128 - 516 * 128);
+  __m128i red[2], green[2], blue[2];
+  for (int h = 0; h < 2; ++h) {
+    __m128i r[2], g[2], b[2];
+    for (int q = 0; q < 2; ++q) {
+      const __m128i yvPairs = q ? _mm_unpackhi_epi16(y16[h], v16[h]) : _mm_unpacklo_epi16(y16[h], v16[h]);
+      const __m128i yuPairs = q ? _mm_unpackhi_epi16(y16[h], u16[h]) : _mm_unpacklo_epi16(y16[h], u16[h]);
+      const __m128i vPairs = q ? _mm_unpackhi_epi16(v16[h], zero) : _mm_unpacklo_epi16(v16[h], zero);
+      r[q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvPairs, yv), kRed), 8);
+      g[q] = _mm_srai_epi32(
+          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuPairs, yu), _mm_madd_epi16(vPairs, vOnly)), kGreen), 8);
+      b[q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuPairs, yuBlue), kBlue), 8);
+    }
+    red[h] = _mm_packs_epi32(r[0], r[1]);
+    green[h] = _mm_packs_epi32(g[0], g[1]);
+    blue[h] = _mm_packs_epi32(b[0], b[1]);
+  }
+  const __m128i r8 = _mm_packus_epi16(red[0], red[1]);
+  const __m128i g8 = _mm_packus_epi16(green[0], green[1]);
+  const __m128i b8 = _mm_packus_epi16(blue[0], blue[1]);
+  const __m128i a8 = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i rg[2] = {_mm_unpacklo_epi8(r8, g8), _mm_unpackhi_epi8(r8, g8)};
+  const __m128i ba[2] = {_mm_unpacklo_epi8(b8, a8), _mm_unpackhi_epi8(b8, a8)};
+  for (int h = 0; h < 2; ++h) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h), _mm_unpacklo_epi16(rg[h], ba[h]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h + 16), _mm_unpackhi_epi16(rg[h], ba[h]));
+  }
+}
+#endif
+
 // Converts the output picture into rgb32 through the IPU and channel 3.
 void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const int w = fb.width, h = fb.height;
@@ -228,6 +286,7 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const uint8_t* pu = py + static_cast<size_t>(w) * h;
   const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
   alignas(16) uint8_t mb[1024];
+  const bool halved = 2 * cw == w && 2 * ch == h;
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
     // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
@@ -244,6 +303,28 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
         const uint8_t* ur = pu + crow;
         const uint8_t* vr = pv + crow;
         uint8_t* o = mb + r * 64;
+        if (halved) {
+          // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
+          // general rule below gives the same), shared by a pair of pixels.
+          const uint8_t* u = ur + x * 8;
+          const uint8_t* v = vr + x * 8;
+#if defined(__SSE2__)
+          convertRow16(yr, u, v, o);
+          continue;
+#endif
+          for (int c = 0; c < 16; c += 2) {
+            const int U = u[c / 2], V = v[c / 2];
+            const int red = kColour.rv[V], green = kColour.gu[U] + kColour.gv[V], blue = kColour.bu[U];
+            for (int k = 0; k < 2; ++k) {
+              const int Y = kColour.y[yr[c + k]];
+              const uint32_t pixel = uint32_t{kColour.clamp((Y + red) >> 8)} |
+                                     uint32_t{kColour.clamp((Y + green) >> 8)} << 8 |
+                                     uint32_t{kColour.clamp((Y + blue) >> 8)} << 16 | 0x80000000u;
+              std::memcpy(o + 4 * (c + k), &pixel, 4);
+            }
+          }
+          continue;
+        }
         for (int c = 0; c < 16; ++c, o += 4) {
           const int cx = (x * 16 + c) * cw / w;
           const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];

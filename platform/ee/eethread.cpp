@@ -29,7 +29,10 @@
 // a started one before its entry) until they stand first. A thread of a
 // less urgent priority waits at its next kernel call while a thread of p is
 // ready, so the file server's worker never runs during a movie. The rule
-// for p ends when no started thread of p is left. A woken thread takes its
+// for p ends when fewer than two started threads of p are left: one thread
+// has nothing to share the processor with, and a program whose main thread
+// keeps priority p after a movie (the harnesses start it at 1) must not hold
+// its other threads for ever. A woken thread takes its
 // place at the queue's end when it finds itself woken, so threads woken at
 // one moment line up in the host's order (no caller relies on that order).
 // Single-stepped threads stay outside the rule, and interrupt handlers
@@ -239,15 +242,16 @@ ThreadRecord* holder(int priority) {
 
 // Whether `t` must wait for the processor now: a more urgent shared
 // priority has a ready thread, or t's own priority is shared and another
-// thread stands first. Ends the rule of a priority with no thread left.
+// thread stands first. Ends the rule of a priority with fewer than two
+// threads left.
 bool mustWait(ThreadRecord& t) {
   if (g_groups.load(std::memory_order_relaxed) == 0 || t.singleStep || t.state != ThreadState::Started) return false;
   for (int p = 0; p <= t.priority && p < kPriorities; ++p) {
     if (!g_groupOn[p]) continue;
-    bool any = false;
+    int threads = 0;
     for (const ThreadRecord& o : g_threads)
-      if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) any = true;
-    if (!any) {
+      if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) ++threads;
+    if (threads < 2) {
       g_groupOn[p] = false;
       g_groups.fetch_sub(1);
       continue;

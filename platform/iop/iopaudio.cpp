@@ -22,6 +22,7 @@
 #include "HostTrace.h"
 #include "iopaudiomodule.h"
 #include "iopmemory.h"
+#include "iopsdrdrv.h"
 #include "iopserver.h"
 
 namespace zaudio_iop {
@@ -132,13 +133,13 @@ void skipSilence(Module& m, uint64_t ticks) {
 void Clock::mixTo(uint64_t ns) {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   Module& m = g_module;
-  if (!m.started) return;
+  if (!m.output) return;
   const uint64_t target = framesAt(ns);
   int16_t out[2 * 48];
   while (m.mixedFrames < target) {
     if (m.mixedFrames % 48 == 0) {
       const uint64_t ticks = (target - m.mixedFrames) / 48;
-      if (ticks > 0 && nothingSounds()) {
+      if (ticks > 0 && nothingSounds() && iopSdrQuiet()) {
         skipSilence(m, ticks);
         continue;
       }
@@ -682,6 +683,20 @@ void spuFree(uint32_t addr) {
 
 using namespace zaudio_iop;
 
+namespace {
+
+// The output runs from the first module that needs it (this one, or the
+// movie sound driver) on: mixing from the present on, at every blank.
+void startOutput(Module& m) {
+  if (m.output) return;
+  m.mixedFrames = framesAt(host::clockNow());
+  m.ms = static_cast<uint32_t>(m.mixedFrames / 48);
+  m.output = true;
+  host::clockAddListener(&g_clock);
+}
+
+}  // namespace
+
 void iopStartAudioModule() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   Module& m = g_module;
@@ -690,12 +705,16 @@ void iopStartAudioModule() {
     // (spuAlloc), and nothing reads outside the blocks in use.
     if (m.spu.size() != kZAudioSoundMemoryBytes) m.spu.assign(kZAudioSoundMemoryBytes, 0);
     resetState(m);
-    m.mixedFrames = framesAt(host::clockNow());
+    startOutput(m);
     m.ms = static_cast<uint32_t>(m.mixedFrames / 48);
     m.started = true;
-    host::clockAddListener(&g_clock);
   }
   if (!iopFindServer(kZAudioServerId)) iopRegisterServer(kZAudioServerId, "ZAudio.irx", handler);
+}
+
+void iopAudioStartOutput() {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  startOutput(g_module);
 }
 
 bool iopAudioAddSink(IopAudioSink* sink) {
@@ -744,6 +763,11 @@ std::vector<std::string> iopAudioLog() {
   return g_module.log;
 }
 
+uint64_t iopAudioMixedFrames() {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  return g_module.mixedFrames;
+}
+
 uint32_t iopAudioSoundMemoryUsed() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   uint32_t used = 0;
@@ -769,6 +793,7 @@ void iopAudioResetForTest() {
   host::clockRemoveListener(&g_clock);
   resetState(g_module);
   g_module.started = false;
+  g_module.output = false;
   g_module.lastBatchCount = 0;
   g_module.log.clear();
 }

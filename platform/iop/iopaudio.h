@@ -15,7 +15,8 @@
 // law of ours, through the effects (a reverb with a parameter row per type,
 // a delay and an echo); sequences (Standard MIDI Files in IOP memory, program
 // = patch) and cross-faders play on the same voices, their status words
-// carrying bit 31. Mixing is integer 48 kHz stereo, run as the virtual clock
+// carrying bit 31. The movie sound driver's input (iopsdrdrv.h) is added
+// after the voices. Mixing is integer 48 kHz stereo, run as the virtual clock
 // advances (at each vertical blank, and up to the present before each batch),
 // so the same run gives the same bytes on every machine; mixed frames go to
 // the registered sinks.
@@ -37,6 +38,10 @@ constexpr int kZAudioKeptBatches = 16;
 // Registers the server and starts the module (called when "ZAudio.irx"
 // loads; loading it again keeps the running module).
 void iopStartAudioModule();
+// Starts the sound processor's output without the module (the movie sound
+// driver, platform/iop/iopsdrdrv.h, loaded on its own): mixing runs on the
+// clock from now on into the sinks. The module's start does it too.
+void iopAudioStartOutput();
 
 // Receives the mixed output: interleaved 16-bit stereo frames at 48 kHz.
 class IopAudioSink {
@@ -92,6 +97,9 @@ void iopAudioClearBatches();
 std::vector<uint8_t> iopAudioStatus();
 // Lines the module printed (sound-memory map, reports), oldest first.
 std::vector<std::string> iopAudioLog();
+// The absolute frame (48,000 a second of virtual time) the mixing has
+// reached: inside a sink's call, the frame of the first sample it receives.
+uint64_t iopAudioMixedFrames();
 // Bytes of sound memory in use; blocks in use.
 uint32_t iopAudioSoundMemoryUsed();
 // Bank slots that hold a bank, loading or attached.

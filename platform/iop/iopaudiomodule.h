@@ -238,7 +238,8 @@ void panGains(int pan, int32_t& left, int32_t& right);
 
 // ---- the module ----------------------------------------------------------------
 struct Module {
-  bool started = false;
+  bool started = false;      // the module is loaded
+  bool output = false;       // the sound processor's output runs (mixing on the clock)
   bool initialised = false;
   int maxBanks = 0, maxXFaders = 0, maxEffects = 0;
   std::vector<Bank> banks;

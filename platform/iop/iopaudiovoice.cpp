@@ -31,6 +31,7 @@
 
 #include "iopaudio.h"
 #include "iopaudiomodule.h"
+#include "iopsdrdrv.h"
 
 namespace zaudio_iop {
 
@@ -483,6 +484,9 @@ void mixFrames(int16_t* out, int frames) {
     for (EffectSlot& e : m.effects)
       if (e.fx) effectProcess(e.fx.get(), send, dry, frames, e.mix);
   }
+  // The sound processor's data input (the movie sound driver's) after the
+  // voices, dry.
+  iopSdrMix(dry, frames);
   if (out) clampOut(dry, out, 2 * frames);
 }
 

@@ -5,6 +5,7 @@
 #include "iopaudio.h"
 #include "iopfileserver.h"
 #include "iopmemory.h"
+#include "iopsdrdrv.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct Module {
 const Module kModules[] = {
     {"ZFileio.irx", iopStartFileServer},
     {"ZAudio.irx", iopStartAudioModule},
+    {"SDRDRV.IRX", iopStartSdrDriver},
 };
 
 SifRpcServerData_t* find(uint32_t id) {

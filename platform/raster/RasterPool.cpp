@@ -13,6 +13,8 @@ namespace rwraster {
 
 TilePool::TilePool(int threads) : m_threads(threads < 1 ? 1 : threads) {
   if (m_threads == 1) return;
+  // The calling thread is one of the drawing threads: it draws while it
+  // waits, so the pool starts one worker fewer and keeps a band for it.
   const size_t n = static_cast<size_t>(m_threads);
   m_workers = static_cast<pthread_t*>(std::malloc(sizeof(pthread_t) * n));
   m_workerInfo = static_cast<Worker*>(std::malloc(sizeof(Worker) * n));
@@ -31,7 +33,7 @@ TilePool::TilePool(int threads) : m_threads(threads < 1 ? 1 : threads) {
     new (&m_bands[i]) Band;
     m_bands[i].range.store(0, std::memory_order_relaxed);
   }
-  for (int i = 0; i < m_threads; ++i) {
+  for (int i = 0; i < m_threads - 1; ++i) {
     m_workerInfo[i] = Worker{this, i};
     if (pthread_create(&m_workers[i], nullptr, &TilePool::run, &m_workerInfo[i]) != 0) break;
     ++m_started;
@@ -45,7 +47,7 @@ TilePool::TilePool(int threads) : m_threads(threads < 1 ? 1 : threads) {
     m_bands = nullptr;
     m_threads = 1;
   } else {
-    m_threads = m_started;
+    m_threads = m_started + 1;
   }
 }
 
@@ -112,14 +114,19 @@ void TilePool::work(int index) {
     }
     int tile;
     while (take(index, true, &tile)) batch->drawTile(tile);
-    for (int k = 1; k < m_started; ++k) {
-      const int victim = (index + k) % m_started;
-      while (take(victim, false, &tile)) batch->drawTile(tile);
-    }
+    drawOthers(batch, index);
     if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_done.notify_one();
     }
+  }
+}
+
+void TilePool::drawOthers(const Batch* batch, int index) {
+  int tile;
+  for (int k = 1; k < m_threads; ++k) {
+    const int victim = (index + k) % m_threads;
+    while (take(victim, false, &tile)) batch->drawTile(tile);
   }
 }
 
@@ -133,9 +140,10 @@ void TilePool::start(const Batch* batch, int tiles) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_batch = batch;
-    for (int i = 0; i < m_started; ++i) {
-      const uint64_t first = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(i) / static_cast<uint64_t>(m_started);
-      const uint64_t end = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(i + 1) / static_cast<uint64_t>(m_started);
+    const uint64_t bands = static_cast<uint64_t>(m_threads);
+    for (int i = 0; i < m_threads; ++i) {
+      const uint64_t first = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(i) / bands;
+      const uint64_t end = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(i + 1) / bands;
       m_bands[i].range.store(first | (end << 32), std::memory_order_relaxed);
     }
     m_busy.store(m_started, std::memory_order_relaxed);
@@ -148,6 +156,11 @@ void TilePool::start(const Batch* batch, int tiles) {
 
 void TilePool::wait() {
   if (!m_pending) return;
+  // The caller's own band (the last), then what the workers have not taken.
+  const int own = m_threads - 1;
+  int tile;
+  while (take(own, true, &tile)) m_batch->drawTile(tile);
+  drawOthers(m_batch, own);
   if (!spinUntil([&] { return m_busy.load(std::memory_order_acquire) == 0; })) {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [&] { return m_busy.load(std::memory_order_acquire) == 0; });

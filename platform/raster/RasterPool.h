@@ -7,8 +7,11 @@
 // cache), and no thread idles while work is left. A thread out of work,
 // and the caller waiting for it, look again for 50 microseconds before they
 // sleep: the next camera update's work often follows at once, and a thread
-// woken from sleep starts late. With one thread the tiles are drawn on the
-// calling thread when the work starts.
+// woken from sleep starts late. The calling thread is one of the pool's
+// threads: it has a band of its own, drawn when it waits (so a caller that
+// goes on with other work after start() has the workers draw meanwhile).
+// With one thread the tiles are drawn on the calling thread when the work
+// starts.
 //
 // start() and wait() are called from the device's (main) thread only, one
 // batch at a time; the batch must not change between them.
@@ -53,6 +56,8 @@ class TilePool {
   // Takes a tile of band `b`, from its front or its back; false when the
   // band is empty.
   bool take(int b, bool front, int* tile);
+  // Takes and draws what is left of every band but `index`'s, from their backs.
+  void drawOthers(const Batch* batch, int index);
 
   int m_threads = 1;
   pthread_t* m_workers = nullptr;

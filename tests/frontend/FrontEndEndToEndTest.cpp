@@ -378,10 +378,12 @@ TEST_F(FrontEndEndToEnd, AMenuTreeDrivenByThePadScriptIsSeenAndHeard) {
   EXPECT_EQ(demo.musicVolumes, (std::vector<int>{music(0), music(127)}));
   EXPECT_EQ(demo.purges, 1);
   int movies = 0;
-  for (const std::string& line : host::traceLines()) movies += line == "PlayMovie(\"movies/teaser.pss\", 0)";
+  for (const std::string& line : host::traceLines()) movies += line.rfind("PlayMovie(\"", 0) == 0;
   EXPECT_EQ(movies, 1);
-  // The demo data holds no movies yet: the player says so.
-  EXPECT_NE(CoreCapture::text().find("[ Error ] Can't Open file movies/teaser.pss\n"), std::string::npos);
+  // The attract movie played, the player opened and closed around it; its
+  // blanks are its own, not the front end's frames.
+  EXPECT_NE(CoreCapture::text().find("Resuming RenderWare.\n"), std::string::npos);
+  m_firstVBlank = host::clockVBlankCount() - static_cast<uint64_t>(m_frame);
   EXPECT_EQ(demo.fader, 100.0f);
   // The old item drained, the front end's file the only one queued; its
   // first piece reaches the module within a few frames.

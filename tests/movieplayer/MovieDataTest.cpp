@@ -65,18 +65,22 @@ void expectDrawnPictures(const std::vector<uint8_t>& es, const movies::MovieSpec
   ASSERT_EQ(w, spec.width);
   ASSERT_EQ(h, spec.height);
   for (int i = 0; i < spec.pictures; ++i) {
-    const std::vector<uint8_t> drawn = movies::toYuv420(movies::drawPicture(w, h, i), w, h);
+    const std::vector<uint8_t> drawn = movies::toYuv420(movies::drawPicture(w, h, i, spec.look), w, h);
     EXPECT_GE(psnr(pictures[i], drawn), 30.0) << spec.name << " picture " << i;
   }
 }
 
 TEST(MovieData, TheProgramStreamStageReproducesTheCommittedMoviesByteForByte) {
+  // The demo movies' pictures are committed in their .pss files: the
+  // writer, given the video they carry and their sound, writes them again.
   for (const movies::MovieSpec& spec : movies::movieSpecs()) {
     if (!spec.dataPath) continue;
     SCOPED_TRACE(spec.name);
     std::vector<uint8_t> committed;
     ASSERT_TRUE(movies::readFile(std::string(QUIMBLES_DEMO_DATA) + "/" + spec.dataPath, &committed));
-    EXPECT_EQ(movies::writeProgramStream(movietest::elementaryStream(spec.name)), committed);
+    movies::PssOptions options;
+    options.sound = spec.sound;
+    EXPECT_EQ(movies::writeProgramStream(movies::videoOfProgramStream(committed), options), committed);
   }
 }
 

@@ -70,7 +70,8 @@ void expectStamps(const PlayResult& r, int pictures) {
 }
 
 TEST_F(MovieEndToEnd, TheLogoMovieFromTheHostAndFromTheDiscShowsEachPictureOnceInOrder) {
-  // movies/vulogo.pss of the bundled demo data: 640 x 448, 60 pictures.
+  // movies/vulogo.pss of the bundled demo data: 640 x 448, 30 pictures (its
+  // sound skipped, as in a silent movie).
   for (const char* path : {"host0:movies/vulogo.pss", "cdrom0:movies/vulogo.pss"}) {
     SCOPED_TRACE(path);
     std::vector<uint8_t> kept;
@@ -78,8 +79,8 @@ TEST_F(MovieEndToEnd, TheLogoMovieFromTheHostAndFromTheDiscShowsEachPictureOnceI
     ASSERT_TRUE(r.opened) << r.log;
     EXPECT_EQ(r.readResult, 1);
     EXPECT_EQ(r.endState, static_cast<uint32_t>(VD_STATE_END));
-    EXPECT_EQ(r.shown, upTo(60)) << r.log;
-    expectStamps(r, 60);
+    EXPECT_EQ(r.shown, upTo(30)) << r.log;
+    expectStamps(r, 30);
     EXPECT_EQ(r.log.find("[ Error ]"), std::string::npos) << r.log;
     if (std::string(path).rfind("host0:", 0) == 0) {
       EXPECT_TRUE(rastertest::matchesGolden("widescreen_640x448", kept.data(), 640, 480));

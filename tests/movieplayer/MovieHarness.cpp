@@ -242,9 +242,14 @@ PlayResult play(Buffers* b, const char* path, PLAYBACKMODE mode, FrameReader* re
 }
 
 std::vector<uint8_t> elementaryStream(const char* name) {
-  std::vector<uint8_t> es;
-  movies::readFile(std::string(QUIMBLES_MOVIE_VIDEO) + "/" + name + ".m2v", &es);
-  return es;
+  std::vector<uint8_t> bytes;
+  const movies::MovieSpec* spec = movies::findMovieSpec(name);
+  if (spec && spec->dataPath) {
+    movies::readFile(std::string(QUIMBLES_DEMO_DATA) + "/" + spec->dataPath, &bytes);
+    return movies::videoOfProgramStream(bytes);
+  }
+  movies::readFile(std::string(QUIMBLES_MOVIE_VIDEO) + "/" + name + ".m2v", &bytes);
+  return bytes;
 }
 
 std::string makeDataRoot(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {

@@ -78,7 +78,8 @@ PlayResult play(Buffers* b, const char* path, PLAYBACKMODE mode, FrameReader* re
 // Resets the kernel, the hardware models, the host display and files.
 void resetAll();
 
-// The committed elementary stream `name` (tools/movies/video/<name>.m2v).
+// The elementary stream of movie `name`: a demo movie's from its .pss in
+// the demo data, a fixture's committed tools/movies/video/<name>.m2v.
 std::vector<uint8_t> elementaryStream(const char* name);
 // A fresh data root holding `files` (relative path, bytes); returns it.
 std::string makeDataRoot(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);

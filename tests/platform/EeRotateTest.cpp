@@ -1,6 +1,7 @@
 // One processor for a priority's threads once they rotate their ready
 // queue: turns in ready-queue order, a rotation's 1/180 s of virtual time,
-// less urgent threads held meanwhile, and the rule ending with its threads.
+// less urgent threads held meanwhile, and the rule ending when fewer than two
+// of its threads are left.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +23,12 @@ std::atomic<int> g_lowRuns{0};
 void note(const std::string& s) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_turns.push_back(s);
+}
+
+std::atomic<bool> g_partnerStop{false};
+
+void partnerRotating(void*) {
+  while (!g_partnerStop) RotateThreadReadyQueue(1);
 }
 
 void rotating(void* name) {
@@ -54,6 +61,7 @@ class Rotation : public testing::Test {
     eeKernelSetWaitLimit(5000);
     g_turns.clear();
     g_stop = false;
+    g_partnerStop = false;
     g_lowRuns = 0;
   }
   void TearDown() override {
@@ -84,14 +92,21 @@ TEST_F(Rotation, ALessUrgentThreadWaitsWhileAThreadOfTheRotatingPriorityIsReady)
   const int low = start(lowPriority, nullptr, 63);
   // Before any rotation it runs as the host lets it.
   for (int i = 0; i < 1000 && g_lowRuns == 0; ++i) std::this_thread::yield();
-  RotateThreadReadyQueue(1);  // the main thread (priority 1) now holds the processor
+  // Two threads share priority 1 (the main thread and a partner rotating
+  // with it): from the first rotation the less urgent thread is held.
+  const int partner = start(partnerRotating, nullptr, 1);
+  RotateThreadReadyQueue(1);
   const int seen = g_lowRuns;
   for (int i = 0; i < 20; ++i) RotateThreadReadyQueue(1);
   EXPECT_LE(g_lowRuns - seen, 1) << "at most the call it was in the middle of";
-  // The main thread leaves priority 1: the rule ends and the thread goes on.
-  ChangeThreadPriority(0, 64);
-  for (int i = 0; i < 100000 && g_lowRuns == seen; ++i) std::this_thread::yield();
-  EXPECT_GT(g_lowRuns, seen);
+  // The partner goes: one thread of priority 1 is left, nothing to share the
+  // processor with, and the rule ends; the held thread goes on.
+  g_partnerStop = true;
+  TerminateThread(partner);
+  DeleteThread(partner);
+  const int held = g_lowRuns;
+  for (int i = 0; i < 100000 && g_lowRuns == held; ++i) std::this_thread::yield();
+  EXPECT_GT(g_lowRuns, held);
   g_stop = true;
   TerminateThread(low);
   DeleteThread(low);

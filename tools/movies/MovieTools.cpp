@@ -76,16 +76,125 @@ void segmentCentre(int w, int h, int digit, int segment, int* x, int* y) {
   *y = (r.y0 + r.y1) / 2;
 }
 
-std::vector<uint8_t> drawPicture(int w, int h, int number) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+namespace {
+
+// sin(2 pi i / 256) in Q14, from an integer recurrence (the same on every
+// machine): s[i + 1] = 2 cos(2 pi / 256) s[i] - s[i - 1], in Q30.
+struct SineTable {
+  int16_t v[256];
+  SineTable() {
+    const int64_t c = 1073418434;  // cos(2 pi / 256) in Q30
+    int64_t prev = 0, cur = 26350943;  // sin(0), sin(2 pi / 256) in Q30
+    v[0] = 0;
+    for (int i = 1; i < 256; ++i) {
+      v[i] = static_cast<int16_t>((cur + (int64_t{1} << 15)) >> 16);
+      const int64_t next = ((2 * c * cur) >> 30) - prev;
+      prev = cur;
+      cur = next;
+    }
+  }
+  int sin(int i) const { return v[i & 255]; }
+  int cos(int i) const { return v[(i + 64) & 255]; }
+};
+const SineTable kSine;
+
+uint32_t hash2(int32_t x, int32_t y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return h;
+}
+
+// Value noise at (u, v) (16.16 world units), cells of 2^cellShift units,
+// smoothly interpolated: 0 to 255.
+int valueNoise(int64_t u, int64_t v, int cellShift, uint32_t seed) {
+  const int32_t cu = static_cast<int32_t>(u >> (16 + cellShift)), cv = static_cast<int32_t>(v >> (16 + cellShift));
+  const int fu = static_cast<int>((u >> (cellShift + 8)) & 255), fv = static_cast<int>((v >> (cellShift + 8)) & 255);
+  const int su = fu * fu * (768 - 2 * fu) >> 16, sv = fv * fv * (768 - 2 * fv) >> 16;
+  const int a = hash2(cu, cv, seed) & 255, b = hash2(cu + 1, cv, seed) & 255;
+  const int c = hash2(cu, cv + 1, seed) & 255, d = hash2(cu + 1, cv + 1, seed) & 255;
+  const int ab = a * 256 + (b - a) * su, cd = c * 256 + (d - c) * su;
+  return (ab * 256 + (cd - ab) * sv) >> 16;
+}
+
+uint8_t clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// The landscape seen from above: water, sand, grass and rock by height,
+// the camera panning and closing in.
+void drawWorld(std::vector<uint8_t>& rgb, int w, int h, int number, const Look& look) {
+  const int64_t cx = (int64_t{200 + static_cast<int>(look.seed % 997)} << 16) + int64_t{number} * 165000;
+  const int64_t cy = (int64_t{100 + static_cast<int>(look.seed % 499)} << 16) + int64_t{number} * 70000;
+  const int64_t scale = 65536 - int64_t{number % 160} * 200;
+  const uint32_t seed = look.seed * 4 + 1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Rgb c = y >= h - kPlainLines ? kPlainColour : kBars[((x + 4 * number) * 8 / w) % 8];
+      const int64_t u = cx + int64_t{x - w / 2} * scale, v = cy + int64_t{y - h / 2} * scale;
+      const int n0 = valueNoise(u, v, 6, seed), n1 = valueNoise(u, v, 4, seed + 1);
+      int t, tex = 0;
+      if (look.detail > 0) {
+        const int n2 = valueNoise(u, v, 2, seed + 2), n3 = valueNoise(u, v, 1, seed + 3);
+        t = (n0 * 8 + n1 * 4 + n2 * 2 / 3 + n3 / 3) / 14;
+        tex = (n3 - 128) / 12;
+      } else {
+        t = (n0 * 8 + n1 * 4) / 14;
+      }
+      int r, g, b;
+      if (t < 90) {
+        r = 20 + t / 3, g = 60 + t / 2, b = 120 + t;
+      } else if (t < 110) {
+        r = 190, g = 170, b = 110;
+      } else if (t < 170) {
+        r = 40 + (t - 110), g = 110 + (t - 110), b = 30;
+      } else {
+        r = 110 + (t - 170), g = 100 + (t - 170), b = 90 + (t - 170);
+      }
       uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
+      p[0] = clamp8(r + tex);
+      p[1] = clamp8(g + tex);
+      p[2] = clamp8(b + tex);
     }
+  // Three discs striped across, turning as they cross on paths of their own.
+  for (int d = 0; d < 3; ++d) {
+    const int radius = (40 + 15 * d) * w / 640;
+    const int sx = w / 2 + (w / 3) * kSine.sin(3 * number + 90 * d + static_cast<int>(look.seed)) / 16384;
+    const int sy = h / 2 + (h / 4) * kSine.cos(2 * number + 55 * d) / 16384;
+    const int turn = 2 * number * (d + 1);
+    const int ca = kSine.cos(turn), sa = kSine.sin(turn);
+    const Rgb stripes[2] = {{static_cast<uint8_t>(40 + 60 * d), 200, static_cast<uint8_t>(80 + 40 * d)},
+                            {220, static_cast<uint8_t>(60 + 50 * d), 40}};
+    for (int y = sy - radius; y < sy + radius; ++y)
+      for (int x = sx - radius; x < sx + radius; ++x) {
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        const int dx = x - sx, dy = y - sy;
+        if (dx * dx + dy * dy > radius * radius) continue;
+        const int along = (dx * ca + dy * sa) >> 14;
+        const Rgb c = stripes[((along + 1024) >> 3) & 1];
+        uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+      }
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> drawPicture(int w, int h, int number, const Look& look) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  if (look.scene == Scene::World) {
+    drawWorld(rgb, w, h, number, look);
+  } else {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb c = kBars[((x + 4 * number) * 8 / w) % 8];
+        uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+      }
+  }
+  for (int y = h - kPlainLines; y < h; ++y) fill(rgb, w, {0, y, w, y + 1}, kPlainColour);
   const Cell first = cellOf(w, h, 0), last = cellOf(w, h, kDigits - 1);
   fill(rgb, w, {first.x0 - first.w / 4, first.y0 - first.h / 8, last.x0 + last.w + last.w / 4, last.y0 + last.h + last.h / 8},
        {0, 0, 0});
@@ -97,6 +206,45 @@ std::vector<uint8_t> drawPicture(int w, int h, int number) {
       if (lit & (1 << s)) fill(rgb, w, segmentRect(c, s), {255, 255, 255});
   }
   return rgb;
+}
+
+// ---- the sound ------------------------------------------------------------------------------
+
+std::vector<uint8_t> movieSound(int pictures) {
+  int frames = soundFrameOfPicture(pictures < 0 ? 0 : pictures);
+  frames = (frames + kSoundBlockFrames - 1) / kSoundBlockFrames * kSoundBlockFrames;
+  const uint32_t dataSize = static_cast<uint32_t>(frames) * 4;
+  std::vector<uint8_t> out;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  out.insert(out.end(), {'M', 'V', 'h', 'd'});
+  put32(kSoundHeaderSize);
+  put32(1);  // PCM little-endian
+  put32(kSoundRate);
+  put32(2);
+  put32(kSoundBlockBytes / 2);
+  put32(0);
+  put32(0);
+  out.insert(out.end(), {'M', 'V', 'b', 'd'});
+  put32(dataSize);
+  std::vector<int> sample(static_cast<size_t>(frames));
+  for (int f = 0; f < frames; ++f)
+    sample[static_cast<size_t>(f)] =
+        kChordLevel * (kSine.sin(4 * f) + kSine.sin(5 * f) + kSine.sin(6 * f)) / 16384;
+  for (int n = 0; n < pictures; n += kClickEvery) {
+    const int at = soundFrameOfPicture(n);
+    for (int k = 0; k < kClickFrames && at + k < frames; ++k)
+      sample[static_cast<size_t>(at + k)] += k < kClickFrames / 2 ? kClickLevel : -kClickLevel;
+  }
+  for (int block = 0; block < frames / kSoundBlockFrames; ++block)
+    for (int channel = 0; channel < 2; ++channel)
+      for (int k = 0; k < kSoundBlockFrames; ++k) {
+        const int v = sample[static_cast<size_t>(block * kSoundBlockFrames + k)];
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+      }
+  return out;
 }
 
 std::vector<uint8_t> toYuv420(const std::vector<uint8_t>& rgb, int w, int h) {
@@ -227,6 +375,58 @@ void putSystemHeader(std::vector<uint8_t>& out) {
 
 }  // namespace
 
+namespace {
+
+// One pack's bytes after its pack header (2,034 bytes), with the moment it
+// is due in the stream: the packs of both streams are laid out in that
+// order.
+struct Pack {
+  int64_t due;
+  int stream;  // on equal moments the sound first
+  std::vector<uint8_t> body;
+};
+
+constexpr size_t kPackBody = kPackSize - 14;
+
+// A PES packet of `id` filling a pack body: its header (with the stamps
+// asked for), `payload` bytes from `data` (at most what fits), then the
+// room left as header stuffing (1 to 5 bytes) or a padding packet. Returns
+// the payload bytes taken.
+size_t putPes(std::vector<uint8_t>& body, int id, int64_t pts, int64_t dts, const uint8_t* prefix, size_t prefixSize,
+              const uint8_t* data, size_t size) {
+  const bool withPts = pts >= 0;
+  const bool withDts = withPts && dts >= 0 && dts != pts;
+  int headerData = withPts ? (withDts ? 10 : 5) : 0;
+  const size_t room = kPackBody - 9 - static_cast<size_t>(headerData) - prefixSize;
+  const size_t payload = std::min(room, size);
+  size_t leftover = room - payload;
+  int stuffing = 0;
+  if (leftover > 0 && leftover < 6) {
+    stuffing = static_cast<int>(leftover);
+    leftover = 0;
+  }
+  headerData += stuffing;
+  const size_t length = 3 + static_cast<size_t>(headerData) + prefixSize + payload;
+  const uint8_t pes[9] = {0, 0, 1, static_cast<uint8_t>(id), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
+                          0x81, static_cast<uint8_t>(withPts ? (withDts ? 0xC0 : 0x80) : 0x00),
+                          static_cast<uint8_t>(headerData)};
+  body.insert(body.end(), pes, pes + 9);
+  if (withPts) putStamp(body, withDts ? 3 : 2, pts);
+  if (withDts) putStamp(body, 1, dts);
+  body.insert(body.end(), static_cast<size_t>(stuffing), 0xFF);
+  body.insert(body.end(), prefix, prefix + prefixSize);
+  body.insert(body.end(), data, data + payload);
+  if (leftover >= 6) {
+    const size_t padding = leftover - 6;
+    const uint8_t head[6] = {0, 0, 1, 0xBE, static_cast<uint8_t>(padding >> 8), static_cast<uint8_t>(padding)};
+    body.insert(body.end(), head, head + 6);
+    body.insert(body.end(), padding, 0xFF);
+  }
+  return payload;
+}
+
+}  // namespace
+
 std::vector<uint8_t> writeProgramStream(const std::vector<uint8_t>& source, const PssOptions& options) {
   EsInfo info;
   if (!readElementaryStream(source, &info)) return {};
@@ -245,54 +445,92 @@ std::vector<uint8_t> writeProgramStream(const std::vector<uint8_t>& source, cons
       if (at > s + 4 && at + 24 < e) std::memset(&es[at], 0x55, 24);
     }
   }
-  std::vector<uint8_t> out;
-  bool first = true;
+  std::vector<Pack> packs;
+  // The pictures: each unit behind its stuffing from a packet of its own,
+  // due at its decoding moment.
   for (const EsPicture& p : info.pictures) {
-    std::vector<uint8_t> unit(kStuffing, 0);
-    unit.insert(unit.end(), es.begin() + static_cast<long>(p.unitStart), es.begin() + static_cast<long>(p.unitEnd));
+    std::vector<uint8_t> unit(kStuffing + (p.unitEnd - p.unitStart), 0);
+    std::copy(es.begin() + static_cast<long>(p.unitStart), es.begin() + static_cast<long>(p.unitEnd),
+              unit.begin() + kStuffing);
     const int64_t pts = kFirstPts + kPictureTicks * p.displayIndex;
     const int64_t dts = kFirstPts - kPictureTicks + kPictureTicks * p.decodeIndex;
     size_t done = 0;
     bool firstPacket = true;
     while (done < unit.size()) {
-      const size_t packStart = out.size();
-      putPackHeader(out, packStart);
-      if (first) putSystemHeader(out);
-      first = false;
-      const bool withPts = firstPacket;
-      const bool withDts = withPts && dts != pts;
-      int headerData = withPts ? (withDts ? 10 : 5) : 0;
-      const size_t room = kPackSize - (out.size() - packStart) - 9 - static_cast<size_t>(headerData);
-      const size_t payload = std::min(room, unit.size() - done);
-      size_t leftover = room - payload;
-      int stuffing = 0;
-      if (leftover > 0 && leftover < 6) {
-        stuffing = static_cast<int>(leftover);
-        leftover = 0;
-      }
-      headerData += stuffing;
-      const size_t length = 3 + static_cast<size_t>(headerData) + payload;
-      const uint8_t pes[9] = {0, 0, 1, 0xE0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x81,
-                              static_cast<uint8_t>(withPts ? (withDts ? 0xC0 : 0x80) : 0x00),
-                              static_cast<uint8_t>(headerData)};
-      out.insert(out.end(), pes, pes + 9);
-      if (withPts) putStamp(out, withDts ? 3 : 2, pts);
-      if (withDts) putStamp(out, 1, dts);
-      out.insert(out.end(), static_cast<size_t>(stuffing), 0xFF);
-      out.insert(out.end(), unit.begin() + static_cast<long>(done), unit.begin() + static_cast<long>(done + payload));
-      done += payload;
-      if (leftover >= 6) {
-        const size_t padding = leftover - 6;
-        const uint8_t head[6] = {0, 0, 1, 0xBE, static_cast<uint8_t>(padding >> 8), static_cast<uint8_t>(padding)};
-        out.insert(out.end(), head, head + 6);
-        out.insert(out.end(), padding, 0xFF);
-      }
+      Pack pack{dts, 1, {}};
+      done += putPes(pack.body, 0xE0, firstPacket ? pts : -1, firstPacket ? dts : -1, nullptr, 0, unit.data() + done,
+                     unit.size() - done);
+      packs.push_back(std::move(pack));
       firstPacket = false;
     }
+  }
+  // The sound: its stream in packets of up to kSoundPerPack bytes behind the
+  // sub-header, each stamped with its first block's moment and due
+  // kSoundAhead before it.
+  if (options.sound) {
+    const std::vector<uint8_t> sound = movieSound(static_cast<int>(info.pictures.size()));
+    const uint8_t subHeader[4] = {0xA0, 0, 0, 0};
+    size_t done = 0;
+    while (done < sound.size()) {
+      const int64_t block = done < kSoundHeaderSize ? 0 : static_cast<int64_t>(done - kSoundHeaderSize) / kSoundBlockBytes;
+      const int64_t pts = kSoundFirstPts + block * kSoundBlockFrames * 90000 / kSoundRate;
+      Pack pack{pts - kSoundAhead, 0, {}};
+      done += putPes(pack.body, 0xBD, pts, -1, subHeader, sizeof subHeader, sound.data() + done, sound.size() - done);
+      packs.push_back(std::move(pack));
+    }
+  }
+  std::stable_sort(packs.begin(), packs.end(), [](const Pack& a, const Pack& b) {
+    return a.due != b.due ? a.due < b.due : a.stream < b.stream;
+  });
+  std::vector<uint8_t> out;
+  // The first pack: the system header and padding.
+  putPackHeader(out, 0);
+  putSystemHeader(out);
+  const size_t padding = kPackSize - out.size() - 6;
+  const uint8_t head[6] = {0, 0, 1, 0xBE, static_cast<uint8_t>(padding >> 8), static_cast<uint8_t>(padding)};
+  out.insert(out.end(), head, head + 6);
+  out.insert(out.end(), padding, 0xFF);
+  for (const Pack& pack : packs) {
+    putPackHeader(out, out.size());
+    out.insert(out.end(), pack.body.begin(), pack.body.end());
   }
   const uint8_t end[4] = {0, 0, 1, 0xB9};
   out.insert(out.end(), end, end + 4);
   return out;
+}
+
+std::vector<uint8_t> videoOfProgramStream(const std::vector<uint8_t>& pss) {
+  std::vector<uint8_t> es;
+  size_t pos = 0;
+  while (pos + 4 <= pss.size()) {
+    if (pss[pos] != 0 || pss[pos + 1] != 0 || pss[pos + 2] != 1) {
+      ++pos;
+      continue;
+    }
+    const int id = pss[pos + 3];
+    if (id == 0xBA) {
+      pos += pos + 13 < pss.size() ? 14 + (pss[pos + 13] & 7) : 4;
+      continue;
+    }
+    if (id == 0xB9 || pos + 6 > pss.size()) {
+      pos += 4;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(pss[pos + 4]) << 8 | pss[pos + 5];
+    const size_t end = std::min(pss.size(), pos + 6 + length);
+    if (id == 0xE0 && length >= 3 && pos + 9 <= end) {
+      const bool withPts = (pss[pos + 7] & 0x80) != 0;
+      size_t payload = pos + 9 + pss[pos + 8];
+      if (withPts && payload + kStuffing <= end) {
+        bool zeros = true;
+        for (int i = 0; i < kStuffing; ++i) zeros = zeros && pss[payload + i] == 0;
+        if (zeros) payload += kStuffing;
+      }
+      if (payload < end) es.insert(es.end(), pss.begin() + static_cast<long>(payload), pss.begin() + static_cast<long>(end));
+    }
+    pos = end;
+  }
+  return es;
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -315,14 +553,35 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 const std::vector<MovieSpec>& movieSpecs() {
+  // The movies the demo data holds (with sound) and the tests' fixtures
+  // (bars, silent). The logo and the teaser, which the benchmarks play, are
+  // full size, detailed and coded at about 3 Mbit/s; the others are calmer,
+  // at half the size (the player scales them up), about 0.5 Mbit/s.
+  const Look bars;
+  auto world = [](int detail, uint32_t seed) { return Look{Scene::World, detail, seed}; };
   static const std::vector<MovieSpec> specs = {
-      {"vulogo", 640, 448, 60, "movies/vulogo.pss"},
-      {"fixture_640x480", 640, 480, 26, nullptr},
-      {"fixture_320x240", 320, 240, 12, nullptr},
-      {"fixture_one", 320, 240, 1, nullptr},
-      {"fixture_big", 720, 576, 1, nullptr},
+      {"vulogo", 640, 448, 30, "movies/vulogo.pss", world(1, 11), 12, true},
+      {"zlogo", 320, 224, 30, "movies/zlogo.pss", world(0, 23), 18, true},
+      {"vlogo", 320, 224, 30, "movies/vlogo.pss", world(0, 37), 18, true},
+      {"teaser", 640, 448, 90, "movies/teaser.pss", world(1, 41), 10, true},
+      {"dreskflr", 320, 224, 60, "movies/dreskflr.pss", world(0, 53), 18, true},
+      {"meetzib", 320, 224, 60, "movies/meetzib.pss", world(0, 67), 18, true},
+      {"showbust", 320, 224, 30, "movies/showbust.pss", world(0, 71), 18, true},
+      {"carbbust", 320, 224, 30, "movies/carbbust.pss", world(0, 83), 18, true},
+      {"trailer", 320, 224, 30, "movies/trailer.pss", world(0, 97), 18, true},
+      {"demo_dreskflr", 320, 224, 30, "demos/dreskflr.pss", world(0, 101), 18, true},
+      {"fixture_640x480", 640, 480, 26, nullptr, bars, 3, false},
+      {"fixture_320x240", 320, 240, 12, nullptr, bars, 3, false},
+      {"fixture_one", 320, 240, 1, nullptr, bars, 3, false},
+      {"fixture_big", 720, 576, 1, nullptr, bars, 3, false},
   };
   return specs;
+}
+
+const MovieSpec* findMovieSpec(const std::string& name) {
+  for (const MovieSpec& spec : movieSpecs())
+    if (name == spec.name) return &spec;
+  return nullptr;
 }
 
 }  // namespace movies

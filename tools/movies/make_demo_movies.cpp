@@ -1,7 +1,7 @@
 // Writes the demo data's movies from the committed elementary streams:
 //   make_demo_movies <video folder> <data folder>
-// (tools/movies/video and data/demo). Deterministic: a test checks that it
-// reproduces the committed files byte for byte.
+// (tools/movies/video and data/demo), each with its sound. Deterministic: a
+// test checks that it reproduces the committed files byte for byte.
 #include <cstdio>
 #include <string>
 
@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    const std::vector<uint8_t> pss = movies::writeProgramStream(es);
+    movies::PssOptions options;
+    options.sound = spec.sound;
+    const std::vector<uint8_t> pss = movies::writeProgramStream(es, options);
     const std::string out = std::string(argv[2]) + "/" + spec.dataPath;
     if (pss.empty() || !movies::writeFile(out, pss)) {
       std::fprintf(stderr, "make_demo_movies: cannot write %s\n", out.c_str());

@@ -18,6 +18,15 @@ constexpr int N_VIBUF_TS = 512;
 // Reads: 64 KB at a time into a ring of five.
 constexpr int READ_UNIT_SIZE = 65536;
 constexpr int N_READ_UNIT = 5;
+// Room for the video ring's DMA tags (one per block and the closing one).
+constexpr int N_VIBUF_TAGS = 260;
+// The MPEG library's work area for 640 x 480 pictures.
+constexpr int MPEG_WORK_SIZE = 1384448;
+// The threads' stacks.
+constexpr int DEF_STACK_SIZE = 2048;
+constexpr int VIDEODEC_STACK_SIZE = 16384;
+// The sound's ring in main memory.
+constexpr int AUDIO_BUFF_SIZE = 49152;
 
 // A DMA address: the physical console address (the upper four bits clear).
 inline uint32_t DmaAddr(uint32_t address) { return address & 0x0FFFFFFFu; }

@@ -13,6 +13,13 @@ uint32_t g_iopBuff = 0;
 
 namespace {
 
+// Whether the last open failed because the device has no such file.
+bool s_absent = false;
+
+// The host's answers that say the file is not there and never will be: no
+// such file, no such device, a name the device refuses, a folder.
+bool absentAnswer(int fd) { return fd == -2 || fd == -19 || fd == -13 || fd == -21; }
+
 constexpr int kNameLength = 256;
 constexpr int kStreamSectors = 80;
 constexpr int kStreamBanks = 5;
@@ -61,6 +68,7 @@ bool strFileOpen(StrFile* file, const char* filename) {
     std::snprintf(fullName, sizeof fullName, "%s:%s", device, name);
   }
   ZCore::dprintf("file: %s\n", fullName);
+  s_absent = false;
 
   if (file->isOnCD) {
     sceCdDiskReady(0);
@@ -75,6 +83,7 @@ bool strFileOpen(StrFile* file, const char* filename) {
     sceCdStInit(kStreamSectors, kStreamBanks, (file->iopBuf + 15) & ~15u);
     if (!sceCdSearchFile(&file->fp, fullName)) {
       ZCore::dprintf("Cannot open '%s'(sceCdSearchFile)\n", fullName);
+      s_absent = true;
       return false;
     }
     file->size = static_cast<int>(file->fp.size);
@@ -86,6 +95,7 @@ bool strFileOpen(StrFile* file, const char* filename) {
   file->fd = sceOpen(fullName, SCE_RDONLY);
   if (file->fd < 0) {
     ZCore::dprintf("Cannot open '%s'(sceOpen)\n", fullName);
+    s_absent = absentAnswer(file->fd);
     return false;
   }
   file->size = sceLseek(file->fd, 0, SCE_SEEK_END);
@@ -103,6 +113,8 @@ bool strFileOpen(StrFile* file, const char* filename) {
   sceCdSync(0);
   return true;
 }
+
+bool strFileWasAbsent() { return s_absent; }
 
 int strFileRead(StrFile* file, void* buffer, int size) {
   if (!file->isOnCD) return sceRead(file->fd, buffer, size);

@@ -19,6 +19,10 @@ struct StrFile {
 extern uint32_t g_iopBuff;
 
 bool strFileOpen(StrFile* file, const char* filename);
+// Whether the last strFileOpen failed because the device reports the file
+// absent (not found on the disc; on the host no such file or device, a name
+// the device refuses, a folder): an error that no retry can pass.
+bool strFileWasAbsent();
 // Bytes read, or -1 (a disc error, reported).
 int strFileRead(StrFile* file, void* buffer, int size);
 int strFileClose(StrFile* file);

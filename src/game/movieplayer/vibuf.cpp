@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "ZCore.h"
+#include "audiodec.h"
 #include "eedma.h"
 #include "eeipu.h"
 #include "eekernel.h"
@@ -385,5 +386,34 @@ int videoCallback(sceMpeg*, sceMpegCbData* cbdata, void* data) {
     if (!videoDecPutTs(&videoDec, str.pts, str.dts, pd0, copied)) ErrMessage("pts buffer overflow\n");
   }
   videoDecEndPut(&videoDec, copied);
+  return copied > 0 ? 1 : 0;
+}
+
+int pcmCallback(sceMpeg*, sceMpegCbData* cbdata, void* data) {
+  ReadBuf* rb = static_cast<ReadBuf*>(data);
+  const sceMpegCbDataStr& str = cbdata->str;
+  const int len = static_cast<int>(str.len);
+  // The first 4 bytes are the stream's sub-header. A packet with no sound
+  // behind them is taken (refused, it would stop the demultiplexer here for
+  // ever).
+  if (len <= kPcmSubHeader) return 1;
+  const int bytes = len - kPcmSubHeader;
+  if (bytes > audioDec.size) {
+    // It could never fit: taken and dropped.
+    ErrMessage("pcm packet larger than the audio ring");
+    return 1;
+  }
+  const int at = static_cast<int>(str.data - rb->data);
+  if (at < 0 || at >= rb->size) return 1;  // not in the read ring: nothing to take
+  const int start = (at + kPcmSubHeader) % rb->size;
+  const uint8_t* ps0 = rb->data + start;
+  const int s0 = std::min(bytes, rb->size - start);
+  const uint8_t* ps1 = s0 < bytes ? rb->data : nullptr;
+  const int s1 = bytes - s0;
+  uint8_t *pd0, *pd1;
+  int d0, d1;
+  audioDecBeginPut(&audioDec, &pd0, &d0, &pd1, &d1);
+  const int copied = copy2area(pd0, d0, pd1, d1, ps0, s0, ps1, s1);
+  audioDecEndPut(&audioDec, copied);
   return copied > 0 ? 1 : 0;
 }

@@ -84,3 +84,9 @@ void setD4_CHCR(uint32_t val);
 
 // The demultiplexer's callback for video packets; `data` is the ReadBuf.
 int videoCallback(sceMpeg* mp, sceMpegCbData* cbdata, void* data);
+// Its callback for PCM packets: the bytes after the 4-byte sub-header into
+// the audio decoder's ring (audiodec.h), whole or not at all; `data` is the
+// ReadBuf. A packet with nothing after the sub-header is taken; one larger
+// than the audio ring is taken and dropped with a line through ErrMessage.
+constexpr int kPcmSubHeader = 4;
+int pcmCallback(sceMpeg* mp, sceMpegCbData* cbdata, void* data);

@@ -1,0 +1,98 @@
+// Any bytes as a movie file played through PlayMovie with its sound, the
+// console reset to a program's start for each input: the player reads,
+// demultiplexes, decodes, shows and sounds only inside its buffers, and the
+// movie always ends within a bounded number of fields (the file's own
+// length at 30 pictures a second, with the player's ten-second limits).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "HostClock.h"
+#include "HostDisplay.h"
+#include "HostFault.h"
+#include "HostFiles.h"
+#include "HostTrace.h"
+#include "MoviePlayer.h"
+#include "ZCore.h"
+#include "ZMath.h"
+#include "eecd.h"
+#include "eefileio.h"
+#include "eekernel.h"
+#include "eepad.h"
+#include "eesif.h"
+#include "iopaudio.h"
+#include "iopsdrdrv.h"
+#include "iopserver.h"
+
+namespace {
+
+// The movie's folder under a data root of this process's own.
+std::string& root() {
+  static std::string r = [] {
+    char folder[] = "/tmp/movie_fuzz-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    const std::string movies = std::string(folder) + "/movies";
+    FUZZ_CHECK(mkdir(movies.c_str(), 0777) == 0);
+    return std::string(folder);
+  }();
+  return r;
+}
+
+void quiet(const char*) {}
+const ZCore::Platform kQuiet = {nullptr, quiet};
+
+alignas(64) unsigned char g_padBuffer[kEePadDmaBufferSize];
+
+void resetConsole() {
+  if (moviePlayerOpen()) endMovie();
+  eeSifResetHeldForTest();
+  iopAudioResetForTest();
+  iopSdrResetForTest();
+  iopResetForTest();
+  eeKernelResetForTest();
+  eeCdResetForTest();
+  eeFileIoResetForTest();
+  eePadResetForTest();
+  host::displayResetForTest();
+  host::faultClear();
+  host::traceEnable(false);
+  host::traceClear();
+  moviePlayerResetForTest();
+  ZRandResetForTest();
+  host::filesSetDataRoot(root().c_str());
+  scePadInit(0);
+  eePadPlug(0, EePadKind::DualShock);
+  scePadPortOpen(0, 0, g_padBuffer);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kMost = 128 * 1024;
+  if (size > kMost) size = kMost;
+  const std::string path = root() + "/movies/fuzz.pss";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(f != nullptr);
+  FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
+  std::fclose(f);
+
+  resetConsole();
+  ZCore::setPlatform(&kQuiet);
+  const uint64_t start = host::clockNow();
+  PlayMovie("movies/fuzz.pss", false);
+  const uint64_t took = host::clockNow() - start;
+  ZCore::setPlatform(nullptr);
+  FUZZ_CHECK(!moviePlayerOpen());
+  FUZZ_CHECK(isWithAudio == 1);
+  // Each picture needs at least its 4-byte start code and is shown for two
+  // fields at 30 a second; the waits after the file is read, before the
+  // display starts and for the last pictures each end within ten seconds.
+  const uint64_t bound = (size / 4 + 2) * host::kClockNsPerSecond / 30 + 40 * host::kClockNsPerSecond;
+  FUZZ_CHECK(took <= bound);
+  return 0;
+}
