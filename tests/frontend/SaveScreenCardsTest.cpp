@@ -5,6 +5,7 @@
 // screen's shown states are recorded frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,23 @@ void SaveScreenCards::afterLevel3With(uint32_t coins) {
 TEST_F(SaveScreenCards, TheBonusLevelItemComesWhenItsLevelIsUnlocked) { afterLevel3With(50); }
 
 TEST_F(SaveScreenCards, TheBonusLevelItemIsLeftOutWhileItsLevelIsLocked) { afterLevel3With(49); }
+
+// A write the card refuses: "OPERATION FAILED" (OK), then the choice; the
+// data stays unsaved.
+TEST_F(SaveScreenCards, AFailedWriteIsReportedAndLeadsToTheChoice) {
+  start();
+  selectAna();
+  SRBMemcard* card = SRBMemcard::instance();
+  card->updateLevelStatistics(1, true, 7, 0, 0, 100, 8);
+  ASSERT_TRUE(eeMcScriptResult("sceMcWrite", -4, 1000));
+  const int result = run(1, {{S::kQuestion, 0}, {S::kFailed, 1}}, 0);
+  eeMcScriptResult("sceMcWrite", 0, 0);
+  ASSERT_FALSE(m_modes.empty());
+  EXPECT_TRUE(std::find(m_modes.begin(), m_modes.end(), static_cast<int>(S::kFailed)) != m_modes.end());
+  EXPECT_EQ(std::vector<int>(m_modes.end() - 2, m_modes.end()), (std::vector<int>{S::kChoice, S::kDone}));
+  EXPECT_TRUE(card->isDataDirty());
+  EXPECT_EQ(result, QuimblesSaveGameScreen::kNextLevel);
+}
 
 TEST(SaveScreenBonusMovies, EachStoryLevelHasItsMovie) {
   const struct {
