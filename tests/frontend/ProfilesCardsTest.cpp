@@ -312,6 +312,40 @@ TEST_F(ProfilesCards, ANameAlreadyOnTheCardIsRefusedAndTheEntryComesBackWithIt) 
   EXPECT_EQ(level, 1);
 }
 
+// A create the card refuses: "OPERATION FAILED" (OK); nothing selected,
+// nothing written; then backing out goes on without saving.
+TEST_F(ProfilesCards, ACreateTheCardRefusesSelectsAndWritesNothing) {
+  start();
+  ASSERT_TRUE(eeMcScriptResult("sceMcMkdir", -4, 1000));
+  // "A" and ACCEPT from key 0; the next entry or list is left with TRIANGLE.
+  const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X, EE_PAD_UP, EE_PAD_LEFT, EE_PAD_X};
+  const FENameEntryMenu* last = nullptr;
+  int entries = 0, since = 0;
+  onProfiles = [&](QuimblesLoadingFE& p, int) {
+    FENameEntryMenu* entry = p.get_NameMenu();
+    if (!entry) last = nullptr;
+    if (!entry || entry->get_bInIntroduction()) return;
+    if (entry != last) {
+      last = entry;
+      ++entries;
+      since = 0;
+    }
+    ++since;
+    if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
+      eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
+    if (entries >= 2 && since == 10) eePadSetButtons(0, EE_PAD_TRIANGLE);
+  };
+  const int level = run({{S::kFailed, 1}, {S::kCannotSave, 0}},
+                        [](QuimblesLoadingFE&, int frame) -> uint16_t { return frame == 60 ? EE_PAD_TRIANGLE : 0; });
+  eeMcScriptResult("sceMcMkdir", 0, 0);
+  EXPECT_TRUE(contains(m_modes, S::kCreating));
+  EXPECT_TRUE(contains(m_modes, S::kFailed));
+  EXPECT_EQ(m_log.find("SRBMemcard::write"), std::string::npos);
+  EXPECT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 0);
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_EQ(level, 1);
+}
+
 // The card pulled while the list shows, while the name entry shows: the
 // watch notices within 15 frames and the no-card question follows, whose
 // first answer goes on without saving.
