@@ -4,30 +4,50 @@
 // kinds, modes, indices (also out of range), seconds, picture indices and
 // progress values, interleaved with frames (update or the paused update,
 // the 2-D pass, the show) and pad input. The HUD is built once over the
-// bundled demo data; each input starts from its reset state. Nothing may
-// touch memory out of bounds, hang, or leave an activity outside 0 to 100.
+// bundled demo data. Nothing may touch memory out of bounds, hang, or leave
+// an activity outside 0 to 100.
 //
-// The reset state: what the game's HUD Reset leaves (with the screens'
-// resets, the loading text cleared, the holder emptied, the pads let go,
-// the HUD's clock as started and the random sequence from its start), made
-// at the end of each input so that an input gives back what it took. What
-// the HUD makes on first use and keeps (the hint's extra pad button, the AI
-// manager its guy asks) is made at start-up. The game's Reset keeps what
-// its widgets' springs and faces hold (the plates', pad buttons' and
-// counters' places, turns and last counts, the speech box's and the
-// fader's motion, the loading screen's ring of reports), as it does between
-// levels: an input can leave those to the next, and a crash may need the
-// inputs run before it to come back.
+// Every input starts from the same state, as the first input after start-up
+// does, so that a crash comes back with its input alone. The start state is
+// what the game's resets leave (the HUD's Reset and ResetValues, the
+// screens' resets, the loading text cleared, the holder emptied, the pads
+// let go, the HUD's clock as started, the random sequence from its start),
+// taken once. After each input it is put back whole, so that an input also
+// gives back what it took and libFuzzer's count of allocations never sends
+// it through a second, leak-checking run: every widget's members and the
+// kit state they own (tests/support/HudState: springs, turns, faces, the
+// speech box's and the fader's motion, the loading screen's ring, the HUD
+// world's clumps and light, render and 2-D states), the AI's HUD values and
+// the level to load, the recorder's frames, the pads, the random sequence,
+// and the time: the virtual clock moves on to the next moment at the
+// start's phase of the vertical blanks and of the hardware timers'
+// prescalers, and the HUD's clock starts there. What the HUD makes on first
+// use and keeps (the hint's extra pad button, the AI manager its guy asks,
+// the sound front end the loading screen's fade steps) is made at start-up.
+// A self-check at start-up runs two probes twice each, one after the other,
+// and needs the same ending both times.
+//
+// The loading screen reads its picture file anew at every picture index and
+// frees it after drawing; the pictures are read once at start-up and each
+// read answers the picture as it was read (name, mask, filter and
+// addressing as read), so an input spends no time decoding PNG files. The
+// HUD's own work on the input (its frames, texts, faces, fades) is all
+// still done.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Base.h"
 #include "CAIManager.h"
 #include "FuzzCheck.h"
+#include "FuzzOutput.h"
+#include "GameSound.h"
 #include "GameTimer.h"
 #include "HUDCoinsContainer.h"
 #include "HUDDisabledInputScreen.h"
@@ -38,44 +58,165 @@
 #include "HostClock.h"
 #include "HostFiles.h"
 #include "HudFuzzOps.h"
+#include "HudState.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHUDButton.h"
 #include "QuimblesLoadingScreen.h"
 #include "RWWrapper.h"
+#include "ZController.h"
+#include "ZCore.h"
+#include "ZInputManager.h"
 #include "ZMath.h"
 #include "ZString.h"
-#include "ZInputManager.h"
 #include "eepad.h"
+#include "rwdevice.h"
+#include "rwimage.h"
+#include "rwtexture.h"
 
 namespace {
 
 GameTimer* g_timer = nullptr;
-void resetAll(HUDManager* hud);
 
-bool start() {
-  char pattern[] = "/tmp/hudfuzzXXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  host::filesSetWriteRoot(pattern);  // the HUD's dictionary is saved here
-  eePadPlug(0, EePadKind::DualShock);
-  ZInputManager::instance();
-  g_timer = new GameTimer(2);
-  g_timer->reset();
-  g_timer->start();
-  BASE_InitBase();
-  RWWrapper* rw = RWWrapper::instance();
-  rw->set_ToKeep30fps(true);
-  // The demo level's package: the held object's models come from it.
-  rw->setTextureDictionary(0, "dreskflr");
-  if (!rw->initializeWad(ZSizedString<16>("dreskflr"))) std::abort();
-  HUDManager::instance()->setHintMode(true);
-  QuimblesFadingScreen::instance();
-  QuimblesLoadingScreen::instance();
-  CAIManager::instance();
-  resetAll(HUDManager::instance());
-  return true;
+// Assertions trap as on the console; debug text prints while the output
+// goes somewhere (FuzzOutput.h).
+const ZCore::Platform kPlatform = {nullptr, &fuzzoutput::debugWrite};
+
+// ---- pictures, read once ----------------------------------------------------------------------
+
+// A texture as the kit's read answered it: kept with one reference of its
+// own, and the attributes a reader may change afterwards. The table is a
+// plain global array, so that the leak checker sees the textures it keeps.
+struct Picture {
+  std::string key;  // image path, name, mask
+  RwTexture* texture;
+  std::string name;
+  std::string mask;
+  RwTextureFilterMode filter;
+  RwTextureAddressMode addressing;
+};
+constexpr int kMaxPictures = 64;
+Picture g_pictures[kMaxPictures];
+int g_numPictures = 0;
+RwTextureCallBackRead g_kitRead = nullptr;
+
+void keep(const Picture& picture) {
+  FUZZ_CHECK(g_numPictures < kMaxPictures);
+  g_pictures[g_numPictures++] = picture;
 }
+
+std::string pictureKey(const RwChar* name, const RwChar* mask) {
+  std::string key = RwImageGetPath() ? RwImageGetPath() : "";
+  key += '\n';
+  key += name ? name : "";
+  key += '\n';
+  key += mask ? mask : "";
+  return key;
+}
+
+// The kit's read callback while fuzzing: a texture read before is answered
+// as it was read (a texture not found, as not found); another is read and
+// kept.
+RwTexture* readOnce(const RwChar* name, const RwChar* mask) {
+  const std::string key = pictureKey(name, mask);
+  for (int i = 0; i < g_numPictures; ++i) {
+    const Picture& p = g_pictures[i];
+    if (p.key != key) continue;
+    if (!p.texture) return nullptr;
+    RwTextureSetName(p.texture, p.name.c_str());
+    RwTextureSetMaskName(p.texture, p.mask.c_str());
+    RwTextureSetFilterMode(p.texture, p.filter);
+    RwTextureSetAddressing(p.texture, p.addressing);
+    return RwTextureAddRef(p.texture);
+  }
+  RwTexture* texture = g_kitRead ? g_kitRead(name, mask) : nullptr;
+  if (!texture) {
+    keep({key, nullptr, "", "", rwFILTERNAFILTERMODE, rwTEXTUREADDRESSNATEXTUREADDRESS});
+    return nullptr;
+  }
+  keep({key, RwTextureAddRef(texture), RwTextureGetName(texture), RwTextureGetMaskName(texture),
+        RwTextureGetFilterMode(texture), RwTextureGetAddressing(texture)});
+  return texture;
+}
+
+// Reads the loading screen's pictures (and learns which are missing).
+void readPictures() {
+  g_kitRead = RwTextureGetReadCallBack();
+  RwTextureSetReadCallBack(readOnce);
+  const std::string path = RwImageGetPath() ? RwImageGetPath() : "";
+  RwImageSetPath("fescreen/");
+  for (const char* name : QuimblesLoadingScreen::level_load_names) {
+    if (RwTexture* texture = readOnce(name, nullptr)) RwTextureDestroy(texture);
+  }
+  RwImageSetPath(path.c_str());
+}
+
+// Between inputs only the keeper holds a picture.
+void checkPicturesLetGo() {
+  for (int i = 0; i < g_numPictures; ++i)
+    if (RwTexture* t = g_pictures[i].texture) FUZZ_CHECK(RwTextureGetRefCount(t) == 1 && !RwTextureGetDictionary(t));
+}
+
+// ---- the start state ----------------------------------------------------------------------------------
+
+// The vertical blanks (blank n at n x 10^9 / 60 ns) and every hardware
+// timer's prescaler (tick k at k x 20/3, 320/3, 5120/3 or 62500 ns) fall at
+// the same phases every 0.4 s of virtual time.
+constexpr uint64_t kPhasePeriodNs = 400000000ull;
+
+struct Start {
+  HudState hud;
+  uint64_t clock = 0;
+  uint64_t vsyncs = 0;
+  HUD_DATA ai{};
+  int level = 0;
+};
+Start g_start;
+
+// The game's resets, as between levels, and what the start state adds.
+void gameResets(HUDManager* hud) {
+  QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
+  loading->setTexture(-1);
+  loading->Finish();
+  loading->set_LoadingText(nullptr);
+  QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
+  fader->reset();
+  fader->set_FadingStyle(0);
+  fader->set_iZMode(0);
+  hud->get_HUDDisabledEffect()->set_Active(false);
+  hud->showVXDAlarm(false);
+  hud->Show(false);
+  hud->Reset();
+  hud->ResetValues();
+  hud->setHintMode(false);
+  hud->updateHeldObject(nullptr);
+  FE_GameInterface.setLevelToLoad(1);
+}
+
+void releasePads() {
+  eePadSetButtons(0, 0);
+  eePadSetSticks(0, 128, 128, 128, 128);
+  ZInputManager::instance()->update();
+}
+
+// Puts everything an input may change back as it was at the start.
+void toStart() {
+  checkPicturesLetGo();
+  g_start.hud.restore();
+  CAIManager::instance()->m_HUD = g_start.ai;
+  FE_GameInterface.setLevelToLoad(g_start.level);
+  releasePads();
+  ZRandResetForTest();
+  rwhost::recorder().reset();
+  const uint64_t now = host::clockNow();
+  const uint64_t periods = (now - g_start.clock + kPhasePeriodNs - 1) / kPhasePeriodNs;
+  host::clockAdvanceTo(g_start.clock + periods * kPhasePeriodNs);
+  QuimblesVSyncCount.store(g_start.vsyncs);
+  g_timer->reset();
+}
+
+// ---- the input language --------------------------------------------------------------------------------
 
 class Reader {
  public:
@@ -128,36 +269,11 @@ void checkRanges(HUDManager* hud) {
   FUZZ_CHECK(ghost >= 0.0f && ghost <= 100.0f);
 }
 
-// The HUD's reset state (see the file's comment).
-void resetAll(HUDManager* hud) {
-  QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
-  loading->setTexture(-1);
-  loading->Finish();
-  loading->set_LoadingText(nullptr);
-  QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
-  fader->reset();
-  fader->set_FadingStyle(0);
-  fader->set_iZMode(0);
-  hud->get_HUDDisabledEffect()->set_Active(false);
-  hud->showVXDAlarm(false);
-  hud->Show(false);
-  hud->Reset();
-  hud->ResetValues();
-  hud->setHintMode(false);
-  hud->updateHeldObject(nullptr);
-  FE_GameInterface.setLevelToLoad(1);
-  eePadSetButtons(0, 0);
-  eePadSetSticks(0, 128, 128, 128, 128);
-  ZInputManager::instance()->update();
-  g_timer->reset();
-  ZRandResetForTest();
-}
+std::string ending();
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = start();
-  (void)started;
+// One input, from the start state and back to it; where it ended goes to
+// `end` when asked.
+void run(const uint8_t* data, size_t size, std::string* end = nullptr) {
   HUDManager* hud = HUDManager::instance();
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
@@ -245,6 +361,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frame2d([] { HUDManager::instance()->Render(); });
         break;
       case hudfuzz::kReset:
+        // A reset renders the plates' 22 faces.
+        if ((frames += 22) > 400) break;
         hud->Reset();
         hud->ResetValues();
         break;
@@ -326,6 +444,253 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkRanges(hud);
   }
-  resetAll(hud);
+  if (end) *end = ending();
+  toStart();
+}
+
+// ---- the self-check ------------------------------------------------------------------------------------
+
+template <class T>
+void append(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendStates(std::string& out, const rwhost::RenderStates& s) {
+  append(out, s.textureRaster);
+  append(out, s.values);
+  append(out, s.sky);
+  append(out, s.dimx);
+}
+
+// What a frame of the recorder drew, without the kit's object addresses
+// that differ between runs (atomics: the holder's model is a new clone each
+// time) and the states' serial numbers.
+void appendFrame(std::string& out, const rwhost::RecorderDevice::Frame& f) {
+  for (const rwhost::RecorderDevice::Record& r : f.records) {
+    append(out, r.op);
+    append(out, r.primType);
+    for (uint32_t v : {r.states, r.first, r.count, r.firstIndex, r.numIndices, r.matrix}) append(out, v);
+    append(out, r.colour);
+    append(out, r.clearMode);
+  }
+  for (const RwIm3DVertex& v : f.im3d) append(out, v);
+  for (const RwIm2DVertex& v : f.im2d) append(out, v);
+  for (RwImVertexIndex i : f.indices) append(out, i);
+  for (const RwMatrix& m : f.matrices)
+    for (const RwV3d& row : {m.right, m.up, m.at, m.pos}) append(out, row);
+  for (const rwhost::RenderStates& s : f.states) appendStates(out, s);
+  for (const rwhost::RecorderDevice::TextRecord& t : f.texts) {
+    append(out, t.font);
+    out.append(f.text(t));
+    append(out, t.height);
+    append(out, t.anchor);
+    append(out, t.width);
+    append(out, t.ctm);
+    append(out, t.colors);
+    append(out, t.textureRaster);
+    append(out, t.layerDepth);
+  }
+  for (const rwhost::RecorderDevice::PathRecord& p : f.paths) {
+    append(out, p.fill);
+    append(out, p.firstPoint);
+    append(out, p.numPoints);
+    append(out, p.ctm);
+    append(out, p.colors);
+    append(out, p.width);
+    append(out, p.layerDepth);
+    append(out, p.textureRaster);
+  }
+  for (const Rt2dPoint& p : f.points) append(out, p);
+  for (const rwhost::RecorderDevice::CharsetRecord& c : f.charsets) {
+    out.append(f.text(c));
+    append(out, c.x);
+    append(out, c.y);
+  }
+  for (const rwhost::RecorderDevice::MeshRecord& m : f.meshes) {
+    for (const RwV3d& row : {m.ltm.right, m.ltm.up, m.ltm.at, m.ltm.pos}) append(out, row);
+    for (uint32_t v : {m.firstMaterial, m.numMaterials, m.firstPosition, m.firstColor, m.firstTexCoord,
+                       m.firstDMorphValue, m.numDMorphValues})
+      append(out, v);
+    append(out, m.numVertices);
+    append(out, m.numTriangles);
+  }
+  for (const rwhost::MeshMaterial& m : f.materials) {
+    append(out, m.color);
+    append(out, m.textureRaster);
+    append(out, m.filter);
+    append(out, m.addressing);
+  }
+  for (RwReal v : f.dmorphValues) append(out, v);
+  for (const RwV3d& v : f.positions) append(out, v);
+  for (const RwRGBA& v : f.colors) append(out, v);
+  for (const RwTexCoords& v : f.texCoords) append(out, v);
+}
+
+// Where an input ended: the HUD's whole state, the recorder's last shown
+// frame and the frame drawn since, the time (the clock's phase, the HUD's
+// clock), the pad as the game reads it, the next random number, the AI's HUD
+// values and the level to load.
+std::string ending() {
+  std::string out = HudState::take().bytes();
+  const rwhost::RecorderDevice& recorder = rwhost::recorder();
+  appendFrame(out, recorder.last());
+  appendFrame(out, recorder.current());
+  append(out, (host::clockNow() - g_start.clock) % kPhasePeriodNs);
+  append(out, QuimblesVSyncCount.load());
+  append(out, g_timer->getDeltaSeconds());
+  append(out, g_timer->getCurrentSeconds());
+  if (ZController* pad = ZInputManager::instance()->getController(0)) {
+    for (int b = 0; b < ZController::MAX_BUTTONS; ++b) append(out, pad->getButton(static_cast<e_button>(b)));
+    for (e_axis a : {AXIS_X1, AXIS_Y1, AXIS_X2, AXIS_Y2}) append(out, pad->getAxisValue(a));
+  }
+  append(out, ZRandInt());
+  const HUD_DATA& ai = CAIManager::instance()->m_HUD;
+  for (int16_t v : {ai.Screams, ai.Health, ai.Lives, ai.Inventory, ai.Canisters, ai.Scares, ai.Timer,
+                    ai.FastestTime, ai.Siren})
+    append(out, v);
+  append(out, ai.HUDStatus);
+  append(out, ai.HUDStatusOld);
+  append(out, FE_GameInterface.getLevelToLoad());
+  return out;
+}
+
+// The probes: every operation, with the values the game gives and some it
+// never does, over enough frames and time for the springs, fades, timers,
+// awards, logo halves and the loading screen's picture and fade to move.
+std::vector<uint8_t> probe(bool second) {
+  using namespace hudfuzz;
+  std::vector<uint8_t> p;
+  auto op = [&p](Op o, std::initializer_list<int> bytes = {}) {
+    p.push_back(o);
+    for (int b : bytes) p.push_back(static_cast<uint8_t>(b));
+  };
+  auto frames = [&](int n, int ms, bool paused) {
+    for (int i = 0; i < n; ++i) {
+      op(kTick);
+      put16(p, ms);
+      op(kFrame, {paused ? 1 : 0});
+    }
+  };
+  // A count changed a few milliseconds in notes the HUD's clock to the
+  // prescaler's tick, before any frame waits for a blank.
+  op(kTick);
+  put16(p, second ? 3 : 5);
+  op(kCounter, {1});
+  put16(p, 2);
+  op(kShow, {1});
+  op(kGameMode, {0});
+  op(kHint, {second ? 1 : 0});
+  op(kHeld, {second ? 2 : 1});
+  op(kCounter, {0});
+  put16(p, second ? 7 : 3);
+  op(kCounter, {2});
+  put16(p, 4);
+  op(kCounter, {3});
+  put16(p, second ? 5 : -20000);
+  op(kBestMice);
+  put16(p, 6);
+  put16(p, 80);
+  op(kTimerShow, {1});
+  op(kTimerSeconds);
+  put16(p, 200);
+  for (int i = 0; i < 11; ++i) op(kPlateSign, {i, (i + second) % 3 - 1});
+  for (int i = 0; i < 4; ++i) op(kButtonShow, {i, 1});
+  op(kAward, {second ? 1 : 0});
+  op(kAward, {4});
+  op(kAlarm, {1});
+  op(kOverlay, {1});
+  op(kPad, {second ? 0x40 : 0x10, 0x01, 20});
+  frames(12, 17, false);
+  op(kSpeechText);
+  putText(p, second ? "NEXT PLEASE" : "Scare the staff, stay out of sight, and find the five canisters before the night ends.");
+  op(kSpeechButtons, {0});
+  frames(30, 33, false);
+  op(kPad, {0x00, 0x10, 200});
+  frames(8, 17, true);
+  op(kSpeechButtons, {3});
+  op(kSpeechClose);
+  op(kFaderStyle, {second ? 1 : 0, 1});
+  op(kFade);
+  put16(p, 24);
+  for (int i = 0; i < 6; ++i) op(kFaderFrame);
+  op(kTick);
+  put16(p, second ? 12345 : 1500);
+  op(kLoadStart, {second ? 1 : 0});
+  op(kLoadPicture, {1});
+  op(kLoadReport);
+  putText(p, "WAD read");
+  op(kLoadProgress);
+  put16(p, 800);
+  op(kLoadText);
+  putText(p, "LOADING LEVEL");
+  op(kLoadFinish);
+  op(kLevel, {second ? 24 : 3});
+  op(kGameMode, {second ? 2 : 3});
+  frames(6, 17, false);
+  if (second) op(kReset);
+  op(kCounter, {1});
+  put16(p, 9);
+  op(kAlarm, {0});
+  frames(4, 17, false);
+  return p;
+}
+
+// Each probe run twice, the other between, must end the same way; and the
+// start state, put back, must be the state taken.
+void selfCheck() {
+  const std::vector<uint8_t> probes[] = {probe(false), probe(true)};
+  std::string first[2], again[2];
+  for (int i = 0; i < 2; ++i) run(probes[i].data(), probes[i].size(), &first[i]);
+  for (int i = 0; i < 2; ++i) run(probes[i].data(), probes[i].size(), &again[i]);
+  for (int i = 0; i < 2; ++i) FUZZ_CHECK(again[i] == first[i]);
+  FUZZ_CHECK(first[0] != first[1]);
+  FUZZ_CHECK(HudState::take() == g_start.hud);
+}
+
+void start() {
+  ZCore::setPlatform(&kPlatform);
+  char pattern[] = "/tmp/hudfuzzXXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  host::filesSetWriteRoot(pattern);  // the HUD's dictionary is saved here
+  eePadPlug(0, EePadKind::DualShock);
+  ZInputManager::instance();
+  g_timer = new GameTimer(2);
+  g_timer->reset();
+  g_timer->start();
+  BASE_InitBase();
+  RWWrapper* rw = RWWrapper::instance();
+  rw->set_ToKeep30fps(true);
+  // The demo level's package: the held object's models come from it.
+  rw->setTextureDictionary(0, "dreskflr");
+  if (!rw->initializeWad(ZSizedString<16>("dreskflr"))) std::abort();
+  HUDManager* hud = HUDManager::instance();
+  hud->setHintMode(true);
+  QuimblesFadingScreen::instance();
+  QuimblesLoadingScreen::instance();
+  CAIManager::instance();
+  GameSound::instance();
+  readPictures();
+  gameResets(hud);
+  releasePads();
+  g_timer->reset();
+  ZRandResetForTest();
+  g_start.hud = HudState::take();
+  g_start.clock = host::clockNow();
+  g_start.vsyncs = QuimblesVSyncCount.load();
+  g_start.ai = CAIManager::instance()->m_HUD;
+  g_start.level = FE_GameInterface.getLevelToLoad();
+  selfCheck();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzoutput::firstInput();
+  run(data, size);
   return 0;
 }

@@ -25,10 +25,6 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "HostDisplay.h"
 #include "HostFault.h"
 #include "HostTrace.h"
@@ -148,6 +144,22 @@ void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
   const uint32_t rrw = bits(reg, 0, 12), rrh = bits(reg, 32, 12);
   const bool rows = dpsm == SCE_GS_PSMCT32 && rrw != 0 && rrh != 0 && rrw % 4 == 0;
   while (n > 0 && g.trxActive) {
+    if (rows && g.trxX == 0) {
+      // Whole rows (a macroblock's are 64 bytes: copied inline).
+      const uint32_t q = rrw / 4;
+      while (n >= q && g.trxActive) {
+        const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax) * 4;
+        if (uint64_t{address} + q * 16 > kGsMemoryBytes) break;
+        if (q == 4)
+          std::memcpy(g.memory + address, qw, 64);
+        else
+          std::memcpy(g.memory + address, qw, size_t{q} * 16);
+        qw += 16 * size_t{q};
+        n -= q;
+        if (++g.trxY == rrh) g.trxActive = false;
+      }
+      if (n == 0 || !g.trxActive) break;
+    }
     if (rows) {
       const size_t k = std::min<size_t>(n, (rrw - g.trxX) / 4);
       const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax + g.trxX) * 4;
@@ -190,68 +202,112 @@ inline uint64_t lanes(uint32_t t) {
          uint64_t{t >> 24} << 48;
 }
 
-// One row of a bilinear decal sprite from its blended columns (see
-// drawSprite): pixel i mixes columns left[i] and left[i] + 1 with weights
-// 16 - fx[i] and fx[i]; red, green and blue are the sums' high bytes, alpha
-// is `alpha`. `columns` has an entry past every left[i] + 1 it is read at.
-void blendRow(const uint64_t* __restrict columns, const uint32_t* __restrict left, const uint8_t* __restrict fx,
-              int64_t width, uint32_t alpha, uint32_t* __restrict out) {
-#if defined(__SSE2__)
-  // Both columns in one load; the four lanes of each weighted and summed
-  // (at most 16 x 4,080 = 65,280, an unsigned 16-bit lane).
-  __m128i weights[17];
-  for (int f = 0; f <= 16; ++f)
-    weights[f] = _mm_set_epi16(static_cast<short>(f), static_cast<short>(f), static_cast<short>(f),
-                               static_cast<short>(f), static_cast<short>(16 - f), static_cast<short>(16 - f),
-                               static_cast<short>(16 - f), static_cast<short>(16 - f));
-  // Two pixels at a time: their left-hand terms side by side, then their
-  // right-hand terms, summed, shifted and packed to eight bytes.
-  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), alphas = _mm_set1_epi32(static_cast<int>(alpha));
+// The compiler's own vectors (GCC and Clang), on any processor: eight
+// 16-bit lanes, sixteen bytes, four words. Lane arithmetic wraps modulo the
+// lane's size.
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+// Bytes 0-7 (8-15) of `v` in 16-bit lanes: each byte doubled into a lane,
+// then shifted down. (A cast between vectors of one size keeps the bytes.)
+inline U16x8 widenLow(U8x16 v) {
+  return (U16x8)__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7) >> 8;
+}
+inline U16x8 widenHigh(U8x16 v) {
+  return (U16x8)__builtin_shufflevector(v, v, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15) >> 8;
+}
+
+inline U16x8 load16(const void* p) {
+  U16x8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A bilinear decal row's pixels `width` wide, from its blended columns (see
+// drawSprite and blendRow).
+struct RowPlan {
+  std::vector<uint32_t> left;   // pixel i mixes columns left[i] and left[i] + 1
+  std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
+  std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
+  std::vector<uint8_t> run;     // group k of four pixels reads columns left[4k] + 0 .. 4
+};
+
+void planRow(RowPlan& plan, int64_t width) {
+  const size_t n = static_cast<size_t>(width);
+  plan.weights.assign((n + 1) / 2, U16x8{});
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 4; ++k) plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
+  plan.run.assign(n / 4, 0);
+  for (size_t k = 0; k < n / 4; ++k) {
+    const uint32_t* l = &plan.left[4 * k];
+    plan.run[k] = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
+  }
+}
+
+// One pixel: the column sums' high bytes, alpha `alpha`.
+inline uint32_t blendPixel(const uint64_t* columns, uint32_t left, uint64_t f, uint32_t alpha) {
+  const uint64_t sum = columns[left] * (16 - f) + columns[left + 1] * f;
+  return static_cast<uint32_t>((sum >> 8) & 0xFF) | static_cast<uint32_t>((sum >> 24) & 0xFF) << 8 |
+         static_cast<uint32_t>((sum >> 40) & 0xFF) << 16 | alpha;
+}
+
+inline void storePixel(uint8_t* out, uint32_t pixel) { std::memcpy(out, &pixel, 4); }
+
+// One row of a bilinear decal sprite from its blended columns: pixel i mixes
+// columns left[i] and left[i] + 1 with weights 16 - fx[i] and fx[i]; red,
+// green and blue are the sums' high bytes, alpha is `alpha`. `columns` has an
+// entry past every left[i] + 1 it is read at.
+//
+// Four pixels at a time where they read four neighbouring columns (the
+// common case: a picture drawn about its own size): the columns of pixels i
+// and i + 1 are one 16-byte load, their right-hand columns the load one
+// column on. A pixel's sum is (16 - f) a + f b = 16 a + f (b - a) in 16-bit
+// lanes: the true sum is at most 16 x 4,080 = 65,280, so the lanes' modular
+// arithmetic gives it exactly. Other groups take the one-pixel form.
+void blendRow(const uint64_t* __restrict columns, const RowPlan& plan, int64_t width, uint32_t alpha,
+              uint8_t* __restrict out) {
+  const uint32_t* left = plan.left.data();
+  const uint8_t* fx = plan.fx.data();
+  const U16x8* weights = plan.weights.data();
+  const U32x4 keep = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  const U32x4 alphas = {alpha, alpha, alpha, alpha};
   int64_t i = 0;
-  for (; i + 2 <= width; i += 2) {
-    const __m128i a = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i])),
-                                      weights[fx[i]]);
-    const __m128i b = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i + 1])),
-                                      weights[fx[i + 1]]);
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-    const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(sum, sum), keep), alphas);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pixels);
+  for (; i + 4 <= width; i += 4) {
+    if (!plan.run[static_cast<size_t>(i / 4)]) {
+      for (int k = 0; k < 4; ++k) storePixel(out + (i + k) * 4, blendPixel(columns, left[i + k], fx[i + k], alpha));
+      continue;
+    }
+    const uint64_t* c = columns + left[i];
+    const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
+    const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[i / 2]) >> 8;
+    const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[i / 2 + 1]) >> 8;
+    const U8x16 bytes =
+        __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
+    std::memcpy(out + i * 4, &pixels, sizeof pixels);
   }
-  for (; i < width; ++i) {
-    const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + left[i]));
-    const __m128i products = _mm_mullo_epi16(pair, weights[fx[i]]);
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
-    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-    out[i] = (rgb & 0x00FFFFFFu) | alpha;
-  }
-#else
-  for (int64_t i = 0; i < width; ++i) {
-    const uint64_t f = fx[i];
-    const uint64_t sum = columns[left[i]] * (16 - f) + columns[left[i] + 1] * f;
-    out[i] = static_cast<uint32_t>((sum >> 8) & 0xFF) | static_cast<uint32_t>((sum >> 24) & 0xFF) << 8 |
-             static_cast<uint32_t>((sum >> 40) & 0xFF) << 16 | alpha;
-  }
-#endif
+  for (; i < width; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
 }
 
 // A row's two texture rows blended column by column: (16 - fv) x top + fv x
-// bottom in 16-bit lanes (at most 16 x 255 each).
+// bottom in 16-bit lanes (at most 16 x 255 each), as 16 top + fv (bottom -
+// top) four columns at a time (exact in the lanes' modular arithmetic, as in
+// blendRow).
 void blendColumns(const uint8_t* top, const uint8_t* bottom, size_t n, uint64_t fv, uint64_t* __restrict columns) {
   size_t c = 0;
-#if defined(__SSE2__)
-  const __m128i wTop = _mm_set1_epi16(static_cast<short>(16 - fv)), wBottom = _mm_set1_epi16(static_cast<short>(fv));
-  const __m128i zero = _mm_setzero_si128();
+  const U16x8 w = {static_cast<uint16_t>(fv), static_cast<uint16_t>(fv), static_cast<uint16_t>(fv),
+                   static_cast<uint16_t>(fv), static_cast<uint16_t>(fv), static_cast<uint16_t>(fv),
+                   static_cast<uint16_t>(fv), static_cast<uint16_t>(fv)};
   for (; c + 4 <= n; c += 4) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4));
-    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wTop),
-                                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wBottom));
-    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wTop),
-                                       _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wBottom));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + c), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + c + 2), high);
+    U8x16 t, b;
+    std::memcpy(&t, top + c * 4, 16);
+    std::memcpy(&b, bottom + c * 4, 16);
+    const U16x8 t0 = widenLow(t), t1 = widenHigh(t), b0 = widenLow(b), b1 = widenHigh(b);
+    const U16x8 low = (t0 << 4) + (b0 - t0) * w, high = (t1 << 4) + (b1 - t1) * w;
+    std::memcpy(columns + c, &low, 16);
+    std::memcpy(columns + c + 2, &high, 16);
   }
-#endif
   for (; c < n; ++c) {
     uint32_t t, b;
     std::memcpy(&t, top + c * 4, 4);
@@ -331,7 +387,7 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   // The texture columns the sprite reads, when they are few enough to blend
   // each row's two texture rows once for all its pixels (see below).
   std::vector<uint64_t> blend;
-  std::vector<uint32_t> blendLeft, rowOut;
+  RowPlan plan;
   uint32_t blendFrom = 0, blendTo = 0;
   if (width > 0 && bilinear) {
     blendFrom = *std::min_element(s0.begin(), s0.end());
@@ -343,9 +399,10 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
     for (int64_t i = 0; i < width && neighbours; ++i) neighbours = s1[i] == s0[i] + 1 || (fu[i] == 0 && s1[i] == s0[i]);
     if (neighbours && blendTo - blendFrom < 2 * static_cast<uint64_t>(width) + 2) {
       blend.resize(blendTo - blendFrom + 2);
-      blendLeft.resize(static_cast<size_t>(width));
-      rowOut.resize(static_cast<size_t>(width));
-      for (int64_t i = 0; i < width; ++i) blendLeft[i] = s0[i] - blendFrom;
+      plan.left.resize(static_cast<size_t>(width));
+      for (int64_t i = 0; i < width; ++i) plan.left[i] = s0[i] - blendFrom;
+      plan.fx = fu;
+      planRow(plan, width);
     }
   }
   for (int64_t py = py0; py < py1; ++py) {
@@ -375,9 +432,7 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       // only ever weighted 0.
       blendColumns(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
                    static_cast<uint64_t>(fv), blend.data());
-      uint32_t* out = rowOut.data();
-      blendRow(blend.data(), blendLeft.data(), fu.data(), width, uint32_t{flat[3]} << 24, out);
-      std::memcpy(dst, out, static_cast<size_t>(width) * 4);
+      blendRow(blend.data(), plan, width, uint32_t{flat[3]} << 24, dst);
       continue;
     }
     if (plainDecal) {
@@ -549,12 +604,16 @@ void takeField(Gs& g, uint8_t* out) {
     uint8_t* o = out + static_cast<size_t>(y) * kFieldWidth * 4;
     const uint32_t row = fbp * 8192 + static_cast<uint32_t>(y) * fbw * 4;
     if (row + kFieldWidth * 4 <= kGsMemoryBytes) {
+      // Alpha 255: the fourth byte of each word on this little-endian host;
+      // four pixels at a time.
       const uint8_t* in = g.memory + row;
-      for (int x = 0; x < kFieldWidth; ++x) {
-        uint32_t pixel;
-        std::memcpy(&pixel, in + x * 4, 4);
-        pixel |= 0xFF000000u;  // alpha 255: the fourth byte on this little-endian host
-        std::memcpy(o + x * 4, &pixel, 4);
+      const U32x4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+      static_assert(kFieldWidth % 4 == 0, "a field row is whole groups of four pixels");
+      for (int x = 0; x < kFieldWidth; x += 4) {
+        U32x4 pixels;
+        std::memcpy(&pixels, in + x * 4, sizeof pixels);
+        pixels |= opaque;
+        std::memcpy(o + x * 4, &pixels, sizeof pixels);
       }
     } else {
       for (int x = 0; x < kFieldWidth; ++x) std::memcpy(o + x * 4, at(g, row + static_cast<uint32_t>(x) * 4), 4);

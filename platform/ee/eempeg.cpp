@@ -299,7 +299,8 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
         const int line = y * 16 + r;
         const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
         // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
-        const size_t crow = static_cast<size_t>(line * ch / h) * static_cast<size_t>(cw);
+        // (Halved, line * ch / h is line / 2.)
+        const size_t crow = static_cast<size_t>(halved ? line / 2 : line * ch / h) * static_cast<size_t>(cw);
         const uint8_t* ur = pu + crow;
         const uint8_t* vr = pv + crow;
         uint8_t* o = mb + r * 64;

@@ -35,6 +35,10 @@ class HUDAwardEffect {
   const char* get_AwardText(int i) const { return i >= 0 && i < kQueueLength ? m_tAwardTexts[i] : nullptr; }
   float get_AwardActivity() const { return m_fAwardActivity; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   char m_tAwardTexts[kQueueLength][kTextSize];
   float m_fAwardActivity;

@@ -47,6 +47,10 @@ class HUDCoinsContainer {
   QuimblesCounterPlate* get_Plate() const { return m_pPlate; }
   QuimblesCounterSign* get_Sign() const { return m_pButton; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   int m_numCoins;
   int m_totalCoins;

@@ -48,6 +48,10 @@ class HUDDisabledInputScreen {
   // Tests: the tunables back to their defaults.
   static void resetClassStateForTest();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   bool m_active;
   float m_cur_activity;

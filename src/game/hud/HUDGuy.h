@@ -50,6 +50,10 @@ class HUDGuy {
   int get_ShowAlarm() const { return m_iShowAlarm; }
   bool get_bActive() const { return m_bActive != 0; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   int m_PrevHealthState;
   QuimblesHUDStatic* m_GuyBack;

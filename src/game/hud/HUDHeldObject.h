@@ -26,6 +26,10 @@ class HUDHeldObject : public QuimblesHUDObject {
 
   const ZVec3& get_VelRot() const { return m_VelRot; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   ZVec3 m_VelRot;
 };

@@ -43,6 +43,10 @@ class HUDLogoAwardObject : public QuimblesHUDObject {
   float get_TimeActionDelay() const { return m_fTimeActionDelay; }
   float get_TimeOnScreen() const { return m_fTimeOnScreen; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   ZVec3 m_Vel;
   ZVec3 m_VelRot;

@@ -116,6 +116,10 @@ class HUDManager {
   static HUDManager* existingInstance() { return m_pInstance; }
   static void destroyInstanceForTest();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   static HUDManager* m_pInstance;
 

@@ -33,6 +33,10 @@ class HUDMouseTimer {
   float get_GhostActivity() const { return m_fGhostActivity; }
   void set_GhostActivityForTest(float value) { m_fGhostActivity = value; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   bool m_bActive;
   float m_fCurSeconds;

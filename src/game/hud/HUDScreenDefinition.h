@@ -68,6 +68,10 @@ class HUDScreenDefinition {
   // Tests: the shared values back to their start (500, 110, (0, 0)).
   static void resetClassStateForTest();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   float m_Activity;
   float m_FadeDir;

@@ -53,6 +53,10 @@ class HUDSpeechSystem : public HUDScreenDefinition {
   QuimblesHudSpeechText& get_Text() { return m_Text; }
   int get_iSpeechType() const { return m_iSpeechType; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   int m_iSpeechType;
   Quimbles2dPlate m_Bgr;

@@ -42,6 +42,10 @@ class HUDVXDTextEffect {
   ZColor get_TargetColor() const { return m_cTargetColor; }
   ZVec3 get_ColorDir() const { return m_vColorDir; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   void computeSteps();
 

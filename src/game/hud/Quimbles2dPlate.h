@@ -75,6 +75,10 @@ class Quimbles2dPlate : public HUDScreenDefinition {
   // Tests: the tunables back to their defaults, m_Vel 0 (paths untouched).
   static void resetClassStateForTest();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   static void destroyPath(Rt2dPath*& path);
 

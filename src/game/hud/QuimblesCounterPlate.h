@@ -60,6 +60,10 @@ class QuimblesCounterPlate : public QuimblesHUDObject {
   RWTextureRender* get_TextureRendererFront() const { return m_TextureRendererFront; }
   RWTextureRender* get_TextureRendererBack() const { return m_TextureRendererBack; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   int m_Type;
   ZVec3 m_TargetPosition;

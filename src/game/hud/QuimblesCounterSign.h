@@ -39,6 +39,10 @@ class QuimblesCounterSign : public QuimblesHUDObject {
   const ZVec3& get_Vel() const { return m_Vel; }
   const ZVec3& get_VelRot() const { return m_VelRot; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   ZVec3 m_TargetPosition;
   ZVec3 m_Vel;

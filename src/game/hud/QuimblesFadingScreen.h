@@ -59,6 +59,10 @@ class QuimblesLogoUnit {
   Rt2dPath* get_QLogo() const { return m_pQLogo; }
   Rt2dPath* get_SmallCircle() const { return m_pSmallCircle; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   ZVec3 m_vPosition;
   float m_fRotation;
@@ -104,6 +108,10 @@ class QuimblesFadingScreen {
   // graphics kit must still be up).
   static QuimblesFadingScreen* existingInstance() { return m_pInstance; }
   static void destroyInstanceForTest();
+
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
 
  private:
   static QuimblesFadingScreen* m_pInstance;

@@ -81,6 +81,10 @@ class QuimblesHUDActionPlate : public QuimblesHUDObject {
   RWTextureRender* get_TextureRendererFront() const { return m_TextureRendererFront; }
   RWTextureRender* get_TextureRendererBack() const { return m_TextureRendererBack; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   // Shows `side` (0 or 1): activity if idle, full width as target, the up
   // reference of that face, and that face rendered anew.

@@ -72,6 +72,10 @@ class QuimblesHUDButton : public QuimblesHUDObject {
   ZColor get_CurColor() const { return m_cCurColor; }
   ZColor get_TargetColor() const { return m_cTargetColor; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   // The settings' icon row of the type (0 for another type).
   float iconRow() const;

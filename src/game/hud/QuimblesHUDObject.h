@@ -168,6 +168,10 @@ class QuimblesHUDObject {
   static float frameFactor();
   static float gameSeconds();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  protected:
   // Position spring: vel += (target - position) x (k f); vel *= r;
   // position += vel.

@@ -54,6 +54,10 @@ class QuimblesHudSpeechText : public HUDScreenDefinition {
   int get_curStartLine() const { return m_curStartLine; }
   int get_LinesTotal() const { return m_LinesTotal; }
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   char* m_pText;
   int m_curStartLine;

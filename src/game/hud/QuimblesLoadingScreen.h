@@ -102,6 +102,10 @@ class QuimblesLoadingScreen {
   // returns the shared state to its start (picture, time, played mark).
   static void destroyInstanceForTest();
 
+  // Test support (tests/support/HudState.h) reads and puts back this object's
+  // members, so that a test or fuzz target can start every case from the same HUD.
+  friend class HudState;
+
  private:
   QuimblesLoadingScreen();
 
