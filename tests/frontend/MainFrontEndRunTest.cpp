@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "FEMenuItem.h"
+#include "FEMenuItemMenu.h"
 #include "FEMenuMenu.h"
 #include "FrontEndRunFixture.h"
 #include "QuimblesFE_GameInterface.h"
@@ -106,6 +108,33 @@ TEST_F(MainFrontEnd, LeavingTheCreditsOfMode3LandsOnTheMainMenu) {
   });
   EXPECT_EQ(run(3, {{EE_PAD_TRIANGLE, 2 * kMenu}, {EE_PAD_X, kMenu}, {EE_PAD_X, kMenu}}), 1);
   EXPECT_EQ(mainMenuOpen, (std::vector<bool>{false, true}));
+}
+
+// EXTRAS' fourth entry, the extra films: eleven films, "01" to "12"
+// without "08", films 25 to 31 and 33 to 36, "11" showing "extras_2".
+TEST_F(MainFrontEnd, TheExtraFilmsAreElevenWithoutAnEighth) {
+  start();
+  std::vector<std::string> labels;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen != "QuimblesFrontEnd" || !labels.empty()) return;
+    FEMenuItem* extras = m_run->frontEndScreen()->get_MMenu()->get_firstItem()->get_next()->get_next();
+    FEMenuItem* tour = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(extras)->get_refVar())->get_firstItem();
+    for (int i = 0; i < 3; ++i) tour = tour->get_next();
+    ASSERT_STREQ(tour->getDescription(), "LUMOX TOUR");
+    FEMenuMenu* films = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(tour)->get_refVar());
+    FEMenuItem* item = films->get_firstItem();
+    for (int i = 0; i < films->get_numItems(); ++i, item = item->get_next()) labels.push_back(item->getDescription());
+  });
+  EXPECT_EQ(run(0, kStartItem), 1);
+  EXPECT_EQ(labels, (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "09", "10", "11", "12"}));
+  const int kNumbers[] = {25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 36};
+  ASSERT_EQ(QuimblesFrontEnd::kNumExtraFilms, 11);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[i].description, labels[static_cast<size_t>(i)].c_str());
+    EXPECT_EQ(QuimblesFrontEnd::kExtraFilms[i].movie, kNumbers[i]) << i;
+  }
+  EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[9].picture, "extras_2");
+  EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[1].picture, "extras_2");
 }
 
 }  // namespace
