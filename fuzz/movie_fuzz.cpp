@@ -11,23 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "ConsoleReset.h"
 #include "FuzzCheck.h"
 #include "HostClock.h"
-#include "HostDisplay.h"
-#include "HostFault.h"
-#include "HostFiles.h"
-#include "HostTrace.h"
 #include "MoviePlayer.h"
 #include "ZCore.h"
-#include "ZMath.h"
-#include "eecd.h"
-#include "eefileio.h"
-#include "eekernel.h"
-#include "eepad.h"
-#include "eesif.h"
-#include "iopaudio.h"
-#include "iopsdrdrv.h"
-#include "iopserver.h"
 
 namespace {
 
@@ -46,30 +34,6 @@ std::string& root() {
 void quiet(const char*) {}
 const ZCore::Platform kQuiet = {nullptr, quiet};
 
-alignas(64) unsigned char g_padBuffer[kEePadDmaBufferSize];
-
-void resetConsole() {
-  if (moviePlayerOpen()) endMovie();
-  eeSifResetHeldForTest();
-  iopAudioResetForTest();
-  iopSdrResetForTest();
-  iopResetForTest();
-  eeKernelResetForTest();
-  eeCdResetForTest();
-  eeFileIoResetForTest();
-  eePadResetForTest();
-  host::displayResetForTest();
-  host::faultClear();
-  host::traceEnable(false);
-  host::traceClear();
-  moviePlayerResetForTest();
-  ZRandResetForTest();
-  host::filesSetDataRoot(root().c_str());
-  scePadInit(0);
-  eePadPlug(0, EePadKind::DualShock);
-  scePadPortOpen(0, 0, g_padBuffer);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
   std::fclose(f);
 
-  resetConsole();
+  drivertest::resetConsole(root().c_str());
   ZCore::setPlatform(&kQuiet);
   const uint64_t start = host::clockNow();
   PlayMovie("movies/fuzz.pss", false);

@@ -34,31 +34,8 @@ void collect(const char* text) {
 }
 const ZCore::Platform kCollect = {nullptr, collect};
 
-alignas(64) unsigned char g_padBuffer[kEePadDmaBufferSize];
-
 }  // namespace
 
-void resetConsole(const char* dataRoot) {
-  if (moviePlayerOpen()) endMovie();
-  eeSifResetHeldForTest();
-  iopAudioResetForTest();
-  iopSdrResetForTest();
-  iopResetForTest();
-  eeKernelResetForTest();
-  eeCdResetForTest();
-  eeFileIoResetForTest();
-  eePadResetForTest();
-  host::displayResetForTest();
-  host::faultClear();
-  host::traceEnable(false);
-  host::traceClear();
-  moviePlayerResetForTest();
-  ZRandResetForTest();
-  host::filesSetDataRoot(dataRoot);
-  scePadInit(0);
-  eePadPlug(0, EePadKind::DualShock);
-  scePadPortOpen(0, 0, g_padBuffer);
-}
 
 // ---- printing ----------------------------------------------------------------------------------
 

@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleReset.h"
 #include "HostDisplay.h"
 #include "MoviePlayer.h"
 #include "iopaudio.h"
 
 namespace drivertest {
-
-// Everything back to the start of a program run; the data root set to
-// `dataRoot` (null: the bundled demo data); the first pad plugged in and its
-// port opened.
-void resetConsole(const char* dataRoot = nullptr);
 
 struct Line {
   uint64_t blank;  // the vertical blanks started when it was printed
