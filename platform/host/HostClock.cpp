@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "HostFatal.h"
+
 namespace host {
 namespace {
 
@@ -77,6 +79,8 @@ void advanceLocked(uint64_t target) {
       const uint64_t index = g_vblanks.load() + 1;
       g_vblanks.store(index);
       for (int i = 0; i < n; ++i) list[i]->clockVBlank(index, earliest);
+      const uint64_t limit = frameLimit();
+      if (limit != 0 && index > limit) frameLimitPassed(index);
       continue;
     }
     int k = 0;

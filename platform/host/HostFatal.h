@@ -32,6 +32,36 @@ void setFatalDrawer(FatalDrawer drawer);
 // The console's endless idle loop after an unrecoverable start-up error.
 [[noreturn]] void fatalHang(const char* why);
 
+// The frame limit of a run (host option --frame-limit): once the vertical
+// blank after blank `frames` starts, the run prints
+//   host: frame limit of <frames> vertical blanks passed in <screen>
+// naming the running screen (or "no screen"), and exits with kExitHang, so
+// a screen that waits for ever (a modal loop no input ends) cannot hang a
+// test or a script. 0 (the default) sets no limit. The clock checks it at
+// every vertical blank.
+void setFrameLimit(uint64_t frames);
+uint64_t frameLimit();
+[[noreturn]] void frameLimitPassed(uint64_t blank);
+
+// The name of the screen whose frame loop runs, for the frame limit's line.
+// The name is not copied: give a string that outlives its use (a literal).
+// Null: no screen.
+void setRunningScreen(const char* name);
+const char* runningScreen();
+
+// Names a screen for as long as the object lives, then puts back the name
+// it replaced (screens run inside each other's loops).
+class RunningScreen {
+ public:
+  explicit RunningScreen(const char* name) : m_previous(runningScreen()) { setRunningScreen(name); }
+  ~RunningScreen() { setRunningScreen(m_previous); }
+  RunningScreen(const RunningScreen&) = delete;
+  RunningScreen& operator=(const RunningScreen&) = delete;
+
+ private:
+  const char* m_previous;
+};
+
 // The breakpoint trap after a failed assertion: prints the report on
 // standard error and raises SIGTRAP (a debugger stops here; without one the
 // process ends with that signal).

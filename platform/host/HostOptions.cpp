@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostFatal.h"
 #include "HostFiles.h"
 
 namespace host {
@@ -17,6 +18,17 @@ bool parseSeed(const char* text, uint32_t* out) {
   const unsigned long long value = std::strtoull(text, &end, 0);
   if (errno != 0 || *end != '\0' || value > 0xffffffffull) return false;
   *out = static_cast<uint32_t>(value);
+  return true;
+}
+
+// A frame count: 1 to 4294967295, decimal only.
+bool parseFrameLimit(const char* text, uint64_t* out) {
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value == 0 || value > 0xffffffffull) return false;
+  *out = value;
   return true;
 }
 
@@ -41,6 +53,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     if (name == "--seed") {
       ok = ok && !options.hasSeed && parseSeed(value, &options.seed);
       options.hasSeed = true;
+    } else if (name == "--frame-limit") {
+      ok = ok && options.frameLimit == 0 && parseFrameLimit(value, &options.frameLimit);
     } else if (name == "--data-root") {
       ok = ok && !haveData && *value;
       haveData = true;
@@ -61,6 +75,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
   }
   if (!options.dataRoot.empty()) filesSetDataRoot(options.dataRoot.c_str());
   if (!options.writeRoot.empty()) filesSetWriteRoot(options.writeRoot.c_str());
+  if (options.frameLimit != 0) setFrameLimit(options.frameLimit);
   if (out) *out = options;
   return true;
 }

@@ -6,9 +6,13 @@
 //   --write-root <dir>   the write root
 //   --seed <n>           the seed of the program's one random sequence,
 //                        0 to 4294967295 (decimal, or hexadecimal with 0x)
+//   --frame-limit <n>    past n vertical blanks the run stops with a line
+//                        naming the running screen and status 5 (HostFatal.h);
+//                        1 to 4294967295
 //
 // Each option may also be written "--name=value". The program applies what
-// it needs: the roots are set here when the parse succeeds; the seed is the
+// it needs: the roots and the frame limit are set here when the parse
+// succeeds; the seed is the
 // program's to hand to the core library's seed setter before anything
 // draws a random number. Main thread, at start-up.
 #pragma once
@@ -20,13 +24,15 @@ namespace host {
 struct HostOptions {
   bool hasSeed = false;
   uint32_t seed = 1;
+  uint64_t frameLimit = 0;  // 0: not given
   std::string dataRoot;   // empty: not given
   std::string writeRoot;
 };
 
 // Parses argv[1 .. argc - 1]. False, with `error` naming the argument, on an
 // unknown option, a missing or malformed value or an option given twice;
-// nothing is applied then. On success the roots given are set.
+// nothing is applied then. On success the roots and the frame limit given
+// are set.
 bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error);
 
 }  // namespace host

@@ -1,6 +1,10 @@
 #include "QuimblesApplicationSettings.h"
 
+#include <cstdint>
+
+#include "SRBMemcard.h"
 #include "SRBMemory.h"
+#include "rwsky.h"
 
 namespace {
 QuimblesApplicationSettings* s_pInstance = nullptr;
@@ -29,10 +33,33 @@ const ControllerPreset kPresets[QuimblesApplicationSettings::kNumControllerSetup
 
 int percent(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 
+// A saved volume as a whole percentage: truncated, below 0 and not-a-number
+// 0, above 100 (infinity too) 100.
+int savedPercent(float v) {
+  if (!(v >= 0.0f)) return 0;
+  if (v >= 100.0f) return 100;
+  return static_cast<int>(v);
+}
+
+// The in-memory saved record, while the memory-card service exists.
+savedgamedata* savedData() {
+  SRBMemcard* card = SRBMemcard::existingInstance();
+  return card ? card->getSavedGameData() : nullptr;
+}
+
+// The display register image with its position fields replaced: DX (bits
+// 0-11) and DY (bits 12-22).
+uint64_t withPosition(uint64_t image, int dx, int dy) {
+  constexpr uint64_t kFields = 0xfffull | (0x7ffull << 12);
+  return (image & ~kFields) | (static_cast<uint64_t>(dx) & 0xfff) | ((static_cast<uint64_t>(dy) & 0x7ff) << 12);
+}
+
 }  // namespace
 
 QuimblesApplicationSettings::QuimblesApplicationSettings()
-    : m_iButtonIDforCharge(-1),
+    : m_iX_offset(0),
+      m_iY_offset(0),
+      m_iButtonIDforCharge(-1),
       m_iButtonIDforSneak(-1),
       m_iButtonIDforUse(-1),
       m_iButtonIDforScare(-1),
@@ -44,13 +71,16 @@ QuimblesApplicationSettings::QuimblesApplicationSettings()
       m_vPositionForCircle(0.0f, 0.0f, 100.0f),
       m_vPositionForSquare(0.0f, 0.0f, 100.0f),
       m_vPositionForTriangle(0.0f, 0.0f, 100.0f),
+      m_iMusicVolume(100),
+      m_iSFXVolume(100),
+      m_iSpeechVolume(100),
+      m_bAudioStereo(true),
       m_iControllerSetup(0),
-      m_bControllerVibration(true),
-      m_iVolumeSFX(100),
-      m_iVolumeMusic(100),
-      m_iVolumeSpeech(100) {
+      m_bControllerVibration(true) {
   setControllerSetup(0);
 }
+
+QuimblesApplicationSettings::~QuimblesApplicationSettings() {}
 
 void QuimblesApplicationSettings::setControllerSetup(int setup) {
   m_iControllerSetup = setup;
@@ -67,12 +97,110 @@ void QuimblesApplicationSettings::setControllerSetup(int setup) {
   m_vPositionForCircle.set(45.0f, p.circleY, -100.0f);
   m_vPositionForSquare.set(45.0f, p.squareY, -100.0f);
   m_vPositionForTriangle.set(45.0f, p.triangleY, -100.0f);
+  if (savedgamedata* saved = savedData()) saved->iControllerSetup = setup;
 }
 
-QuimblesApplicationSettings::~QuimblesApplicationSettings() {}
+void QuimblesApplicationSettings::setControllerVibration(bool on) {
+  m_bControllerVibration = on;
+  if (savedgamedata* saved = savedData()) saved->m_bControllerVibration = on ? 1 : 0;
+}
 
-void QuimblesApplicationSettings::setControllerVibration(bool on) { m_bControllerVibration = on; }
+void QuimblesApplicationSettings::setVolumeMusic(int volume) {
+  m_iMusicVolume = percent(volume);
+  if (savedgamedata* saved = savedData()) saved->SoundVolumeMusic = static_cast<float>(m_iMusicVolume);
+}
 
-void QuimblesApplicationSettings::setVolumeSFX(int volume) { m_iVolumeSFX = percent(volume); }
-void QuimblesApplicationSettings::setVolumeMusic(int volume) { m_iVolumeMusic = percent(volume); }
-void QuimblesApplicationSettings::setVolumeSpeech(int volume) { m_iVolumeSpeech = percent(volume); }
+void QuimblesApplicationSettings::setVolumeSFX(int volume) {
+  m_iSFXVolume = percent(volume);
+  if (savedgamedata* saved = savedData()) saved->SoundVolumeSFX = static_cast<float>(m_iSFXVolume);
+}
+
+void QuimblesApplicationSettings::setVolumeSpeech(int volume) {
+  m_iSpeechVolume = percent(volume);
+  if (savedgamedata* saved = savedData()) saved->SoundVolumeSpeech = static_cast<float>(m_iSpeechVolume);
+}
+
+void QuimblesApplicationSettings::setAudioStereo(bool stereo) {
+  m_bAudioStereo = stereo;
+  if (savedgamedata* saved = savedData()) saved->bAudioStereo = stereo ? 1 : 0;
+}
+
+bool QuimblesApplicationSettings::MoveScreen(int dx, int dy) {
+  // Summed wide: the offsets are within their limits, a move may be any int.
+  int64_t x = static_cast<int64_t>(m_iX_offset) + dx;
+  int64_t y = static_cast<int64_t>(m_iY_offset) + dy;
+  bool within = true;
+  if (x < -kMaxXOffset || x > kMaxXOffset) {
+    x = x < 0 ? -kMaxXOffset : kMaxXOffset;
+    within = false;
+  }
+  if (y < -kMaxYOffset || y > kMaxYOffset) {
+    y = y < 0 ? -kMaxYOffset : kMaxYOffset;
+    within = false;
+  }
+  m_iX_offset = static_cast<int>(x);
+  m_iY_offset = static_cast<int>(y);
+  const int displayY = kDisplayY + m_iY_offset;
+  for (SweDisplayEnv& env : sweDb.disp) env.display = withPosition(env.display, kDisplayX + m_iX_offset, displayY);
+  for (uint64_t& image : tcaaDisp) image = withPosition(image, kDisplayXAntiAliased + m_iX_offset, displayY);
+  if (savedgamedata* saved = savedData()) {
+    saved->iScreenOffsetX = m_iX_offset;
+    saved->iScreenOffsetY = m_iY_offset;
+  }
+  return within;
+}
+
+void QuimblesApplicationSettings::setScreenOffset(int x, int y) {
+  m_iX_offset = x;
+  m_iY_offset = y;
+  MoveScreen(0, 0);
+}
+
+void QuimblesApplicationSettings::resetScreenPosition() { setScreenOffset(0, 0); }
+
+void QuimblesApplicationSettings::Reset() {
+  m_iX_offset = 0;
+  m_iY_offset = 0;
+  m_iMusicVolume = 100;
+  m_iSFXVolume = 100;
+  m_iSpeechVolume = 100;
+  m_bAudioStereo = true;
+  m_iControllerSetup = 0;
+  m_bControllerVibration = true;
+  updateToMC();
+  updateFromMC();
+}
+
+void QuimblesApplicationSettings::updateToMC() {
+  savedgamedata* saved = savedData();
+  if (!saved) return;
+  saved->SoundVolumeMusic = static_cast<float>(m_iMusicVolume);
+  saved->SoundVolumeSFX = static_cast<float>(m_iSFXVolume);
+  saved->SoundVolumeSpeech = static_cast<float>(m_iSpeechVolume);
+  saved->iScreenOffsetX = m_iX_offset;
+  saved->iScreenOffsetY = m_iY_offset;
+  saved->iControllerSetup = m_iControllerSetup;
+  saved->bAudioStereo = m_bAudioStereo ? 1 : 0;
+  saved->m_bControllerVibration = m_bControllerVibration ? 1 : 0;
+}
+
+void QuimblesApplicationSettings::updateFromMC() {
+  savedgamedata* saved = savedData();
+  if (!saved) return;
+  // Read before the setters write the record back.
+  const int music = savedPercent(saved->SoundVolumeMusic);
+  const int sfx = savedPercent(saved->SoundVolumeSFX);
+  const int speech = savedPercent(saved->SoundVolumeSpeech);
+  const int x = saved->iScreenOffsetX, y = saved->iScreenOffsetY;
+  const int preset = saved->iControllerSetup;
+  const bool stereo = saved->bAudioStereo != 0, vibration = saved->m_bControllerVibration != 0;
+  setVolumeMusic(music);
+  setVolumeSFX(sfx);
+  setVolumeSpeech(speech);
+  m_iX_offset = x;
+  m_iY_offset = y;
+  setControllerSetup(preset >= 0 && preset < kNumControllerSetups ? preset : 0);
+  setAudioStereo(stereo);
+  setControllerVibration(vibration);
+  MoveScreen(0, 0);
+}

@@ -1,9 +1,14 @@
-// Host options: the seed, the two roots, and the refusals.
+// Host options: the seed, the two roots, the frame limit, and the refusals;
+// and the frame limit stopping a run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "HostClock.h"
+#include "HostFatal.h"
 #include "HostFiles.h"
 #include "HostOptions.h"
 
@@ -54,6 +59,11 @@ TEST(HostOptions, BadOptionsAreRefusedAndApplyNothing) {
       {"--seed", "1", "--seed", "2"},   // twice
       {"--data-root", "/tmp/x", "--frames", "3"},  // unknown option
       {"seed"},
+      {"--frame-limit", "0"},           // no limit is not a limit
+      {"--frame-limit", "-5"},
+      {"--frame-limit", "0x10"},        // decimal only
+      {"--frame-limit", "4294967296"},
+      {"--frame-limit", "5", "--frame-limit=6"},
   };
   for (const auto& args : bad) {
     const Parsed p = parse(args);
@@ -61,6 +71,59 @@ TEST(HostOptions, BadOptionsAreRefusedAndApplyNothing) {
     EXPECT_FALSE(p.error.empty());
   }
   EXPECT_EQ(host::filesDataRoot(), before);
+  EXPECT_EQ(host::frameLimit(), 0u);
+}
+
+TEST(HostOptions, FrameLimitIsSet) {
+  const Parsed p = parse({"--frame-limit", "600"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.frameLimit, 600u);
+  EXPECT_EQ(host::frameLimit(), 600u);
+  host::setFrameLimit(0);
+  const Parsed q = parse({"--frame-limit=4294967295"});
+  ASSERT_TRUE(q.ok) << q.error;
+  EXPECT_EQ(q.options.frameLimit, 4294967295u);
+  host::setFrameLimit(0);
+  EXPECT_EQ(parse({}).options.frameLimit, 0u);
+}
+
+// Past the limit the run ends with the hang status, naming the screen whose
+// loop ran; up to the limit itself nothing happens.
+TEST(HostFrameLimitDeathTest, PastTheLimitTheRunStopsNamingTheScreen) {
+  EXPECT_EXIT(
+      {
+        host::clockResetForTest();
+        host::setFrameLimit(3);
+        host::RunningScreen screen("QuimblesTitleScreen");
+        for (int i = 0; i < 3; ++i) host::clockAdvanceToNextVBlank();
+        std::fprintf(stderr, "three blanks passed\n");
+        host::clockAdvanceToNextVBlank();
+        std::fprintf(stderr, "not reached\n");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(host::kExitHang),
+      "three blanks passed\nhost: frame limit of 3 vertical blanks passed in QuimblesTitleScreen\n$");
+  EXPECT_EXIT(
+      {
+        host::clockResetForTest();
+        host::setFrameLimit(1);
+        host::clockAdvance(host::kClockNsPerSecond);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(host::kExitHang), "passed in no screen");
+}
+
+TEST(HostFrameLimit, ScreensNestAndPutTheirNameBack) {
+  EXPECT_EQ(host::runningScreen(), nullptr);
+  {
+    host::RunningScreen outer("QuimblesFrontEnd");
+    {
+      host::RunningScreen inner("QuimblesLoadingFE");
+      EXPECT_STREQ(host::runningScreen(), "QuimblesLoadingFE");
+    }
+    EXPECT_STREQ(host::runningScreen(), "QuimblesFrontEnd");
+  }
+  EXPECT_EQ(host::runningScreen(), nullptr);
 }
 
 TEST(HostOptions, RootsAreSet) {

@@ -210,11 +210,9 @@ LevelHarness::~LevelHarness() {
   eeKernelResetForTest();
 }
 
-bool LevelHarness::readPackage() {
-  // The application before a level: the level number for the entity
-  // lists and the hand-over record, the in-game frame rate.
-  FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
-  EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
+void LevelHarness::startUp() {
+  if (m_started) return;
+  m_started = true;
   m_rw = RWWrapper::instance();
   // The application's start-up of sound, before its HUD and before any
   // level (the asynchronous file system has started before it).
@@ -232,6 +230,14 @@ bool LevelHarness::readPackage() {
   // without the application's screens.
   QuimblesFadingScreen::instance();
   ZSetRandSeed(m_options.seed);
+}
+
+bool LevelHarness::readPackage() {
+  // The application before a level: the level number for the entity
+  // lists and the hand-over record, the in-game frame rate.
+  FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
+  EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
+  startUp();
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);

@@ -155,6 +155,12 @@ class LevelHarness : public InGameFrame {
   LevelHarness(const LevelHarness&) = delete;
   LevelHarness& operator=(const LevelHarness&) = delete;
 
+  // The application's start-up as far as the harness runs it, once (the
+  // first readPackage runs it too): the graphics layer, the game's sound
+  // (with `sound`), the packed data base and the HUD (with `hud`), the
+  // program's fader, and the random sequence from the seed. The front-end
+  // harness (FrontEndHarness.h) starts the application with it.
+  void startUp();
   // The session's start as far as it exists (see above): the three steps
   // below. False when the package cannot be read, the first pass gives no
   // level or the level does not initialise.
@@ -180,6 +186,7 @@ class LevelHarness : public InGameFrame {
   QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
+  GameTimer& timer() { return *m_timer; }
   // With `sound`: whether the sound's start-up succeeded (readPackage runs
   // it).
   bool soundStarted() const { return m_soundStarted; }
@@ -218,6 +225,7 @@ class LevelHarness : public InGameFrame {
   std::vector<eFrameStep> m_ran;
   bool m_paused = false;
   bool m_soundStarted = false;
+  bool m_started = false;
 };
 
 }  // namespace harness

@@ -325,8 +325,6 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
     out.push_back(pad(std::string(p.name) + "_off", 128, 32, false, p.emblem));
     out.push_back(pad(std::string(p.name) + "_on", 128, 32, true, p.emblem));
   }
-  out.push_back(pad("start_button_off", 64, 32, false, 3));
-  out.push_back(pad("start_button_on", 64, 32, true, 3));
   // The volume slider: frame, end icons, their masks.
   out.push_back(picture("volume_slider", 128, 32, "volume_slider_alpha", sliderFrame));
   out.push_back(picture("volume_slider_alpha", 128, 32, "", sliderMask));

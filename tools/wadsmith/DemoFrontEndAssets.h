@@ -3,7 +3,7 @@
 // 3 "BACK", 4 "YES"), the pictures of the front end's framework for the
 // front end's dictionary "FEtexts" (the option items' picture pads, the
 // volume slider's frame and icons, the speakers' and the flame's frames, the
-// pad-button hints' glyphs and plate, the start button) and for the HUD's
+// pad-button hints' glyphs and plate) and for the HUD's
 // dictionary "HUDtexts" (the framed panel's fill and title plate), and the
 // hints' pictures read from "xtext/" as PNG files (glyphs, their shared
 // mask, the plate).

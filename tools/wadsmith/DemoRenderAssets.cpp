@@ -8,6 +8,7 @@
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
+#include "DemoScreenAssets.h"
 
 namespace demoassets {
 
@@ -201,6 +202,8 @@ Bytes frontEndDictionary() {
   // hints.
   std::vector<kitbytes::NativeTexture> textures = {panel, button};
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
+  // The main front end's backgrounds, animations, picture pads and arrows.
+  for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -241,7 +244,10 @@ Bytes splashDictionary() {
     const bool ring = ((x + y) >> (3 - std::min(3u, l))) % 2 == 0;
     return ring ? Rgba{255, 200, 0, 255} : Rgba{40, 40, 160, 128};
   });
-  return kitbytes::texDictionary({splash, logo});
+  std::vector<kitbytes::NativeTexture> textures = {splash, logo};
+  // The title screen's background and loading bar.
+  for (kitbytes::NativeTexture& t : demoscreens::splashTextures()) textures.push_back(std::move(t));
+  return kitbytes::texDictionary(textures);
 }
 
 }  // namespace
@@ -459,6 +465,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demohud::files()) out.push_back(std::move(file));
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
   for (auto& file : demofe::files()) out.push_back(std::move(file));
+  for (auto& file : demoscreens::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());

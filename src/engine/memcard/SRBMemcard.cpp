@@ -96,6 +96,8 @@ SRBMemcard* SRBMemcard::instance() {
   return s_pInstance;
 }
 
+SRBMemcard* SRBMemcard::existingInstance() { return s_pInstance; }
+
 SRBMemcard::SRBMemcard()
     : m_LastFunction(0), m_Selection(-1), m_SelectedPort(-1), m_bSaveDefered(0), m_bSelectionKnown(false),
       m_LastResult(eOk) {

@@ -92,6 +92,8 @@ class SRBMemcard {
   // The singleton: on first use it loads the card modules (retrying each
   // until it loads), starts the card library and makes the default record.
   static SRBMemcard* instance();
+  // The singleton when it exists; never makes it.
+  static SRBMemcard* existingInstance();
 
   // The directory prefix ("BA" + product code) and the product title in
   // Shift-JIS (the first line of every saved game's title). Both are copied.

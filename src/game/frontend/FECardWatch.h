@@ -1,0 +1,19 @@
+// The card watch's poll, shared by the profiles screen and the save screen:
+// the state of the card in a port, asking in this order and stopping at the
+// first query that fails: present (else 1, no card), formatted (else 2),
+// of this console's type (else 3, wrong type); 0 when usable. Each query
+// waits for the card's answer.
+//
+// Main thread only.
+#pragma once
+
+namespace fecard {
+
+enum eCardState { kUsable = 0, kNoCard = 1, kNotFormatted = 2, kWrongType = 3 };
+
+int poll(unsigned port);
+
+// The card port the front end uses ("MEMORY CARD SLOT 1").
+constexpr unsigned kPort = 0;
+
+}  // namespace fecard
