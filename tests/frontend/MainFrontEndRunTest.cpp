@@ -66,6 +66,19 @@ TEST_F(MainFrontEnd, TheStartItemPlaysTheLastOpenStoryLevel) {
   EXPECT_EQ(run(0, kStartItem), 13);
 }
 
+// With the story done to 13 the showdown (19) is open: the start item plays
+// it and, unlike the doors, leaves the character and the camera flag.
+TEST_F(MainFrontEnd, TheStartItemPlaysTheShowdownOnceItIsOpenKeepingCharacterAndFlag) {
+  start();
+  complete({1, 3, 5, 8, 11, 12, 13});
+  ASSERT_TRUE(SRBMemcard::instance()->isLevelUnlocked(19));
+  FE_GameInterface.setCharacterToFollow("zib");
+  FE_GameInterface.setCameraCollisionFlag(false);
+  EXPECT_EQ(run(0, kStartItem), 19);
+  EXPECT_STREQ(FE_GameInterface.getCharacterToFollow().getAsChar(), "zib");
+  EXPECT_FALSE(FE_GameInterface.getCameraCollisionFlag());
+}
+
 TEST_F(MainFrontEnd, TheFirstStoryDoorIsLevel1OnAnEmptyCardWithTorvoAndCollision) {
   start();
   FE_GameInterface.setCharacterToFollow("zib");

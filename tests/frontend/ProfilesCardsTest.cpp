@@ -80,6 +80,35 @@ class ProfilesCards : public FrontEndRun {
   }
 
   void pulledWhile(bool list);
+  void pulledWhileCreating(bool beforeTheCreate);
+  void nameOnAnEmptyCard(const char* name, bool refused);
+
+  // Gives each name entry, once its keys are in, the next of `names` as
+  // typed and START (the name as typed); an entry past the names is left
+  // with TRIANGLE.
+  void typeNames(std::vector<std::string> names) {
+    m_names = std::move(names);
+    onProfiles = [this](QuimblesLoadingFE& p, int) { typeInto(p); };
+  }
+  void typeInto(QuimblesLoadingFE& p) {
+    FENameEntryMenu* entry = p.get_NameMenu();
+    if (!entry) m_lastEntry = nullptr;  // the next entry is another (even at the same address)
+    if (!entry || entry->get_bInIntroduction()) return;
+    if (entry != m_lastEntry) {
+      m_lastEntry = entry;
+      ++m_entries;
+      m_since = 0;
+    }
+    if (++m_since != 10) return;
+    m_entryTexts.push_back(entry->get_Text());
+    const size_t i = static_cast<size_t>(m_entries - 1);
+    if (i < m_names.size()) {
+      entry->set_Text(m_names[i].c_str());
+      eePadSetButtons(0, EE_PAD_START);
+    } else {
+      eePadSetButtons(0, EE_PAD_TRIANGLE);
+    }
+  }
 
   // The shown states in the order they came (each once per stretch).
   std::vector<int> m_modes;
@@ -87,6 +116,11 @@ class ProfilesCards : public FrontEndRun {
   std::vector<std::pair<int, std::vector<int>>> m_listPatches;
   std::string m_log;
   std::function<void(QuimblesLoadingFE&, int)> onProfiles;
+  std::vector<std::string> m_names;
+  // What each name entry held when it was given its name.
+  std::vector<std::string> m_entryTexts;
+  const FENameEntryMenu* m_lastEntry = nullptr;
+  int m_entries = 0, m_since = 0;
 };
 
 void createSaves(const std::vector<const char*>& names) {
@@ -375,5 +409,103 @@ void ProfilesCards::pulledWhile(bool list) {
 TEST_F(ProfilesCards, ACardPulledFromUnderTheListIsNoticedWithinAPoll) { pulledWhile(true); }
 
 TEST_F(ProfilesCards, ACardPulledFromUnderTheNameEntryIsNoticedWithinAPoll) { pulledWhile(false); }
+
+// The card pulled while the creating message shows: noticed within a poll,
+// the message torn down and the no-card question shown; no saved game is
+// made, selected or written, and the run goes on without saving. Pulled on
+// the message's first frame, the watch tears it down before the create;
+// pulled on the frame before it is fully shown, the create itself finds no
+// card.
+void ProfilesCards::pulledWhileCreating(bool beforeTheCreate) {
+  start();
+  typeNames({"ANA"});
+  int pulledAt = -1, noticedAt = -1, frames = 0;
+  onProfiles = [&](QuimblesLoadingFE& p, int) {
+    typeInto(p);
+    ++frames;
+    FEDialog* d = p.get_Dialog();
+    const bool creating = p.get_iCurrentMode() == S::kCreating && d;
+    if (pulledAt < 0 && creating &&
+        (beforeTheCreate || (d->get_fadeValue() >= 96.0f && d->get_fadeValue() < 100.0f && d->get_fadeDir() > 0))) {
+      EXPECT_TRUE(eeMcSetPresent(0, false));
+      pulledAt = frames;
+    }
+    if (pulledAt >= 0 && noticedAt < 0 && p.get_iCurrentStatus() == S::kNoCard) noticedAt = frames;
+  };
+  const int level = run({{S::kNoCard, 0}});
+  ASSERT_GE(pulledAt, 0);
+  ASSERT_GE(noticedAt, 0);
+  EXPECT_LE(noticedAt - pulledAt, 15);
+  EXPECT_EQ(std::vector<int>(m_modes.begin(), m_modes.begin() + 2), (std::vector<int>{S::kNameEntry, S::kCreating}));
+  EXPECT_EQ(m_modes.back(), S::kNoCard);
+  EXPECT_FALSE(contains(m_modes, S::kDone));
+  // The create was tried only in the second case (it failed on the card).
+  EXPECT_EQ(m_log.find("Failed to change to the root directory") != std::string::npos, !beforeTheCreate);
+  EXPECT_EQ(m_log.find("SRBMemcard::write"), std::string::npos);
+  EXPECT_LT(SRBMemcard::instance()->getSelection(), 0);
+  EXPECT_TRUE(eeMcSetPresent(0, true));
+  EXPECT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 0);
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, ACardPulledWhileTheCreatingMessageFadesInIsNoticedBeforeTheCreate) { pulledWhileCreating(true); }
+
+TEST_F(ProfilesCards, ACardPulledJustBeforeTheCreateMakesNothingAndAsksForTheCard) { pulledWhileCreating(false); }
+
+// A saved game whose name is longer than a name can be (nine characters)
+// is not listed; the list keeps the card index of what it shows, so the
+// save chosen is the one named.
+TEST_F(ProfilesCards, ANameLongerThanANameCanBeIsNotListed) {
+  start();
+  char jis[64];
+  SRBMemcard::toJIS("LONGNAMES", jis);
+  const std::string dir = std::string(harness::FrontEndHarness::kCardPrefix) + jis;
+  ASSERT_EQ(sceMcMkdir(0, 0, ("/" + dir).c_str()), kEeMcCallStarted);
+  int command = 0, result = -1;
+  ASSERT_EQ(sceMcSync(kEeMcSyncWait, &command, &result), kEeMcSyncFinished);
+  ASSERT_EQ(result, 0);
+  createSaves({"BOB"});
+  ASSERT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 2);
+  std::vector<std::string> listed;
+  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (listed.empty()) listed = listOf(p);
+    return frame == 60 ? EE_PAD_X : 0;  // the first entry
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "NEW"}));
+  SRBMemcard* card = SRBMemcard::instance();
+  ASSERT_GE(card->getSelection(), 0);
+  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
+  EXPECT_EQ(level, 1);
+}
+
+// On a card without saved games the name entry comes at once and only the
+// name "NEW" itself is refused ("NAME NEW ALREADY EXISTS", any button, the
+// entry again holding it; then backing out goes on without saving); a
+// name holding "NEW" is made.
+void ProfilesCards::nameOnAnEmptyCard(const char* name, bool refused) {
+  start();
+  typeNames({name});
+  const int level = refused ? run({{S::kNameExists, 1}, {S::kCannotSave, 0}}) : run({});
+  SRBMemcard* card = SRBMemcard::instance();
+  if (refused) {
+    EXPECT_EQ(m_modes, (std::vector<int>{S::kNameEntry, S::kNameExists, S::kNameEntry, S::kCannotSave}));
+    EXPECT_EQ(m_entryTexts, (std::vector<std::string>{"", name}));
+    EXPECT_EQ(card->getNumSavedGames(0), 0);
+    EXPECT_LT(card->getSelection(), 0);
+  } else {
+    EXPECT_EQ(std::vector<int>(m_modes.begin(), m_modes.begin() + 2), (std::vector<int>{S::kNameEntry, S::kCreating}));
+    EXPECT_FALSE(contains(m_modes, S::kNameExists));
+    ASSERT_EQ(card->getNumSavedGames(0), 1);
+    ASSERT_GE(card->getSelection(), 0);
+    EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), name);
+  }
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(ProfilesCards, OnAnEmptyCardTheNameNewIsRefused) { nameOnAnEmptyCard("NEW", true); }
+
+TEST_F(ProfilesCards, OnAnEmptyCardANameEndingInNewIsMade) { nameOnAnEmptyCard("ANEW", false); }
+
+TEST_F(ProfilesCards, OnAnEmptyCardANameStartingWithNewIsMade) { nameOnAnEmptyCard("NEWT", false); }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "FEDialog.h"
 #include "FEMenuMenu.h"
 #include "FrontEndRunFixture.h"
+#include "ZCore.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesSaveGameScreen.h"
 #include "SRBMemcard.h"
@@ -19,6 +20,12 @@
 #include "eepad.h"
 
 namespace {
+
+// The debug text of a run, collected (the platform's form set by a test;
+// the fixture's tear-down restores the console's).
+std::string g_debugText;
+void collectDebugText(const char* text) { g_debugText += text ? text : ""; }
+const ZCore::Platform kCollectDebugText = {nullptr, collectDebugText};
 
 using runtest::FrontEndRun;
 using S = QuimblesSaveGameScreen::eState;
@@ -173,6 +180,61 @@ TEST_F(SaveScreenCards, AFailedWriteIsReportedAndLeadsToTheChoice) {
   EXPECT_EQ(std::vector<int>(m_modes.end() - 2, m_modes.end()), (std::vector<int>{S::kChoice, S::kDone}));
   EXPECT_TRUE(card->isDataDirty());
   EXPECT_EQ(result, QuimblesSaveGameScreen::kNextLevel);
+}
+
+// After level 1 with both logo halves collected the menu holds NEXT LEVEL,
+// MAIN MENU and PLAY BONUS MOVIE. The movie ("movies/wimb.pss") can be
+// chosen again and again: after each the menu is shown again, in the
+// choice state; MAIN MENU then ends the screen.
+TEST_F(SaveScreenCards, TheBonusMovieCanBePlayedAgainAndAgain) {
+  start();
+  SRBMemcard* card = SRBMemcard::instance();
+  card->setSelection(0, -1);  // straight to the choice
+  card->getSavedGameData()->level[1].logo[0] = 1;
+  card->getSavedGameData()->level[1].logo[1] = 1;
+  ASSERT_TRUE(card->isLogoMovieUnlocked(1));
+  FE_GameInterface.setLevelToLoad(1);
+  // Each time the menu is fully in: the movie (two DOWNs, X) twice, then
+  // MAIN MENU (one DOWN, X).
+  int showings = 0, step = 0;
+  bool wasIn = false;
+  std::vector<int> modesAtShowing;
+  onFrame([&, this](const runtest::Frame& f) {
+    QuimblesSaveGameScreen* s = m_run->saveGameScreen();
+    if (f.screen != "QuimblesSaveGameScreen" || !s || !s->get_Menu()) return;
+    FEMenuMenu* menu = s->get_Menu();
+    if (!m_menuItems) m_menuItems = menu->get_numItems();
+    const bool in = menu->get_IsActive() && menu->get_fadeValue() >= 100.0f && menu->get_fadeDir() == 0;
+    if (in && !wasIn) {
+      ++showings;
+      modesAtShowing.push_back(s->get_iCurrentMode());
+      step = 0;
+    }
+    wasIn = in;
+    if (!in) return;
+    const int downs = showings <= 2 ? 2 : 1;
+    ++step;
+    if (step % 4 != 0) return;
+    const int press = step / 4;
+    if (press <= downs) eePadSetButtons(0, EE_PAD_DOWN);
+    else if (press == downs + 1) eePadSetButtons(0, EE_PAD_X);
+  });
+  g_debugText.clear();
+  ZCore::setPlatform(&kCollectDebugText);
+  testing::internal::CaptureStdout();
+  const int result = m_run->saveScreen();
+  const std::string log = testing::internal::GetCapturedStdout() + g_debugText;
+  EXPECT_EQ(m_menuItems, 3);
+  EXPECT_EQ(showings, 3);
+  EXPECT_EQ(modesAtShowing, (std::vector<int>(3, S::kChoice)));
+  // Two movies played, both asked for by the level's name.
+  int movies = 0, named = 0;
+  for (size_t at = log.find("decode MPEG2"); at != std::string::npos; at = log.find("decode MPEG2", at + 1)) ++movies;
+  for (size_t at = log.find("movies/wimb.pss"); at != std::string::npos; at = log.find("movies/wimb.pss", at + 1))
+    ++named;
+  EXPECT_EQ(movies, 2);
+  EXPECT_GE(named, 2);
+  EXPECT_EQ(result, QuimblesSaveGameScreen::kMainMenu);
 }
 
 TEST(SaveScreenBonusMovies, EachStoryLevelHasItsMovie) {

@@ -1,9 +1,15 @@
 // The title's elements and the start-up screens' edges in the front-end
 // harness: the loading bar's progress, the timing element, the intro at
-// its fastest, and the title without a pad.
+// its fastest, the title without a pad and without the front end's
+// dictionary.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "Base.h"
 #include "FrontEndRunFixture.h"
+#include "ZCore.h"
 #include "LoadingBar.h"
 #include "QuimblesIntroScreen.h"
 #include "QuimblesTitleScreen.h"
@@ -13,8 +19,15 @@
 #include "ZInputManager.h"
 #include "eepad.h"
 #include "rw2d.h"
+#include "rwtexture.h"
 
 namespace {
+
+// The debug text of a run, collected (the platform's form set by a test;
+// the fixture's tear-down restores the console's).
+std::string g_debugText;
+void collectDebugText(const char* text) { g_debugText += text ? text : ""; }
+const ZCore::Platform kCollectDebugText = {nullptr, collectDebugText};
 
 using runtest::FrontEndRun;
 
@@ -83,6 +96,39 @@ TEST_F(FrontEndRun, WithoutAPadTheTitleReturnsAtOnceSilentlyAndLeavesSlot1Alone)
   EXPECT_TRUE(patchesOf("QuimblesTitleScreen", 1).empty());
   EXPECT_LE(m_run->blank() - before, 1u);
   EXPECT_EQ(m_run->renderer()->getTextureDictionary(1), nullptr);
+}
+
+// The front end's dictionary missing from the data base (item (3, 0) of
+// size 0): the title prints the warning and installs an empty dictionary
+// in slot 1, and still runs to its end.
+TEST_F(FrontEndRun, WithoutTheFrontEndDictionaryTheTitleWarnsAndInstallsAnEmptyOne) {
+  start();
+  // Sub-base 3's header: its item 0's size (at 268) set to 0.
+  const std::string base = m_demo.dataRoot() + "/QUIMBLES.BSE";
+  std::FILE* f = std::fopen(base.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  uint32_t subBase = 0;
+  ASSERT_EQ(std::fseek(f, 12 + 3 * 4, SEEK_SET), 0);
+  ASSERT_EQ(std::fread(&subBase, 4, 1, f), 1u);
+  const uint32_t zero = 0;
+  ASSERT_EQ(std::fseek(f, static_cast<long>(subBase) + 268, SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(&zero, 4, 1, f), 1u);
+  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_EQ(BASE_GetDataSize(3, 0), 0u);
+  script({{"QuimblesTitleScreen", 1, 200, EE_PAD_START, 100}});
+  g_debugText.clear();
+  ZCore::setPlatform(&kCollectDebugText);
+  testing::internal::CaptureStdout();
+  m_run->title();
+  const std::string log = testing::internal::GetCapturedStdout() + g_debugText;
+  EXPECT_NE(log.find("Warning: where is no texture dictionary to load, creating new.\n"), std::string::npos);
+  RwTexDictionary* slot1 = m_run->renderer()->getTextureDictionary(1);
+  ASSERT_NE(slot1, nullptr);
+  int textures = 0;
+  RwTexDictionaryForAllTextures(
+      slot1, [](RwTexture* t, void* n) { return ++*static_cast<int*>(n), t; }, &textures);
+  EXPECT_EQ(textures, 0);
+  EXPECT_EQ(patchesOf("QuimblesTitleScreen", 1), (std::vector<int>{2, 3}));
 }
 
 // At 30 frames a second each element moves twice as far a frame (k = 2):
