@@ -39,8 +39,11 @@
 //
 // Every input starts like the first: a fresh card, the card service's
 // selection and saved game reset, the settings reset to defaults then given
-// a marked music volume, the pads let go, a new screen. A self-check at
-// start-up runs two probes twice each and needs the same outcome both times.
+// a marked music volume, the pads let go, the random sequence from its
+// start, the game timer restarted, a new screen. What the screens keep once
+// made (the dialogs' background picture, read into the HUD's dictionary by
+// the first dialog) is made by the self-check at start-up, which runs two
+// probes twice each and needs the same outcome both times.
 //
 // Input: byte 0 the card (bits 0-1: 0 or 1 this console's card, 2 another
 // kind, 3 not formatted; bits 2-7 the capacity: 0 the default card, else
@@ -380,6 +383,7 @@ void run(const uint8_t* data, size_t size, Outcome* outcome) {
   SRBMemcard* mc = SRBMemcard::instance();
   QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
   releasePads();
+  ZRandResetForTest();
   mc->setSelection(0, -1);
   mc->reset();
   static Card card;
