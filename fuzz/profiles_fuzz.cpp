@@ -52,7 +52,8 @@
 // directory; bit 1 this game's prefix in front; bit 2 the rest as a player
 // name: each byte mod 37 a letter, digit or space in Shift-JIS; bit 3 a
 // data file in the directory; bit 4 a byte of it changed; bit 5 it cut
-// short), a length byte (mod 32) and the name bytes (a NUL ends the name);
+// short), a length byte (mod 32) and the name bytes (a NUL ends a name of
+// raw bytes; a player name takes at most 9 of them);
 // with a data file two more bytes: where to change or cut it, and the
 // saved game's music volume.
 //
