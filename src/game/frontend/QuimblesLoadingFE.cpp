@@ -20,7 +20,6 @@
 #include "Game_SndInterface.h"
 #include "HostFatal.h"
 #include "QuimblesApplicationSettings.h"
-#include "QuimblesDialogBackground.h"
 #include "QuimblesGameSound.h"
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
@@ -260,14 +259,8 @@ void QuimblesLoadingFE::changeMode() {
 }
 
 void QuimblesLoadingFE::buildDialog(const char* text, const char* first, const char* second) {
-  m_pDialog = SRB_NEW FEDialog();
   m_bCardWorkDone = false;
-  m_pDialog->set_Text(text);
-  m_iButtons[0] = first ? m_pDialog->addItem(first) : 0;
-  m_iButtons[1] = second ? m_pDialog->addItem(second) : 0;
-  m_pDialog->set_Bgr(SRB_NEW QuimblesDialogBackground());
-  m_pDialog->set_IsActive(true);
-  m_pDialog->set_IsRoot(true);
+  m_pDialog = fecard::newDialog(text, first, second, m_iButtons);
 }
 
 void QuimblesLoadingFE::deleteDialog() {

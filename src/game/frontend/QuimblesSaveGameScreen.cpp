@@ -12,7 +12,6 @@
 #include "MoviePlayer.h"
 #include "PauseMenuBackground.h"
 #include "QuimblesApplicationSettings.h"
-#include "QuimblesDialogBackground.h"
 #include "QuimblesFE_GameInterface.h"
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
@@ -233,13 +232,7 @@ void QuimblesSaveGameScreen::changeMode() {
 }
 
 void QuimblesSaveGameScreen::buildDialog(const char* text, const char* first, const char* second) {
-  m_pDialog = SRB_NEW FEDialog();
-  m_pDialog->set_Text(text);
-  m_iButtons[0] = first ? m_pDialog->addItem(first) : 0;
-  m_iButtons[1] = second ? m_pDialog->addItem(second) : 0;
-  m_pDialog->set_Bgr(SRB_NEW QuimblesDialogBackground());
-  m_pDialog->set_IsActive(true);
-  m_pDialog->set_IsRoot(true);
+  m_pDialog = fecard::newDialog(text, first, second, m_iButtons);
 }
 
 void QuimblesSaveGameScreen::deleteDialog() {
@@ -288,6 +281,7 @@ bool QuimblesSaveGameScreen::evolve(const GameTimer&) {
     case kNoSpace:
     case kWrongType:
     case kReplaced:
+    case kCannotSave:
       if (first) {
         deleteDialog();
         toChoice();
@@ -307,17 +301,6 @@ bool QuimblesSaveGameScreen::evolve(const GameTimer&) {
         deleteDialog();
       } else if (second) {
         m_iCurrentStatus = kCannotSave;
-        deleteDialog();
-      }
-      break;
-    case kCannotSave:
-      if (first) {
-        deleteDialog();
-        toChoice();
-      } else if (second) {
-        m_iMemCardStatus = -1;
-        m_iCurrentMode = -1;
-        m_iCurrentStatus = -1;
         deleteDialog();
       }
       break;
