@@ -36,6 +36,10 @@ struct Answer {
 
 class ProfilesCards : public FrontEndRun {
  protected:
+  // Runs the first visit taking the list's first entry (a save named "BOB"):
+  // the save is selected and level 1 starts. Returns what the list showed.
+  std::vector<std::string> takeTheFirstListed();
+
   // Runs the first visit of the front end: the profiles screen with the
   // answers given in order, `atList` called on the list's frames, then the
   // main menu's PLAY GAME and NEW GAME.
@@ -138,6 +142,21 @@ std::vector<std::string> listOf(const QuimblesLoadingFE& p) {
   return out;
 }
 
+std::vector<std::string> ProfilesCards::takeTheFirstListed() {
+  std::vector<std::string> listed;
+  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (listed.empty()) listed = listOf(p);
+    return frame == 60 ? EE_PAD_X : 0;
+  });
+  SRBMemcard* card = SRBMemcard::instance();
+  EXPECT_GE(card->getSelection(), 0);
+  if (card->getSelection() >= 0) {
+    EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
+  }
+  EXPECT_EQ(level, 1);
+  return listed;
+}
+
 bool contains(const std::vector<int>& modes, int state) {
   for (int m : modes)
     if (m == state) return true;
@@ -158,16 +177,7 @@ TEST_F(ProfilesCards, SavesOnAFullCardAreListedWithoutNew) {
   start();
   createSaves({"BOB", "CID"});
   ASSERT_TRUE(eeMcSetCapacity(0, 200));
-  std::vector<std::string> listed;
-  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
-    if (listed.empty()) listed = listOf(p);
-    return frame == 60 ? EE_PAD_X : 0;  // the first save
-  });
-  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "CID"}));
-  SRBMemcard* card = SRBMemcard::instance();
-  ASSERT_GE(card->getSelection(), 0);
-  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
-  EXPECT_EQ(level, 1);
+  EXPECT_EQ(takeTheFirstListed(), (std::vector<std::string>{"BOB", "CID"}));
 }
 
 TEST_F(ProfilesCards, AnUnformattedCardIsFormattedOnlyAfterTheQuestionThenTheNameEntryComes) {
@@ -466,16 +476,7 @@ TEST_F(ProfilesCards, ANameLongerThanANameCanBeIsNotListed) {
   ASSERT_EQ(result, 0);
   createSaves({"BOB"});
   ASSERT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 2);
-  std::vector<std::string> listed;
-  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
-    if (listed.empty()) listed = listOf(p);
-    return frame == 60 ? EE_PAD_X : 0;  // the first entry
-  });
-  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "NEW"}));
-  SRBMemcard* card = SRBMemcard::instance();
-  ASSERT_GE(card->getSelection(), 0);
-  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
-  EXPECT_EQ(level, 1);
+  EXPECT_EQ(takeTheFirstListed(), (std::vector<std::string>{"BOB", "NEW"}));
 }
 
 // On a card without saved games the name entry comes at once and only the
