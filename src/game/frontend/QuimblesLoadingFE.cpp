@@ -9,6 +9,7 @@
 #include "DebugMenuMenu.h"
 #include "FECardWatch.h"
 #include "FEDialog.h"
+#include "FEDraw.h"
 #include "FEMainMenuBackground.h"
 #include "FEMenuItem.h"
 #include "FEMenuMenu.h"
@@ -548,7 +549,6 @@ bool QuimblesLoadingFE::makeChoice(GameTimer& timer) {
   const int music = CAIManager::instance()->GetMusicStreamHandle();
   if (ZAudio::AudioStream_Base* streams = musicStreams())
     streams->setVolume(music, static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_FE_MUSIC, 127) & 0xFF));
-  RWWrapper* rw = RWWrapper::instance();
   bool going = true;
   while (going) {
     ZInputManager::instance()->update();
@@ -560,17 +560,7 @@ bool QuimblesLoadingFE::makeChoice(GameTimer& timer) {
     ZAudio::AudioStream_Base* streams = musicStreams();
     if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
     GameSound::instance()->gameFrame();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    Render();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] { Render(); });
   }
   m_iCurrentStatus = -1;
   m_iMemCardStatus = -1;

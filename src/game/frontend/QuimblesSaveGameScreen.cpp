@@ -4,6 +4,7 @@
 #include "DebugMenuMenu.h"
 #include "FECardWatch.h"
 #include "FEDialog.h"
+#include "FEDraw.h"
 #include "FEMenuMenu.h"
 #include "GameSound.h"
 #include "GameTextBase.h"
@@ -13,7 +14,6 @@
 #include "PauseMenuBackground.h"
 #include "QuimblesApplicationSettings.h"
 #include "QuimblesFE_GameInterface.h"
-#include "RWWrapper.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
 #include "ZCore.h"
@@ -355,7 +355,6 @@ void QuimblesSaveGameScreen::Render() {
 
 int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
   host::RunningScreen running("QuimblesSaveGameScreen");
-  RWWrapper* rw = RWWrapper::instance();
   bool going = true;
   while (going) {
     ZInputManager::instance()->update();
@@ -365,17 +364,7 @@ int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
 #endif
     going = evolve(timer);
     GameSound::instance()->gameFrame();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    Render();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] { Render(); });
   }
   return m_firstMenuChoice;
 }
