@@ -34,6 +34,27 @@ struct Answer {
   int which;
 };
 
+// Follows the name entries the profiles screen opens: counts them and the
+// frames since the current one finished coming in.
+struct EntryWatch {
+  // The entry open and done coming in (its frame counted), or null.
+  FENameEntryMenu* step(QuimblesLoadingFE& p) {
+    FENameEntryMenu* entry = p.get_NameMenu();
+    if (!entry) last = nullptr;  // the next entry is another (even at the same address)
+    if (!entry || entry->get_bInIntroduction()) return nullptr;
+    if (entry != last) {
+      last = entry;
+      ++entries;
+      since = 0;
+    }
+    ++since;
+    return entry;
+  }
+
+  const FENameEntryMenu* last = nullptr;
+  int entries = 0, since = 0;
+};
+
 class ProfilesCards : public FrontEndRun {
  protected:
   // Runs the first visit taking the list's first entry (a save named "BOB"):
@@ -95,17 +116,10 @@ class ProfilesCards : public FrontEndRun {
     onProfiles = [this](QuimblesLoadingFE& p, int) { typeInto(p); };
   }
   void typeInto(QuimblesLoadingFE& p) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) m_lastEntry = nullptr;  // the next entry is another (even at the same address)
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != m_lastEntry) {
-      m_lastEntry = entry;
-      ++m_entries;
-      m_since = 0;
-    }
-    if (++m_since != 10) return;
+    FENameEntryMenu* entry = m_watch.step(p);
+    if (!entry || m_watch.since != 10) return;
     m_entryTexts.push_back(entry->get_Text());
-    const size_t i = static_cast<size_t>(m_entries - 1);
+    const size_t i = static_cast<size_t>(m_watch.entries - 1);
     if (i < m_names.size()) {
       entry->set_Text(m_names[i].c_str());
       eePadSetButtons(0, EE_PAD_START);
@@ -123,8 +137,7 @@ class ProfilesCards : public FrontEndRun {
   std::vector<std::string> m_names;
   // What each name entry held when it was given its name.
   std::vector<std::string> m_entryTexts;
-  const FENameEntryMenu* m_lastEntry = nullptr;
-  int m_entries = 0, m_since = 0;
+  EntryWatch m_watch;
 };
 
 void createSaves(const std::vector<const char*>& names) {
@@ -326,19 +339,12 @@ TEST_F(ProfilesCards, ANameAlreadyOnTheCardIsRefusedAndTheEntryComesBackWithIt) 
   const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X,    EE_PAD_DOWN, EE_PAD_RIGHT, EE_PAD_RIGHT,
                                          EE_PAD_RIGHT, EE_PAD_X,   EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_LEFT,
                                          EE_PAD_LEFT, EE_PAD_X,    EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_X};
-  const FENameEntryMenu* last = nullptr;
-  int entries = 0, since = 0;
+  EntryWatch watch;
   std::string again;
   onProfiles = [&](QuimblesLoadingFE& p, int) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) last = nullptr;  // the next entry is another (even at the same address)
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != last) {
-      last = entry;
-      ++entries;
-      since = 0;
-    }
-    ++since;
+    FENameEntryMenu* entry = watch.step(p);
+    if (!entry) return;
+    const int entries = watch.entries, since = watch.since;
     if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
       eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
     if (entries == 2 && since == 10) {
@@ -363,18 +369,10 @@ TEST_F(ProfilesCards, ACreateTheCardRefusesSelectsAndWritesNothing) {
   ASSERT_TRUE(eeMcScriptResult("sceMcMkdir", -4, 1000));
   // "A" and ACCEPT from key 0; the next entry or list is left with TRIANGLE.
   const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X, EE_PAD_UP, EE_PAD_LEFT, EE_PAD_X};
-  const FENameEntryMenu* last = nullptr;
-  int entries = 0, since = 0;
+  EntryWatch watch;
   onProfiles = [&](QuimblesLoadingFE& p, int) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) last = nullptr;
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != last) {
-      last = entry;
-      ++entries;
-      since = 0;
-    }
-    ++since;
+    if (!watch.step(p)) return;
+    const int entries = watch.entries, since = watch.since;
     if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
       eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
     if (entries >= 2 && since == 10) eePadSetButtons(0, EE_PAD_TRIANGLE);
