@@ -34,8 +34,33 @@ struct Answer {
   int which;
 };
 
+// Follows the name entries the profiles screen opens: counts them and the
+// frames since the current one finished coming in.
+struct EntryWatch {
+  // The entry open and done coming in (its frame counted), or null.
+  FENameEntryMenu* step(QuimblesLoadingFE& p) {
+    FENameEntryMenu* entry = p.get_NameMenu();
+    if (!entry) last = nullptr;  // the next entry is another (even at the same address)
+    if (!entry || entry->get_bInIntroduction()) return nullptr;
+    if (entry != last) {
+      last = entry;
+      ++entries;
+      since = 0;
+    }
+    ++since;
+    return entry;
+  }
+
+  const FENameEntryMenu* last = nullptr;
+  int entries = 0, since = 0;
+};
+
 class ProfilesCards : public FrontEndRun {
  protected:
+  // Runs the first visit taking the list's first entry (a save named "BOB"):
+  // the save is selected and level 1 starts. Returns what the list showed.
+  std::vector<std::string> takeTheFirstListed();
+
   // Runs the first visit of the front end: the profiles screen with the
   // answers given in order, `atList` called on the list's frames, then the
   // main menu's PLAY GAME and NEW GAME.
@@ -91,17 +116,10 @@ class ProfilesCards : public FrontEndRun {
     onProfiles = [this](QuimblesLoadingFE& p, int) { typeInto(p); };
   }
   void typeInto(QuimblesLoadingFE& p) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) m_lastEntry = nullptr;  // the next entry is another (even at the same address)
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != m_lastEntry) {
-      m_lastEntry = entry;
-      ++m_entries;
-      m_since = 0;
-    }
-    if (++m_since != 10) return;
+    FENameEntryMenu* entry = m_watch.step(p);
+    if (!entry || m_watch.since != 10) return;
     m_entryTexts.push_back(entry->get_Text());
-    const size_t i = static_cast<size_t>(m_entries - 1);
+    const size_t i = static_cast<size_t>(m_watch.entries - 1);
     if (i < m_names.size()) {
       entry->set_Text(m_names[i].c_str());
       eePadSetButtons(0, EE_PAD_START);
@@ -119,8 +137,7 @@ class ProfilesCards : public FrontEndRun {
   std::vector<std::string> m_names;
   // What each name entry held when it was given its name.
   std::vector<std::string> m_entryTexts;
-  const FENameEntryMenu* m_lastEntry = nullptr;
-  int m_entries = 0, m_since = 0;
+  EntryWatch m_watch;
 };
 
 void createSaves(const std::vector<const char*>& names) {
@@ -136,6 +153,21 @@ std::vector<std::string> listOf(const QuimblesLoadingFE& p) {
   std::vector<std::string> out;
   for (int i = 0; i < p.get_ListCount(); ++i) out.push_back(p.get_ListName(i));
   return out;
+}
+
+std::vector<std::string> ProfilesCards::takeTheFirstListed() {
+  std::vector<std::string> listed;
+  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
+    if (listed.empty()) listed = listOf(p);
+    return frame == 60 ? EE_PAD_X : 0;
+  });
+  SRBMemcard* card = SRBMemcard::instance();
+  EXPECT_GE(card->getSelection(), 0);
+  if (card->getSelection() >= 0) {
+    EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
+  }
+  EXPECT_EQ(level, 1);
+  return listed;
 }
 
 bool contains(const std::vector<int>& modes, int state) {
@@ -158,16 +190,7 @@ TEST_F(ProfilesCards, SavesOnAFullCardAreListedWithoutNew) {
   start();
   createSaves({"BOB", "CID"});
   ASSERT_TRUE(eeMcSetCapacity(0, 200));
-  std::vector<std::string> listed;
-  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
-    if (listed.empty()) listed = listOf(p);
-    return frame == 60 ? EE_PAD_X : 0;  // the first save
-  });
-  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "CID"}));
-  SRBMemcard* card = SRBMemcard::instance();
-  ASSERT_GE(card->getSelection(), 0);
-  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
-  EXPECT_EQ(level, 1);
+  EXPECT_EQ(takeTheFirstListed(), (std::vector<std::string>{"BOB", "CID"}));
 }
 
 TEST_F(ProfilesCards, AnUnformattedCardIsFormattedOnlyAfterTheQuestionThenTheNameEntryComes) {
@@ -316,19 +339,12 @@ TEST_F(ProfilesCards, ANameAlreadyOnTheCardIsRefusedAndTheEntryComesBackWithIt) 
   const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X,    EE_PAD_DOWN, EE_PAD_RIGHT, EE_PAD_RIGHT,
                                          EE_PAD_RIGHT, EE_PAD_X,   EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_LEFT,
                                          EE_PAD_LEFT, EE_PAD_X,    EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_X};
-  const FENameEntryMenu* last = nullptr;
-  int entries = 0, since = 0;
+  EntryWatch watch;
   std::string again;
   onProfiles = [&](QuimblesLoadingFE& p, int) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) last = nullptr;  // the next entry is another (even at the same address)
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != last) {
-      last = entry;
-      ++entries;
-      since = 0;
-    }
-    ++since;
+    FENameEntryMenu* entry = watch.step(p);
+    if (!entry) return;
+    const int entries = watch.entries, since = watch.since;
     if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
       eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
     if (entries == 2 && since == 10) {
@@ -353,18 +369,10 @@ TEST_F(ProfilesCards, ACreateTheCardRefusesSelectsAndWritesNothing) {
   ASSERT_TRUE(eeMcScriptResult("sceMcMkdir", -4, 1000));
   // "A" and ACCEPT from key 0; the next entry or list is left with TRIANGLE.
   const std::vector<uint16_t> kTyping = {EE_PAD_DOWN, EE_PAD_X, EE_PAD_UP, EE_PAD_LEFT, EE_PAD_X};
-  const FENameEntryMenu* last = nullptr;
-  int entries = 0, since = 0;
+  EntryWatch watch;
   onProfiles = [&](QuimblesLoadingFE& p, int) {
-    FENameEntryMenu* entry = p.get_NameMenu();
-    if (!entry) last = nullptr;
-    if (!entry || entry->get_bInIntroduction()) return;
-    if (entry != last) {
-      last = entry;
-      ++entries;
-      since = 0;
-    }
-    ++since;
+    if (!watch.step(p)) return;
+    const int entries = watch.entries, since = watch.since;
     if (entries == 1 && since % 4 == 0 && since / 4 <= static_cast<int>(kTyping.size()))
       eePadSetButtons(0, kTyping[static_cast<size_t>(since / 4 - 1)]);
     if (entries >= 2 && since == 10) eePadSetButtons(0, EE_PAD_TRIANGLE);
@@ -466,16 +474,7 @@ TEST_F(ProfilesCards, ANameLongerThanANameCanBeIsNotListed) {
   ASSERT_EQ(result, 0);
   createSaves({"BOB"});
   ASSERT_EQ(SRBMemcard::instance()->getNumSavedGames(0), 2);
-  std::vector<std::string> listed;
-  const int level = run({}, [&](QuimblesLoadingFE& p, int frame) -> uint16_t {
-    if (listed.empty()) listed = listOf(p);
-    return frame == 60 ? EE_PAD_X : 0;  // the first entry
-  });
-  EXPECT_EQ(listed, (std::vector<std::string>{"BOB", "NEW"}));
-  SRBMemcard* card = SRBMemcard::instance();
-  ASSERT_GE(card->getSelection(), 0);
-  EXPECT_STREQ(card->getSavedGameName(0, card->getSelection()), "BOB");
-  EXPECT_EQ(level, 1);
+  EXPECT_EQ(takeTheFirstListed(), (std::vector<std::string>{"BOB", "NEW"}));
 }
 
 // On a card without saved games the name entry comes at once and only the

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DemoPicture.h"
+
 namespace demofe {
 
 const std::vector<std::string> kEnglishTexts = {"CANCEL", "NO", "OK", "BACK", "YES"};
 
 namespace {
 
+using demopicture::cover;
+using demopicture::picture32;
+using demopicture::png;
 using kitbytes::Bytes;
 using kitbytes::Rgba;
 
@@ -30,38 +35,6 @@ Rgba over(Rgba top, Rgba bottom) {
   return {c(top.r, bottom.r), c(top.g, bottom.g), c(top.b, bottom.b), clampByte(outA * 255.0f)};
 }
 
-// A 32-bit texture of the dictionary (linear filtering, wrap) from a colour
-// function of x and y (row 0 at the top).
-template <class F>
-kitbytes::NativeTexture picture(const std::string& name, uint32_t width, uint32_t height, const std::string& mask,
-                                F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.mask = mask;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 32;
-  t.format = 0x0504;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      t.texels.insert(t.texels.end(), {c.r, c.g, c.b, c.a});
-    }
-  return t;
-}
-
-// The same picture as PNG pixels.
-template <class F>
-Bytes png(uint32_t width, uint32_t height, F colour) {
-  std::vector<Rgba> pixels;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) pixels.push_back(colour(static_cast<int>(x), static_cast<int>(y)));
-  return kitbytes::pngRgba(width, height, pixels);
-}
-
 // Signed distance from the pixel centre to a rounded rectangle of the
 // picture's size inset by `inset`, corner radius r (negative inside).
 float roundedRect(int x, int y, int width, int height, float inset, float r) {
@@ -71,9 +44,6 @@ float roundedRect(int x, int y, int width, int height, float inset, float r) {
   const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-
-// Coverage of an edge at signed distance d (one pixel of smoothing).
-float cover(float d) { return std::min(1.0f, std::max(0.0f, 0.5f - d)); }
 
 Rgba withAlpha(Rgba c, float a) { return {c.r, c.g, c.b, clampByte(c.a * a)}; }
 
@@ -95,7 +65,7 @@ const Rgba kOnTop = {255, 190, 80, 230}, kOnBottom = {200, 100, 10, 230}, kOnRim
 // The pad with an emblem at its right end: 0 none, 1 two speakers (stereo),
 // 2 rising bars (volume), 3 a play triangle (start).
 kitbytes::NativeTexture pad(const std::string& name, uint32_t width, uint32_t height, bool on, int emblem) {
-  return picture(name, width, height, "", [=](int x, int y) {
+  return picture32(name, width, height, "", [=](int x, int y) {
     const Rgba base = on ? pill(x, y, static_cast<int>(width), static_cast<int>(height), kOnTop, kOnBottom, kOnRim)
                          : pill(x, y, static_cast<int>(width), static_cast<int>(height), kOffTop, kOffBottom, kOffRim);
     const Rgba ink = on ? Rgba{90, 30, 0, 255} : Rgba{200, 230, 255, 255};
@@ -326,34 +296,34 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
     out.push_back(pad(std::string(p.name) + "_on", 128, 32, true, p.emblem));
   }
   // The volume slider: frame, end icons, their masks.
-  out.push_back(picture("volume_slider", 128, 32, "volume_slider_alpha", sliderFrame));
-  out.push_back(picture("volume_slider_alpha", 128, 32, "", sliderMask));
-  out.push_back(picture("mute_volume", 32, 32, "mute_max_alpha", [](int x, int y) { return speakerIcon(x, y, 1); }));
-  out.push_back(picture("max_volume", 32, 32, "mute_max_alpha", [](int x, int y) { return speakerIcon(x, y, 2); }));
-  out.push_back(picture("mute_max_alpha", 32, 32, "", iconMask));
+  out.push_back(picture32("volume_slider", 128, 32, "volume_slider_alpha", sliderFrame));
+  out.push_back(picture32("volume_slider_alpha", 128, 32, "", sliderMask));
+  out.push_back(picture32("mute_volume", 32, 32, "mute_max_alpha", [](int x, int y) { return speakerIcon(x, y, 1); }));
+  out.push_back(picture32("max_volume", 32, 32, "mute_max_alpha", [](int x, int y) { return speakerIcon(x, y, 2); }));
+  out.push_back(picture32("mute_max_alpha", 32, 32, "", iconMask));
   // The speakers and the flame, frame by frame.
   for (int i = 0; i < 7; ++i)
-    out.push_back(picture("bigger_speaker_" + std::to_string(i), 64, 64, "", [i](int x, int y) {
+    out.push_back(picture32("bigger_speaker_" + std::to_string(i), 64, 64, "", [i](int x, int y) {
       return speakerFrame(x, y, i, {70, 60, 90, 255}, {255, 210, 90, 255});
     }));
   for (int i = 0; i < 7; ++i)
-    out.push_back(picture("smaller_speaker_" + std::to_string(i), 64, 64, "", [i](int x, int y) {
+    out.push_back(picture32("smaller_speaker_" + std::to_string(i), 64, 64, "", [i](int x, int y) {
       return speakerFrame(x, y, i, {40, 90, 80, 255}, {120, 230, 255, 255});
     }));
   for (int i = 0; i < 15; ++i)
-    out.push_back(picture("flame_mouth_" + std::to_string(i), 64, 16, "", [i](int x, int y) { return flameFrame(x, y, i); }));
+    out.push_back(picture32("flame_mouth_" + std::to_string(i), 64, 16, "", [i](int x, int y) { return flameFrame(x, y, i); }));
   // The hints: glyphs, their mask, the plate.
   const char* const glyphs[4] = {"x_button", "circle_button", "triangle_button", "square_button"};
   for (int i = 0; i < 4; ++i)
-    out.push_back(picture(glyphs[i], 32, 32, "psx_buttons_alpha", [i](int x, int y) { return glyph(x, y, i); }));
-  out.push_back(picture("psx_buttons_alpha", 32, 32, "", glyphMask));
-  out.push_back(picture("button_plate", 128, 32, "", plate));
+    out.push_back(picture32(glyphs[i], 32, 32, "psx_buttons_alpha", [i](int x, int y) { return glyph(x, y, i); }));
+  out.push_back(picture32("psx_buttons_alpha", 32, 32, "", glyphMask));
+  out.push_back(picture32("button_plate", 128, 32, "", plate));
   return out;
 }
 
 std::vector<kitbytes::NativeTexture> hudTextures() {
-  return {picture("pausebg1", 64, 64, "", panelFill), picture("pause", 128, 32, "pause_alpha", titlePlate),
-          picture("pause_alpha", 128, 32, "", titleMask)};
+  return {picture32("pausebg1", 64, 64, "", panelFill), picture32("pause", 128, 32, "pause_alpha", titlePlate),
+          picture32("pause_alpha", 128, 32, "", titleMask)};
 }
 
 std::vector<std::pair<std::string, Bytes>> files() {

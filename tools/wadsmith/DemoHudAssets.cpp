@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DemoPicture.h"
+
 namespace demohud {
 
 namespace {
 
+using demopicture::picture32;
 using kitbytes::Bytes;
 using kitbytes::Rgba;
 
@@ -18,27 +21,6 @@ Rgba mix(Rgba a, Rgba b, float t) {
 }
 
 // ---- pictures ------------------------------------------------------------------------------------------
-
-// A 32-bit texture of the dictionary (linear filtering, wrap) from a colour
-// function of x and y (row 0 at the top).
-template <class F>
-kitbytes::NativeTexture picture(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 32;
-  t.format = 0x0504;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      t.texels.insert(t.texels.end(), {c.r, c.g, c.b, c.a});
-    }
-  return t;
-}
 
 // A text background of 128 x 32: a vertical gradient from `top` to `bottom`
 // inside a two-pixel rim.
@@ -68,14 +50,14 @@ Bytes panelPng(const PanelColours& p) {
 }
 
 kitbytes::NativeTexture panelTexture(const PanelColours& p) {
-  return picture(p.name, 128, 32, [&p](int x, int y) { return panel(x, y, p.top, p.bottom, p.rim); });
+  return picture32(p.name, 128, 32, [&p](int x, int y) { return panel(x, y, p.top, p.bottom, p.rim); });
 }
 
 // A pad-button face, 32 x 32: a dark disc with a light rim and the symbol in
 // its colour (0 cross, 1 circle, 2 square, 3 triangle); the corners, which
 // the button's sides use, are the rim's colour.
 kitbytes::NativeTexture buttonFace(const std::string& name, int symbol, Rgba colour) {
-  return picture(name, 32, 32, [symbol, colour](int x, int y) {
+  return picture32(name, 32, 32, [symbol, colour](int x, int y) {
     const float dx = x - 15.5f, dy = y - 15.5f;
     const float d = std::sqrt(dx * dx + dy * dy);
     const Rgba rim = {200, 200, 210, 255}, face = {45, 45, 55, 255};
@@ -108,7 +90,7 @@ kitbytes::NativeTexture buttonFace(const std::string& name, int symbol, Rgba col
 // A counter's icon, 16 x 16: a canister (grey with a green band) or a mouse
 // (grey body, ears, pink nose) on transparent black.
 kitbytes::NativeTexture canisterIcon() {
-  return picture("hud_canister", 16, 16, [](int x, int y) {
+  return picture32("hud_canister", 16, 16, [](int x, int y) {
     if (x < 4 || x > 11 || y < 1 || y > 14) return Rgba{0, 0, 0, 0};
     if (y >= 6 && y <= 9) return Rgba{60, 210, 90, 255};
     const int shade = 150 + (x - 4) * 10;
@@ -117,7 +99,7 @@ kitbytes::NativeTexture canisterIcon() {
 }
 
 kitbytes::NativeTexture mouseIcon() {
-  return picture("hud_mouse", 16, 16, [](int x, int y) {
+  return picture32("hud_mouse", 16, 16, [](int x, int y) {
     const float bx = (x - 8.0f) / 6.0f, by = (y - 10.0f) / 4.0f;
     const bool body = bx * bx + by * by <= 1.0f;
     const bool ear = (x - 4) * (x - 4) + (y - 5) * (y - 5) <= 5 || (x - 12) * (x - 12) + (y - 5) * (y - 5) <= 5;
@@ -392,8 +374,8 @@ std::vector<kitbytes::NativeTexture> dictionaryTextures() {
   out.push_back(buttonFace("hud_btn_tri", 3, {90, 230, 160, 255}));
   out.push_back(canisterIcon());
   out.push_back(mouseIcon());
-  out.push_back(picture("hud_logo_lt", 32, 32, [](int x, int y) { return logoPixel(x, y); }));
-  out.push_back(picture("hud_logo_rt", 32, 32, [](int x, int y) { return logoPixel(x + 32, y); }));
+  out.push_back(picture32("hud_logo_lt", 32, 32, [](int x, int y) { return logoPixel(x, y); }));
+  out.push_back(picture32("hud_logo_rt", 32, 32, [](int x, int y) { return logoPixel(x + 32, y); }));
   return out;
 }
 

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "DemoPicture.h"
+
 namespace demoscreens {
 
 namespace {
 
+using demopicture::cover;
+using demopicture::picture32;
+using demopicture::png;
 using kitbytes::Bytes;
 using kitbytes::Rgba;
 
@@ -27,9 +32,6 @@ uint8_t clampByte(float v) { return static_cast<uint8_t>(std::min(255.0f, std::m
 Rgba opaque(Rgb c) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), 255}; }
 Rgba withAlpha(Rgb c, float a) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), clampByte(255.0f * a)}; }
 
-// Coverage of an edge at signed distance d (one pixel of smoothing).
-float cover(float d) { return std::min(1.0f, std::max(0.0f, 0.5f - d)); }
-
 // A small hash of two integers to 0..1, for stars and lit windows.
 float hash01(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
@@ -37,28 +39,6 @@ float hash01(int x, int y) {
   h *= 0x5bd1e995u;
   h ^= h >> 15;
   return static_cast<float>(h & 0xffff) / 65535.0f;
-}
-
-// A 32-bit texture (linear filtering, wrap) from a colour function of x, y.
-template <class F>
-kitbytes::NativeTexture picture32(const std::string& name, uint32_t width, uint32_t height, const std::string& mask,
-                                  F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.mask = mask;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 32;
-  t.format = 0x0504;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      t.texels.insert(t.texels.end(), {c.r, c.g, c.b, c.a});
-    }
-  return t;
 }
 
 // A 16-bit (1555) opaque texture, for the full-screen pictures.
@@ -90,14 +70,6 @@ kitbytes::NativeTexture maskOf(const std::string& name, uint32_t width, uint32_t
     const uint8_t a = colour(x, y).a;
     return Rgba{a, a, a, 255};
   });
-}
-
-template <class F>
-Bytes png(uint32_t width, uint32_t height, F colour) {
-  std::vector<Rgba> pixels;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) pixels.push_back(colour(static_cast<int>(x), static_cast<int>(y)));
-  return kitbytes::pngRgba(width, height, pixels);
 }
 
 // A picture drawn at twice the size, each pixel the mean of its four (with

@@ -68,6 +68,15 @@ void FEButton::setDescription(const char* text) {
   m_pDescription = copy;
 }
 
+FEButton* FEButton::makeHint(int id, const char* text, const ZVec3& position) {
+  FEButton* hint = SRB_NEW FEButton();
+  hint->set_iButonID(id);
+  hint->setDescription(text);
+  hint->set_Position(position);
+  hint->initialize();
+  return hint;
+}
+
 void FEButton::initialize() {
   const int slot = m_iTextureMode == 1 ? -1 : 1;
   const bool known = m_iButonID >= 0 && m_iButonID < 4;

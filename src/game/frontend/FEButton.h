@@ -34,6 +34,10 @@ class FEButton {
   FEButton(const FEButton&) = delete;
   FEButton& operator=(const FEButton&) = delete;
 
+  // A new hint in mode 0 with the id, the description and the position set,
+  // initialized.
+  static FEButton* makeHint(int id, const char* text, const ZVec3& position);
+
   void set_iButonID(int id) { m_iButonID = id; }
   int get_iButonID() const { return m_iButonID; }
   void set_Position(const ZVec3& position) { m_Position = position; }

@@ -52,4 +52,22 @@ void playSound(int patch) {
   si->play(&options);
 }
 
+void beginFrame() {
+  RWWrapper* rw = RWWrapper::instance();
+  rw->beginRenderUpdate(true);
+  rw->renderEntireWorld();
+  rw->endRenderUpdate();
+  rw->begin2dRenderUpdate(false);
+}
+
+void endFrame() {
+  RWWrapper* rw = RWWrapper::instance();
+  rw->render2d();
+  rw->end2dRenderUpdate();
+  rw->beginParallelRenderUpdate(false);
+  rw->renderParallel();
+  rw->endParallelRenderUpdate();
+  rw->doRender();
+}
+
 }  // namespace fedraw

@@ -55,4 +55,16 @@ uint8_t alphaOf(float value);
 // Plays patch `patch` of the front end's sound bank (see above).
 void playSound(int patch);
 
+// One frame of a front-end screen on the RenderWare layer: the world pass,
+// the 2-D pass with the screen's own drawing (`draw2d`) before the 2-D scene
+// renders, the parallel pass, then the frame shown.
+void beginFrame();
+void endFrame();
+template <class F>
+void renderFrame(F&& draw2d) {
+  beginFrame();
+  draw2d();
+  endFrame();
+}
+
 }  // namespace fedraw

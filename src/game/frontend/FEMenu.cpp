@@ -70,11 +70,15 @@ int FEMenu::Step(int& word) {
   }
   if ((word & FE_PAD_TRIANGLE) && !m_IsRoot) {
     playSound(1);
-    if (m_Bgr) m_Bgr->Show(false);
-    set_Fade(-1);
-    m_preserved_ret = 1;
+    startBack();
   }
   return 0;
+}
+
+void FEMenu::startBack() {
+  if (m_Bgr) m_Bgr->Show(false);
+  set_Fade(-1);
+  m_preserved_ret = 1;
 }
 
 void FEMenu::RenderChildren() {
@@ -145,25 +149,12 @@ void FEMenu::set_Bgr(FEBackground* background) {
   m_Bgr = background;
 }
 
-namespace {
-
-FEButton* makeHint(int id, const char* text, const ZVec3& position) {
-  FEButton* hint = SRB_NEW FEButton();
-  hint->set_iButonID(id);
-  hint->setDescription(text);
-  hint->set_Position(position);
-  hint->initialize();
-  return hint;
-}
-
-}  // namespace
-
 void FEMenu::set_ButtonCancel(const char* text, const ZVec3& position) {
   delete m_pButtonBack;
-  m_pButtonBack = makeHint(2, text, position);
+  m_pButtonBack = FEButton::makeHint(2, text, position);
 }
 
 void FEMenu::set_ButtonEnter(const char* text, const ZVec3& position) {
   delete m_pButtonEnter;
-  m_pButtonEnter = makeHint(0, text, position);
+  m_pButtonEnter = FEButton::makeHint(0, text, position);
 }

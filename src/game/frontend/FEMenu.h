@@ -92,6 +92,10 @@ class FEMenu {
   int get_RepeatCounter(int bit) const { return bit >= 0 && bit < 10 ? m_RepeateCounter[bit] : 0; }
 
  protected:
+  // Going back: hides the background, fades out (set_Fade(-1)) and keeps 1
+  // as the result the fade-out ends with.
+  void startBack();
+
   bool m_IsActive;
   bool m_IsRoot;
   int m_fadeDir;

@@ -133,9 +133,7 @@ int FEMenuMenu::Step(int& word) {
     if (word & FE_PAD_TRIANGLE) {
       playSound(1);
       if (!m_IsRoot) {
-        if (m_Bgr) m_Bgr->Show(false);
-        set_Fade(-1);
-        m_preserved_ret = 1;
+        startBack();
         if (Game_SndInterface::instance()) setMusicVolume(127);
         return 0;
       }
@@ -351,9 +349,7 @@ int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width
 
 void FEMenuMenu::goBack() {
   if (m_fadeDir < 0) return;
-  if (m_Bgr) m_Bgr->Show(false);
-  set_Fade(-1);
-  m_preserved_ret = 1;
+  startBack();
 }
 
 FEMenuItem* FEMenuMenu::getItem(int returnID) {

@@ -29,15 +29,6 @@ constexpr float kNameScale = 0.35f;
 constexpr float kCursorScale = 0.3f;
 constexpr float kTextDepth = 0.00001f;
 
-FEButton* makeHint(int id, const char* text, const ZVec3& position) {
-  FEButton* hint = SRB_NEW FEButton();
-  hint->set_iButonID(id);
-  hint->setDescription(text);
-  hint->set_Position(position);
-  hint->initialize();
-  return hint;
-}
-
 }  // namespace
 
 FENameEntryMenu::FENameEntryMenu()
@@ -68,9 +59,9 @@ FENameEntryMenu::FENameEntryMenu()
   m_pBgr = SRB_NEW PauseMenuBackground();
   m_pBgr->setTitle("NAME");
   m_pBgr->Show(true);
-  m_pButtonEnter = makeHint(0, "SELECT", ZVec3(462.0f, 40.0f, 0.0005f));
-  m_pButtonBack = makeHint(2, "CANCEL", ZVec3(482.0f, 100.0f, 0.0005f));
-  m_pButtonErase = makeHint(3, "ERASE", ZVec3(472.0f, 70.0f, 0.0005f));
+  m_pButtonEnter = FEButton::makeHint(0, "SELECT", ZVec3(462.0f, 40.0f, 0.0005f));
+  m_pButtonBack = FEButton::makeHint(2, "CANCEL", ZVec3(482.0f, 100.0f, 0.0005f));
+  m_pButtonErase = FEButton::makeHint(3, "ERASE", ZVec3(472.0f, 70.0f, 0.0005f));
 }
 
 FENameEntryMenu::~FENameEntryMenu() {

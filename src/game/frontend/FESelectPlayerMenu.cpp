@@ -100,9 +100,7 @@ int FESelectPlayerMenu::Step(int& word) {
   }
   if ((word & FE_PAD_TRIANGLE) && !m_IsRoot) {
     playSound(1);
-    if (m_Bgr) m_Bgr->Show(false);
-    set_Fade(-1);
-    m_preserved_ret = 1;
+    startBack();
     return 0;
   }
   if (word & FE_PAD_SQUARE) {

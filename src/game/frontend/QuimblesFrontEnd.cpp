@@ -7,6 +7,7 @@
 #include "DebugMenu.h"
 #include "DebugMenuMenu.h"
 #include "FEBackground.h"
+#include "FEDraw.h"
 #include "FEMainMenuBackground.h"
 #include "FEMainSelectBackground.h"
 #include "FEMenuItem.h"
@@ -287,7 +288,6 @@ bool QuimblesFrontEnd::makeChoice(GameTimer& timer) {
   if (ZAudio::AudioStream_Base* streams = musicStreams())
     streams->setVolume(music, static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_FE_MUSIC, 127) & 0xFF));
   if (m_bFirstLoad) m_iCurMode = 1;
-  RWWrapper* rw = RWWrapper::instance();
   bool result = true;
   while (result) {
     if (m_iCurMode == 1) runProfiles(timer);
@@ -297,17 +297,9 @@ bool QuimblesFrontEnd::makeChoice(GameTimer& timer) {
     ZAudio::AudioStream_Base* streams = musicStreams();
     if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
     GameSound::instance()->gameFrame();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    if (m_MMenu) m_MMenu->RenderChildren();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] {
+      if (m_MMenu) m_MMenu->RenderChildren();
+    });
   }
   if (ZAudio::AudioStream_Base* streams = musicStreams()) {
     streams->purgeAll(music);

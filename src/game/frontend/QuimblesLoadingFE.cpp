@@ -9,6 +9,7 @@
 #include "DebugMenuMenu.h"
 #include "FECardWatch.h"
 #include "FEDialog.h"
+#include "FEDraw.h"
 #include "FEMainMenuBackground.h"
 #include "FEMenuItem.h"
 #include "FEMenuMenu.h"
@@ -20,7 +21,6 @@
 #include "Game_SndInterface.h"
 #include "HostFatal.h"
 #include "QuimblesApplicationSettings.h"
-#include "QuimblesDialogBackground.h"
 #include "QuimblesGameSound.h"
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
@@ -260,14 +260,8 @@ void QuimblesLoadingFE::changeMode() {
 }
 
 void QuimblesLoadingFE::buildDialog(const char* text, const char* first, const char* second) {
-  m_pDialog = SRB_NEW FEDialog();
   m_bCardWorkDone = false;
-  m_pDialog->set_Text(text);
-  m_iButtons[0] = first ? m_pDialog->addItem(first) : 0;
-  m_iButtons[1] = second ? m_pDialog->addItem(second) : 0;
-  m_pDialog->set_Bgr(SRB_NEW QuimblesDialogBackground());
-  m_pDialog->set_IsActive(true);
-  m_pDialog->set_IsRoot(true);
+  m_pDialog = fecard::newDialog(text, first, second, m_iButtons);
 }
 
 void QuimblesLoadingFE::deleteDialog() {
@@ -555,7 +549,6 @@ bool QuimblesLoadingFE::makeChoice(GameTimer& timer) {
   const int music = CAIManager::instance()->GetMusicStreamHandle();
   if (ZAudio::AudioStream_Base* streams = musicStreams())
     streams->setVolume(music, static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_FE_MUSIC, 127) & 0xFF));
-  RWWrapper* rw = RWWrapper::instance();
   bool going = true;
   while (going) {
     ZInputManager::instance()->update();
@@ -567,17 +560,7 @@ bool QuimblesLoadingFE::makeChoice(GameTimer& timer) {
     ZAudio::AudioStream_Base* streams = musicStreams();
     if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
     GameSound::instance()->gameFrame();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    Render();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] { Render(); });
   }
   m_iCurrentStatus = -1;
   m_iMemCardStatus = -1;

@@ -4,6 +4,7 @@
 #include "DebugMenuMenu.h"
 #include "FECardWatch.h"
 #include "FEDialog.h"
+#include "FEDraw.h"
 #include "FEMenuMenu.h"
 #include "GameSound.h"
 #include "GameTextBase.h"
@@ -12,9 +13,7 @@
 #include "MoviePlayer.h"
 #include "PauseMenuBackground.h"
 #include "QuimblesApplicationSettings.h"
-#include "QuimblesDialogBackground.h"
 #include "QuimblesFE_GameInterface.h"
-#include "RWWrapper.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
 #include "ZCore.h"
@@ -233,13 +232,7 @@ void QuimblesSaveGameScreen::changeMode() {
 }
 
 void QuimblesSaveGameScreen::buildDialog(const char* text, const char* first, const char* second) {
-  m_pDialog = SRB_NEW FEDialog();
-  m_pDialog->set_Text(text);
-  m_iButtons[0] = first ? m_pDialog->addItem(first) : 0;
-  m_iButtons[1] = second ? m_pDialog->addItem(second) : 0;
-  m_pDialog->set_Bgr(SRB_NEW QuimblesDialogBackground());
-  m_pDialog->set_IsActive(true);
-  m_pDialog->set_IsRoot(true);
+  m_pDialog = fecard::newDialog(text, first, second, m_iButtons);
 }
 
 void QuimblesSaveGameScreen::deleteDialog() {
@@ -288,6 +281,7 @@ bool QuimblesSaveGameScreen::evolve(const GameTimer&) {
     case kNoSpace:
     case kWrongType:
     case kReplaced:
+    case kCannotSave:
       if (first) {
         deleteDialog();
         toChoice();
@@ -307,17 +301,6 @@ bool QuimblesSaveGameScreen::evolve(const GameTimer&) {
         deleteDialog();
       } else if (second) {
         m_iCurrentStatus = kCannotSave;
-        deleteDialog();
-      }
-      break;
-    case kCannotSave:
-      if (first) {
-        deleteDialog();
-        toChoice();
-      } else if (second) {
-        m_iMemCardStatus = -1;
-        m_iCurrentMode = -1;
-        m_iCurrentStatus = -1;
         deleteDialog();
       }
       break;
@@ -372,7 +355,6 @@ void QuimblesSaveGameScreen::Render() {
 
 int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
   host::RunningScreen running("QuimblesSaveGameScreen");
-  RWWrapper* rw = RWWrapper::instance();
   bool going = true;
   while (going) {
     ZInputManager::instance()->update();
@@ -382,17 +364,7 @@ int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
 #endif
     going = evolve(timer);
     GameSound::instance()->gameFrame();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    Render();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] { Render(); });
   }
   return m_firstMenuChoice;
 }

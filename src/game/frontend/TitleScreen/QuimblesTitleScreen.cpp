@@ -98,24 +98,15 @@ void QuimblesTitleScreen::doJob() {
   }
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
   fader->Fade(kFadeOut);
-  RWWrapper* rw = RWWrapper::instance();
   while (fader->get_Activity() < 100.0f) {
     tick();
     GameSound::instance()->gameFrame();
     evolve();
     fader->update();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    renderElements();
-    fader->Render();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
+    fedraw::renderFrame([&] {
+      renderElements();
+      fader->Render();
+    });
   }
   fader->reset();
   if (m_pBar) m_pBar->setProgressValue(0.0f);

@@ -83,7 +83,11 @@ unsigned char alphaByte(float value, double factor) {
   return static_cast<unsigned char>(a);
 }
 
-void addTuning(const char* text, float* value, float minimum, float maximum, float step) {
+namespace {
+
+// Both kinds of tuning value: one item a text, added once.
+template <typename T>
+void addTuningItem(const char* text, T* value, T minimum, T maximum, T step) {
 #if !defined(ZRELEASE)
   DebugMenu* menu = DebugMenu::instance();
   if (menu->findItem(text)) return;
@@ -93,14 +97,14 @@ void addTuning(const char* text, float* value, float minimum, float maximum, flo
 #endif
 }
 
+}  // namespace
+
+void addTuning(const char* text, float* value, float minimum, float maximum, float step) {
+  addTuningItem(text, value, minimum, maximum, step);
+}
+
 void addTuning(const char* text, int* value, int minimum, int maximum, int step) {
-#if !defined(ZRELEASE)
-  DebugMenu* menu = DebugMenu::instance();
-  if (menu->findItem(text)) return;
-  if (DebugMenuMenu* page = tuningPage()) page->addItem(text, value, minimum, maximum, step);
-#else
-  (void)text, (void)value, (void)minimum, (void)maximum, (void)step;
-#endif
+  addTuningItem(text, value, minimum, maximum, step);
 }
 
 }  // namespace titlescreen
