@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "SeedFiles.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -53,22 +55,11 @@ class Input {
   Bytes m_bytes;
 };
 
-bool write(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = std::string(argv[1]) + "/profiles_fuzz";
-  mkdir(argv[1], 0755);
-  mkdir(dir.c_str(), 0755);
+  const std::string dir = seedfiles::targetFolder(argc, argv, "profiles_fuzz");
+  if (dir.empty()) return 2;
   const Bytes ana = {0, 13, 0}, bob = {1, 14, 1}, cid = {2, 8, 3};
   const std::vector<std::pair<std::string, Input>> seeds = {
       // Three saved games (whole, damaged, cut short): load each.
@@ -99,7 +90,7 @@ int main(int argc, char** argv) {
       {"unformatted.bin", Input(3, 0, 0, 0)},
   };
   for (const auto& [name, input] : seeds)
-    if (!write(dir + "/" + name, input.bytes())) {
+    if (!seedfiles::write(dir + "/" + name, input.bytes())) {
       std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
       return 1;
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "SeedFiles.h"
 #include "SavedGameFixture.h"
 
 using mcfixture::Bytes;
@@ -40,22 +41,11 @@ class Input {
   Bytes m_bytes;
 };
 
-bool write(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = std::string(argv[1]) + "/savedgame_fuzz";
-  mkdir(argv[1], 0755);
-  mkdir(dir.c_str(), 0755);
+  const std::string dir = seedfiles::targetFolder(argc, argv, "savedgame_fuzz");
+  if (dir.empty()) return 2;
 
   const Bytes sound = mcfixture::defaultSavedGame();
   Bytes unlocked = sound;
@@ -106,7 +96,7 @@ int main(int argc, char** argv) {
                             .bytes()},
   };
   for (const Seed& s : seeds) {
-    if (!write(dir + "/" + s.name, s.bytes)) {
+    if (!seedfiles::write(dir + "/" + s.name, s.bytes)) {
       std::fprintf(stderr, "make_savedgame_seeds: cannot write %s/%s\n", dir.c_str(), s.name);
       return 1;
     }

@@ -71,6 +71,7 @@
 #include <vector>
 
 #include "Base.h"
+#include "CardNames.h"
 #include "FEDialog.h"
 #include "FENameEntryMenu.h"
 #include "FESelectPlayerMenu.h"
@@ -150,13 +151,6 @@ bool copyTree(const std::string& disk, const std::string& rel) {
 
 // ---- the card ----------------------------------------------------------------------
 
-bool cardTakes(const char* name, size_t n) {
-  if (n == 0 || n > static_cast<size_t>(kEeMcNameMax)) return false;
-  if ((n == 1 && name[0] == '.') || (n == 2 && name[0] == '.' && name[1] == '.')) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (name[i] == '*' || name[i] == '?' || name[i] == '/') return false;
-  return true;
-}
 
 // Whole saved-game files (of the defaults with the input's music volume).
 void wholeFile(uint8_t volume, uint8_t* out /* kSavedGameFileSize */) {
@@ -250,7 +244,7 @@ void makeCard(const uint8_t* data, size_t size, Card& card) {
       volume = data[at + 1];
       at += 2;
     }
-    if (length > static_cast<size_t>(kEeMcNameMax) || !cardTakes(text, length)) continue;
+    if (length > static_cast<size_t>(kEeMcNameMax) || !fuzzcard::cardTakes(text, length)) continue;
     const std::string name(text, length);
     char path[kEeMcPathMax];
     std::snprintf(path, sizeof path, "/%s", name.c_str());

@@ -50,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include "CardNames.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "SRBMemcard.h"
@@ -108,15 +109,6 @@ int mcWait(int started) {
 
 // ---- the card, written straight into its store --------------------------------
 
-// Whether the card takes `name` as an entry name: 1 to 31 bytes, no '*' or
-// '?' (nor '/', taken out before), and not "." or "..".
-bool cardTakes(const char* name, size_t n) {
-  if (n == 0 || n > static_cast<size_t>(kEeMcNameMax)) return false;
-  if ((n == 1 && name[0] == '.') || (n == 2 && name[0] == '.' && name[1] == '.')) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (name[i] == '*' || name[i] == '?' || name[i] == '/') return false;
-  return true;
-}
 
 // The host path of card entry `name` at listing position `position` in the
 // card folder `folder` (beneath the write root): "<folder>/<host name>", the
@@ -437,7 +429,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < n && data[at + 2 + i] != 0; ++i)
       text[length++] = data[at + 2 + i] == '/' ? '_' : static_cast<char>(data[at + 2 + i]);
     at += 2 + n;
-    if (!cardTakes(text, length)) continue;  // the root, or a name the card refuses: nothing changes
+    if (!fuzzcard::cardTakes(text, length)) continue;  // the root, or a name the card refuses: nothing changes
     CardName name;
     name.set(text, length);
     static const uint8_t filler[64] = {};
