@@ -210,6 +210,46 @@ TEST_F(PauseMenu, HeldButtonsRepeatOnFrames1And32And36AndMapToTheirBits) {
   }
 }
 
+// (A pad of another kind keeps the kind the controller last decoded; the
+// framework's menu tests cover that case in a fresh process.)
+TEST_F(PauseMenu, OnlyAPlayStationPadInPortZeroIsRead) {
+  struct Case {
+    EePadKind kind;
+    int word;
+  };
+  const Case cases[] = {{EePadKind::Digital, 0x1},
+                        {EePadKind::DualShock, 0x1},
+                        {EePadKind::None, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    plugPad(c.kind);
+    FEPauseMenu menu;
+    EXPECT_EQ(padWord(menu, EE_PAD_DOWN), c.word);
+  }
+  plugPad(EePadKind::DualShock);
+}
+
+TEST_F(PauseMenu, MovingBackingOutAndChoosingPlayTheirSounds) {
+  useRecordingAudio();
+  QuimblesPauseMenu pause;
+  pause.Reset();
+  // The panel sounds as it shows (2); nothing else until a button.
+  for (int n = 0; n < 25; ++n) frame(pause, 0);
+  EXPECT_EQ(patches(), std::vector<int>({2}));
+  press(pause, EE_PAD_DOWN);
+  press(pause, EE_PAD_UP);
+  EXPECT_EQ(patches(), std::vector<int>({0, 0}));
+  press(pause, EE_PAD_X);
+  EXPECT_EQ(runUntil(pause, 100), 1);
+  EXPECT_EQ(patches(), std::vector<int>({3, 2}));
+  pause.Reset();
+  for (int n = 0; n < 25; ++n) frame(pause, 0);
+  patches();
+  press(pause, EE_PAD_START);
+  EXPECT_EQ(runUntil(pause, 100), 1);
+  EXPECT_EQ(patches(), std::vector<int>({1, 2}));
+}
+
 TEST_F(PauseMenu, HoldingDownScrollsOnceThenEveryFourFramesFrom32) {
   QuimblesPauseMenu pause;
   pauseAndShow(pause);
