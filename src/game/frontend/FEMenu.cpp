@@ -107,6 +107,10 @@ int FEMenu::DoRepeate() {
   for (int i = 0; i < 10; ++i)
     if (i != kOtherBit && pad->getButton(kPadButtons[i]) != 0) raw |= 1 << i;
   if (raw == 0 && pad->isAnyButtonPressed()) raw = FE_PAD_OTHER;
+  return filterRepeats(raw, (1 << 8) | (1 << 9));
+}
+
+int FEMenu::filterRepeats(int raw, int onceBits) {
   int filtered = 0;
   for (int i = 0; i < 10; ++i) {
     const int bit = 1 << i;
@@ -115,7 +119,7 @@ int FEMenu::DoRepeate() {
       continue;
     }
     const int count = ++m_RepeateCounter[i];
-    const bool keep = i >= 8 ? count == 1 : count == 1 || (count >= kRepeatDelay && (count & 2) == 0);
+    const bool keep = (onceBits & bit) ? count == 1 : count == 1 || (count >= kRepeatDelay && (count & 2) == 0);
     if (keep) filtered |= bit;
   }
   const int word = m_lastPad != 0 ? 0 : filtered;

@@ -95,6 +95,12 @@ class FEMenu {
   // Going back: hides the background, fades out (set_Fade(-1)) and keeps 1
   // as the result the fade-out ends with.
   void startBack();
+  // The pad word a frame reports from the bits held (`raw`): each bit on its
+  // first frame and, held, every other pair of frames from the 30th on
+  // (bits in `onceBits` only on their first frame); a released bit starts
+  // its count again, and nothing is reported while the last report's bits
+  // are held.
+  int filterRepeats(int raw, int onceBits);
 
   bool m_IsActive;
   bool m_IsRoot;

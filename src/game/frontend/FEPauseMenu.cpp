@@ -19,8 +19,6 @@
 
 namespace {
 
-// Frames a held button waits before it repeats (then two frames on, two off).
-constexpr int kRepeatDelay = 30;
 // Levels from this number on are bonus games.
 constexpr int kFirstBonusLevel = 20;
 
@@ -77,19 +75,7 @@ int FEPauseMenu::DoRepeate() {
   if (held(BUTTON_DOWN) || held(BUTTON_RIGHT)) raw |= FE_PAD_DOWN;
   if (held(BUTTON_PS2_X)) raw |= FE_PAD_X;
   if (held(BUTTON_PS2_TRIANGLE) || held(BUTTON_START)) raw |= FE_PAD_TRIANGLE;
-  int filtered = 0;
-  for (int i = 0; i < 10; ++i) {
-    const int bit = 1 << i;
-    if (!(raw & bit)) {
-      m_RepeateCounter[i] = 0;
-      continue;
-    }
-    const int count = ++m_RepeateCounter[i];
-    if (count == 1 || (count >= kRepeatDelay && (count & 2) == 0)) filtered |= bit;
-  }
-  const int word = m_lastPad != 0 ? 0 : filtered;
-  m_lastPad = filtered;
-  return word;
+  return filterRepeats(raw, 0);
 }
 
 int FEPauseMenu::Step(int& word) {
