@@ -27,6 +27,7 @@
 #include "GameTimer.h"
 #include "Golden.h"
 #include "HostClock.h"
+#include "HostFatal.h"
 #include "PauseMenuBackground.h"
 #include "Quimbles2dFont.h"
 #include "QuimblesBonusPreGameScreen.h"
@@ -498,7 +499,7 @@ TEST_F(BonusScreens, ResultsEnterTheScoreAndLayTheTableOutForIt) {
     }
     // The table in memory holds what was drawn.
     for (int i = 1; i <= 10; ++i) {
-      char text[16];
+      char text[32];
       std::snprintf(text, sizeof text, "%2d. %4d", i, static_cast<int>(SRBMemcard::instance()->getHighScore(21, i)));
       EXPECT_EQ(text, std::string(c.rows[static_cast<size_t>(i - 1)]));
     }
@@ -632,6 +633,30 @@ TEST_F(BonusScreens, ResultsChoiceAndItsAnswer) {
     CAIManager::instance()->m_MusicHandle = 0;
     FE_SoundBankHandle = -1;
   }
+}
+
+// In a program that has made fewer than three items, "PLAY AGAIN" would
+// take id 4, 5 or 6 and the back result 5 would read as a choice (5 or 6:
+// "PLAY AGAIN" again, or a loop that never ends); the ids start above it.
+TEST_F(BonusScreens, ResultsBackNeverReadsAsAChoiceWhateverTheIdsBefore) {
+  const int saved = FEMenu::m_CurUniqueID;
+  // Should the loop not end, the program ends (naming the screen).
+  host::setFrameLimit(host::clockVBlankCount() + 1000);
+  for (const int next : {4, 5, 6, 7}) {
+    SCOPED_TRACE(next);
+    FEMenu::m_CurUniqueID = next;
+    FE_GameInterface.setLevelToLoad(20);
+    testing::internal::CaptureStdout();
+    QuimblesBonusResultsScreen screen;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(restart_game_id, 7);
+    GameTimer timer(0);
+    EveryFrame script([&](int n) { holdButtons(n == 29 ? EE_PAD_TRIANGLE : 0); });
+    EXPECT_EQ(screen.makeChoice(timer), 5 - 7);
+    EXPECT_EQ(script.frames, 30 + 25);
+  }
+  host::setFrameLimit(0);
+  FEMenu::m_CurUniqueID = std::max(saved, FEMenu::m_CurUniqueID);
 }
 
 // Back is taken only above a fade of 90, as on the rules screen.
