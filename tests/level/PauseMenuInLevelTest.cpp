@@ -18,11 +18,13 @@
 #include "HUDCoinsContainer.h"
 #include "HUDManager.h"
 #include "QuimblesCounterPlate.h"
+#include "QuimblesDebugSwitches.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesPauseMenu.h"
 #include "SRBGameMode.h"
+#include "SorbelCamera.h"
 #include "eepad.h"
 #include "support/FreshPad.h"
 #include "support/LevelHarness.h"
@@ -205,5 +207,35 @@ TEST_F(PauseMenuInLevel, RestartAndQuitConfirmedFadeTheLevelOut) {
     TearDown();
   }
 }
+
+// The development build's debug entries: DEBUG CAMERA turns the camera's
+// debug mode on and, chosen again, off; BOUNDING VOLUMES flips the switch.
+// Both play on.
+#if !defined(ZRELEASE)
+TEST_F(PauseMenuInLevel, TheDebugEntriesToggleAndPlayOn) {
+  const bool volumes = g_showEntityBoundingVolume;
+  auto choose = [this](int entry) {
+    pauseWithStart();
+    for (int n = 1; n < entry; ++n) press(EE_PAD_DOWN);
+    press(EE_PAD_X);
+    framesWhile([this] { return m_harness->paused(); }, 100);
+    ASSERT_FALSE(m_harness->paused());
+    EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
+    EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNone);
+  };
+  ASSERT_FALSE(SorbelCamera::isDebugMode());
+  choose(4);
+  EXPECT_TRUE(SorbelCamera::isDebugMode());
+  choose(4);
+  EXPECT_FALSE(SorbelCamera::isDebugMode());
+  choose(5);
+  EXPECT_EQ(g_showEntityBoundingVolume, !volumes);
+  choose(4);
+  // The harness's end puts both back.
+  TearDown();
+  EXPECT_FALSE(SorbelCamera::isDebugMode());
+  EXPECT_EQ(g_showEntityBoundingVolume, volumes);
+}
+#endif
 
 }  // namespace
