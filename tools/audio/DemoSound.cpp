@@ -12,6 +12,7 @@
 //                                three layers, two events
 //   sound/music/dreskflr.zs      the level music: a 4-second stereo loop
 //   sound/ZMusic/FrontEnd.zs     the front end's music: a 2-second stereo loop
+//   sound/ZMusic/Credits.zs      the credits' music: a 6-second waltz, once
 //   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
@@ -429,6 +430,7 @@ std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
       {"sound/engine.xfo", engineXFade()},
       {"sound/music/dreskflr.zs", levelMusic()},
       {"sound/ZMusic/FrontEnd.zs", frontEndMusic()},
+      {"sound/ZMusic/Credits.zs", creditsMusic()},
       {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
       {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };

@@ -5,6 +5,7 @@
 
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
+#include "DemoCreditsAssets.h"
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
@@ -204,6 +205,7 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  for (kitbytes::NativeTexture& t : democredits::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -466,7 +468,9 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
+  for (auto& file : democredits::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
+  base.addItem(2, 4, democredits::creditsText());
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());
   const fixture::Bytes bse = base.build();
