@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,14 +48,15 @@ class Credits : public FrontEndTest {
   void TearDown() override {
     ZCore::setPlatform(nullptr);
     if (!m_baseRoot.empty()) {
-      std::remove((m_baseRoot + "/QUIMBLES.BSE").c_str());
-      rmdir(m_baseRoot.c_str());
+      std::error_code ec;
+      std::filesystem::remove_all(m_baseRoot, ec);
     }
     FrontEndTest::TearDown();
   }
 
-  // A data base of its own holding `credits` as item (2, 4) (or nothing
-  // there), opened in place of the demo's; the pictures stay loaded.
+  // A data root of its own with a data base holding `credits` as item
+  // (2, 4) (or nothing there) and the demo's legal picture, opened in place
+  // of the demo's; the dictionaries stay loaded.
   void useCredits(const std::string* credits) {
     fixture::BaseWriter writer;
     if (credits) writer.addItem(2, 4, fixture::Bytes(credits->begin(), credits->end()));
@@ -66,6 +68,8 @@ class Credits : public FrontEndTest {
       char dir[] = "/tmp/creditstest-XXXXXX";
       ASSERT_NE(mkdtemp(dir), nullptr);
       m_baseRoot = dir;
+      std::filesystem::create_directories(m_baseRoot + "/xtext");
+      std::filesystem::copy_file(std::string(QUIMBLES_DEMO_DATA) + "/xtext/vleg.png", m_baseRoot + "/xtext/vleg.png");
     }
     BASE_CloseForTest();
     ASSERT_TRUE(fixture::writeFile(m_baseRoot + "/QUIMBLES.BSE", bytes));
