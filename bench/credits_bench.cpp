@@ -118,8 +118,10 @@ int splitPlainLoop(const char* text, size_t size) {
   const char* end = text + size;
   int count = 0;
   while (p < end && *p != '~' && *p != '\0') {
-    size_t n = 0;
-    while (n < FECreditsTextLine::kMaxLength && p + n < end && p[n] != '\r' && p[n] != '\n' && p[n] != '\0') ++n;
+    const char* stop = end - p < FECreditsTextLine::kMaxLength ? end : p + FECreditsTextLine::kMaxLength;
+    const char* q = p;
+    while (q < stop && *q != '\r' && *q != '\n' && *q != '\0') ++q;
+    const size_t n = static_cast<size_t>(q - p);
     std::memcpy(line, p, n);
     line[n] = '\0';
     benchmark::DoNotOptimize(line);
