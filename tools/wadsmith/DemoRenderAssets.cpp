@@ -6,6 +6,7 @@
 #include "BaseFixture.h"
 #include "DemoBonusAssets.h"
 #include "CollisionWriter.h"
+#include "DemoCreditsAssets.h"
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
@@ -205,6 +206,7 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  for (kitbytes::NativeTexture& t : democredits::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -468,7 +470,9 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
   for (auto& file : demobonus::files()) out.push_back(std::move(file));
+  for (auto& file : democredits::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
+  base.addItem(2, 4, democredits::creditsText());
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());
   const fixture::Bytes bse = base.build();
