@@ -6,6 +6,7 @@
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
 #include "DemoFrontEndAssets.h"
+#include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoScreenAssets.h"
@@ -204,6 +205,8 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  // The extras menu's galleries: the screening room, its arrows and stills.
+  for (kitbytes::NativeTexture& t : demogallery::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -466,6 +469,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
+  for (auto& file : demogallery::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());
