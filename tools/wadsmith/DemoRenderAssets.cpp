@@ -8,6 +8,7 @@
 #include "CollisionWriter.h"
 #include "DemoCreditsAssets.h"
 #include "DemoFrontEndAssets.h"
+#include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoScreenAssets.h"
@@ -207,6 +208,8 @@ Bytes frontEndDictionary() {
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
   for (kitbytes::NativeTexture& t : democredits::frontEndTextures()) textures.push_back(std::move(t));
+  // The extras menu's galleries: the screening room, its arrows and stills.
+  for (kitbytes::NativeTexture& t : demogallery::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -471,6 +474,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
   for (auto& file : demobonus::files()) out.push_back(std::move(file));
   for (auto& file : democredits::files()) out.push_back(std::move(file));
+  for (auto& file : demogallery::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(2, 4, democredits::creditsText());
   base.addItem(3, 0, frontEndDictionary());
