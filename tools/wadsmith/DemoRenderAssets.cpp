@@ -7,6 +7,7 @@
 #include "CollisionWriter.h"
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
+#include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoScreenAssets.h"
 
@@ -231,6 +232,8 @@ Bytes hudDictionary() {
   for (kitbytes::NativeTexture& t : demohud::dictionaryTextures()) textures.push_back(std::move(t));
   // The framed panel of the in-game menus: its fill and title plate.
   for (kitbytes::NativeTexture& t : demofe::hudTextures()) textures.push_back(std::move(t));
+  // The tally's bonus door and its burst.
+  for (kitbytes::NativeTexture& t : demotally::hudTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
