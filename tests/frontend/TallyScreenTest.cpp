@@ -393,6 +393,67 @@ TEST_F(Tally, AnyButtonLeavesOncePerPressWithoutRepeat) {
   plugPad(EePadKind::DualShock);
 }
 
+TEST_F(Tally, ANegativeOrHugeCoinCountStaysOnTheBar) {
+  struct Case {
+    int coins;
+    int count;       // after 200 frames
+    bool total;
+  };
+  const Case cases[] = {{-5, 0, true}, {30000, 180, false}, {100, 100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coins);
+    storeOtherLevels();
+    played(3, c.coins);
+    QuimblesTallyScreen screen;
+    // A negative count never beats the stored coins.
+    EXPECT_EQ(menu(screen)->total(), 270 + std::max(c.coins, 0));
+    screen.get_Menu()->Reset();
+    for (int n = 1; n < 200; ++n) frame(screen);
+    holdButtons(0);
+    ZInputManager::instance()->update();
+    screen.evolve(*g_GameTimer);
+    const Pass pass = draw2d([&] { screen.Render(); });
+    EXPECT_EQ(menu(screen)->get_iCurProgress(), c.count);
+    bool total = false;
+    for (const fetest::Printed& p : pass.texts) total = total || p.text.rfind("TOTAL: ", 0) == 0;
+    EXPECT_EQ(total, c.total);
+    // The bar's frame spans 209..431; its fill never runs past the frame's
+    // end and the 6-unit lead of its upper edge.
+    int fills = 0;
+    for (const fetest::Drawn& d : pass.paths) {
+      if (!d.fill || d.colours[0].red != 58 || d.colours[0].blue != 201) continue;
+      ++fills;
+      EXPECT_NEAR(d.minX, 209.0f, 0.5f);
+      EXPECT_LE(d.maxX, 431.0f + 6.0f + 0.5f);
+    }
+    EXPECT_EQ(fills, c.count > 0 ? 1 : 0);
+  }
+}
+
+TEST_F(Tally, ASecondInitializeIsRefusedAndRebuildsNothing) {
+  played(3, 10);
+  QuimblesTallyScreen screen;
+  EXPECT_TRUE(screen.get_bInitialized());
+  FEMenuMenu* built = screen.get_Menu();
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(built->get_IsRoot());
+  EXPECT_EQ(built->get_Scale().x, 0.18f);
+  EXPECT_EQ(built->get_Scale().y, 0.29f);
+  EXPECT_EQ(menu(screen)->get_iMode(), 0);
+  EXPECT_EQ(menu(screen)->get_iLevelID(), 3);
+#if defined(ZRELEASE)
+  EXPECT_FALSE(screen.initialize());
+#else
+  EXPECT_DEATH(screen.initialize(), "QuimblesTallyScreen class is already initialized");
+#endif
+  EXPECT_EQ(screen.get_Menu(), built);
+  // Torn down, it stays initialised and has nothing to run.
+  EXPECT_TRUE(screen.destroy());
+  EXPECT_EQ(screen.get_Menu(), nullptr);
+  EXPECT_TRUE(screen.get_bInitialized());
+  EXPECT_FALSE(screen.evolve(*g_GameTimer));
+}
+
 // Holds pad 0's buttons by vertical blank, counted from the first one seen,
 // so that a screen's own frame loop can be driven.
 class PadScript : public host::ClockListener {
