@@ -8,7 +8,7 @@
 // line, on the framed panel titled "INFO" over black.
 #include "CAIManager.h"
 #include "FETallyMenu.h"
-#include "FEModalScreen.h"
+#include "FEModalLoop.h"
 #include "FrontEndFixture.h"
 #include "Golden.h"
 #include "HUDManager.h"
@@ -53,7 +53,7 @@ TEST_F(TallyGolden, MidCount) {
     holdButtons(0);
     ZInputManager::instance()->update();
     ASSERT_TRUE(screen.evolve(*g_GameTimer));
-    femodal::drawFrame([&] { screen.Render(); });
+    femodal::renderFrame([&] { screen.Render(); });
     tick();
   }
   EXPECT_EQ(static_cast<FETallyMenu*>(screen.get_Menu())->get_iCurProgress(), 40);

@@ -12,7 +12,6 @@
 //                                three layers, two events
 //   sound/music/dreskflr.zs      the level music: a 4-second stereo loop
 //   sound/ZMusic/FrontEnd.zs     the front end's music: a 2-second stereo loop
-//   sound/ZMusic/Score.zs        the tally's music: a 2-second stereo fanfare
 //   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
@@ -336,29 +335,6 @@ Bytes frontEndMusic() {
   return writeStreamItem(kStreamKHz, {left, right}, {});
 }
 
-Bytes scoreMusic() {
-  // Two bars of one second, C then G: a chord held on both sides under a
-  // rising arpeggio of eighth notes, left and right in turn.
-  const int rate = kStreamKHz * 1000;
-  const int frames = 2 * rate;
-  const double chords[2][4] = {{261.63, 329.63, 392.0, 523.25}, {196.0, 246.94, 293.66, 392.0}};
-  std::vector<int16_t> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const int bar = i / rate;
-    const double inBar = t - bar;
-    const double swell = inBar < 0.05 ? inBar / 0.05 : inBar > 0.9 ? (1.0 - inBar) / 0.1 : 1.0;
-    double chord = 0;
-    for (int n = 0; n < 3; ++n) chord += detSin(2 * kPi * chords[bar][n] * t);
-    const int eighth = static_cast<int>(inBar * 8);
-    const double noteT = inBar - eighth / 8.0;
-    const double bell = pluck(2 * chords[bar][eighth % 4], noteT, 0.125);
-    left[static_cast<size_t>(i)] = clip(1800.0 * swell * chord + (eighth % 2 == 0 ? 7000.0 * bell : 0.0));
-    right[static_cast<size_t>(i)] = clip(1800.0 * swell * chord + (eighth % 2 == 1 ? 7000.0 * bell : 0.0));
-  }
-  return writeStreamItem(kStreamKHz, {left, right}, {});
-}
-
 Bytes vampPiece(bool falling) {
   // Three rising (or falling) plucks, half a second each.
   const int rate = kSpeechKHz * 1000;
@@ -453,7 +429,6 @@ std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
       {"sound/engine.xfo", engineXFade()},
       {"sound/music/dreskflr.zs", levelMusic()},
       {"sound/ZMusic/FrontEnd.zs", frontEndMusic()},
-      {"sound/ZMusic/Score.zs", scoreMusic()},
       {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
       {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };

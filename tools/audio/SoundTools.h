@@ -192,8 +192,6 @@ Bytes engineXFade();
 Bytes levelMusic();
 // The front end's music loop (sound/ZMusic/FrontEnd.zs).
 Bytes frontEndMusic();
-// The tally's music (sound/ZMusic/Score.zs).
-Bytes scoreMusic();
 Bytes vampPiece(bool falling = false);
 Bytes levelSoundPackage();
 Tvx demoSpeech(const std::string& speechDir);

@@ -1,17 +1,34 @@
 #include "QuimblesTallyScreen.h"
 
-#include "FEModalScreen.h"
+#include "AudioStream_Base.h"
+#include "CAIManager.h"
+#include "DebugMenu.h"
+#include "DebugMenuMenu.h"
+#include "FEModalLoop.h"
 #include "FETallyMenu.h"
 #include "GameSound.h"
+#include "Game_SndInterface.h"
 #include "GameTimer.h"
 #include "HostFatal.h"
 #include "PauseMenuBackground.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "SRBMemory.h"
+#include "SndInterface_Base.h"
 #include "SorbelCameraManager.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
+
+namespace {
+
+// Queues the tally's music once, after whatever the stream still holds.
+void queueMusic(const char* file) {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (ZAudio::AudioStream_Base* streams = si ? si->m_AudioStream : nullptr)
+    streams->queueFile(file, CAIManager::instance()->GetMusicStreamHandle(), 0, 0, 0, nullptr);
+}
+
+}  // namespace
 
 QuimblesTallyScreen::QuimblesTallyScreen() : m_bInitialized(false), m_MMenu(nullptr) { initialize(); }
 
@@ -49,7 +66,9 @@ bool QuimblesTallyScreen::destroy() {
 
 bool QuimblesTallyScreen::evolve(const GameTimer& timer) {
   if (!m_bInitialized || !m_MMenu) return false;
-  femodal::stepDebugMenu();
+#if !defined(ZRELEASE)
+  if (DebugMenuMenu* root = DebugMenu::instance()->get_pMenu()) root->Step();
+#endif
   if (m_MMenu->Step() > 0) return false;
   SorbelCameraManager::instance()->update(timer);
   return true;
@@ -61,9 +80,9 @@ void QuimblesTallyScreen::Render() {
 
 bool QuimblesTallyScreen::makeChoice(GameTimer& timer) {
   host::RunningScreen running("QuimblesTallyScreen");
-  if (femodal::hasAudio()) {
+  if (femodal::hasMusic()) {
     femodal::setMusicVolume(127);
-    femodal::queueMusic(kMusicFile);
+    queueMusic(kMusicFile);
   }
   if (m_MMenu) m_MMenu->Reset();
   // The menu's fade-in would start the full-screen fader; the tally shows
@@ -75,10 +94,10 @@ bool QuimblesTallyScreen::makeChoice(GameTimer& timer) {
     timer.tick();
     finished = !evolve(timer);
     GameSound::instance()->gameFrame();
-    femodal::drawFrame([&] { Render(); });
+    femodal::renderFrame([&] { Render(); });
   }
-  if (femodal::hasAudio()) {
-    femodal::purgeAndDrainMusic();
+  if (femodal::hasMusic()) {
+    femodal::drainMusic();
     femodal::setMusicVolume(127);
   }
   return false;

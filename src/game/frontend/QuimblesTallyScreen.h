@@ -9,8 +9,8 @@
 // (the result, always false, means nothing), delete. The music
 // "ZMusic/Score.zs" is queued once before the loop at the player's music
 // volume; after the loop the stream is purged and drained and its volume set
-// back to full. The frame loop and its music handling are the modal screens'
-// shape (FEModalScreen.h).
+// back to full. The frame and the music calls are the modal screens' own
+// (FEModalLoop.h).
 //
 // Main thread only.
 #pragma once
