@@ -10,6 +10,7 @@
 #include "DemoFrontEndAssets.h"
 #include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
+#include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoScreenAssets.h"
 
@@ -237,6 +238,8 @@ Bytes hudDictionary() {
   for (kitbytes::NativeTexture& t : demohud::dictionaryTextures()) textures.push_back(std::move(t));
   // The framed panel of the in-game menus: its fill and title plate.
   for (kitbytes::NativeTexture& t : demofe::hudTextures()) textures.push_back(std::move(t));
+  // The tally's bonus door and its burst.
+  for (kitbytes::NativeTexture& t : demotally::hudTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
