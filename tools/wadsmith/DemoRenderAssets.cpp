@@ -8,6 +8,7 @@
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
+#include "DemoOptionsAssets.h"
 #include "DemoScreenAssets.h"
 
 namespace demoassets {
@@ -204,6 +205,8 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  // The game-options screens' pictures.
+  for (kitbytes::NativeTexture& t : demooptions::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
