@@ -1,11 +1,11 @@
 // The game-options screens: the audio options (values heard at once, X
 // keeps, TRIANGLE puts the opening values back without samples, SQUARE the
-// defaults), the controller options (the preset item's clamping, the labels
-// following the preset, the lines from the plates to the controls, the pad
-// picture shaking while the buzz lasts, TRIANGLE without a buzz) and the
-// centre screen (moves clamped at the limits with their sounds, TRIANGLE
-// back to the opening offsets, the arrows lit while held), and their
-// backgrounds.
+// defaults, the stereo switch stored and saved only), the controller
+// options (the preset item's clamping, the labels following the preset, the
+// lines from the plates to the controls, the pad picture shaking while the
+// buzz lasts, TRIANGLE without a buzz) and the centre screen (moves clamped
+// at the limits with their sounds, TRIANGLE back to the opening offsets, the
+// arrows lit while held), and their backgrounds.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -127,8 +127,8 @@ TEST_F(AudioOptions, DefaultSetsEveryVolumeToAHundredSilentlyWithOneSound) {
     bool root;
     std::vector<int> patches;
   } kCases[] = {
-      {{100, 100, 100, true}, false, {}},  {{30, 100, 100, true}, false, {3}}, {{100, 30, 100, true}, false, {3}},
-      {{100, 100, 30, true}, false, {3}},  {{100, 100, 100, false}, false, {3}}, {{30, 5, 0, false}, false, {3}},
+      {{100, 100, 100, true}, false, {}}, {{30, 100, 100, true}, false, {3}},   {{100, 30, 100, true}, false, {3}},
+      {{100, 100, 30, true}, false, {3}}, {{100, 100, 100, false}, false, {3}}, {{30, 5, 0, false}, false, {3}},
       {{30, 100, 100, true}, true, {3}},
   };
   for (const auto& c : kCases) {
@@ -625,8 +625,8 @@ TEST_F(OptionsScreens, TheBackgroundsDrawTheirPicturesInTableOrderWhateverTheirA
   for (FESprite* s : {audio.get_MainBGR(), audio.get_SideBGR(), audio.get_SpeakerBGR(), audio.get_WindowsBGR(),
                       options.get_MainBGR(), centre.get_MainBGR()})
     EXPECT_NE(s->get_Texture(), nullptr);
-  for (FEAnimatedSprite* a : {audio.get_CloudAnim(), centre.get_UpperStar(), centre.get_LowerStar(),
-                              centre.get_Reflection()})
+  for (FEAnimatedSprite* a :
+       {audio.get_CloudAnim(), centre.get_UpperStar(), centre.get_LowerStar(), centre.get_Reflection()})
     EXPECT_NE(a->get_FrameTexture(a->get_iNumFrames() - 1), nullptr);
 }
 

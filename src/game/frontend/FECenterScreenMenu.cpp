@@ -133,8 +133,8 @@ void FECenterScreenMenu::Render() {
   const struct {
     FESprite* sprite;
     e_button button;
-  } arrows[] = {{m_pArrowUp, BUTTON_UP}, {m_pArrowDown, BUTTON_DOWN}, {m_pArrowLeft, BUTTON_LEFT},
-                {m_pArrowRight, BUTTON_RIGHT}};
+  } arrows[] = {
+      {m_pArrowUp, BUTTON_UP}, {m_pArrowDown, BUTTON_DOWN}, {m_pArrowLeft, BUTTON_LEFT}, {m_pArrowRight, BUTTON_RIGHT}};
   for (const auto& a : arrows) {
     if (!a.sprite) continue;
     a.sprite->set_Color(pad->getButton(a.button) != 0 ? ZColor(255, 255, 255, 255) : ZColor(100, 100, 100, 255));
