@@ -54,8 +54,8 @@
 // record and the menus' return ids are part of the start state; the
 // panels' logo halves are new models in the HUD's world, so an input's
 // ending notes what the panels show and is taken once they are gone. The
-// cameras the screens update and the debug menu they step are made at
-// start-up.
+// sound interface the menus' music volume asks for, the cameras the screens
+// update and the debug menu they step are made at start-up.
 //
 // The loading screen reads its picture file anew at every picture index and
 // frees it after drawing; the pictures are read once at start-up and each
@@ -85,6 +85,7 @@
 #include "GameSound.h"
 #include "GameTextBase.h"
 #include "GameTimer.h"
+#include "Game_SndInterface.h"
 #include "HUDCoinsContainer.h"
 #include "HUDDisabledInputScreen.h"
 #include "HUDManager.h"
@@ -1133,9 +1134,11 @@ void start() {
   CAIManager::instance();
   GameSound::instance();
   GameTextBase::instance();
-  // The card's record (the panels' tables), the cameras the screens
+  // The card's record (the panels' tables), the sound interface the menus'
+  // music volume asks for (made by its first use), the cameras the screens
   // update and the debug menu they step.
   SRBMemcard::instance();
+  Game_SndInterface::instance();
   SorbelCameraManager::instance();
 #if !defined(ZRELEASE)
   DebugMenu::instance();
