@@ -1,6 +1,8 @@
 // The byte language of hud_fuzz: a list of operations, each an opcode byte
 // and its arguments, as the AI and the loaders give them to the HUD, the
-// loading screen and the fader, and as the game runs the pause menu. Shared by the target and its seed writer.
+// loading screen and the fader, as the game runs the pause menu, and as the
+// application and the level-select doors run the tally and the bonus results
+// over the memory card's tables. Shared by the target and its seed writer.
 //
 //   text:  u16 length (little-endian), then that many bytes (any bytes; the
 //          text ends at its first zero byte, or at its length)
@@ -50,6 +52,18 @@ enum Op : uint8_t {
   kPauseMenu,         // u8: 0 pause (the menu made on first use, then Reset), 1 a paused frame
                       // (evolve, updatePause, HUD and menu drawn), 2 the menu drawn alone
   kPauseValues,       // s16 Screams, s16 Scares, s16 Canisters: the AI's HUD values
+  kTally,             // u8 mode (even: after play, the tally screen for the level to load set from
+                      // the next byte; odd: a door's INFO panel), u8 as int8 level; replaces the
+                      // input's tally
+  kTallyFrames,       // u8: 1 + (u8 % 8) frames of the tally: pads, tick, step, RenderChildren drawn
+  kResults,           // u8 mode (even: after a bonus game, the results screen for the level to load
+                      // set from the next byte, the s16 as Screams; odd: a door's SCORES panel),
+                      // u8 as int8 level, s16 score; replaces the input's results
+  kResultsFrames,     // u8: 1 + (u8 % 8) frames of the results, as kTallyFrames
+  kCardLevel,         // u8 as int8 level, u8 completed flag, s16 coins, cans, mice, time, lives
+                      // (each widened with its sign to 32 bits): updateLevelStatistics
+  kCardScore,         // u8 as int8 bonus level, s16 score (widened with its sign), text name:
+                      // enterScore
   kNumOps
 };
 

@@ -1,5 +1,6 @@
-// The HUD, the loading screen, the fader and the pause menu under arbitrary
-// sequences of the calls the AI, the loaders and the game's pause make
+// The HUD, the loading screen, the fader, the pause menu, the tally and the
+// bonus results under arbitrary sequences of the calls the AI, the loaders,
+// the game's pause, the application and the level-select doors make
 // (fuzz/HudFuzzOps.h): texts of any
 // bytes and length into the speech box and the loading screen, counts,
 // kinds, modes, indices (also out of range), seconds, picture indices and
@@ -36,6 +37,26 @@
 // of 1 or more ends the pause, as in the game. The language text base its
 // question reads is made at start-up.
 //
+// The tally and the bonus results are made as the application makes them
+// after a level or a bonus game (the screens, over the level to load, the
+// AI's HUD values and the HUD's best scares and time, the score entered
+// into the card) or as a door makes its INFO and SCORES panels (any level
+// number); they step and draw as their loops run them (the pads read, the
+// clock ticked, the menu stepped, the 2-D pass), and one that has left is
+// deleted, as its owner does; what is left goes at the input's end. Between
+// them the card's record takes any level results and any score and name
+// (updateLevelStatistics, enterScore), so that the panels read arbitrary
+// tables. The checks: fades within 0 to 100, the tally counting one coin a
+// frame at most and never past the level's coins, the results' choices only
+// "PLAY AGAIN", "QUIT" or back, the panels' own results only 0 or the
+// leaving result, places within 0 to 10 with the entered score standing
+// there, every table in order, the pulse within its bounds. The card's
+// record and the menus' return ids are part of the start state; the
+// panels' logo halves are new models in the HUD's world, so an input's
+// ending notes what the panels show and is taken once they are gone. The
+// sound interface the menus' music volume asks for, the cameras the screens
+// update and the debug menu they step are made at start-up.
+//
 // The loading screen reads its picture file anew at every picture index and
 // frees it after drawing; the pictures are read once at start-up and each
 // read answers the picture as it was read (name, mask, filter and
@@ -44,6 +65,7 @@
 // still done.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -54,12 +76,16 @@
 
 #include "Base.h"
 #include "CAIManager.h"
+#include "DebugMenu.h"
 #include "FuzzCheck.h"
 #include "FuzzOutput.h"
-#include "GameSound.h"
+#include "FEBonusResultsMenu.h"
 #include "FEMenuMenu.h"
+#include "FETallyMenu.h"
+#include "GameSound.h"
 #include "GameTextBase.h"
 #include "GameTimer.h"
+#include "Game_SndInterface.h"
 #include "HUDCoinsContainer.h"
 #include "HUDDisabledInputScreen.h"
 #include "HUDManager.h"
@@ -70,13 +96,19 @@
 #include "HostFiles.h"
 #include "HudFuzzOps.h"
 #include "HudState.h"
+#include "PauseMenuBackground.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesBonusResultsScreen.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHUDButton.h"
 #include "QuimblesLoadingScreen.h"
 #include "QuimblesPauseMenu.h"
+#include "QuimblesTallyScreen.h"
 #include "RWWrapper.h"
+#include "SRBMemcard.h"
+#include "SavedGameData.h"
+#include "SorbelCameraManager.h"
 #include "ZController.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
@@ -183,6 +215,10 @@ struct Start {
   uint64_t vsyncs = 0;
   HUD_DATA ai{};
   int level = 0;
+  savedgamedata card{};
+  int uniqueID = 0;  // FEMenu::m_CurUniqueID
+  int restartID = 0;
+  int resumeID = 0;
 };
 Start g_start;
 
@@ -218,6 +254,10 @@ void toStart() {
   g_start.hud.restore();
   CAIManager::instance()->m_HUD = g_start.ai;
   FE_GameInterface.setLevelToLoad(g_start.level);
+  *SRBMemcard::instance()->getSavedGameData() = g_start.card;
+  FEMenu::m_CurUniqueID = g_start.uniqueID;
+  restart_game_id = g_start.restartID;
+  resume_game_id = g_start.resumeID;
   releasePads();
   ZRandResetForTest();
   rwhost::recorder().reset();
@@ -331,6 +371,261 @@ void endPauseMenu() {
   g_paused = false;
 }
 
+// ---- the tally, the bonus results and the card's tables ----------------------------------------------
+
+// Tallies an input may make (each builds pictures and reads the two logo
+// halves' models from their files: most of a tally's cost), results panels,
+// card calls (each prints its trace), and frames of the panels (beside the
+// other frames' bound).
+constexpr int kMaxTallies = 2;
+constexpr int kMaxResults = 4;
+constexpr int kMaxCardCalls = 32;
+constexpr int kMaxPanelFrames = 160;
+
+// The input's tally: the screen after play (mode 0) or a door's INFO panel
+// (mode 1, g_tallyScreen null); deleted once it has left, when another is
+// made, and at the input's end.
+QuimblesTallyScreen* g_tallyScreen = nullptr;
+FETallyMenu* g_tally = nullptr;
+int g_tallyCount = 0;  // the count after the last frame
+
+// The input's bonus results: the screen after a bonus game (mode 0) or a
+// door's SCORES panel (mode 1, g_resultsScreen null).
+QuimblesBonusResultsScreen* g_resultsScreen = nullptr;
+FEBonusResultsMenu* g_results = nullptr;
+
+int g_tallies = 0;
+int g_resultsMade = 0;
+int g_cardCalls = 0;
+
+void endTally() {
+  if (g_tallyScreen) {
+    delete g_tallyScreen;  // deletes its menu
+  } else {
+    delete g_tally;
+  }
+  g_tallyScreen = nullptr;
+  g_tally = nullptr;
+  g_tallyCount = 0;
+}
+
+void endResults() {
+  if (g_resultsScreen) {
+    delete g_resultsScreen;
+  } else {
+    delete g_results;
+  }
+  g_resultsScreen = nullptr;
+  g_results = nullptr;
+}
+
+// Every bonus table stays in order, best first, whatever was entered.
+void checkTables() {
+  SRBMemcard* card = SRBMemcard::instance();
+  for (int level = 20; level < 25; ++level)
+    for (int place = 2; place <= 10; ++place)
+      FUZZ_CHECK(card->getHighScore(level, place) <= card->getHighScore(level, place - 1));
+}
+
+// A door's information panel's framed background, titled as given.
+PauseMenuBackground* doorBackground(const char* title) {
+  PauseMenuBackground* background = new PauseMenuBackground();
+  background->setTitle(title);
+  return background;
+}
+
+// kTally.
+void tally(Reader& in) {
+  const bool info = in.u8() & 1;
+  const int level = in.s8();
+  if (++g_tallies > kMaxTallies) return;
+  endTally();
+  if (!info) {
+    // As the application runs it after a level: the screen for the level
+    // to load, its menu reset and the full-screen fade stopped.
+    FE_GameInterface.setLevelToLoad(level);
+    g_tallyScreen = new QuimblesTallyScreen();
+    g_tally = static_cast<FETallyMenu*>(g_tallyScreen->get_Menu());
+    g_tally->Reset();
+    QuimblesFadingScreen::instance()->reset();
+  } else {
+    // As the door menu makes its INFO panel.
+    g_tally = new FETallyMenu();
+    g_tally->set_DisplayMode(1);
+    g_tally->set_iLevelID(level);
+    g_tally->set_Scale(ZVec2(0.18f, 0.29f));
+    g_tally->set_iMode(1);
+    g_tally->set_Bgr(doorBackground("INFO"));
+    g_tally->initialize();
+    g_tally->set_IsRoot(true);
+    g_tally->set_IsActive(true);
+  }
+  FUZZ_CHECK(g_tally->get_iCurProgress() == 0);
+}
+
+// kTallyFrames; `frames` bounds the panels' frames.
+void tallyFrames(Reader& in, int& frames) {
+  const int n = 1 + in.u8() % 8;
+  for (int i = 0; i < n && g_tally; ++i) {
+    if (++frames > kMaxPanelFrames) return;
+    ZInputManager::instance()->update();
+    bool going;
+    if (g_tallyScreen) {
+      going = g_tallyScreen->evolve(*g_timer);
+    } else {
+      const int result = g_tally->Step();
+      FUZZ_CHECK(result == 0 || result == FETallyMenu::kLeftResult);
+      going = result == 0;
+    }
+    // One coin a frame at most, never past the level's coins.
+    const int count = g_tally->get_iCurProgress();
+    FUZZ_CHECK(count >= 0);
+    if (count != g_tallyCount) FUZZ_CHECK(count == g_tallyCount + 1 && count <= g_tally->coins());
+    g_tallyCount = count;
+    const float fade = g_tally->get_fadeValue();
+    FUZZ_CHECK(fade >= 0.0f && fade <= 100.0f);
+    frame2d([] { g_tally->RenderChildren(); });
+    if (!going) {
+      // Left and faded out: the owner deletes it.
+      FUZZ_CHECK(!g_tally->get_IsActive());
+      endTally();
+    }
+  }
+}
+
+// kResults.
+void results(Reader& in) {
+  const bool info = in.u8() & 1;
+  const int level = in.s8();
+  const int score = in.s16();
+  if (++g_resultsMade > kMaxResults) return;
+  endResults();
+  if (!info) {
+    // As the application runs it after a bonus game: the score is Screams.
+    FE_GameInterface.setLevelToLoad(level);
+    CAIManager::instance()->m_HUD.Screams = static_cast<int16_t>(score);
+    g_resultsScreen = new QuimblesBonusResultsScreen();
+    g_results = static_cast<FEBonusResultsMenu*>(g_resultsScreen->get_Menu());
+    g_results->Reset();
+    QuimblesFadingScreen::instance()->reset();
+    // The back result never reads as "PLAY AGAIN" or "QUIT".
+    FUZZ_CHECK(restart_game_id > FEBonusResultsMenu::kBackResult);
+    const int place = g_results->get_iCurPlace();
+    FUZZ_CHECK(place >= 0 && place <= 10);
+    // A score below zero enters nowhere; one that entered stands at its place.
+    FUZZ_CHECK(g_results->get_iCurResult() == (score > 0 ? score : 0));
+    if (score <= 0) FUZZ_CHECK(place == 0);
+    if (place > 0) FUZZ_CHECK(SRBMemcard::instance()->getHighScore(level, place) == static_cast<uint32_t>(score));
+    checkTables();
+  } else {
+    // As the door menu makes its SCORES panel.
+    g_results = new FEBonusResultsMenu();
+    g_results->set_DisplayMode(1);
+    g_results->initialize();
+    g_results->set_Scale(ZVec2(0.18f, 0.29f));
+    g_results->set_iMode(1);
+    g_results->set_Bgr(doorBackground("SCORES"));
+    g_results->set_IsRoot(true);
+    g_results->set_iLevelID(level);
+    g_results->set_IsActive(true);
+  }
+}
+
+// kResultsFrames; `frames` bounds the panels' frames.
+void resultsFrames(Reader& in, int& frames) {
+  const int n = 1 + in.u8() % 8;
+  for (int i = 0; i < n && g_results; ++i) {
+    if (++frames > kMaxPanelFrames) return;
+    ZInputManager::instance()->update();
+    bool going;
+    if (g_resultsScreen) {
+      // 1 "PLAY AGAIN", 2 "QUIT", the back result below 1, 0 going on.
+      const int choice = g_resultsScreen->evolve(*g_timer);
+      FUZZ_CHECK(choice == 0 || choice == 1 || choice == 2 ||
+                 choice == FEBonusResultsMenu::kBackResult - restart_game_id + 1);
+      going = choice == 0;
+    } else {
+      const int result = g_results->Step();
+      FUZZ_CHECK(result == 0 || result == FEBonusResultsMenu::kBackResult);
+      going = result == 0;
+    }
+    const float fade = g_results->get_fadeValue();
+    FUZZ_CHECK(fade >= 0.0f && fade <= 100.0f);
+    // The pulse stays within its bounds.
+    const ZColor& pulse = g_results->get_cCurColor();
+    for (int c = 0; c < 3; ++c) FUZZ_CHECK(pulse.m_rgba.asAU8[c] >= 50 && pulse.m_rgba.asAU8[c] <= 150);
+    frame2d([] { g_results->RenderChildren(); });
+    if (!going) {
+      FUZZ_CHECK(!g_results->get_IsActive());
+      endResults();
+    }
+  }
+}
+
+// kCardLevel.
+void cardLevel(Reader& in) {
+  const int level = in.s8();
+  const bool completed = in.u8() & 1;
+  uint32_t v[5];
+  for (uint32_t& value : v) value = static_cast<uint32_t>(static_cast<int32_t>(in.s16()));
+  if (++g_cardCalls > kMaxCardCalls) return;
+  SRBMemcard* card = SRBMemcard::instance();
+  const bool valid = level >= 0 && level < kSavedLevelCount;
+  FUZZ_CHECK(card->updateLevelStatistics(level, completed, v[0], v[1], v[2], v[3], v[4]) == valid);
+  if (!valid) return;
+  // The record keeps the best coins, canisters and mice, the lives as given.
+  FUZZ_CHECK(card->getLevelCoins(level) >= v[0] && card->getLevelCanisters(level) >= v[1] &&
+             card->getLevelMice(level) >= v[2] && card->getNumLives() == v[4]);
+  if (completed) FUZZ_CHECK(card->isLevelComplete(level) == 1);
+}
+
+// kCardScore.
+void cardScore(Reader& in) {
+  const int level = in.s8();
+  const uint32_t score = static_cast<uint32_t>(static_cast<int32_t>(in.s16()));
+  const std::string name = in.text();
+  if (++g_cardCalls > kMaxCardCalls) return;
+  SRBMemcard* card = SRBMemcard::instance();
+  const int place = card->enterScore(level, name.c_str(), score);
+  FUZZ_CHECK(place >= 0 && place <= 10);
+  if (level < 20 || level >= 25) FUZZ_CHECK(place == 0);
+  if (place > 0) FUZZ_CHECK(card->getHighScore(level, place) == score);
+  checkTables();
+}
+
+template <class T>
+void append(std::string& out, const T& value);
+
+// What the input's tally and results show: count, fade, activity, place,
+// pulse.
+std::string panelEnding() {
+  std::string out;
+  append(out, g_tally != nullptr);
+  if (g_tally) {
+    append(out, g_tally->get_iCurProgress());
+    append(out, g_tally->get_fadeValue());
+    append(out, g_tally->get_IsActive());
+    append(out, g_tally->get_bMovieUnlocked());
+  }
+  append(out, g_results != nullptr);
+  if (g_results) {
+    append(out, g_results->get_iCurPlace());
+    append(out, g_results->get_iCurResult());
+    append(out, g_results->get_fadeValue());
+    append(out, g_results->get_IsActive());
+    append(out, g_results->get_cCurColor().m_rgba.asAU8);
+  }
+  return out;
+}
+
+void endPanels() {
+  endTally();
+  endResults();
+  g_tallies = 0;
+  g_resultsMade = 0;
+  g_cardCalls = 0;
+}
+
 std::string ending();
 
 // One input, from the start state and back to it; where it ended goes to
@@ -341,6 +636,7 @@ void run(const uint8_t* data, size_t size, std::string* end = nullptr) {
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();
   Reader in(data, size);
   int frames = 0;
+  int panelFrames = 0;
   while (!in.done()) {
     const uint8_t op = in.u8() % hudfuzz::kNumOps;
     switch (op) {
@@ -507,12 +803,36 @@ void run(const uint8_t* data, size_t size, std::string* end = nullptr) {
       case hudfuzz::kPauseValues:
         pauseValues(in);
         break;
+      case hudfuzz::kTally:
+        tally(in);
+        break;
+      case hudfuzz::kTallyFrames:
+        tallyFrames(in, panelFrames);
+        break;
+      case hudfuzz::kResults:
+        results(in);
+        break;
+      case hudfuzz::kResultsFrames:
+        resultsFrames(in, panelFrames);
+        break;
+      case hudfuzz::kCardLevel:
+        cardLevel(in);
+        break;
+      case hudfuzz::kCardScore:
+        cardScore(in);
+        break;
       default:
         break;
     }
     checkRanges(hud);
   }
-  if (end) *end = ending();
+  // The panels' awards are new models in the HUD's world, which the HUD's
+  // state would note by address: what the panels show is noted, then they
+  // go before the rest is.
+  std::string panels;
+  if (end) panels = panelEnding();
+  endPanels();
+  if (end) *end = ending() + panels;
   endPauseMenu();
   toStart();
 }
@@ -620,6 +940,13 @@ std::string ending() {
   append(out, ai.HUDStatus);
   append(out, ai.HUDStatusOld);
   append(out, FE_GameInterface.getLevelToLoad());
+  // The card's record as it would be stored, and the menus' ids.
+  uint8_t card[kSavedGameDataSize];
+  encodeSavedGameData(*SRBMemcard::instance()->getSavedGameData(), card);
+  out.append(reinterpret_cast<const char*>(card), sizeof card);
+  append(out, FEMenu::m_CurUniqueID);
+  append(out, restart_game_id);
+  append(out, resume_game_id);
   return out;
 }
 
@@ -731,6 +1058,44 @@ std::vector<uint8_t> probe(bool second) {
   paused(1, EE_PAD_X);
   paused(30, 0);
   op(kPauseMenu, {2});
+  // The card's tables with values the game gives and some it never does,
+  // then the tally and the results over them: after play in the first
+  // probe's tally and the second's results, as a door's panel otherwise;
+  // each counted, left with a button (the results with QUIT) or cut off by
+  // the input's end.
+  op(kCardLevel, {second ? 5 : 3, 1});
+  for (int v : {second ? -1 : 30, 5, second ? 7 : 2, second ? 0 : 12, second ? -2 : 4}) put16(p, v);
+  op(kCardLevel, {second ? -3 : 25, 0});
+  for (int i = 0; i < 5; ++i) put16(p, 1);
+  op(kCardScore, {second ? 22 : 21});
+  put16(p, second ? -1 : 95);
+  putText(p, second ? std::string(20, 'N') : std::string("ROSA"));
+  op(kCardScore, {second ? 3 : 24});
+  put16(p, 500);
+  putText(p, "X");
+  op(kPauseValues);
+  put16(p, second ? -7 : 12);
+  put16(p, 5);
+  put16(p, 5);
+  op(kTally, {second ? 1 : 0, second ? 5 : 3});
+  auto panelFrames = [&](Op o, int n, int buttons) {
+    op(kPad, {buttons & 0xff, buttons >> 8, 128});
+    for (; n > 0; n -= 8) op(o, {std::min(n, 8) - 1});
+  };
+  panelFrames(kTallyFrames, second ? 40 : 36, 0);
+  if (!second) {
+    panelFrames(kTallyFrames, 1, EE_PAD_X);
+    panelFrames(kTallyFrames, 30, 0);
+  }
+  op(kResults, {second ? 0 : 1, second ? 22 : 21});
+  put16(p, second ? -5 : 300);
+  panelFrames(kResultsFrames, 27, 0);
+  panelFrames(kResultsFrames, 1, second ? EE_PAD_DOWN : EE_PAD_SQUARE);
+  panelFrames(kResultsFrames, 1, 0);
+  if (second) {
+    panelFrames(kResultsFrames, 1, EE_PAD_X);
+    panelFrames(kResultsFrames, 30, 0);
+  }
   return p;
 }
 
@@ -769,6 +1134,15 @@ void start() {
   CAIManager::instance();
   GameSound::instance();
   GameTextBase::instance();
+  // The card's record (the panels' tables), the sound interface the menus'
+  // music volume asks for (made by its first use), the cameras the screens
+  // update and the debug menu they step.
+  SRBMemcard::instance();
+  Game_SndInterface::instance();
+  SorbelCameraManager::instance();
+#if !defined(ZRELEASE)
+  DebugMenu::instance();
+#endif
   readPictures();
   gameResets(hud);
   releasePads();
@@ -779,6 +1153,10 @@ void start() {
   g_start.vsyncs = QuimblesVSyncCount.load();
   g_start.ai = CAIManager::instance()->m_HUD;
   g_start.level = FE_GameInterface.getLevelToLoad();
+  g_start.card = *SRBMemcard::instance()->getSavedGameData();
+  g_start.uniqueID = FEMenu::m_CurUniqueID;
+  g_start.restartID = restart_game_id;
+  g_start.resumeID = resume_game_id;
   selfCheck();
 }
 

@@ -4,7 +4,9 @@
 // typed, scrolled and closed; a level's loading reports with its picture,
 // progress and finish; play, pause and fades with the counters, timer,
 // alarm and awards; the pause menu over the level's statistics, QUIT and
-// its question answered YES.
+// its question answered YES; the tally after a level with a stored record,
+// counted up and left; the results of a bonus game entering the table, then
+// QUIT; a door's INFO and SCORES panels over a card's tables.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -139,7 +141,7 @@ std::vector<uint8_t> play() {
 }
 
 // The pad's buttons as the pad library takes them (platform/ee/eepad.h).
-constexpr int kPadX = 0x0040, kPadDown = 0x4000, kPadLeft = 0x8000;
+constexpr int kPadX = 0x0040, kPadSquare = 0x0080, kPadDown = 0x4000, kPadLeft = 0x8000;
 
 // Paused frames with `buttons` held: the menu's step, the HUD's paused
 // step, both drawn.
@@ -189,6 +191,96 @@ std::vector<uint8_t> pause() {
   return s;
 }
 
+// `n` frames of the tally or the results (kTallyFrames / kResultsFrames)
+// with `buttons` held.
+void panelFrames(std::vector<uint8_t>& s, Op op, int n, int buttons) {
+  s.push_back(kPad);
+  s.push_back(static_cast<uint8_t>(buttons & 0xff));
+  s.push_back(static_cast<uint8_t>(buttons >> 8));
+  s.push_back(128);
+  for (; n > 0; n -= 8) {
+    s.push_back(op);
+    s.push_back(static_cast<uint8_t>((n < 8 ? n : 8) - 1));
+  }
+}
+
+// updateLevelStatistics(level, completed, coins, cans, mice, time, lives).
+void cardLevel(std::vector<uint8_t>& s, int level, bool completed, int coins, int cans, int mice, int time,
+               int lives) {
+  s.push_back(kCardLevel);
+  s.push_back(static_cast<uint8_t>(level));
+  s.push_back(completed ? 1 : 0);
+  for (int v : {coins, cans, mice, time, lives}) put16(s, v);
+}
+
+// Level 3 played again after a visit of 30 coins: 40 coins (the count stops
+// under the bonus door's 50; "TOTAL: 140"), 5 mice in 12 s, all canisters;
+// then a button leaves.
+std::vector<uint8_t> tally() {
+  std::vector<uint8_t> s;
+  cardLevel(s, 1, true, 100, 5, 5, 20, 3);
+  cardLevel(s, 3, true, 30, 2, 1, 25, 3);
+  s.push_back(kBestMice);
+  put16(s, 5);
+  put16(s, 144);  // 18 s left: "TIME: 12.0"
+  s.push_back(kPauseValues);
+  put16(s, 40);  // Screams: the coins
+  put16(s, 5);   // Scares
+  put16(s, 5);   // Canisters
+  s.push_back(kTally);
+  s.push_back(0);
+  s.push_back(3);
+  panelFrames(s, kTallyFrames, 64, 0);
+  panelFrames(s, kTallyFrames, 1, kPadX);
+  panelFrames(s, kTallyFrames, 30, 0);
+  return s;
+}
+
+// A bonus game of level 21 ended with 95 Screams: third place over the
+// default table; DOWN to "QUIT", X.
+std::vector<uint8_t> results() {
+  std::vector<uint8_t> s;
+  s.push_back(kCardScore);
+  s.push_back(21);
+  put16(s, 120);
+  putText(s, "ROSA");
+  s.push_back(kResults);
+  s.push_back(0);
+  s.push_back(21);
+  put16(s, 95);
+  panelFrames(s, kResultsFrames, 30, 0);
+  panelFrames(s, kResultsFrames, 1, kPadDown);
+  panelFrames(s, kResultsFrames, 1, 0);
+  panelFrames(s, kResultsFrames, 1, kPadX);
+  panelFrames(s, kResultsFrames, 30, 0);
+  return s;
+}
+
+// The door menu's panels: level 8's record (its bonus door opened), then
+// bonus level 22's table; any button leaves each.
+std::vector<uint8_t> doorPanels() {
+  std::vector<uint8_t> s;
+  cardLevel(s, 8, true, 75, 5, 3, 9, 6);
+  s.push_back(kTally);
+  s.push_back(1);
+  s.push_back(8);
+  panelFrames(s, kTallyFrames, 40, 0);
+  panelFrames(s, kTallyFrames, 1, kPadSquare);
+  panelFrames(s, kTallyFrames, 30, 0);
+  s.push_back(kCardScore);
+  s.push_back(22);
+  put16(s, 1000);
+  putText(s, "QUIMBLEMASTER");
+  s.push_back(kResults);
+  s.push_back(1);
+  s.push_back(22);
+  put16(s, 0);
+  panelFrames(s, kResultsFrames, 27, 0);
+  panelFrames(s, kResultsFrames, 1, kPadSquare);
+  panelFrames(s, kResultsFrames, 30, 0);
+  return s;
+}
+
 bool write(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
   if (!f) return false;
@@ -208,5 +300,8 @@ int main(int argc, char** argv) {
   ok &= write(folder, "loading", loading());
   ok &= write(folder, "play", play());
   ok &= write(folder, "pause", pause());
+  ok &= write(folder, "tally", tally());
+  ok &= write(folder, "results", results());
+  ok &= write(folder, "doorpanels", doorPanels());
   return ok ? 0 : 1;
 }
