@@ -1,5 +1,6 @@
 #include "FrontEndHarness.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "FESoundBank.h"
@@ -15,6 +16,11 @@
 #include "QuimblesSaveGameScreen.h"
 #include "QuimblesTitleScreen.h"
 #include "RWWrapper.h"
+#include "QuimblesLevels.h"
+#include "CAIManager.h"
+#include "EntityList.h"
+#include "HUDHeldObject.h"
+#include "HUDManager.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
 #include "ZInputManager.h"
@@ -135,7 +141,7 @@ void FrontEndHarness::intro() {
   screen.ShowScreen();
 }
 
-void FrontEndHarness::title() {
+bool FrontEndHarness::title() {
   RWWrapper* rw = m_level->renderer();
   QuimblesLoadingScreen::instance()->set_DebugingText("Splash screen loading");
   rw->setTextureDictionary(3, "Spltexts");
@@ -147,6 +153,10 @@ void FrontEndHarness::title() {
   rw->saveTextureDictionary(3, "Spltexts");
   rw->destroyTextureDictionary(3);
   rw->CreateWorld(0, nullptr);
+  // A level set (after a completed level) passes the front end by.
+  if (m_currentLevel < 0) return false;
+  FE_GameInterface.setLevelToLoad(m_currentLevel);
+  return true;
 }
 
 int FrontEndHarness::frontEnd(int startMode) {
@@ -169,7 +179,9 @@ int FrontEndHarness::frontEnd(int startMode) {
   delete frontEnd;
   rw->DestroyWorld(0, false);
   rw->destroyTextureDictionary(1);
-  return FE_GameInterface.getLevelToLoad();
+  const int chosen = FE_GameInterface.getLevelToLoad();
+  m_currentLevel = m_previousLevel = chosen;
+  return chosen;
 }
 
 int FrontEndHarness::saveScreen() {
@@ -183,6 +195,120 @@ int FrontEndHarness::saveScreen() {
   }
   delete screen;
   return result;
+}
+
+}  // namespace harness
+
+namespace harness {
+
+int FrontEndHarness::levelStage() {
+  RWWrapper* rw = m_level->renderer();
+  const int number = FE_GameInterface.getLevelToLoad();
+  QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
+  loading->Start(false);
+  loading->set_DebugingText("Game data loading");
+  // The session's start: no end yet.
+  FE_GameInterface.setEndGameType(eEndGameNone);
+  m_level->setLevelNumber(static_cast<uint32_t>(number < 0 ? 0 : number));
+  if (number < 0 || number >= kLevelRows || !m_level->load()) {
+    m_level->unload();
+    rw->setInGame(false);
+    rw->set_ToKeep30fps(false);
+    return -1;
+  }
+  restartClock();
+  loading->Finish();
+  rw->set_ToKeep30fps(true);
+  loading->setTexture(-1);
+  char text[96];
+  std::snprintf(text, sizeof text, "Ingame memory: %d bytes, %d blocks", 0, 0);
+  loading->set_DebugingText(text);
+  rw->setInGame(true);
+  rw->setLevelNumber(static_cast<uint32_t>(number));
+  EntityList::m_LevelNumber = number;
+  HUDManager* hud = HUDManager::existingInstance();
+  if (hud) {
+    if (HUDHeldObject* held = hud->get_HUDHeld()) held->SetHeldObject(nullptr);
+    hud->Reset();
+  }
+  {
+    // Whole in-game frames until one ends on the faded-out session.
+    host::RunningScreen running("QuimblesGame");
+    for (;;) {
+      m_level->runFrames(1);
+      const std::vector<eFrameStep>& ran = m_level->lastFrameSteps();
+      if (!ran.empty() && ran.back() == eFrameStep::FadedOut) break;
+    }
+  }
+  m_level->unload();
+  rw->setInGame(false);
+  rw->set_ToKeep30fps(false);
+  dispatch();
+  loading->Start(false);
+  std::snprintf(text, sizeof text, "MEMORY: AFTER GAME= %d bytes, %d blocks", 0, 0);
+  loading->set_DebugingText(text);
+  return FE_GameInterface.getEndGameType();
+}
+
+void FrontEndHarness::dispatch() {
+  const int row = m_currentLevel;
+  switch (FE_GameInterface.getEndGameType()) {
+    case eEndGameFrontEnd:
+    case eEndGameFrontEndFailed:
+    case eEndGameFrontEndFailed2:
+      m_currentLevel = -1;
+      break;
+    case eEndGameLevelReset:
+      break;
+    case eEndGameNextLevel:
+      completion();
+      break;
+    case eEndGameSub1:
+    case eEndGameSub2:
+    case eEndGameSub3:
+    case eEndGameSub4:
+      FE_GameInterface.setLevelToLoad(Levels[row][FE_GameInterface.getEndGameType() - eEndGameSub1 + 1]);
+      break;
+    default: {
+      const int previous = m_previousLevel;
+      FE_GameInterface.setLevelToLoad(Levels[previous][0]);
+      m_previousLevel = m_currentLevel;
+      m_currentLevel = previous;
+      break;
+    }
+  }
+}
+
+void FrontEndHarness::completion() {
+  const int played = m_currentLevel;
+  // The AI's values stay after its end until the next level's start.
+  const HUD_DATA& values = CAIManager::instance()->m_HUD;
+  HUDManager* hud = HUDManager::existingInstance();
+  Statistics stats;
+  stats.level = played;
+  stats.coins = static_cast<uint32_t>(static_cast<int>(values.Screams));
+  stats.cans = static_cast<uint32_t>(static_cast<int>(values.Canisters));
+  stats.mice = static_cast<uint32_t>(hud ? hud->get_iBestScares() : 0);
+  // 30 minus the best scare time; a time above 30 stores 0.
+  const int left = 30 - (hud ? hud->get_fBestScareTime() : 0);
+  stats.time = static_cast<uint32_t>(left < 0 ? 0 : left);
+  stats.lives = static_cast<uint32_t>(static_cast<int>(values.Lives));
+  m_statistics = stats;
+  SRBMemcard::instance()->updateLevelStatistics(played, true, stats.coins, stats.cans, stats.mice, stats.time,
+                                                stats.lives);
+  int choice = saveScreen();
+  if (played == kFinalLevel) choice = QuimblesSaveGameScreen::kMainMenu;
+  if (choice == QuimblesSaveGameScreen::kMainMenu) {
+    FE_GameInterface.setEndGameType(eEndGameFrontEnd);
+    m_currentLevel = -1;
+    return;
+  }
+  const int next = Levels[played][choice == QuimblesSaveGameScreen::kBonusLevel ? 1 : 0];
+  FE_GameInterface.setLevelToLoad(next);
+  m_currentLevel = next;
+  // After the final level as the previous one, the next level goes through
+  // the title screen (which passes the front end by).
+  if (m_previousLevel == kFinalLevel) m_previousLevel = m_currentLevel;
 }
 
 }  // namespace harness

@@ -1,0 +1,147 @@
+// A level chosen in the front end, played and ended, with the screens that
+// follow it in the application's order, end to end in the front-end
+// harness: a fresh write root (an empty card in slot 1), seed 1, the game's
+// sound and the rasterising device, driven by a pad script keyed to the
+// screens ("QuimblesGame" is the level's in-game loop).
+//
+// The walk of a first run: the legal picture, the title (START), the
+// profiles screen's name entry ("ANA" typed and accepted), then the main
+// menu's PLAY GAME, LEVEL SELECT, LEVELS and the first door, "DRESKFLOOR".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CAIManager.h"
+#include "FEMenuItem.h"
+#include "FrontEndRunFixture.h"
+#include "HUDManager.h"
+#include "Level.h"
+#include "QuimblesFE_GameInterface.h"
+#include "QuimblesFrontEnd.h"
+#include "QuimblesSaveGameScreen.h"
+#include "SRBMemcard.h"
+#include "SceneEntity.h"
+#include "eepad.h"
+
+namespace {
+
+using runtest::FrontEndRun;
+using runtest::Press;
+
+// The name entry's keys for "ANA" and ACCEPT, as the first run's walk.
+std::vector<Press> typeAnaAndAccept() {
+  const uint16_t kKeys[] = {EE_PAD_DOWN, EE_PAD_X,                                            // A
+                            EE_PAD_DOWN, EE_PAD_RIGHT, EE_PAD_RIGHT, EE_PAD_RIGHT, EE_PAD_X,  // N
+                            EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_LEFT,  EE_PAD_LEFT,  EE_PAD_X,  // A
+                            EE_PAD_UP,   EE_PAD_LEFT,  EE_PAD_X};                             // 0, ACCEPT
+  std::vector<Press> out;
+  int at = 100;
+  for (uint16_t key : kKeys) {
+    out.push_back({"QuimblesLoadingFE", 1, at, key, 1});
+    at += 4;
+  }
+  return out;
+}
+
+// From the main menu (showing `showing` of the front end): PLAY GAME, down
+// to LEVEL SELECT, LEVELS, the first door.
+void storyDoor1(std::vector<Press>* presses, int showing) {
+  presses->push_back({"QuimblesFrontEnd", showing, 60, EE_PAD_X, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 120, EE_PAD_DOWN, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 124, EE_PAD_DOWN, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 128, EE_PAD_X, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 188, EE_PAD_X, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 248, EE_PAD_X, 1});
+}
+
+// The walk to the coin and the exit in "dreskflr" (blanks of the level's
+// showing; the game runs at 30 frames a second, two blanks a frame): the
+// stick down walks torvo north past the hall's coin, right walks him east to
+// the computer bank, TRIANGLE (USE) there ends the level.
+struct Stick {
+  int from, to;  // blanks of the showing, inclusive
+  uint8_t x, y;
+};
+const std::vector<Stick> kCoinAndExit = {{1, 78, 128, 255}, {79, 98, 255, 128}};
+constexpr int kUseAt = 104;
+
+class LevelFlow : public FrontEndRun {
+ protected:
+  // Sets pad 0's left stick for the level's frames from `sticks`.
+  void steer(const runtest::Frame& f, int showing, const std::vector<Stick>& sticks) {
+    if (f.screen != "QuimblesGame" || f.showing != showing) return;
+    uint8_t x = 128, y = 128;
+    for (const Stick& s : sticks)
+      if (f.at >= s.from && f.at <= s.to) x = s.x, y = s.y;
+    eePadSetSticks(0, x, y, 128, 128);
+  }
+};
+
+// Run 2 of the walk: the coin picked up, the exit used, the save
+// question answered YES, the choice menu's GO TO MAIN MENU; then the title
+// goes on by itself and the front end's start item reads CONTINUE.
+TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
+  start();
+  std::vector<Press> presses = {{"QuimblesTitleScreen", 1, 190, EE_PAD_START, 3}};
+  for (const Press& p : typeAnaAndAccept()) presses.push_back(p);
+  storyDoor1(&presses, 1);
+  presses.push_back({"QuimblesGame", 1, kUseAt, EE_PAD_TRIANGLE, 2});
+  presses.push_back({"QuimblesSaveGameScreen", 1, 96, EE_PAD_LEFT, 1});  // to YES
+  presses.push_back({"QuimblesSaveGameScreen", 1, 100, EE_PAD_X, 1});
+  presses.push_back({"QuimblesSaveGameScreen", 1, 320, EE_PAD_DOWN, 1});  // GO TO MAIN MENU
+  presses.push_back({"QuimblesSaveGameScreen", 1, 330, EE_PAD_X, 1});
+  presses.push_back({"QuimblesFrontEnd", 2, 60, EE_PAD_X, 1});   // PLAY GAME
+  presses.push_back({"QuimblesFrontEnd", 2, 120, EE_PAD_X, 1});  // CONTINUE
+  script(presses);
+
+  int screamsAtEnd = -1, gameFrames = 0;
+  std::string startItem;
+  onFrame([&](const runtest::Frame& f) {
+    steer(f, 1, kCoinAndExit);
+    if (f.screen == "QuimblesGame") ++gameFrames;
+    if (f.screen == "QuimblesSaveGameScreen" && screamsAtEnd < 0) screamsAtEnd = CAIManager::instance()->m_HUD.Screams;
+    if (f.screen == "QuimblesFrontEnd" && f.showing == 2 && f.at == 110)
+      startItem = m_run->frontEndScreen()->get_StartNewGameItem()->getDescription();
+  });
+
+  testing::internal::CaptureStdout();
+  m_run->intro();
+  EXPECT_FALSE(m_run->title());
+  const int chosen = m_run->frontEnd(0);
+  ASSERT_EQ(chosen, 1);
+  EXPECT_EQ(m_run->currentLevel(), 1);
+  const int end = m_run->levelStage();
+  const int afterLevel = m_run->currentLevel();
+  const bool skipsFrontEnd = m_run->title();
+  const int second = m_run->frontEnd(0);
+  const std::string log = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(end, eEndGameFrontEnd);
+  EXPECT_EQ(screamsAtEnd, 1);
+  EXPECT_GT(gameFrames, kUseAt);
+  const harness::FrontEndHarness::Statistics& stats = m_run->lastStatistics();
+  EXPECT_EQ(stats.level, 1);
+  EXPECT_EQ(stats.coins, 1u);
+  EXPECT_EQ(stats.cans, 0u);
+  EXPECT_EQ(afterLevel, -1);
+  EXPECT_FALSE(skipsFrontEnd);
+  EXPECT_NE(log.find("SRBMemcard::write - saving data"), std::string::npos);
+  // The start item read CONTINUE and plays level 3, the last open story
+  // level.
+  EXPECT_EQ(startItem, "CONTINUE");
+  EXPECT_EQ(second, 3);
+
+  // The card's level 1 record, read back into fresh memory.
+  SRBMemcard* card = SRBMemcard::instance();
+  card->reset();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(card->setSelection(0, 0));
+  EXPECT_TRUE(card->read());
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(card->isLevelComplete(1), 1);
+  EXPECT_EQ(card->getLevelCoins(1), 1u);
+  EXPECT_TRUE(card->isLevelUnlocked(3));
+}
+
+}  // namespace
