@@ -19,6 +19,7 @@
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFrontEnd.h"
+#include "QuimblesLoadingScreen.h"
 #include "QuimblesSaveGameScreen.h"
 #include "SRBMemcard.h"
 #include "SceneEntity.h"
@@ -97,8 +98,13 @@ TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
 
   int screamsAtEnd = -1, gameFrames = 0;
   std::string startItem;
+  std::vector<int> loadingPictures;
   onFrame([&](const runtest::Frame& f) {
     steer(f, 1, kCoinAndExit);
+    QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
+    if (f.screen.empty() && m_run->currentLevel() == 1 && loading->get_isActive() &&
+        (loadingPictures.empty() || loadingPictures.back() != loading->get_textureID()))
+      loadingPictures.push_back(loading->get_textureID());
     if (f.screen == "QuimblesGame") ++gameFrames;
     if (f.screen == "QuimblesSaveGameScreen" && screamsAtEnd < 0) screamsAtEnd = CAIManager::instance()->m_HUD.Screams;
     if (f.screen == "QuimblesFrontEnd" && f.showing == 2 && f.at == 110)
@@ -124,6 +130,14 @@ TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
   EXPECT_EQ(stats.level, 1);
   EXPECT_EQ(stats.coins, 1u);
   EXPECT_EQ(stats.cans, 0u);
+  // No scare challenge: best scares 0 and best time 0, so 30 seconds; the
+  // AI's lives are the fresh saved game's 8.
+  EXPECT_EQ(stats.mice, 0u);
+  EXPECT_EQ(stats.time, 30u);
+  EXPECT_EQ(stats.lives, 8u);
+  // The loading screen started without a picture, then the session gave
+  // it the level's own (1).
+  EXPECT_EQ(loadingPictures, (std::vector<int>{-1, 1}));
   EXPECT_EQ(afterLevel, -1);
   EXPECT_FALSE(skipsFrontEnd);
   EXPECT_NE(log.find("SRBMemcard::write - saving data"), std::string::npos);
