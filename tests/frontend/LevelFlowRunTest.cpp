@@ -159,3 +159,51 @@ TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end-game dispatch after "dreskflr" (row 1 of Levels: 3, 18, 111, 112,
+// 113), each type set by the test a few frames into the level: what comes
+// next, worked from the application cycle's table. The completion answers
+// GO TO NEXT LEVEL (no saved game selected: the choice at once).
+TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
+  struct Case {
+    eEndGameType type;
+    int previous;  // the level chosen before
+    int result, toLoad, current, previousAfter;
+  };
+  const Case kCases[] = {
+      {eEndGameLevelReset, 1, eEndGameLevelReset, 1, 1, 1},
+      {eEndGameFrontEndFailed2, 1, eEndGameFrontEndFailed2, 1, -1, 1},
+      {eEndGameSub1, 1, eEndGameSub1, 18, 1, 1},
+      {eEndGameSub3, 1, eEndGameSub3, 112, 1, 1},
+      // The previous level's column 0 (row 5: 8); previous and current swap.
+      {eEndGamePreviouslyPlayedLevel, 5, eEndGamePreviouslyPlayedLevel, 8, 5, 1},
+      // The completion: column 0 (3) becomes the level to load and current.
+      {eEndGameNextLevel, 1, eEndGameNextLevel, 3, 3, 1},
+  };
+  start();
+  eEndGameType type = eEndGameNone;
+  int showing = 0;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen == "QuimblesGame" && f.showing == showing && f.at == 8) FE_GameInterface.setEndGameType(type);
+  });
+  for (const Case& c : kCases) {
+    ++showing;
+    type = c.type;
+    script({{"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1}});
+    m_run->setLevels(1, c.previous);
+    FE_GameInterface.setLevelToLoad(1);
+    testing::internal::CaptureStdout();
+    const int result = m_run->levelStage();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.result) << c.type;
+    EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.toLoad) << c.type;
+    EXPECT_EQ(m_run->currentLevel(), c.current) << c.type;
+    EXPECT_EQ(m_run->previousLevel(), c.previousAfter) << c.type;
+  }
+  EXPECT_EQ(framesOf("QuimblesSaveGameScreen", 1).empty(), false);
+  EXPECT_TRUE(framesOf("QuimblesSaveGameScreen", 2).empty());
+}
+
+}  // namespace

@@ -130,6 +130,11 @@ class FrontEndHarness {
 
   int currentLevel() const { return m_currentLevel; }
   int previousLevel() const { return m_previousLevel; }
+  // Sets both as a test wants them before a stage.
+  void setLevels(int current, int previous) {
+    m_currentLevel = current;
+    m_previousLevel = previous;
+  }
   // The level the last completion stored in the card, and what it passed.
   struct Statistics {
     int level = -1;
