@@ -64,16 +64,19 @@ namespace {
 //   - State 4 "torvo talk", the parent of "torvo walk": within 200 of nubo
 //     the TALK sign shows (code 8); a new USE there starts conversation 1
 //     of the dialogue database (levels/dreskflr/dreskflr.dlg).
-//   - Actions no state runs, for whoever runs an action by number (in this
-//     order): a coin (24, 1), a canister (75, 1), the scare challenge's
-//     start (76, 30), a scare (73, 1), its second (78, -1) and its end (77),
-//     a hurt (12, -1) and a full health (11, 5), the lamp used and dropped
-//     by the current object (52, 53 on "hall_lamp"), a grey ambient light
-//     (40, 50), the office not drawn and drawn again (87, -3 and 3), the
-//     coin held and dropped (13 on "coin01", 14), and the exit (61).
+//   - Actions for whoever runs an action by number (in this order; only
+//     the coin and the exit are also run by state rows, below): a coin
+//     (24, 1), a canister (75, 1), the scare challenge's start (76, 30), a
+//     scare (73, 1), its second (78, -1) and its end (77), a hurt (12, -1)
+//     and a full health (11, 5), the lamp used and dropped by the current
+//     object (52, 53 on "hall_lamp"), a grey ambient light (40, 50), the
+//     office not drawn and drawn again (87, -3 and 3), the coin held and
+//     dropped (13 on "coin01", 14), the exit (61), and the object taken
+//     out of play (3).
 //   - The hall's coin: "coin01" waits (state 0, "start" widened to its
-//     rows) until torvo is within 150 of it; then it counts one coin (24, 1), takes itself out of the world
-//     (code 3) and goes to state 5 "coin taken", which has no rows.
+//     rows) until torvo is within 150 of it; then it counts one coin
+//     (24, 1), takes itself out of play (code 3: deactivated, so it no
+//     longer steps) and goes to state 5 "coin taken", which has no rows.
 //   - The exit: the hall's computer bank "bank01". A new USE within 150 of
 //     it ("torvo talk", so in every walking state) ends the level with the
 //     next-level outcome (61). From the start, a walk north picks up the
