@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "CAIManager.h"
+#include "FEBonusPreGameMenu.h"
+#include "FEBonusResultsMenu.h"
+#include "FEButton.h"
 #include "FEMenuItem.h"
 #include "FrontEndRunFixture.h"
 #include "HUDManager.h"
 #include "Level.h"
+#include "QuimblesBonusPreGameScreen.h"
+#include "QuimblesBonusResultsScreen.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFrontEnd.h"
 #include "QuimblesLoadingScreen.h"
@@ -204,6 +209,115 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   }
   EXPECT_EQ(framesOf("QuimblesSaveGameScreen", 1).empty(), false);
   EXPECT_TRUE(framesOf("QuimblesSaveGameScreen", 2).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A card's saved game "ANA" with levels 1 and 3 completed, level 3 on
+// `coins` coins, loaded as the selected game (the profiles screen does not
+// open by itself).
+void prepareCardWithLevel3(int coins) {
+  testing::internal::CaptureStdout();
+  SRBMemcard* card = SRBMemcard::instance();
+  const int index = card->createSavedGame(0, "ANA");
+  card->setSelection(0, -1);
+  card->reset();
+  card->setSelection(0, index);
+  card->read();
+  card->updateLevelStatistics(1, true, 0, 0, 0, 30, 8);
+  card->updateLevelStatistics(3, true, static_cast<uint32_t>(coins), 0, 0, 30, 8);
+  testing::internal::GetCapturedStdout();
+  QuimblesFrontEnd::m_bFirstLoad = false;
+}
+
+// The bonus run: level 3 complete on 50 coins opens bonus door 1; "crigwick"
+// (level 20) loads and its rules show after the load (the square hint
+// "SCARE"); the test ends the game with Screams 120, which beats the whole
+// default table (100 down to 10): place 1. PLAY AGAIN replays the level
+// with the same rules screen; 120 again does not beat the 120 now first:
+// place 2. QUIT returns to the front end through the title, whose start
+// item plays level 5 (1 and 3 complete).
+TEST_F(LevelFlow, CrigwickRulesResultsPlayAgainAndQuit) {
+  start();
+  prepareCardWithLevel3(50);
+  ASSERT_TRUE(SRBMemcard::instance()->isLevelUnlocked(20));
+  std::vector<Press> presses = {{"QuimblesTitleScreen", 1, 190, EE_PAD_START, 3}};
+  presses.push_back({"QuimblesFrontEnd", 1, 60, EE_PAD_X, 1});
+  presses.push_back({"QuimblesFrontEnd", 1, 120, EE_PAD_DOWN, 1});
+  presses.push_back({"QuimblesFrontEnd", 1, 124, EE_PAD_DOWN, 1});
+  presses.push_back({"QuimblesFrontEnd", 1, 128, EE_PAD_X, 1});  // LEVEL SELECT
+  presses.push_back({"QuimblesFrontEnd", 1, 188, EE_PAD_DOWN, 1});
+  presses.push_back({"QuimblesFrontEnd", 1, 192, EE_PAD_X, 1});  // BONUSES
+  presses.push_back({"QuimblesFrontEnd", 1, 252, EE_PAD_X, 1});  // the first door
+  for (int showing : {1, 2}) presses.push_back({"QuimblesBonusPreGameScreen", showing, 60, EE_PAD_X, 1});
+  presses.push_back({"QuimblesBonusResultsScreen", 1, 120, EE_PAD_X, 1});  // PLAY AGAIN
+  presses.push_back({"QuimblesBonusResultsScreen", 2, 120, EE_PAD_DOWN, 1});
+  presses.push_back({"QuimblesBonusResultsScreen", 2, 130, EE_PAD_X, 1});  // QUIT
+  presses.push_back({"QuimblesFrontEnd", 2, 60, EE_PAD_X, 1});   // PLAY GAME
+  presses.push_back({"QuimblesFrontEnd", 2, 120, EE_PAD_X, 1});  // CONTINUE
+  script(presses);
+
+  std::vector<QuimblesBonusPreGameScreen*> rulesShown;
+  std::string hint;
+  int hintButton = -1;
+  std::vector<int> places;
+  int gamesEnded = 0;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen == "QuimblesBonusPreGameScreen" && f.at == 1) {
+      QuimblesBonusPreGameScreen* screen = m_run->bonusPreGameScreen();
+      rulesShown.push_back(screen);
+      auto* menu = screen ? dynamic_cast<FEBonusPreGameMenu*>(screen->get_Menu()) : nullptr;
+      if (menu && menu->get_Button(0)) {
+        hint = menu->get_Button(0)->get_Description();
+        hintButton = menu->get_Button(0)->get_iButonID();
+      }
+    }
+    if (f.screen == "QuimblesBonusResultsScreen" && f.at == 1) {
+      QuimblesBonusResultsScreen* results = m_run->bonusResultsScreen();
+      auto* menu = results ? dynamic_cast<FEBonusResultsMenu*>(results->get_Menu()) : nullptr;
+      places.push_back(menu ? menu->get_iCurPlace() : -1);
+    }
+    if (f.screen == "QuimblesGame" && f.at == 40 && gamesEnded < f.showing) {
+      ++gamesEnded;
+      CAIManager::instance()->m_HUD.Screams = 120;
+      FE_GameInterface.setEndGameType(eEndGameNextLevel);
+    }
+  });
+
+  testing::internal::CaptureStdout();
+  m_run->title();
+  ASSERT_EQ(m_run->frontEnd(0), 20);
+  ASSERT_NE(m_run->bonusPreGameScreen(), nullptr);
+  const int first = m_run->levelStage();
+  const int second = m_run->levelStage();
+  const bool skips = m_run->title();
+  const int next = m_run->frontEnd(0);
+  testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(places, (std::vector<int>{1, 2}));
+  EXPECT_EQ(first, eEndGameLevelReset);
+  EXPECT_EQ(second, eEndGameFrontEnd);
+  EXPECT_FALSE(skips);
+  EXPECT_EQ(next, 5);
+  // The same rules screen, shown after each load; gone with the title.
+  ASSERT_EQ(rulesShown.size(), 2u);
+  EXPECT_NE(rulesShown[0], nullptr);
+  EXPECT_EQ(rulesShown[0], rulesShown[1]);
+  EXPECT_EQ(hint, "SCARE");
+  EXPECT_EQ(hintButton, 3);
+  EXPECT_EQ(m_run->bonusPreGameScreen(), nullptr);
+  // The table in memory (no save follows a bonus game): 120, 120, then the
+  // default 100 down to 30 (10 and 20 dropped).
+  SRBMemcard* card = SRBMemcard::instance();
+  EXPECT_EQ(card->getHighScore(20, 1), 120);
+  EXPECT_EQ(card->getHighScore(20, 2), 120);
+  EXPECT_EQ(card->getHighScore(20, 3), 100);
+  EXPECT_EQ(card->getHighScore(20, 10), 30);
+  // No tally or save screen after a bonus game.
+  EXPECT_TRUE(framesOf("QuimblesTallyScreen", 1).empty());
+  EXPECT_TRUE(framesOf("QuimblesSaveGameScreen", 1).empty());
 }
 
 }  // namespace

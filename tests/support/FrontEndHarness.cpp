@@ -9,6 +9,8 @@
 #include "HostFatal.h"
 #include "QuimblesApplicationSettings.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesBonusPreGameScreen.h"
+#include "QuimblesBonusResultsScreen.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesFrontEnd.h"
 #include "QuimblesIntroScreen.h"
@@ -23,6 +25,7 @@
 #include "HUDManager.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
+#include "SavedGameData.h"
 #include "ZInputManager.h"
 #include "eemc.h"
 #include "eepad.h"
@@ -88,6 +91,8 @@ FrontEndHarness::FrontEndHarness(const Options& options) : m_options(options) {
 }
 
 FrontEndHarness::~FrontEndHarness() {
+  delete m_bonusPreGame;
+  m_bonusPreGame = nullptr;
   host::clockRemoveListener(m_listener.get());
   m_listener.reset();
   host::setRunningScreen(nullptr);
@@ -152,6 +157,8 @@ bool FrontEndHarness::title() {
   QuimblesTitleScreen::kill_instance();
   rw->saveTextureDictionary(3, "Spltexts");
   rw->destroyTextureDictionary(3);
+  delete m_bonusPreGame;
+  m_bonusPreGame = nullptr;
   rw->CreateWorld(0, nullptr);
   // A level set (after a completed level) passes the front end by.
   if (m_currentLevel < 0) return false;
@@ -175,6 +182,11 @@ int FrontEndHarness::frontEnd(int startMode) {
   frontEnd->makeChoice(m_level->timer());
   m_frontEnd = nullptr;
   QuimblesFadingScreen::instance()->set_FadingStyle(0);
+  // A bonus level's rules are made now, for the level chosen.
+  if (FE_GameInterface.getLevelToLoad() >= kFirstBonusLevel) {
+    delete m_bonusPreGame;
+    m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
+  }
   frontEnd->destroy();
   delete frontEnd;
   rw->DestroyWorld(0, false);
@@ -218,6 +230,7 @@ int FrontEndHarness::levelStage() {
   }
   restartClock();
   loading->Finish();
+  if (m_bonusPreGame) m_bonusPreGame->makeChoice(m_level->timer());
   rw->set_ToKeep30fps(true);
   loading->setTexture(-1);
   char text[96];
@@ -241,6 +254,17 @@ int FrontEndHarness::levelStage() {
     }
   }
   m_level->unload();
+  // A bonus game always ends through its results: play again or the front
+  // end.
+  if (m_currentLevel >= kFirstBonusLevel) {
+    QuimblesBonusResultsScreen* results = SRB_NEW QuimblesBonusResultsScreen();
+    restartClock();
+    m_results = results;
+    const int choice = results->makeChoice(m_level->timer());
+    m_results = nullptr;
+    delete results;
+    FE_GameInterface.setEndGameType(choice == 0 ? eEndGameLevelReset : eEndGameFrontEnd);
+  }
   rw->setInGame(false);
   rw->set_ToKeep30fps(false);
   dispatch();
@@ -303,9 +327,14 @@ void FrontEndHarness::completion() {
     m_currentLevel = -1;
     return;
   }
-  const int next = Levels[played][choice == QuimblesSaveGameScreen::kBonusLevel ? 1 : 0];
+  const bool bonus = choice == QuimblesSaveGameScreen::kBonusLevel;
+  const int next = Levels[played][bonus ? 1 : 0];
   FE_GameInterface.setLevelToLoad(next);
   m_currentLevel = next;
+  if (bonus) {
+    delete m_bonusPreGame;
+    m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
+  }
   // After the final level as the previous one, the next level goes through
   // the title screen (which passes the front end by).
   if (m_previousLevel == kFinalLevel) m_previousLevel = m_currentLevel;

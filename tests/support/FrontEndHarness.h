@@ -36,35 +36,44 @@
 //             answer is its result (0 next level, 1 main menu, 2 bonus).
 //   levelStage the level stage: the level to load read through the loading
 //             screen ("Game data loading") by the level harness, the clock
-//             restarted, the game at 30 frames a second with the HUD's
+//             restarted, the bonus pre-game screen's makeChoice when one is
+//             kept, the game at 30 frames a second with the HUD's
 //             held object emptied and the HUD reset, whole in-game frames
 //             (the running screen "QuimblesGame") until the session has
 //             faded out on its end-game type, the session's end
-//             (LevelHarness::unload), the screens at 60 frames a second
-//             again, then the end-game dispatch below; the answer is the
+//             (LevelHarness::unload); after a bonus level (20 and up) the
+//             bonus results screen (made, the clock restarted, makeChoice,
+//             deleted), whose 0 (PLAY AGAIN) makes the end-game type a
+//             level reset and anything else the front end; the screens at
+//             60 frames a second again, then the end-game dispatch below;
+//             the answer is the
 //             end-game type the dispatch left (a type that goes to the
 //             front end means the title stage comes next, any other the
 //             level stage again, with the level to load set).
 //
 // The application's globals: the level being played (-1 when the front end
 // is to be shown; currentLevel) and the level last chosen (previousLevel).
-// The title stage passes to the level without the front end when a level
-// is set (title() answers true). The front end's choice sets both.
+// The title stage deletes a kept bonus pre-game screen and passes to the
+// level without the front end when a level is set (title() answers true).
+// The front end's choice sets both; a bonus level chosen (20 and up) makes
+// the bonus pre-game screen, kept until the next title stage and shown
+// after each load of the level.
 //
 // The end-game dispatch (the hand-over record's end-game type, row = the
 // Levels row of the level played):
 //   front end, failed, failed 2   the current level -1 (title, front end);
 //   level reset                   nothing changes (the same level again);
-//   next level                    the completion: the tally (not after the
-//                                 final level), the card's statistics for
+//   next level                    the completion: the card's
+//                                 statistics for
 //                                 the level (completed, the AI's Screams
 //                                 and Canisters, the HUD's best scares and
 //                                 30 minus its best scare time, not below
 //                                 0, the AI's Lives), the save screen; its
 //                                 result 1 (always after the final level)
-//                                 is the front end, 2 column 1 of the row,
-//                                 any other column 0, which becomes the
-//                                 level to load and the current level;
+//                                 is the front end, 2 column 1 of the row
+//                                 (with a bonus pre-game screen made for
+//                                 it), any other column 0, which becomes
+//                                 the level to load and the current level;
 //   sub 1 to sub 4                level to load = column 1 to 4 of the row;
 //   any other                     level to load = column 0 of the previous
 //                                 level's row, the previous and the current
@@ -91,6 +100,8 @@
 
 #include "LevelHarness.h"
 
+class QuimblesBonusPreGameScreen;
+class QuimblesBonusResultsScreen;
 class QuimblesFrontEnd;
 class QuimblesSaveGameScreen;
 
@@ -146,6 +157,10 @@ class FrontEndHarness {
   QuimblesFrontEnd* frontEndScreen() const { return m_frontEnd; }
   // The save screen while saveScreen runs, else null.
   QuimblesSaveGameScreen* saveGameScreen() const { return m_saveScreen; }
+  // The bonus results while their makeChoice runs, else null.
+  QuimblesBonusResultsScreen* bonusResultsScreen() const { return m_results; }
+  // The bonus pre-game screen while one is kept (see above), else null.
+  QuimblesBonusPreGameScreen* bonusPreGameScreen() const { return m_bonusPreGame; }
   // Blanks since the harness started.
   uint64_t blank() const;
   LevelHarness& level() { return *m_level; }
@@ -167,11 +182,14 @@ class FrontEndHarness {
   std::unique_ptr<Listener> m_listener;
   FrameHook m_hook;
   uint64_t m_firstBlank = 0;
+  // The bonus pre-game screen, from a bonus choice to the next title stage.
+  QuimblesBonusPreGameScreen* m_bonusPreGame = nullptr;
   int m_currentLevel = -1;
   int m_previousLevel = 0;
   Statistics m_statistics;
   QuimblesFrontEnd* m_frontEnd = nullptr;
   QuimblesSaveGameScreen* m_saveScreen = nullptr;
+  QuimblesBonusResultsScreen* m_results = nullptr;
 };
 
 }  // namespace harness
