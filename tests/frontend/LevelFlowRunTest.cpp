@@ -13,22 +13,27 @@
 #include <vector>
 
 #include "CAIManager.h"
+#include "eepad.h"
 #include "FEBonusPreGameMenu.h"
 #include "FEBonusResultsMenu.h"
 #include "FEButton.h"
+#include "FEDialog.h"
+#include "FEDialogText.h"
 #include "FEMenuItem.h"
 #include "FrontEndRunFixture.h"
 #include "HUDManager.h"
-#include "Level.h"
+#include "PauseMenuBackground.h"
 #include "QuimblesBonusPreGameScreen.h"
 #include "QuimblesBonusResultsScreen.h"
+#include "QuimblesFadingScreen.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesFlexibleBackground.h"
 #include "QuimblesFrontEnd.h"
+#include "QuimblesGame.h"
 #include "QuimblesLoadingScreen.h"
+#include "QuimblesPauseMenu.h"
 #include "QuimblesSaveGameScreen.h"
 #include "SRBMemcard.h"
-#include "SceneEntity.h"
-#include "eepad.h"
 
 namespace {
 
@@ -84,50 +89,123 @@ class LevelFlow : public FrontEndRun {
   }
 };
 
-// Run 2 of the walk: the coin picked up, the exit used, the save
-// question answered YES, the choice menu's GO TO MAIN MENU; then the title
-// goes on by itself and the front end's start item reads CONTINUE.
-TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
+// The first run of the program, then two games of "dreskflr".
+// Run 1: door 1 chosen, the level loads through the loading screen; once
+// faded in, START pauses (HUD mode 2, the lives alone) and the pause menu
+// fades in (its entries in 25 frames); QUIT, then YES on the question: the
+// pause ends with result 3, eEndGameFrontEnd, the level fades out; the
+// title's second showing goes on by itself and the front end comes back
+// without the profiles screen.
+// Run 2: door 1 again; the coin picked up and the exit used: the card's
+// statistics for
+// level 1 (completed, 1 coin), the save question answered YES (written),
+// the choice menu's GO TO MAIN MENU; the title, and the front end's start
+// item reads CONTINUE (level 3 open), which plays level 3.
+TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   start();
   std::vector<Press> presses = {{"QuimblesTitleScreen", 1, 190, EE_PAD_START, 3}};
   for (const Press& p : typeAnaAndAccept()) presses.push_back(p);
   storyDoor1(&presses, 1);
-  presses.push_back({"QuimblesGame", 1, kUseAt, EE_PAD_TRIANGLE, 2});
+  // Run 1 (two blanks a game frame): faded in after 34 frames; START for
+  // one frame; the entries in by frame 25 of the pause; DOWN, DOWN to QUIT,
+  // X; the question in once the menu has faded out; LEFT to YES, X.
+  constexpr int kStartAt = 100;
+  presses.push_back({"QuimblesGame", 1, kStartAt, EE_PAD_START, 2});
+  presses.push_back({"QuimblesGame", 1, 170, EE_PAD_DOWN, 2});
+  presses.push_back({"QuimblesGame", 1, 180, EE_PAD_DOWN, 2});
+  presses.push_back({"QuimblesGame", 1, 190, EE_PAD_X, 2});
+  presses.push_back({"QuimblesGame", 1, 400, EE_PAD_LEFT, 2});
+  presses.push_back({"QuimblesGame", 1, 410, EE_PAD_X, 2});
+  // Run 2.
+  storyDoor1(&presses, 2);
+  presses.push_back({"QuimblesGame", 2, kUseAt, EE_PAD_TRIANGLE, 2});
   presses.push_back({"QuimblesSaveGameScreen", 1, 96, EE_PAD_LEFT, 1});  // to YES
   presses.push_back({"QuimblesSaveGameScreen", 1, 100, EE_PAD_X, 1});
   presses.push_back({"QuimblesSaveGameScreen", 1, 320, EE_PAD_DOWN, 1});  // GO TO MAIN MENU
   presses.push_back({"QuimblesSaveGameScreen", 1, 330, EE_PAD_X, 1});
-  presses.push_back({"QuimblesFrontEnd", 2, 60, EE_PAD_X, 1});   // PLAY GAME
-  presses.push_back({"QuimblesFrontEnd", 2, 120, EE_PAD_X, 1});  // CONTINUE
+  presses.push_back({"QuimblesFrontEnd", 3, 60, EE_PAD_X, 1});   // PLAY GAME
+  presses.push_back({"QuimblesFrontEnd", 3, 120, EE_PAD_X, 1});  // CONTINUE
   script(presses);
 
+  // Run 1's record.
+  int pausedAt = 0, hudModeWhilePaused = -1, panelInAt = 0, entriesInAt = 0, dialogAt = 0, unpausedAt = 0;
+  std::string question;
+  float lastFade = -1.0f;
+  // Run 2's.
   int screamsAtEnd = -1, gameFrames = 0;
   std::string startItem;
   std::vector<int> loadingPictures;
   onFrame([&](const runtest::Frame& f) {
-    steer(f, 1, kCoinAndExit);
+    steer(f, 2, kCoinAndExit);
     QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
     if (f.screen.empty() && m_run->currentLevel() == 1 && loading->get_isActive() &&
         (loadingPictures.empty() || loadingPictures.back() != loading->get_textureID()))
       loadingPictures.push_back(loading->get_textureID());
-    if (f.screen == "QuimblesGame") ++gameFrames;
+    if (f.screen == "QuimblesGame" && f.showing == 1) {
+      harness::LevelHarness& level = m_run->level();
+      QuimblesPauseMenu* menu = level.game()->getPauseMenu();
+      if (level.paused() && !pausedAt) {
+        pausedAt = f.at;
+        hudModeWhilePaused = HUDManager::existingInstance()->get_iGameMode();
+      }
+      if (level.paused() && menu && !entriesInAt && menu->get_Menu()->get_fadeValue() >= 100.0f) entriesInAt = f.at;
+      auto* panel = menu ? dynamic_cast<PauseMenuBackground*>(menu->get_Menu()->get_Bgr()) : nullptr;
+      if (level.paused() && panel && !panelInAt && panel->get_Panel()->get_Activity() >= 100.0f) panelInAt = f.at;
+      if (menu && menu->get_Dialog() && !dialogAt) {
+        dialogAt = f.at;
+        question = menu->get_Dialog()->get_Text()->getDescription();
+      }
+      if (pausedAt && !level.paused() && !unpausedAt) unpausedAt = f.at;
+      lastFade = QuimblesFadingScreen::instance()->get_Activity();
+    }
+    if (f.screen == "QuimblesGame" && f.showing == 2) ++gameFrames;
     if (f.screen == "QuimblesSaveGameScreen" && screamsAtEnd < 0) screamsAtEnd = CAIManager::instance()->m_HUD.Screams;
-    if (f.screen == "QuimblesFrontEnd" && f.showing == 2 && f.at == 110)
+    if (f.screen == "QuimblesFrontEnd" && f.showing == 3 && f.at == 110)
       startItem = m_run->frontEndScreen()->get_StartNewGameItem()->getDescription();
   });
 
   testing::internal::CaptureStdout();
   m_run->intro();
   EXPECT_FALSE(m_run->title());
-  const int chosen = m_run->frontEnd(0);
-  ASSERT_EQ(chosen, 1);
+  ASSERT_EQ(m_run->frontEnd(0), 1);
   EXPECT_EQ(m_run->currentLevel(), 1);
+  // ---- run 1 ----
+  const int quit = m_run->levelStage();
+  const int afterQuit = m_run->currentLevel();
+  const bool skips1 = m_run->title();
+  const int again = m_run->frontEnd(0);
+  // ---- run 2 ----
   const int end = m_run->levelStage();
   const int afterLevel = m_run->currentLevel();
-  const bool skipsFrontEnd = m_run->title();
-  const int second = m_run->frontEnd(0);
+  const bool skips2 = m_run->title();
+  const int third = m_run->frontEnd(0);
   const std::string log = testing::internal::GetCapturedStdout();
 
+  // Run 1: paused in the frame START was read (the press at blank 100 is
+  // read at the next frame's start), HUD mode 2; the panel in 20 steps (40
+  // blanks) and the entries in 25 frames (50 blanks) later; the quit
+  // question; the pause over with result 3.
+  EXPECT_GT(pausedAt, kStartAt);
+  EXPECT_LE(pausedAt, kStartAt + 4);
+  EXPECT_EQ(hudModeWhilePaused, 2);
+  EXPECT_GE(panelInAt - pausedAt, 38);
+  EXPECT_LE(panelInAt - pausedAt, 42);
+  EXPECT_GE(entriesInAt - pausedAt, 48);
+  EXPECT_LE(entriesInAt - pausedAt, 52);
+  EXPECT_EQ(question, " %  %DO YOU REALLY%WANT TO%QUIT THE GAME?");
+  EXPECT_GT(unpausedAt, 410);
+  EXPECT_EQ(quit, eEndGameFrontEnd);
+  EXPECT_EQ(lastFade, 100.0f) << "the level faded out";
+  EXPECT_EQ(afterQuit, -1);
+  EXPECT_FALSE(skips1);
+  // The title's second showing went on without a button; the front end came
+  // back without the profiles screen.
+  EXPECT_FALSE(framesOf("QuimblesTitleScreen", 2).empty());
+  EXPECT_EQ(patchesOf("QuimblesTitleScreen", 2), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(framesOf("QuimblesLoadingFE", 2).empty());
+  EXPECT_EQ(again, 1);
+
+  // Run 2.
   EXPECT_EQ(end, eEndGameFrontEnd);
   EXPECT_EQ(screamsAtEnd, 1);
   EXPECT_GT(gameFrames, kUseAt);
@@ -140,16 +218,16 @@ TEST_F(LevelFlow, Dreskflr_CoinAndExit_SaveThenMainMenu) {
   EXPECT_EQ(stats.mice, 0u);
   EXPECT_EQ(stats.time, 30u);
   EXPECT_EQ(stats.lives, 8u);
-  // The loading screen started without a picture, then the session gave
-  // it the level's own (1).
-  EXPECT_EQ(loadingPictures, (std::vector<int>{-1, 1}));
+  // Each load: the loading screen started without a picture, then the
+  // session gave it the level's own (1).
+  EXPECT_EQ(loadingPictures, (std::vector<int>{-1, 1, -1, 1}));
   EXPECT_EQ(afterLevel, -1);
-  EXPECT_FALSE(skipsFrontEnd);
+  EXPECT_FALSE(skips2);
   EXPECT_NE(log.find("SRBMemcard::write - saving data"), std::string::npos);
   // The start item read CONTINUE and plays level 3, the last open story
   // level.
   EXPECT_EQ(startItem, "CONTINUE");
-  EXPECT_EQ(second, 3);
+  EXPECT_EQ(third, 3);
 
   // The card's level 1 record, read back into fresh memory.
   SRBMemcard* card = SRBMemcard::instance();

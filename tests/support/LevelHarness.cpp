@@ -583,6 +583,7 @@ void LevelHarness::unload() {
   CAIManager::instance()->FreeAI();
   Level::killInstance();
   m_level = nullptr;
+  m_game->deletePauseMenu();
   if (m_options.sound) GameSound::instance()->unloadLevelWad();
   settleFiles();
   if (m_rw) {

@@ -209,7 +209,7 @@ class LevelHarness : public InGameFrame {
   // The session's end, so that another level (or the same again) can be
   // loaded with this harness: out of the pause, the AI freed (its HUD
   // values stay until the next level's start), the level killed, the
-  // level's package and dictionary destroyed.
+  // pause menu deleted, the level's package and dictionary destroyed.
   void unload();
   // The level the next load reads (the application's choice of level).
   void setLevelNumber(uint32_t level) { m_options.levelNumber = level; }
