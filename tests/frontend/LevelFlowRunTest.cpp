@@ -264,6 +264,9 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
       {eEndGamePreviouslyPlayedLevel, 5, eEndGamePreviouslyPlayedLevel, 8, 5, 1},
       // The completion: column 0 (3) becomes the level to load and current.
       {eEndGameNextLevel, 1, eEndGameNextLevel, 3, 3, 1},
+      // After the final level as the previous one, the previous level takes
+      // the new current one (the title then passes the front end by).
+      {eEndGameNextLevel, 19, eEndGameNextLevel, 3, 3, 3},
   };
   start();
   eEndGameType type = eEndGameNone;
@@ -274,7 +277,7 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   for (const Case& c : kCases) {
     ++showing;
     type = c.type;
-    script({{"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1}});
+    script({{"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1}, {"QuimblesSaveGameScreen", 2, 60, EE_PAD_X, 1}});
     m_run->setLevels(1, c.previous);
     FE_GameInterface.setLevelToLoad(1);
     testing::internal::CaptureStdout();
@@ -286,7 +289,19 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
     EXPECT_EQ(m_run->previousLevel(), c.previousAfter) << c.type;
   }
   EXPECT_EQ(framesOf("QuimblesSaveGameScreen", 1).empty(), false);
-  EXPECT_TRUE(framesOf("QuimblesSaveGameScreen", 2).empty());
+  EXPECT_EQ(framesOf("QuimblesSaveGameScreen", 2).empty(), false);
+  EXPECT_TRUE(framesOf("QuimblesSaveGameScreen", 3).empty());
+  // With level 3 set, the title (START, its first showing in this run)
+  // passes the front end by: level 3 is the one to load, current and
+  // previous.
+  script({{"QuimblesTitleScreen", 1, 190, EE_PAD_START, 3}});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(m_run->title());
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(framesOf("QuimblesFrontEnd", 1).empty());
+  EXPECT_EQ(FE_GameInterface.getLevelToLoad(), 3);
+  EXPECT_EQ(m_run->currentLevel(), 3);
+  EXPECT_EQ(m_run->previousLevel(), 3);
 }
 
 }  // namespace

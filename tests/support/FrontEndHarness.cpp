@@ -160,14 +160,30 @@ bool FrontEndHarness::title() {
   delete m_bonusPreGame;
   m_bonusPreGame = nullptr;
   rw->CreateWorld(0, nullptr);
-  // A level set (after a completed level) passes the front end by.
+  // A level set (after a completed level) passes the front end by: on with
+  // the front-end stage's end as if it had chosen that level.
   if (m_currentLevel < 0) return false;
   FE_GameInterface.setLevelToLoad(m_currentLevel);
+  QuimblesFadingScreen::instance()->set_FadingStyle(0);
+  makeBonusRules();
+  endFrontEndStage();
   return true;
 }
 
-int FrontEndHarness::frontEnd(int startMode) {
+void FrontEndHarness::makeBonusRules() {
+  if (FE_GameInterface.getLevelToLoad() < kFirstBonusLevel) return;
+  delete m_bonusPreGame;
+  m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
+}
+
+void FrontEndHarness::endFrontEndStage() {
   RWWrapper* rw = m_level->renderer();
+  rw->DestroyWorld(0, false);
+  rw->destroyTextureDictionary(1);
+  m_currentLevel = m_previousLevel = FE_GameInterface.getLevelToLoad();
+}
+
+int FrontEndHarness::frontEnd(int startMode) {
   QuimblesFrontEnd* frontEnd = SRB_NEW QuimblesFrontEnd();
   FE_GameInterface.setLevelToLoad(-1);
   if (!frontEnd->initialize(startMode)) {
@@ -183,17 +199,11 @@ int FrontEndHarness::frontEnd(int startMode) {
   m_frontEnd = nullptr;
   QuimblesFadingScreen::instance()->set_FadingStyle(0);
   // A bonus level's rules are made now, for the level chosen.
-  if (FE_GameInterface.getLevelToLoad() >= kFirstBonusLevel) {
-    delete m_bonusPreGame;
-    m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
-  }
+  makeBonusRules();
   frontEnd->destroy();
   delete frontEnd;
-  rw->DestroyWorld(0, false);
-  rw->destroyTextureDictionary(1);
-  const int chosen = FE_GameInterface.getLevelToLoad();
-  m_currentLevel = m_previousLevel = chosen;
-  return chosen;
+  endFrontEndStage();
+  return FE_GameInterface.getLevelToLoad();
 }
 
 int FrontEndHarness::saveScreen() {

@@ -54,7 +54,8 @@
 // The application's globals: the level being played (-1 when the front end
 // is to be shown; currentLevel) and the level last chosen (previousLevel).
 // The title stage deletes a kept bonus pre-game screen and passes to the
-// level without the front end when a level is set (title() answers true).
+// level without the front end when a level is set (title() answers true),
+// ending the front-end stage as if the front end had chosen that level.
 // The front end's choice sets both; a bonus level chosen (20 and up) makes
 // the bonus pre-game screen, kept until the next title stage and shown
 // after each load of the level.
@@ -173,6 +174,11 @@ class FrontEndHarness {
  private:
   class Listener;
   void restartClock();
+  // The front-end stage after the choice (also when the title passes the
+  // front end by): the bonus rules for a bonus level, scene 0's world and
+  // slot 1 destroyed, the current and previous level set to the choice.
+  void makeBonusRules();
+  void endFrontEndStage();
   // The end-game dispatch and the completion sequence (above).
   void dispatch();
   void completion();
