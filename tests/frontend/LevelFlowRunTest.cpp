@@ -20,6 +20,7 @@
 #include "FEDialog.h"
 #include "FEDialogText.h"
 #include "FEMenuItem.h"
+#include "FETallyMenu.h"
 #include "FrontEndRunFixture.h"
 #include "HUDManager.h"
 #include "PauseMenuBackground.h"
@@ -33,6 +34,7 @@
 #include "QuimblesLoadingScreen.h"
 #include "QuimblesPauseMenu.h"
 #include "QuimblesSaveGameScreen.h"
+#include "QuimblesTallyScreen.h"
 #include "SRBMemcard.h"
 
 namespace {
@@ -96,8 +98,8 @@ class LevelFlow : public FrontEndRun {
 // pause ends with result 3, eEndGameFrontEnd, the level fades out; the
 // title's second showing goes on by itself and the front end comes back
 // without the profiles screen.
-// Run 2: door 1 again; the coin picked up and the exit used: the card's
-// statistics for
+// Run 2: door 1 again; the coin picked up and the exit used: the tally
+// counts to 1 (front-end sound 9 when complete), the card's statistics for
 // level 1 (completed, 1 coin), the save question answered YES (written),
 // the choice menu's GO TO MAIN MENU; the title, and the front end's start
 // item reads CONTINUE (level 3 open), which plays level 3.
@@ -119,6 +121,7 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   // Run 2.
   storyDoor1(&presses, 2);
   presses.push_back({"QuimblesGame", 2, kUseAt, EE_PAD_TRIANGLE, 2});
+  presses.push_back({"QuimblesTallyScreen", 1, 150, EE_PAD_X, 1});
   presses.push_back({"QuimblesSaveGameScreen", 1, 96, EE_PAD_LEFT, 1});  // to YES
   presses.push_back({"QuimblesSaveGameScreen", 1, 100, EE_PAD_X, 1});
   presses.push_back({"QuimblesSaveGameScreen", 1, 320, EE_PAD_DOWN, 1});  // GO TO MAIN MENU
@@ -133,6 +136,8 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   float lastFade = -1.0f;
   // Run 2's.
   int screamsAtEnd = -1, gameFrames = 0;
+  std::vector<int> tallyCounts;
+  int countAtSound9 = -1;
   std::string startItem;
   std::vector<int> loadingPictures;
   onFrame([&](const runtest::Frame& f) {
@@ -159,7 +164,17 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
       lastFade = QuimblesFadingScreen::instance()->get_Activity();
     }
     if (f.screen == "QuimblesGame" && f.showing == 2) ++gameFrames;
-    if (f.screen == "QuimblesSaveGameScreen" && screamsAtEnd < 0) screamsAtEnd = CAIManager::instance()->m_HUD.Screams;
+    if (f.screen == "QuimblesTallyScreen") {
+      if (screamsAtEnd < 0) screamsAtEnd = CAIManager::instance()->m_HUD.Screams;
+      QuimblesTallyScreen* tally = m_run->tallyScreen();
+      auto* menu = tally ? dynamic_cast<FETallyMenu*>(tally->get_Menu()) : nullptr;
+      if (menu) {
+        if (tallyCounts.empty() || tallyCounts.back() != menu->get_iCurProgress())
+          tallyCounts.push_back(menu->get_iCurProgress());
+        for (int patch : f.patches)
+          if (patch == FETallyMenu::kCountCompleteSound && countAtSound9 < 0) countAtSound9 = menu->get_iCurProgress();
+      }
+    }
     if (f.screen == "QuimblesFrontEnd" && f.showing == 3 && f.at == 110)
       startItem = m_run->frontEndScreen()->get_StartNewGameItem()->getDescription();
   });
@@ -208,6 +223,10 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   // Run 2.
   EXPECT_EQ(end, eEndGameFrontEnd);
   EXPECT_EQ(screamsAtEnd, 1);
+  // The tally counted from 0 to 1 and played sound 9 as the count was
+  // complete.
+  EXPECT_EQ(tallyCounts, (std::vector<int>{0, 1}));
+  EXPECT_EQ(countAtSound9, 1);
   EXPECT_GT(gameFrames, kUseAt);
   const harness::FrontEndHarness::Statistics& stats = m_run->lastStatistics();
   EXPECT_EQ(stats.level, 1);
@@ -247,8 +266,9 @@ namespace {
 
 // The end-game dispatch after "dreskflr" (row 1 of Levels: 3, 18, 111, 112,
 // 113), each type set by the test a few frames into the level: what comes
-// next, worked from the application cycle's table. The completion answers
-// GO TO NEXT LEVEL (no saved game selected: the choice at once).
+// next, worked from the application cycle's table. The completion's tally
+// is left with X and the save screen answers GO TO NEXT LEVEL (no saved
+// game selected: the choice at once).
 TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   struct Case {
     eEndGameType type;
@@ -277,7 +297,10 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   for (const Case& c : kCases) {
     ++showing;
     type = c.type;
-    script({{"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1}, {"QuimblesSaveGameScreen", 2, 60, EE_PAD_X, 1}});
+    script({{"QuimblesTallyScreen", 1, 150, EE_PAD_X, 1},
+            {"QuimblesTallyScreen", 2, 150, EE_PAD_X, 1},
+            {"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1},
+            {"QuimblesSaveGameScreen", 2, 60, EE_PAD_X, 1}});
     m_run->setLevels(1, c.previous);
     FE_GameInterface.setLevelToLoad(1);
     testing::internal::CaptureStdout();

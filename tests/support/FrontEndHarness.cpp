@@ -16,6 +16,7 @@
 #include "QuimblesIntroScreen.h"
 #include "QuimblesLoadingScreen.h"
 #include "QuimblesSaveGameScreen.h"
+#include "QuimblesTallyScreen.h"
 #include "QuimblesTitleScreen.h"
 #include "RWWrapper.h"
 #include "QuimblesLevels.h"
@@ -315,6 +316,14 @@ void FrontEndHarness::dispatch() {
 
 void FrontEndHarness::completion() {
   const int played = m_currentLevel;
+  if (played != kFinalLevel) {
+    QuimblesTallyScreen* tally = SRB_NEW QuimblesTallyScreen();
+    restartClock();
+    m_tally = tally;
+    tally->makeChoice(m_level->timer());
+    m_tally = nullptr;
+    delete tally;
+  }
   // The AI's values stay after its end until the next level's start.
   const HUD_DATA& values = CAIManager::instance()->m_HUD;
   HUDManager* hud = HUDManager::existingInstance();

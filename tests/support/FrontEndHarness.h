@@ -64,7 +64,9 @@
 // Levels row of the level played):
 //   front end, failed, failed 2   the current level -1 (title, front end);
 //   level reset                   nothing changes (the same level again);
-//   next level                    the completion: the card's
+//   next level                    the completion: the tally (made, the
+//                                 clock restarted, makeChoice, deleted; not
+//                                 after the final level), the card's
 //                                 statistics for
 //                                 the level (completed, the AI's Screams
 //                                 and Canisters, the HUD's best scares and
@@ -105,6 +107,7 @@ class QuimblesBonusPreGameScreen;
 class QuimblesBonusResultsScreen;
 class QuimblesFrontEnd;
 class QuimblesSaveGameScreen;
+class QuimblesTallyScreen;
 
 namespace harness {
 
@@ -158,6 +161,8 @@ class FrontEndHarness {
   QuimblesFrontEnd* frontEndScreen() const { return m_frontEnd; }
   // The save screen while saveScreen runs, else null.
   QuimblesSaveGameScreen* saveGameScreen() const { return m_saveScreen; }
+  // The tally while its makeChoice runs, else null.
+  QuimblesTallyScreen* tallyScreen() const { return m_tally; }
   // The bonus results while their makeChoice runs, else null.
   QuimblesBonusResultsScreen* bonusResultsScreen() const { return m_results; }
   // The bonus pre-game screen while one is kept (see above), else null.
@@ -196,6 +201,7 @@ class FrontEndHarness {
   QuimblesFrontEnd* m_frontEnd = nullptr;
   QuimblesSaveGameScreen* m_saveScreen = nullptr;
   QuimblesBonusResultsScreen* m_results = nullptr;
+  QuimblesTallyScreen* m_tally = nullptr;
 };
 
 }  // namespace harness
