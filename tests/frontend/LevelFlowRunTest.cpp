@@ -58,14 +58,15 @@ std::vector<Press> typeAnaAndAccept() {
 }
 
 // From the main menu (showing `showing` of the front end): PLAY GAME, down
-// to LEVEL SELECT, LEVELS, the first door.
+// to LEVEL SELECT, LEVELS, the first door (X 150 frames after LEVELS, time
+// for a door machine to bring the door down, which takes X only then).
 void storyDoor1(std::vector<Press>* presses, int showing) {
   presses->push_back({"QuimblesFrontEnd", showing, 60, EE_PAD_X, 1});
   presses->push_back({"QuimblesFrontEnd", showing, 120, EE_PAD_DOWN, 1});
   presses->push_back({"QuimblesFrontEnd", showing, 124, EE_PAD_DOWN, 1});
   presses->push_back({"QuimblesFrontEnd", showing, 128, EE_PAD_X, 1});
   presses->push_back({"QuimblesFrontEnd", showing, 188, EE_PAD_X, 1});
-  presses->push_back({"QuimblesFrontEnd", showing, 248, EE_PAD_X, 1});
+  presses->push_back({"QuimblesFrontEnd", showing, 338, EE_PAD_X, 1});
 }
 
 // The walk to the coin and the exit in "dreskflr" (blanks of the level's
@@ -366,7 +367,7 @@ TEST_F(LevelFlow, CrigwickRulesResultsPlayAgainAndQuit) {
   presses.push_back({"QuimblesFrontEnd", 1, 128, EE_PAD_X, 1});  // LEVEL SELECT
   presses.push_back({"QuimblesFrontEnd", 1, 188, EE_PAD_DOWN, 1});
   presses.push_back({"QuimblesFrontEnd", 1, 192, EE_PAD_X, 1});  // BONUSES
-  presses.push_back({"QuimblesFrontEnd", 1, 252, EE_PAD_X, 1});  // the first door
+  presses.push_back({"QuimblesFrontEnd", 1, 342, EE_PAD_X, 1});  // the first door, once down
   for (int showing : {1, 2}) presses.push_back({"QuimblesBonusPreGameScreen", showing, 60, EE_PAD_X, 1});
   presses.push_back({"QuimblesBonusResultsScreen", 1, 120, EE_PAD_X, 1});  // PLAY AGAIN
   presses.push_back({"QuimblesBonusResultsScreen", 2, 120, EE_PAD_DOWN, 1});
