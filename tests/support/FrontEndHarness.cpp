@@ -245,7 +245,8 @@ int FrontEndHarness::levelStage() {
   rw->set_ToKeep30fps(true);
   loading->setTexture(-1);
   char text[96];
-  std::snprintf(text, sizeof text, "Ingame memory: %d bytes, %d blocks", 0, 0);
+  std::snprintf(text, sizeof text, "Ingame memory: %d bytes, %d blocks",
+                static_cast<int>(SRBMemory::m_TotalAllocatedMemory), static_cast<int>(SRBMemory::m_NumberOfAllocations));
   loading->set_DebugingText(text);
   rw->setInGame(true);
   rw->setLevelNumber(static_cast<uint32_t>(number));
@@ -280,7 +281,8 @@ int FrontEndHarness::levelStage() {
   rw->set_ToKeep30fps(false);
   dispatch();
   loading->Start(false);
-  std::snprintf(text, sizeof text, "MEMORY: AFTER GAME= %d bytes, %d blocks", 0, 0);
+  std::snprintf(text, sizeof text, "MEMORY: AFTER GAME= %d bytes, %d blocks",
+                static_cast<int>(SRBMemory::m_TotalAllocatedMemory), static_cast<int>(SRBMemory::m_NumberOfAllocations));
   loading->set_DebugingText(text);
   return FE_GameInterface.getEndGameType();
 }
