@@ -54,11 +54,11 @@ TEST_F(AIDatabaseTest, TheDemoTablesAreFoundWithTheirCountsAndRecords) {
   EXPECT_EQ(loadBytes(bytes), 0);
   EXPECT_EQ(m_printed.find("***"), std::string::npos) << m_printed;
   EXPECT_EQ(ai().m_DBSize, static_cast<int>(bytes.size()));
-  EXPECT_EQ(ai().m_EntityCount, 14);
-  EXPECT_EQ(ai().m_StateDesCount, 5);
-  EXPECT_EQ(ai().m_StateTableCount, 13);
-  EXPECT_EQ(ai().m_TriggerCount, 12);
-  EXPECT_EQ(ai().m_ActionsCount, 38);
+  EXPECT_EQ(ai().m_EntityCount, 15);
+  EXPECT_EQ(ai().m_StateDesCount, 6);
+  EXPECT_EQ(ai().m_StateTableCount, 16);
+  EXPECT_EQ(ai().m_TriggerCount, 13);
+  EXPECT_EQ(ai().m_ActionsCount, 39);
   EXPECT_EQ(ai().m_VariableActionCount, 2);
   EXPECT_EQ(ai().m_ObjGenCount, 3);
   EXPECT_EQ(ai().m_CameraCount, 3);
@@ -362,7 +362,7 @@ TEST_F(AIDatabaseTest, ALevelWithoutItsOwnDatabaseLoadsTheDemoLevels) {
   EXPECT_STREQ(QuimblesGameAI::databasePath("wumpel", ".dlg").getAsChar(), "levels/dreskflr/dreskflr.dlg");
   const std::string out = printed([] { QuimblesGameAI::startLevel("wumpel"); });
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai().m_EntityCount, 14);
+  EXPECT_EQ(ai().m_EntityCount, 15);
   // The dialogue database by the same rule.
   EXPECT_EQ(ai().m_SpeechConversationEntries, 2);
 }

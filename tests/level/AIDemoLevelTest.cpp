@@ -30,10 +30,12 @@
 #include "QuimblesGameAI.h"
 #include "QuimblesHUDActionPlate.h"
 #include "SceneEntity.h"
+#include "RWObjectEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
 #include "ZInputManager.h"
 #include "eepad.h"
+#include "QuimblesFE_GameInterface.h"
 #include "support/FreshPad.h"
 #include "support/LevelHarness.h"
 
@@ -297,7 +299,7 @@ TEST_F(AIDemoLevel, WumpelRunsOnTheDemoLevelsTables) {
   QuimblesGameAI::startLevel("wumpel");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
-  EXPECT_EQ(ai->m_EntityCount, 14);
+  EXPECT_EQ(ai->m_EntityCount, 15);
   EXPECT_EQ(ai->m_SpeechConversationEntries, 2);
   EXPECT_NE(ai->objectOf(find("torvo")), nullptr);
   EXPECT_EQ(logLines(frame()), std::vector<std::string>({"AI LOG >> State change 0 - start to 1 - torvo walk"}));
@@ -797,3 +799,55 @@ TEST_F(AIDemoLevel, TheShowingRowsRunOnTheLevel) {
   EXPECT_EQ(cameras->getpCurrentCamera(), def);
   EXPECT_EQ(def->getFarBound(), 800.0f);
 }
+
+namespace {
+
+// The hall's coin and the exit, by a short pad script from the start
+// (follow camera: stick down walks north, right walks east; USE is
+// TRIANGLE in the default controller setup). The coin counts once, on the
+// first pass torvo is within 150 (3-D) of it, and leaves the world; USE
+// ends the level with the next-level outcome only within 150 of the bank.
+TEST_F(AIDemoLevel, TheHallsCoinCountsOnceAndUseAtTheBankEndsTheLevel) {
+  SceneEntity* t = torvo();
+  auto* coin = dynamic_cast<RWObjectEntity*>(find("coin01"));
+  SceneEntity* bank = find("bank01");
+  ASSERT_NE(coin, nullptr);
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(ai->objectOf(coin), nullptr);
+  frame();
+  eePadSetSticks(0, 128, 255, 128, 128);
+  // The AI runs after the frame's move: the pass that counts is the first
+  // to end within 150 (torvo walks 23.3 a frame).
+  int counted = 0;
+  for (int i = 0; i < 38; ++i) {
+    frame();
+    const float distance = (t->getPosition() - coin->getPosition()).length();
+    if (!counted && distance <= 150.0f) counted = i + 1;
+    EXPECT_EQ(ai->m_HUD.Screams, counted ? 1 : 0) << i << " at " << distance;
+    EXPECT_EQ(coin->isActive(), counted == 0) << i;
+  }
+  EXPECT_GT(counted, 0);
+  EXPECT_EQ(ai->objectOf(coin)->CUR_STATE, 5);
+  // USE out of the bank's reach: nothing.
+  eePadSetSticks(0, 128, 128, 128, 128);
+  ASSERT_GT((t->getPosition() - bank->getPosition()).length(), 150.0f);
+  eePadSetButtons(0, EE_PAD_TRIANGLE);
+  frame();
+  eePadSetButtons(0, 0);
+  frame();
+  EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNone);
+  // East to the bank, then USE.
+  eePadSetSticks(0, 255, 128, 128, 128);
+  for (int i = 0; i < 10; ++i) frame();
+  eePadSetSticks(0, 128, 128, 128, 128);
+  frame();
+  ASSERT_LE((t->getPosition() - bank->getPosition()).length(), 150.0f);
+  EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNone);
+  eePadSetButtons(0, EE_PAD_TRIANGLE);
+  frame();
+  eePadSetButtons(0, 0);
+  EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNextLevel);
+  EXPECT_EQ(ai->m_HUD.Screams, 1);
+}
+
+}  // namespace

@@ -34,6 +34,54 @@
 //             as the game left it in the hand-over record): made,
 //             initialised, the clock restarted, makeChoice, deleted; the
 //             answer is its result (0 next level, 1 main menu, 2 bonus).
+//   levelStage the level stage: the level to load read through the loading
+//             screen ("Game data loading") by the level harness, the clock
+//             restarted, the bonus pre-game screen's makeChoice when one is
+//             kept, the game at 30 frames a second with the HUD's
+//             held object emptied and the HUD reset, whole in-game frames
+//             (the running screen "QuimblesGame") until the session has
+//             faded out on its end-game type, the session's end
+//             (LevelHarness::unload); after a bonus level (20 and up) the
+//             bonus results screen (made, the clock restarted, makeChoice,
+//             deleted), whose 0 (PLAY AGAIN) makes the end-game type a
+//             level reset and anything else the front end; the screens at
+//             60 frames a second again, then the end-game dispatch below;
+//             the answer is the
+//             end-game type the dispatch left (a type that goes to the
+//             front end means the title stage comes next, any other the
+//             level stage again, with the level to load set).
+//
+// The application's globals: the level being played (-1 when the front end
+// is to be shown; currentLevel) and the level last chosen (previousLevel).
+// The title stage deletes a kept bonus pre-game screen and passes to the
+// level without the front end when a level is set (title() answers true),
+// ending the front-end stage as if the front end had chosen that level.
+// The front end's choice sets both; a bonus level chosen (20 and up) makes
+// the bonus pre-game screen, kept until the next title stage and shown
+// after each load of the level.
+//
+// The end-game dispatch (the hand-over record's end-game type, row = the
+// Levels row of the level played):
+//   front end, failed, failed 2   the current level -1 (title, front end);
+//   level reset                   nothing changes (the same level again);
+//   next level                    the completion: the tally (made, the
+//                                 clock restarted, makeChoice, deleted; not
+//                                 after the final level), the card's
+//                                 statistics for
+//                                 the level (completed, the AI's Screams
+//                                 and Canisters, the HUD's best scares and
+//                                 30 minus its best scare time, not below
+//                                 0, the AI's Lives), the save screen; its
+//                                 result 1 (always after the final level)
+//                                 is the front end, 2 column 1 of the row
+//                                 (with a bonus pre-game screen made for
+//                                 it), any other column 0, which becomes
+//                                 the level to load and the current level;
+//   sub 1 to sub 4                level to load = column 1 to 4 of the row;
+//   any other                     level to load = column 0 of the previous
+//                                 level's row, the previous and the current
+//                                 level swapped.
+// The level stage's intro and end movies are not played here.
 //
 // Each frame the screens show (at each vertical blank) the harness lets the
 // disc's file operations finish (with sound, as the level harness does, so
@@ -55,8 +103,11 @@
 
 #include "LevelHarness.h"
 
+class QuimblesBonusPreGameScreen;
+class QuimblesBonusResultsScreen;
 class QuimblesFrontEnd;
 class QuimblesSaveGameScreen;
+class QuimblesTallyScreen;
 
 namespace harness {
 
@@ -82,16 +133,40 @@ class FrontEndHarness {
   bool loadPadScript(const std::string& script, std::string* error);
 
   void intro();
-  void title();
+  // True when a level is set and the front end is passed over.
+  bool title();
   // The level chosen, or -1 when the front end could not be initialised.
   int frontEnd(int startMode);
   // The save screen's result, or -1 when it could not be initialised.
   int saveScreen();
+  // The level stage (above): the end-game type after the dispatch, or -1
+  // when the level could not be loaded (the session ended again).
+  int levelStage();
+
+  int currentLevel() const { return m_currentLevel; }
+  int previousLevel() const { return m_previousLevel; }
+  // Sets both as a test wants them before a stage.
+  void setLevels(int current, int previous) {
+    m_currentLevel = current;
+    m_previousLevel = previous;
+  }
+  // The level the last completion stored in the card, and what it passed.
+  struct Statistics {
+    int level = -1;
+    uint32_t coins = 0, cans = 0, mice = 0, time = 0, lives = 0;
+  };
+  const Statistics& lastStatistics() const { return m_statistics; }
 
   // The front end while frontEnd runs, else null.
   QuimblesFrontEnd* frontEndScreen() const { return m_frontEnd; }
   // The save screen while saveScreen runs, else null.
   QuimblesSaveGameScreen* saveGameScreen() const { return m_saveScreen; }
+  // The tally while its makeChoice runs, else null.
+  QuimblesTallyScreen* tallyScreen() const { return m_tally; }
+  // The bonus results while their makeChoice runs, else null.
+  QuimblesBonusResultsScreen* bonusResultsScreen() const { return m_results; }
+  // The bonus pre-game screen while one is kept (see above), else null.
+  QuimblesBonusPreGameScreen* bonusPreGameScreen() const { return m_bonusPreGame; }
   // Blanks since the harness started.
   uint64_t blank() const;
   LevelHarness& level() { return *m_level; }
@@ -104,14 +179,29 @@ class FrontEndHarness {
  private:
   class Listener;
   void restartClock();
+  // The front-end stage after the choice (also when the title passes the
+  // front end by): the bonus rules for a bonus level, scene 0's world and
+  // slot 1 destroyed, the current and previous level set to the choice.
+  void makeBonusRules();
+  void endFrontEndStage();
+  // The end-game dispatch and the completion sequence (above).
+  void dispatch();
+  void completion();
 
   Options m_options;
   std::unique_ptr<LevelHarness> m_level;
   std::unique_ptr<Listener> m_listener;
   FrameHook m_hook;
   uint64_t m_firstBlank = 0;
+  // The bonus pre-game screen, from a bonus choice to the next title stage.
+  QuimblesBonusPreGameScreen* m_bonusPreGame = nullptr;
+  int m_currentLevel = -1;
+  int m_previousLevel = 0;
+  Statistics m_statistics;
   QuimblesFrontEnd* m_frontEnd = nullptr;
   QuimblesSaveGameScreen* m_saveScreen = nullptr;
+  QuimblesBonusResultsScreen* m_results = nullptr;
+  QuimblesTallyScreen* m_tally = nullptr;
 };
 
 }  // namespace harness

@@ -42,6 +42,7 @@
 #include "SndInterface_Base.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "StoryCamera.h"
 #include "ZAudioIOP.h"
 #include "ZController.h"
 #include "ZInputManager.h"
@@ -560,6 +561,35 @@ bool LevelHarness::runStep(eFrameStep step) {
   }
   if (ran) m_ran.push_back(step);
   return true;
+}
+
+void LevelHarness::unload() {
+  if (m_paused) {
+    SRBGameMode::togglePause();
+    m_paused = false;
+  }
+  // As the session's destroy: no vibration outlives the level, and no
+  // camera keeps a subject of the level.
+  if (ZInputManager* input = ZInputManager::existingInstance())
+    if (ZController* pad = input->getController(0)) pad->setRumble(0.0f);
+  if (SorbelCameraManager* cameras = SorbelCameraManager::existingInstance()) {
+    if (SorbelCamera* camera = cameras->getpDefaultCamera()) {
+      camera->setSubject(nullptr);
+      camera->ResetToDefaultValues();
+    }
+    if (SorbelCamera* camera = cameras->getpCurrentCamera()) camera->setSubject(nullptr);
+    if (SorbelCamera* camera = cameras->getStoryCamera()) camera->setSubject(nullptr);
+  }
+  CAIManager::instance()->FreeAI();
+  Level::killInstance();
+  m_level = nullptr;
+  m_game->deletePauseMenu();
+  if (m_options.sound) GameSound::instance()->unloadLevelWad();
+  settleFiles();
+  if (m_rw) {
+    m_rw->destroyWad();
+    m_rw->destroyTextureDictionary(0);
+  }
 }
 
 void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {

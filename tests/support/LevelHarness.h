@@ -206,6 +206,14 @@ class LevelHarness : public InGameFrame {
   bool soundStarted() const { return m_soundStarted; }
   // The steps the last frame ran, in order.
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
+  // The session's end, so that another level (or the same again) can be
+  // loaded with this harness: out of the pause, the AI freed (its HUD
+  // values stay until the next level's start), the level killed, the
+  // pause menu deleted, the level's package and dictionary destroyed.
+  void unload();
+  // The level the next load reads (the application's choice of level).
+  void setLevelNumber(uint32_t level) { m_options.levelNumber = level; }
+  uint32_t levelNumber() const { return m_options.levelNumber; }
 
   // Places scene 0's camera at `eye` looking at `target` (world up +y), as
   // a fixed camera for pictures: a still camera of the harness standing

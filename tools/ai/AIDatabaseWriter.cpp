@@ -144,6 +144,17 @@ Table& Table::row(const Row& fields) {
   return *this;
 }
 
+Table& Table::set(int index, const std::string& field, const Value& value) {
+  Row& fields = m_rows.at(static_cast<size_t>(index));
+  for (auto& [name, v] : fields)
+    if (name == field) {
+      v = value;
+      return *this;
+    }
+  fields.push_back({field, value});
+  return *this;
+}
+
 Table& Table::rawRow(const std::vector<uint8_t>& bytes) {
   m_rows.emplace_back();
   m_raw.push_back(bytes);

@@ -81,6 +81,9 @@ class Table {
   explicit Table(const Schema& schema) : m_schema(schema) {}
   // Appends a record; answers the table for chaining.
   Table& row(const Row& fields);
+  // Sets (or adds) one field of a record already appended; answers the
+  // table for chaining.
+  Table& set(int index, const std::string& field, const Value& value);
   // Appends a record of raw bytes (tests of malformed data); it must be the
   // record size long.
   Table& rawRow(const std::vector<uint8_t>& bytes);

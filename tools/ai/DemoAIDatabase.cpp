@@ -9,7 +9,7 @@
 //
 // States (STDES.TXT): 0 "start" (rows 1-2), 1 "torvo walk" (rows 3-8,
 // parent 4), 2 "nubo watch" (row 9), 3 "nubo alert" (row 10), 4 "torvo
-// talk" (appended with the function codes' rows, below).
+// talk" (appended with the function codes' rows, below), 5 "coin taken".
 //   - torvo, state 0: on INITIALIZE (code 46) its log mask becomes 5 (code
 //     23) and it goes to "torvo walk"; the row's sound (SNDDES 1) starts the
 //     level music, the office's ambient loop and crate01's hum.
@@ -64,22 +64,31 @@ namespace {
 //   - State 4 "torvo talk", the parent of "torvo walk": within 200 of nubo
 //     the TALK sign shows (code 8); a new USE there starts conversation 1
 //     of the dialogue database (levels/dreskflr/dreskflr.dlg).
-//   - Actions no state runs, for whoever runs an action by number (in this
-//     order): a coin (24, 1), a canister (75, 1), the scare challenge's
-//     start (76, 30), a scare (73, 1), its second (78, -1) and its end (77),
-//     a hurt (12, -1) and a full health (11, 5), the lamp used and dropped
-//     by the current object (52, 53 on "hall_lamp"), a grey ambient light
-//     (40, 50), the office not drawn and drawn again (87, -3 and 3), the
-//     coin held and dropped (13 on "coin01", 14), and the exit (61).
-//   - An exit trigger: within 100 of "ladder02" (the ladder's top); the
-//     exit action is not tied to it by a state row, so that a walk to the
-//     ladder's top does not end the level.
+//   - Actions for whoever runs an action by number (in this order; only
+//     the coin and the exit are also run by state rows, below): a coin
+//     (24, 1), a canister (75, 1), the scare challenge's start (76, 30), a
+//     scare (73, 1), its second (78, -1) and its end (77), a hurt (12, -1)
+//     and a full health (11, 5), the lamp used and dropped by the current
+//     object (52, 53 on "hall_lamp"), a grey ambient light (40, 50), the
+//     office not drawn and drawn again (87, -3 and 3), the coin held and
+//     dropped (13 on "coin01", 14), the exit (61), and the object taken
+//     out of play (3).
+//   - The hall's coin: "coin01" waits (state 0, "start" widened to its
+//     rows) until torvo is within 150 of it; then it counts one coin
+//     (24, 1), takes itself out of play (code 3: deactivated, so it no
+//     longer steps) and goes to state 5 "coin taken", which has no rows.
+//   - The exit: the hall's computer bank "bank01". A new USE within 150 of
+//     it ("torvo talk", so in every walking state) ends the level with the
+//     next-level outcome (61). From the start, a walk north picks up the
+//     coin on the way, and the bank is a short walk north-east of it.
 void addTalkAndFunctionRows(Database& db) {
   Table& entities = db.table("Entities.txt");
   const int lamp = entities.rows();
   entities.row({{"type", 0}, {"Internal_Name", "hall_lamp"}, {"Name", "Lamp"}});
   const int coin = entities.rows();
   entities.row({{"type", 0}, {"Internal_Name", "coin01"}, {"Name", "Coin"}});
+  const int bank = entities.rows();
+  entities.row({{"type", 0}, {"Internal_Name", "bank01"}, {"Name", "Computer bank"}});
 
   Table& triggers = db.table("TRIGGER.txt");
   const int nearNubo = triggers.rows();
@@ -98,16 +107,28 @@ void addTalkAndFunctionRows(Database& db) {
                 {"Distance", 200},
                 {"Animation_Frame", -1},
                 {"Check_All", 1}});
-  triggers.row({{"Name", "at the exit"},
+  const int useAtExit = triggers.rows();
+  triggers.row({{"Name", "use at the exit"},
+                {"Event", 8},
                 {"Do_Distance_Check", 1},
                 {"Entity1", 1},
-                {"Entity2", 11},
-                {"Distance", 100},
+                {"Entity2", bank},
+                {"Distance", 150},
+                {"Animation_Frame", -1},
+                {"Check_All", 1}});
+  const int atCoin = triggers.rows();
+  triggers.row({{"Name", "torvo at the coin"},
+                {"Do_Distance_Check", 1},
+                {"Entity1", 1},
+                {"Entity2", coin},
+                {"Distance", 150},
                 {"Animation_Frame", -1},
                 {"Check_All", 1}});
 
   Table& actions = db.table("ACTIONS.txt");
   const int talkSign = actions.rows();
+  const int coinAction = talkSign + 2;
+  const int exitAction = talkSign + 17;
   actions.row({{"Name", "talk sign"}, {"Function_To_Execute", 8}})
       .row({{"Name", "talk"}, {"Dialog_Index", 1}})
       .row({{"Name", "coin"}, {"Function_To_Execute", 24}, {"Function_Parameter", 1}})
@@ -126,6 +147,8 @@ void addTalkAndFunctionRows(Database& db) {
       .row({{"Name", "hold coin"}, {"Function_To_Execute", 13}, {"Attachment_Entity", coin}})
       .row({{"Name", "drop held"}, {"Function_To_Execute", 14}})
       .row({{"Name", "exit"}, {"Function_To_Execute", 61}});
+  const int takeSelf = actions.rows();
+  actions.row({{"Name", "taken"}, {"Function_To_Execute", 3}});
 
   Table& states = db.table("STATES.txt");
   const int first = states.rows();
@@ -134,7 +157,26 @@ void addTalkAndFunctionRows(Database& db) {
             {"Current_State", 4},
             {"Trigger_Description", nearNubo + 1},
             {"Action_Description", talkSign + 1}});
-  db.table("STDES.TXT").row({{"Parent", 0}, {"firstIndex", first}, {"lastIndex", first + 1}, {"Name", "torvo talk"}});
+  // The coin's rows; both fire in the pass torvo comes near, the state
+  // changes after it. Every object starts in state 0, whose rows are those
+  // "start" spans: it is widened to reach them (the rows between belong to
+  // other states or entities and are passed over).
+  const int coinTaken = 5;
+  const int coinRows = states.rows();
+  db.table("STDES.TXT").set(0, "lastIndex", coinRows + 1);
+  states.row({{"entity", coin},
+              {"Current_State", 0},
+              {"Exit_State", coinTaken},
+              {"Trigger_Description", atCoin},
+              {"Action_Description", coinAction}})
+      .row({{"entity", coin}, {"Current_State", 0}, {"Trigger_Description", atCoin}, {"Action_Description", takeSelf}})
+      .row({{"entity", 1},
+            {"Current_State", 4},
+            {"Trigger_Description", useAtExit},
+            {"Action_Description", exitAction}});
+  db.table("STDES.TXT")
+      .row({{"Parent", 0}, {"firstIndex", first}, {"lastIndex", first + 4}, {"Name", "torvo talk"}})
+      .row({{"Parent", 0}, {"Name", "coin taken"}});
 }
 
 }  // namespace
