@@ -5,6 +5,7 @@
 
 #include "BaseFixture.h"
 #include "CollisionWriter.h"
+#include "DemoDoorAssets.h"
 #include "DemoFrontEndAssets.h"
 #include "DemoHudAssets.h"
 #include "DemoLoadingAssets.h"
@@ -204,6 +205,8 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  // The level-select door machine and its doors.
+  for (kitbytes::NativeTexture& t : demodoors::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
