@@ -88,6 +88,9 @@ class FEMenuMenu : public FEMenu {
   // An on/off setting (FEMenuItemBool): mode 0 "controller_item" 246 x 55,
   // mode 1 "stereobutton" 210 x 48.
   void addItem(const char* text, bool* variable, void (*callback)(bool), int mode);
+  // A level door (FELevelSelectItem): description, open flag, door picture,
+  // the locked picture "locked_door" and the level; answers its return id.
+  int addItem(const char* text, const char* doorImage, bool unlocked, int levelID);
   // An item with a picture pad (FEMenuPaddedItem); answers its return id.
   int addPaddedItem(const char* text, const char* imageName, int width, int height);
 
