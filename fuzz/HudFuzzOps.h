@@ -1,6 +1,6 @@
 // The byte language of hud_fuzz: a list of operations, each an opcode byte
 // and its arguments, as the AI and the loaders give them to the HUD, the
-// loading screen and the fader. Shared by the target and its seed writer.
+// loading screen and the fader, and as the game runs the pause menu. Shared by the target and its seed writer.
 //
 //   text:  u16 length (little-endian), then that many bytes (any bytes; the
 //          text ends at its first zero byte, or at its length)
@@ -47,6 +47,9 @@ enum Op : uint8_t {
   kFaderReset,        // reset
   kPad,               // u8 buttons low, u8 buttons high, u8 stick y
   kOverlay,           // u8 flag: the overlay's m_active
+  kPauseMenu,         // u8: 0 pause (the menu made on first use, then Reset), 1 a paused frame
+                      // (evolve, updatePause, HUD and menu drawn), 2 the menu drawn alone
+  kPauseValues,       // s16 Screams, s16 Scares, s16 Canisters: the AI's HUD values
   kNumOps
 };
 

@@ -1,5 +1,6 @@
-// The HUD, the loading screen and the fader under arbitrary sequences of
-// the calls the AI and the loaders make (fuzz/HudFuzzOps.h): texts of any
+// The HUD, the loading screen, the fader and the pause menu under arbitrary
+// sequences of the calls the AI, the loaders and the game's pause make
+// (fuzz/HudFuzzOps.h): texts of any
 // bytes and length into the speech box and the loading screen, counts,
 // kinds, modes, indices (also out of range), seconds, picture indices and
 // progress values, interleaved with frames (update or the paused update,
@@ -27,6 +28,14 @@
 // A self-check at start-up runs two probes twice each, one after the other,
 // and needs the same ending both times.
 //
+// The pause menu (QuimblesPauseMenu) is made by an input's first pause and
+// deleted at its end; while paused it steps and draws as the game runs it,
+// over the AI's HUD values of any s16 (screams, scares, canisters), the
+// HUD's best scares and time and its timer, any level (the bonus layout),
+// and the pad (its entries, its question before RESTART and QUIT); a result
+// of 1 or more ends the pause, as in the game. The language text base its
+// question reads is made at start-up.
+//
 // The loading screen reads its picture file anew at every picture index and
 // frees it after drawing; the pictures are read once at start-up and each
 // read answers the picture as it was read (name, mask, filter and
@@ -48,6 +57,8 @@
 #include "FuzzCheck.h"
 #include "FuzzOutput.h"
 #include "GameSound.h"
+#include "FEMenuMenu.h"
+#include "GameTextBase.h"
 #include "GameTimer.h"
 #include "HUDCoinsContainer.h"
 #include "HUDDisabledInputScreen.h"
@@ -64,6 +75,7 @@
 #include "QuimblesHUDActionPlate.h"
 #include "QuimblesHUDButton.h"
 #include "QuimblesLoadingScreen.h"
+#include "QuimblesPauseMenu.h"
 #include "RWWrapper.h"
 #include "ZController.h"
 #include "ZCore.h"
@@ -269,6 +281,56 @@ void checkRanges(HUDManager* hud) {
   FUZZ_CHECK(ghost >= 0.0f && ghost <= 100.0f);
 }
 
+// ---- the pause menu ------------------------------------------------------------------------------------
+
+// The input's pause menu (made by its first pause) and whether the game is
+// paused.
+QuimblesPauseMenu* g_pause = nullptr;
+bool g_paused = false;
+
+// kPauseMenu; `frames` bounds the frames drawn.
+void pauseMenu(Reader& in, int& frames) {
+  const uint8_t what = in.u8() % 3;
+  if (what == 0) {
+    // The game pauses only while it runs.
+    if (g_paused) return;
+    if (!g_pause) g_pause = new QuimblesPauseMenu();
+    g_pause->Reset();
+    g_paused = true;
+    return;
+  }
+  // Neither step nor drawing while the game runs.
+  if (!g_paused || ++frames > 200) return;
+  if (what == 1) {
+    const int result = g_pause->evolve();
+    FUZZ_CHECK(result >= -1 && result <= 6);
+    HUDManager::instance()->updatePause();
+    if (result >= 1) g_paused = false;
+    frame2d([] {
+      HUDManager::instance()->Render();
+      if (g_paused) g_pause->Render();
+    });
+  } else {
+    frame2d([] { g_pause->Render(); });
+  }
+  const float fade = g_pause->get_Menu()->get_fadeValue();
+  FUZZ_CHECK(fade >= 0.0f && fade <= 100.0f);
+}
+
+// kPauseValues.
+void pauseValues(Reader& in) {
+  HUD_DATA& values = CAIManager::instance()->m_HUD;
+  values.Screams = in.s16();
+  values.Scares = in.s16();
+  values.Canisters = in.s16();
+}
+
+void endPauseMenu() {
+  delete g_pause;
+  g_pause = nullptr;
+  g_paused = false;
+}
+
 std::string ending();
 
 // One input, from the start state and back to it; where it ended goes to
@@ -439,12 +501,19 @@ void run(const uint8_t* data, size_t size, std::string* end = nullptr) {
       case hudfuzz::kOverlay:
         hud->get_HUDDisabledEffect()->set_Active(in.u8() & 1);
         break;
+      case hudfuzz::kPauseMenu:
+        pauseMenu(in, frames);
+        break;
+      case hudfuzz::kPauseValues:
+        pauseValues(in);
+        break;
       default:
         break;
     }
     checkRanges(hud);
   }
   if (end) *end = ending();
+  endPauseMenu();
   toStart();
 }
 
@@ -632,6 +701,36 @@ std::vector<uint8_t> probe(bool second) {
   put16(p, 9);
   op(kAlarm, {0});
   frames(4, 17, false);
+  // The pause menu over values the game never gives, in and out of its
+  // question (QUIT, then NO in the first probe; RESTART, YES in the second).
+  op(kLevel, {second ? 22 : 1});
+  op(kPauseValues);
+  put16(p, second ? -32768 : 42);
+  put16(p, second ? 32767 : 5);
+  put16(p, second ? -1 : 3);
+  op(kPauseMenu, {0});
+  auto paused = [&](int n, int buttons) {
+    op(kPad, {buttons & 0xff, buttons >> 8, 128});
+    for (int i = 0; i < n; ++i) {
+      op(kTick);
+      put16(p, 17);
+      op(kPauseMenu, {1});
+    }
+  };
+  paused(26, 0);
+  for (int i = 0; i < (second ? 1 : 2); ++i) {
+    paused(1, EE_PAD_DOWN);
+    paused(1, 0);
+  }
+  paused(1, EE_PAD_X);
+  paused(80, 0);
+  if (second) {
+    paused(1, EE_PAD_LEFT);
+    paused(1, 0);
+  }
+  paused(1, EE_PAD_X);
+  paused(30, 0);
+  op(kPauseMenu, {2});
   return p;
 }
 
@@ -669,6 +768,7 @@ void start() {
   QuimblesLoadingScreen::instance();
   CAIManager::instance();
   GameSound::instance();
+  GameTextBase::instance();
   readPictures();
   gameResets(hud);
   releasePads();

@@ -3,7 +3,8 @@
 // The seeds follow the tests' fixtures: the speech box's seven-line text
 // typed, scrolled and closed; a level's loading reports with its picture,
 // progress and finish; play, pause and fades with the counters, timer,
-// alarm and awards.
+// alarm and awards; the pause menu over the level's statistics, QUIT and
+// its question answered YES.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -137,6 +138,57 @@ std::vector<uint8_t> play() {
   return s;
 }
 
+// The pad's buttons as the pad library takes them (platform/ee/eepad.h).
+constexpr int kPadX = 0x0040, kPadDown = 0x4000, kPadLeft = 0x8000;
+
+// Paused frames with `buttons` held: the menu's step, the HUD's paused
+// step, both drawn.
+void pausedFrames(std::vector<uint8_t>& s, int n, int buttons) {
+  s.push_back(kPad);
+  s.push_back(static_cast<uint8_t>(buttons & 0xff));
+  s.push_back(static_cast<uint8_t>(buttons >> 8));
+  s.push_back(128);
+  for (int i = 0; i < n; ++i) {
+    s.push_back(kTick);
+    put16(s, 17);
+    s.push_back(kPauseMenu);
+    s.push_back(1);
+  }
+}
+
+std::vector<uint8_t> pause() {
+  std::vector<uint8_t> s;
+  s.push_back(kGameMode);
+  s.push_back(0);
+  s.push_back(kCounter);
+  s.push_back(1);
+  put16(s, 3);
+  s.push_back(kBestMice);
+  put16(s, 5);
+  put16(s, 96);  // 12 s left: "TIME: 18.0"
+  s.push_back(kPauseValues);
+  put16(s, 42);  // Screams
+  put16(s, 2);   // Scares
+  put16(s, 4);   // Canisters
+  frames(s, 4);
+  s.push_back(kGameMode);
+  s.push_back(2);
+  s.push_back(kPauseMenu);
+  s.push_back(0);
+  pausedFrames(s, 26, 0);
+  for (int i = 0; i < 2; ++i) {
+    pausedFrames(s, 1, kPadDown);
+    pausedFrames(s, 1, 0);
+  }
+  pausedFrames(s, 1, kPadX);
+  pausedFrames(s, 80, 0);
+  pausedFrames(s, 1, kPadLeft);
+  pausedFrames(s, 1, 0);
+  pausedFrames(s, 1, kPadX);
+  pausedFrames(s, 30, 0);
+  return s;
+}
+
 bool write(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
   if (!f) return false;
@@ -155,5 +207,6 @@ int main(int argc, char** argv) {
   bool ok = write(folder, "speech", speech());
   ok &= write(folder, "loading", loading());
   ok &= write(folder, "play", play());
+  ok &= write(folder, "pause", pause());
   return ok ? 0 : 1;
 }

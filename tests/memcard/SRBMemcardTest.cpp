@@ -201,6 +201,22 @@ TEST_F(MemcardTest, ReadAndWriteNeedASelection) {
   });
 }
 
+// The selected player's name, as the selection found it; "" without one.
+TEST_F(MemcardTest, TheSelectedPlayersName) {
+  const int zed = makeSavedGame("ZED 1.");
+  const int abc = makeSavedGame("ABC");
+  quietly([&] {
+    EXPECT_TRUE(mc->setSelection(0, zed));
+    EXPECT_STREQ(mc->getSelectionName(), "ZED 1.");
+    EXPECT_TRUE(mc->setSelection(0, abc));
+    EXPECT_STREQ(mc->getSelectionName(), "ABC");
+    EXPECT_FALSE(mc->setSelection(0, 7));
+    EXPECT_STREQ(mc->getSelectionName(), "");
+    mc->setSelection(0, -1);
+    EXPECT_STREQ(mc->getSelectionName(), "");
+  });
+}
+
 // A damaged or foreign data file never replaces the progress in memory.
 TEST_F(MemcardTest, DamagedDataFilesAreRefused) {
   struct Case {

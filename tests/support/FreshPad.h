@@ -22,4 +22,17 @@ inline void plugFreshPad0() {
   testing::internal::GetCapturedStdout();
 }
 
+// The pad library back to its start, its ports open again where an input
+// manager made earlier in the program (which a library reset does not
+// reopen) reads them; then pad 0 freshly plugged.
+inline void resetPadsAndPlugFreshPad0() {
+  eePadResetForTest();
+  if (ZInputManager::existingInstance()) {
+    scePadInit(0);
+    for (unsigned port = 0; port < ZInputManager::numMaxControllers(); ++port)
+      scePadPortOpen(static_cast<int>(port), 0, PadDMABuffers[port]);
+  }
+  plugFreshPad0();
+}
+
 }  // namespace harness

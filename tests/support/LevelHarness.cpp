@@ -27,6 +27,9 @@
 #include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesGameSound.h"
+#include "QuimblesDebugSwitches.h"
+#include "QuimblesPauseMenu.h"
+#include "SRBMemcard.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWTextureRead.h"
@@ -129,7 +132,8 @@ DemoData::~DemoData() {
 
 // ---- the harness ----------------------------------------------------------------------------------
 
-LevelHarness::LevelHarness(const Options& options) : m_options(options) {
+LevelHarness::LevelHarness(const Options& options)
+    : m_options(options), m_boundingVolumes(g_showEntityBoundingVolume) {
   resetLayer();
   FE_GameInterface.setEndGameType(eEndGameNone);
   // Without sound the game runs as after a failed start-up of sound: no
@@ -165,6 +169,11 @@ LevelHarness::~LevelHarness() {
   // first), then the sound, then the layer.
   CAIManager::instance()->FreeAI();
   Level::killInstance();
+  // The pause menu after the level, before the HUD whose dictionary its
+  // icons come from; its debug switches back as they were.
+  m_game->deletePauseMenu();
+  if (m_cameraDebug) SorbelCamera::exitDebugMode();
+  g_showEntityBoundingVolume = m_boundingVolumes;
   // The next harness starts a fresh run: every process-wide AI value back
   // to its start.
   CAIManager::destroyInstanceForTest();
@@ -251,6 +260,9 @@ bool LevelHarness::readPackage() {
     screen->setTexture(static_cast<int>(m_options.levelNumber));
     HUDManager::instance()->ResetValues();
     report("Pause stuff init", 2.66f);
+    // The pause menu draws from the HUD's dictionary and the application's
+    // fonts: made where the application's screens are.
+    m_game->createPauseMenu();
     report("HUD stuff init", 2.8f);
     HUDManager::instance()->Show(true);
   }
@@ -334,18 +346,68 @@ void LevelHarness::togglePause() {
   SRBGameMode::togglePause();
   m_paused = true;
   if (hud) hud->setGameMode(2);
+  GameSound::instance()->pause();
+  if (QuimblesPauseMenu* menu = m_game->getPauseMenu()) menu->Reset();
 }
 
 void LevelHarness::resume() {
   if (!m_paused) return;
+  endPause(1);
+}
+
+void LevelHarness::endPause(int result) {
   SRBGameMode::togglePause();
   m_paused = false;
-  if (HUDManager* hud = HUDManager::existingInstance()) hud->setGameMode(0);
+  HUDManager* hud = HUDManager::existingInstance();
+  switch (result) {
+    case 1:
+      if (hud) hud->setGameMode(0);
+      GameSound::instance()->unpause();
+      break;
+    case 2:
+      // The level fades out and starts again; the sound stays paused.
+      if (hud) hud->Reset();
+      FE_GameInterface.setEndGameType(eEndGameLevelReset);
+      m_game->setFadeMode(2);
+      break;
+    case 3:
+      // The level fades out to the front end; the sound stays paused.
+      if (hud) {
+        hud->Reset();
+        hud->Show(false);
+      }
+      FE_GameInterface.setEndGameType(eEndGameFrontEnd);
+      m_game->setFadeMode(2);
+      break;
+    case 4: {
+      m_cameraDebug = !m_cameraDebug;
+      if (SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera()) {
+        if (m_cameraDebug)
+          camera->enterDebugMode();
+        else
+          camera->exitDebugMode();
+      }
+      GameSound::instance()->unpause();
+      break;
+    }
+    case 5:
+      g_showEntityBoundingVolume = !g_showEntityBoundingVolume;
+      GameSound::instance()->unpause();
+      break;
+    case 6:
+      SRBMemcard::instance()->unformatCard(0);
+      GameSound::instance()->unpause();
+      break;
+    default:
+      GameSound::instance()->unpause();
+      break;
+  }
 }
 
 void LevelHarness::runFrames(int n) {
   for (int i = 0; i < n; ++i) {
     m_ran.clear();
+    m_pauseFrame = false;
     run();
   }
 }
@@ -357,9 +419,11 @@ bool LevelHarness::runStep(eFrameStep step) {
   const bool held = fade == 2 || fade == 4;
   HUDManager* hud = HUDManager::existingInstance();
   bool ran = true;
-  // While paused the game's evolve (the steps from LevelResetUpdated to
-  // StartButtonPause) stands still; the frame still renders.
-  if (m_paused && step >= eFrameStep::LevelResetUpdated && step <= eFrameStep::StartButtonPause) return true;
+  // In a paused frame the HUD's update and the game's evolve (the steps
+  // from HUDUpdate to StartButtonPause) stand still, also in the frame in
+  // which the pause menu ends the pause; the frame still renders.
+  if ((m_paused || m_pauseFrame) && step >= eFrameStep::HUDUpdate && step <= eFrameStep::StartButtonPause)
+    return true;
   switch (step) {
     case eFrameStep::RumbleOff: {
       ZInputManager* input = ZInputManager::existingInstance();
@@ -387,14 +451,31 @@ bool LevelHarness::runStep(eFrameStep step) {
       }
       break;
     case eFrameStep::PauseMenu:
-      // No pause menu here: the HUD's widgets that live under it step.
+      // The pause menu's frame, then the HUD's widgets that live under it;
+      // a result of 1 or more ends the pause. Without a menu (no HUD) the
+      // pause lasts until resume().
       ran = m_paused;
-      if (ran && hud) hud->updatePause();
+      if (ran) {
+        m_pauseFrame = true;
+        QuimblesPauseMenu* menu = m_game->getPauseMenu();
+        const int result = menu ? menu->evolve() : 0;
+        if (hud) hud->updatePause();
+        if (result >= 1) endPause(result);
+      }
       break;
     case eFrameStep::HUDUpdate:
-      ran = hud != nullptr && !m_paused;
+      ran = hud != nullptr;
       if (ran) hud->update();
       break;
+    case eFrameStep::StartButtonPause: {
+      // START on pad 0, a digital or DualShock pad, pauses.
+      ZInputManager* input = ZInputManager::existingInstance();
+      ZController* pad = input ? input->getController(0) : nullptr;
+      const e_type kind = pad ? pad->getType() : TYPE_UNKNOWNCONTROLLER;
+      ran = (kind == TYPE_PS2_DIGITAL || kind == TYPE_PS2_DUALSHOCK) && pad->getButton(BUTTON_START) != 0;
+      if (ran) togglePause();
+      break;
+    }
     case eFrameStep::DoFade:
       ran = fade == 0 || fade == 2 || fade == 4;
       if (ran) m_game->doFade();
@@ -456,6 +537,9 @@ bool LevelHarness::runStep(eFrameStep step) {
       if (hud) hud->Render();
       CAIManager::instance()->RenderDebug();
       if (m_options.hud && fade != 1) QuimblesFadingScreen::instance()->Render();
+      // The pause menu over everything while paused.
+      if (m_paused)
+        if (QuimblesPauseMenu* menu = m_game->getPauseMenu()) menu->Render();
       m_rw->end2dRenderUpdate();
       break;
     case eFrameStep::DoRender:

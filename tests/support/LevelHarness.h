@@ -35,11 +35,26 @@
 // HUD, it is updated before the game's evolve, drawn after the 2-D scene,
 // and the speech box on screen stops pad 0's rumble, and the program's
 // fader is drawn last unless the mode is 1 (without the HUD, pictures show
-// the level unfaded). While paused (togglePause) the game's evolve
-// stands still and the HUD steps only its paused widgets; there is no
-// pause menu. The clock ticks at the end of each
-// frame and the raster swap waits on the virtual clock, so frames are
-// deterministic.
+// the level unfaded). The clock ticks at the end of each frame and the
+// raster swap waits on the virtual clock, so frames are deterministic.
+//
+// The pause: START on pad 0 (a digital or DualShock pad) at the end of the
+// game's evolve, or togglePause(), pauses the game: the game's pause mode,
+// HUD mode 2 (the lives alone), the game sound paused and the session's
+// pause menu reset. While paused the HUD's update and the game's evolve
+// stand still; each frame runs the pause menu (QuimblesPauseMenu::evolve)
+// and the HUD's paused widgets, and draws the menu after the HUD and the
+// fader. A result of 1 or more ends the pause, and in that frame the game
+// still stands: 1 HUD mode 0 and the sound resumed; 2 the HUD reset,
+// end-game type eEndGameLevelReset and the end-of-level fade (mode 2); 3
+// the same with the HUD hidden and eEndGameFrontEnd (the sound stays
+// paused after 2 and 3); 4 the default camera into or out of its debug
+// mode; 5 the entities' bounding volumes on or off; 6 the card in port 0
+// unformatted (4 to 6 resume the sound). The session makes its pause menu
+// at the load's "Pause stuff init" where the application's screens are
+// (with `hud`: its icons are in the HUD's dictionary) and deletes it after
+// the level; without the HUD there is no menu and a pause lasts until
+// resume().
 //
 // The AI's frame steps (AIEvolve, or AIEvolveFadeOut in fade modes 2 and
 // 4) run CAIManager::Evolve and EvolveFadeOut, and every frame ends with the
@@ -173,9 +188,8 @@ class LevelHarness : public InGameFrame {
   bool initializeLevel();
   // n whole frames.
   void runFrames(int n);
-  // Pauses the game as START does (the game's pause mode, HUD mode 2);
-  // while paused only sets HUD mode 0. No pause menu exists here: resume()
-  // ends the pause as the menu's "resume" does (HUD mode 0).
+  // Pauses the game as START does (see above); while paused only sets HUD
+  // mode 0. resume() ends the pause as the menu's result 1 does.
   void togglePause();
   void resume();
   bool paused() const { return m_paused; }
@@ -212,6 +226,8 @@ class LevelHarness : public InGameFrame {
   void report(const char* text, float progress);
   // With the HUD: the loading screen's end (its fade when a picture shows).
   void finishLoading();
+  // Ends the pause with the pause menu's result (see above).
+  void endPause(int result);
 
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
@@ -224,6 +240,12 @@ class LevelHarness : public InGameFrame {
   std::string m_levelName;
   std::vector<eFrameStep> m_ran;
   bool m_paused = false;
+  // The current frame ran the pause menu: its game logic stands still.
+  bool m_pauseFrame = false;
+  // The pause menu's debug camera (result 4) is on.
+  bool m_cameraDebug = false;
+  // The bounding volumes' switch as the harness found it.
+  bool m_boundingVolumes;
   bool m_soundStarted = false;
   bool m_started = false;
 };

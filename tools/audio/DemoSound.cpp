@@ -12,6 +12,8 @@
 //                                three layers, two events
 //   sound/music/dreskflr.zs      the level music: a 4-second stereo loop
 //   sound/ZMusic/FrontEnd.zs     the front end's music: a 2-second stereo loop
+//   sound/ZMusic/PreBonus.zs,
+//   sound/ZMusic/Score.zs        the bonus screens' music (DemoBonusMusic.h)
 //   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "DemoBonusMusic.h"
 #include "SoundTools.h"
 
 namespace soundtools {
@@ -422,7 +425,7 @@ Tvx demoSpeech(const std::string& speechDir) {
 }
 
 std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
-  return {
+  std::vector<std::pair<std::string, Bytes>> files = {
       {"sound/frontend/FrontEnd.bnk", writeBank(frontEndBank())},
       {"sound/dreskamb.bnk", writeBank(ambienceBank())},
       {"sound/dreskhum.zm", humSequence()},
@@ -432,6 +435,8 @@ std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
       {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
       {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };
+  for (auto& file : bonusMusicFiles()) files.push_back(std::move(file));
+  return files;
 }
 
 }  // namespace soundtools

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DemoPauseAssets.h"
 #include "DemoPicture.h"
 
 namespace demohud {
@@ -376,6 +377,7 @@ std::vector<kitbytes::NativeTexture> dictionaryTextures() {
   out.push_back(mouseIcon());
   out.push_back(picture32("hud_logo_lt", 32, 32, [](int x, int y) { return logoPixel(x, y); }));
   out.push_back(picture32("hud_logo_rt", 32, 32, [](int x, int y) { return logoPixel(x + 32, y); }));
+  for (kitbytes::NativeTexture& t : demopause::pauseIconTextures()) out.push_back(std::move(t));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BaseFixture.h"
+#include "DemoBonusAssets.h"
 #include "CollisionWriter.h"
 #include "DemoDoorAssets.h"
 #include "DemoFrontEndAssets.h"
@@ -469,6 +470,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
+  for (auto& file : demobonus::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());

@@ -137,6 +137,9 @@ class SRBMemcard {
   // exists. Index -1 clears the selection (answer false).
   bool setSelection(unsigned port, int index);
   int getSelection() const { return m_Selection; }
+  // The selected saved game's player name as setSelection found it; "" when
+  // none is selected or it was not found.
+  const char* getSelectionName() const { return m_bSelectionKnown ? m_SelectionName : ""; }
   bool isSaveDefered() const { return m_bSaveDefered != 0; }
   // Whether the selected saved game is still on the card under its name.
   // False with reason eReasonNoCard when the card is gone, eReasonGone when

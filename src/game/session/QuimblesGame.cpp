@@ -2,6 +2,8 @@
 
 #include "HUDManager.h"
 #include "QuimblesFadingScreen.h"
+#include "QuimblesPauseMenu.h"
+#include "SRBMemory.h"
 #include "ZCore.h"
 
 QuimblesGame* g_pQuimblesGame = nullptr;
@@ -14,7 +16,7 @@ constexpr float kDoorFadeStep = 5.0f;
 
 }  // namespace
 
-QuimblesGame::QuimblesGame() : m_FadeMode(3) { g_pQuimblesGame = this; }
+QuimblesGame::QuimblesGame() : m_pPauseMenu(nullptr), m_FadeMode(3) { g_pQuimblesGame = this; }
 
 QuimblesGame::~QuimblesGame() {
   if (g_pQuimblesGame == this) g_pQuimblesGame = nullptr;
@@ -65,3 +67,12 @@ void QuimblesGame::doFade() {
 float QuimblesGame::getFadeActivity() const { return QuimblesFadingScreen::instance()->get_Activity(); }
 
 float QuimblesGame::getFadeRate() const { return QuimblesFadingScreen::instance()->get_ActivityDirection(); }
+
+void QuimblesGame::createPauseMenu() {
+  if (!m_pPauseMenu) m_pPauseMenu = SRB_NEW QuimblesPauseMenu();
+}
+
+void QuimblesGame::deletePauseMenu() {
+  delete m_pPauseMenu;
+  m_pPauseMenu = nullptr;
+}

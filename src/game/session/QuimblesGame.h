@@ -25,15 +25,23 @@
 // such as tools and tests of the level alone, fade without it). The fader
 // is the program's one, made on first use.
 //
-// The session itself (start, frame loop, pause) comes with the game
+// The session owns the pause menu (QuimblesPauseMenu) for the level: made at
+// the session's start, before the HUD is shown ("Pause stuff init"), and
+// deleted at its end after the level. Whoever runs the frame resets it on
+// each pause, steps and draws it while paused and acts on its result.
+//
+// The session's start and frame loop themselves come with the game
 // session's issue. Main thread only.
 #pragma once
 
+class QuimblesPauseMenu;
+
 class QuimblesGame {
  public:
-  // Fade mode 3; the global points here.
+  // Fade mode 3, no pause menu; the global points here.
   QuimblesGame();
-  // The global no longer points here.
+  // The global no longer points here. The pause menu is given back by
+  // deletePauseMenu at the session's end, not here.
   ~QuimblesGame();
   QuimblesGame(const QuimblesGame&) = delete;
   QuimblesGame& operator=(const QuimblesGame&) = delete;
@@ -51,7 +59,14 @@ class QuimblesGame {
   float getFadeActivity() const;
   float getFadeRate() const;
 
+  // The pause menu: made once (a second call keeps the one there is),
+  // deleted and cleared; null before it is made and after.
+  void createPauseMenu();
+  void deletePauseMenu();
+  QuimblesPauseMenu* getPauseMenu() const { return m_pPauseMenu; }
+
  private:
+  QuimblesPauseMenu* m_pPauseMenu;
   int m_FadeMode;
 };
 
