@@ -1,7 +1,7 @@
 // The level-select door machine: the first door's descent, landing and the
 // panels closing; moves past either end; a door brought back before it has
 // risen out; a door changed (it overshoots and lands with sound 6); X and
-// SQUARE on open and locked doors; CIRCLE; the music following the fade
+// SQUARE on open and locked doors; CIRCLE and the information panels; the music following the fade
 // only after a choice; the door numbers and names; the hints only while a
 // door is settled. Every expected value is worked out from the machine's
 // steps (3 a frame for the panels, 12 for the door) by hand.
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FEBonusResultsMenu.h"
 #include "FEButton.h"
 #include "FEDoorMenu.h"
 #include "FELevelSelectBackground.h"
@@ -18,11 +19,14 @@
 #include "FESprite.h"
 #include "FrontEndFixture.h"
 #include "Golden.h"
+#include "PauseMenuBackground.h"
 #include "RWWrapper.h"
 #include "rwdevice.h"
 #include "QuimblesApplicationSettings.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
+#include "ZInputManager.h"
+#include "eepad.h"
 
 namespace {
 
@@ -353,6 +357,58 @@ TEST_F(DoorMenu, CircleOnALockedDoorIsRefusedAndOpensNothing) {
   EXPECT_EQ(step(*menu, FE_PAD_CIRCLE), 0);
   EXPECT_EQ(patches(), (std::vector<int>{1}));
   EXPECT_EQ(menu->get_InfoMenu(), nullptr);
+}
+
+// CIRCLE on the open bonus door of level 20 opens its score table: mode 1,
+// display mode 1 (the fader left alone), the root (it reads pad 0 itself),
+// active, at scale (0.18, 0.29) on the framed panel. While it is open the
+// doors take no pad word; any button once its fade has passed 90 closes it
+// when it has faded out (25 frames), and the doors take moves again.
+TEST_F(DoorMenu, CircleOnBonusLevel20OpensItsScoreTableUntilAButtonClosesIt) {
+  complete(3, 50);  // bonus level 20 open
+  auto menu = makeMenu(kBonus);
+  run(*menu, kFirstSettled);
+  ASSERT_EQ(menu->get_iCurDirection(), 0);
+  patches();
+  EXPECT_EQ(step(*menu, FE_PAD_CIRCLE), 0);
+  EXPECT_EQ(patches(), (std::vector<int>{3, 2}));  // the panel shows with 2
+  auto* scores = dynamic_cast<FEBonusResultsMenu*>(menu->get_InfoMenu());
+  ASSERT_NE(scores, nullptr);
+  EXPECT_EQ(scores->get_iMode(), 1);
+  EXPECT_EQ(scores->get_iLevelID(), 20);
+  EXPECT_EQ(scores->get_DisplayMode(), 1);
+  EXPECT_TRUE(scores->get_IsRoot());
+  EXPECT_TRUE(scores->get_IsActive());
+  EXPECT_EQ(scores->get_Scale().x, 0.18f);
+  EXPECT_EQ(scores->get_Scale().y, 0.29f);
+  EXPECT_NE(dynamic_cast<PauseMenuBackground*>(scores->get_Bgr()), nullptr);
+  EXPECT_EQ(scores->get_numItems(), 0);
+  // The doors take no move while it is open.
+  auto frame = [&](uint16_t held, int word) {
+    holdButtons(held);
+    ZInputManager::instance()->update();
+    return step(*menu, word);
+  };
+  EXPECT_EQ(frame(0, FE_PAD_RIGHT), 0);
+  EXPECT_EQ(selectedIndex(*menu), 0);
+  EXPECT_TRUE(patches().empty());
+  for (int n = 0; n < 24; ++n) ASSERT_EQ(frame(0, 0), 0);
+  EXPECT_GT(scores->get_fadeValue(), 90.0f);
+  // The door menu draws the open panel: the table's first row is printed.
+  bool firstRow = false;
+  for (const fetest::Printed& t : draw2d([&] { menu->RenderChildren(); }).texts) firstRow |= t.text.rfind(" 1.", 0) == 0;
+  EXPECT_TRUE(firstRow);
+  EXPECT_EQ(frame(EE_PAD_X, 0), 0);
+  EXPECT_EQ(patches(), (std::vector<int>{3, 2}));  // leaving, the panel hiding
+  int frames = 0;
+  while (menu->get_InfoMenu() && frames < 40) {
+    ASSERT_EQ(frame(0, 0), 0);
+    ++frames;
+  }
+  EXPECT_EQ(menu->get_InfoMenu(), nullptr);
+  EXPECT_EQ(frames, 25);
+  EXPECT_EQ(frame(0, FE_PAD_RIGHT), 0);
+  EXPECT_EQ(selectedIndex(*menu), 1);
 }
 
 // After a door is chosen (its id is above 4) the music follows the fade,

@@ -6,13 +6,16 @@
 
 #include "FEAnimatedSprite.h"
 #include "FEBackground.h"
+#include "FEBonusResultsMenu.h"
 #include "FEButton.h"
 #include "FELevelSelectItem.h"
 #include "FESprite.h"
 #include "Game_SndInterface.h"
+#include "PauseMenuBackground.h"
 #include "Quimbles2dFont.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesFontBase.h"
+#include "RWWrapper.h"
 #include "SRBMemory.h"
 #include "ZColor.h"
 #include "rwsky.h"
@@ -34,6 +37,16 @@ constexpr float kArmAbove = 355.0f;
 // The alpha test that drops pixels whose alpha is 0: on, "greater than"
 // reference 0, failing pixels written nowhere.
 constexpr uint32_t kDropClearPixels = 0x1 | (6u << 1);
+
+// Levels from here on are bonus levels (their panel is the score table).
+constexpr int kFirstBonusLevel = 20;
+
+// The framed panel an information panel is drawn on, with its title.
+PauseMenuBackground* panelBackground(const char* title) {
+  PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+  background->setTitle(title);
+  return background;
+}
 
 // Interface sounds of the door menu.
 constexpr int kSoundMove = 0;
@@ -293,10 +306,23 @@ bool FEDoorMenu::DoorStep() {
 }
 
 void FEDoorMenu::openInfoPanel(int level) {
-  // TODO(info panels): the level's tally (story levels, below 20) and the
-  // bonus level's score table (20 and above) open here once those menus
-  // exist; until then CIRCLE plays its sound and no panel opens.
-  (void)level;
+  // The panels draw from the HUD's pictures.
+  RWWrapper::instance()->setTextureDictionary(2, "HUDtexts");
+  if (level < kFirstBonusLevel) {
+    // The level's tally (FETallyMenu, mode 1, "INFO") is not built yet: no panel opens.
+  } else {
+    FEBonusResultsMenu* scores = SRB_NEW FEBonusResultsMenu();
+    scores->set_DisplayMode(1);
+    scores->initialize();
+    scores->set_Scale(ZVec2(0.18f, 0.29f));
+    scores->set_iMode(1);
+    scores->set_Bgr(panelBackground("SCORES"));
+    scores->set_IsRoot(true);
+    scores->set_iLevelID(level);
+    scores->set_IsActive(true);
+    m_pInfoMenu = scores;
+  }
+  RWWrapper::instance()->setTextureDictionary(1, "FEtexts");
 }
 
 void FEDoorMenu::PrintLevelNumber() {
