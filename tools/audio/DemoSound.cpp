@@ -14,6 +14,7 @@
 //   sound/ZMusic/FrontEnd.zs     the front end's music: a 2-second stereo loop
 //   sound/ZMusic/PreBonus.zs,
 //   sound/ZMusic/Score.zs        the bonus screens' music (DemoBonusMusic.h)
+//   sound/ZMusic/Credits.zs      the credits' music: a 6-second waltz, once
 //   sound/speech/QUIMBLES.TVX    the speech-event file: event 0 (one LEVEL
 //                                parameter) with three idle lines for
 //                                situation 1 and two announcements for 24
@@ -432,6 +433,7 @@ std::vector<std::pair<std::string, Bytes>> demoSoundFiles() {
       {"sound/engine.xfo", engineXFade()},
       {"sound/music/dreskflr.zs", levelMusic()},
       {"sound/ZMusic/FrontEnd.zs", frontEndMusic()},
+      {"sound/ZMusic/Credits.zs", creditsMusic()},
       {"sound/speech/QUIMBLES.TVX", writeTvx(demoSpeech(speechSourceDir()))},
       {"levels/dreskflr/dreskflr.sad", levelSoundPackage()},
   };

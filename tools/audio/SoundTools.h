@@ -192,6 +192,8 @@ Bytes engineXFade();
 Bytes levelMusic();
 // The front end's music loop (sound/ZMusic/FrontEnd.zs).
 Bytes frontEndMusic();
+// The credits' music (sound/ZMusic/Credits.zs, DemoCreditsMusic.cpp).
+Bytes creditsMusic();
 Bytes vampPiece(bool falling = false);
 Bytes levelSoundPackage();
 Tvx demoSpeech(const std::string& speechDir);

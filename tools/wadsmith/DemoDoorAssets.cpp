@@ -178,16 +178,6 @@ Rgba bottomMetal(int x, int y) {
   return opaque(c);
 }
 
-// An arrow beside the door number, pointing left or right.
-Rgba arrowPicture(int x, int y, bool left) {
-  const float px = (left ? 32.0f - (x + 0.5f) : x + 0.5f), py = y + 0.5f;
-  const float dy = std::fabs(py - 16.0f);
-  const bool head = px > 14.0f && px < 28.0f && dy < (28.0f - px) * 0.9f;
-  const bool shaft = px > 4.0f && px <= 14.0f && dy < 4.0f;
-  if (!head && !shaft) return {0, 0, 0, 0};
-  return opaque(mix(Rgb{255, 120, 140}, Rgb{180, 20, 60}, py / 32.0f));
-}
-
 // ---- the animated ornaments -----------------------------------------------------------------------------
 
 // The control panel, frame f of 12: a grey box with a row of lamps lit one
@@ -315,16 +305,6 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
   out.push_back(picture16("right_panel", 128, 64, titlePanel));
   withMask(out, "round_joint", 32, 32, roundJoint);
   withMask(out, "bottom_metal", 256, 16, bottomMetal);
-  out.push_back(picture32("left_arrow_off", 32, 32, "left_arrow_alpha", [](int x, int y) { return arrowPicture(x, y, true); }));
-  out.push_back(picture32("left_arrow_alpha", 32, 32, "", [](int x, int y) {
-    const uint8_t a = arrowPicture(x, y, true).a;
-    return Rgba{a, a, a, 255};
-  }));
-  out.push_back(picture32("right_arrow_off", 32, 32, "right_arrow_alpha", [](int x, int y) { return arrowPicture(x, y, false); }));
-  out.push_back(picture32("right_arrow_alpha", 32, 32, "", [](int x, int y) {
-    const uint8_t a = arrowPicture(x, y, false).a;
-    return Rgba{a, a, a, 255};
-  }));
   for (int f = 0; f < 12; ++f)
     out.push_back(picture16("control_panel_" + std::to_string(f), 64, 32, [f](int x, int y) { return controlPanel(x, y, f); }));
   for (int f = 0; f < 10; ++f)

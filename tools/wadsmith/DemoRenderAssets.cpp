@@ -6,9 +6,12 @@
 #include "BaseFixture.h"
 #include "DemoBonusAssets.h"
 #include "CollisionWriter.h"
+#include "DemoCreditsAssets.h"
 #include "DemoDoorAssets.h"
 #include "DemoFrontEndAssets.h"
+#include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
+#include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoScreenAssets.h"
 
@@ -206,6 +209,9 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demofe::frontEndTextures()) textures.push_back(std::move(t));
   // The main front end's backgrounds, animations, picture pads and arrows.
   for (kitbytes::NativeTexture& t : demoscreens::frontEndTextures()) textures.push_back(std::move(t));
+  for (kitbytes::NativeTexture& t : democredits::frontEndTextures()) textures.push_back(std::move(t));
+  // The extras menu's galleries: the screening room, its arrows and stills.
+  for (kitbytes::NativeTexture& t : demogallery::frontEndTextures()) textures.push_back(std::move(t));
   // The level-select door machine and its doors.
   for (kitbytes::NativeTexture& t : demodoors::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
@@ -235,6 +241,8 @@ Bytes hudDictionary() {
   for (kitbytes::NativeTexture& t : demohud::dictionaryTextures()) textures.push_back(std::move(t));
   // The framed panel of the in-game menus: its fill and title plate.
   for (kitbytes::NativeTexture& t : demofe::hudTextures()) textures.push_back(std::move(t));
+  // The tally's bonus door and its burst.
+  for (kitbytes::NativeTexture& t : demotally::hudTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 
@@ -471,7 +479,10 @@ std::vector<std::pair<std::string, Bytes>> files() {
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));
   for (auto& file : demobonus::files()) out.push_back(std::move(file));
+  for (auto& file : democredits::files()) out.push_back(std::move(file));
+  for (auto& file : demogallery::files()) out.push_back(std::move(file));
   fixture::BaseWriter base;
+  base.addItem(2, 4, democredits::creditsText());
   base.addItem(3, 0, frontEndDictionary());
   base.addItem(3, 2, hudDictionary());
   const fixture::Bytes bse = base.build();

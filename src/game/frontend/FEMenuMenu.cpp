@@ -10,6 +10,8 @@
 #include "FEMenuItemInt.h"
 #include "FEMenuItemMenu.h"
 #include "FEMenuPaddedItem.h"
+#include "FEMovieSelectItem.h"
+#include "FETrailerItem.h"
 #include "GameSound.h"
 #include "GameTimer.h"
 #include "Game_SndInterface.h"
@@ -379,3 +381,20 @@ FEMenuItem* FEMenuMenu::get_SelectedItem() const {
 }
 
 void FEMenuMenu::set_MenuTitle(const char*) {}
+
+void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID) {
+  FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
+  item->setDescription(text);
+  item->setMovieImage(imageName);
+  item->setLockedMovieImage(lockedImageName);
+  item->set_iMovieID(movieID);
+  addItem(item);
+}
+
+void FEMenuMenu::addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID) {
+  FETrailerItem* item = SRB_NEW FETrailerItem();
+  item->setDescription(text);
+  item->setItemImage(imageName, width, height);
+  item->set_iTrailerID(trailerID);
+  addItem(item);
+}

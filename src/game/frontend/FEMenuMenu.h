@@ -99,6 +99,12 @@ class FEMenuMenu : public FEMenu {
   void goBack();
   // The first item with that return id, or null.
   FEMenuItem* getItem(int returnID);
+  // A movie of a gallery (FEMovieSelectItem): the description, the still,
+  // the locked picture and the movie number.
+  void addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID);
+  // The trailer entry (FETrailerItem): the description, its picture pad
+  // (width x height) and the trailer id.
+  void addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID);
   // One frame of the idle demo (see above).
   void playDemo();
   // Does nothing (the menus carry no title of their own).
