@@ -17,6 +17,7 @@
 #include "FELevelSelectBackground.h"
 #include "FELevelSelectItem.h"
 #include "FESprite.h"
+#include "FETallyMenu.h"
 #include "FrontEndFixture.h"
 #include "Golden.h"
 #include "PauseMenuBackground.h"
@@ -357,6 +358,38 @@ TEST_F(DoorMenu, CircleOnALockedDoorIsRefusedAndOpensNothing) {
   EXPECT_EQ(step(*menu, FE_PAD_CIRCLE), 0);
   EXPECT_EQ(patches(), (std::vector<int>{1}));
   EXPECT_EQ(menu->get_InfoMenu(), nullptr);
+}
+
+// CIRCLE on the open SHOWDOWN door (story level 19) opens the level's
+// stored tally: mode 1, level 19, display mode 1, the root, active, at
+// scale (0.18, 0.29) on the framed panel; level 19 has no bonus threshold,
+// so the panel shows no door, burst or small coin.
+TEST_F(DoorMenu, CircleOnStoryLevel19OpensItsTally) {
+  for (int level : {1, 3, 5, 8, 11, 12, 13}) complete(level, 0);
+  auto menu = settledStory();
+  for (int n = 0; n < 7; ++n) step(*menu, FE_PAD_RIGHT);
+  run(*menu, 110);
+  ASSERT_EQ(menu->get_iCurDirection(), 0);
+  ASSERT_EQ(menu->get_DoorImage(), door(*menu, 7)->get_OpenDoorImage());
+  patches();
+  EXPECT_EQ(step(*menu, FE_PAD_CIRCLE), 0);
+  EXPECT_EQ(patches(), (std::vector<int>{3, 2}));  // the panel shows with 2
+  auto* tally = dynamic_cast<FETallyMenu*>(menu->get_InfoMenu());
+  ASSERT_NE(tally, nullptr);
+  EXPECT_EQ(tally->get_iMode(), 1);
+  EXPECT_EQ(tally->get_iLevelID(), 19);
+  EXPECT_EQ(tally->get_DisplayMode(), 1);
+  EXPECT_TRUE(tally->get_IsRoot());
+  EXPECT_TRUE(tally->get_IsActive());
+  EXPECT_EQ(tally->get_Scale().x, 0.18f);
+  EXPECT_EQ(tally->get_Scale().y, 0.29f);
+  EXPECT_NE(dynamic_cast<PauseMenuBackground*>(tally->get_Bgr()), nullptr);
+  EXPECT_EQ(tally->get_ImageDoor(), nullptr);
+  EXPECT_EQ(tally->get_ImageDoorBurst(), nullptr);
+  EXPECT_EQ(tally->get_ImageCoinSmall(), nullptr);
+  // While it is open the doors take no move.
+  EXPECT_EQ(step(*menu, FE_PAD_LEFT), 0);
+  EXPECT_EQ(selectedIndex(*menu), 7);
 }
 
 // CIRCLE on the open bonus door of level 20 opens its score table: mode 1,

@@ -10,6 +10,7 @@
 #include "FEButton.h"
 #include "FELevelSelectItem.h"
 #include "FESprite.h"
+#include "FETallyMenu.h"
 #include "Game_SndInterface.h"
 #include "PauseMenuBackground.h"
 #include "Quimbles2dFont.h"
@@ -309,7 +310,16 @@ void FEDoorMenu::openInfoPanel(int level) {
   // The panels draw from the HUD's pictures.
   RWWrapper::instance()->setTextureDictionary(2, "HUDtexts");
   if (level < kFirstBonusLevel) {
-    // The level's tally (FETallyMenu, mode 1, "INFO") is not built yet: no panel opens.
+    FETallyMenu* tally = SRB_NEW FETallyMenu();
+    tally->set_DisplayMode(1);
+    tally->set_iLevelID(level);
+    tally->set_Scale(ZVec2(0.18f, 0.29f));
+    tally->set_iMode(1);
+    tally->set_Bgr(panelBackground("INFO"));
+    tally->initialize();
+    tally->set_IsRoot(true);
+    tally->set_IsActive(true);
+    m_pInfoMenu = tally;
   } else {
     FEBonusResultsMenu* scores = SRB_NEW FEBonusResultsMenu();
     scores->set_DisplayMode(1);
