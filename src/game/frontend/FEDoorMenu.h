@@ -33,9 +33,13 @@
 // (a move past either end plays sound 1). Sound 5 when a move starts with
 // the panels (nearly) closed.
 //
-// CIRCLE on an open door opens an information panel on its level (owned
-// until its own step reports that it is done; while it is open the door
-// menu takes no pad input); on a locked door it plays sound 1.
+// CIRCLE on an open door opens an information panel on its level: the
+// stored tally (FETallyMenu, mode 1, titled "INFO") for a story level, the
+// score table (FEBonusResultsMenu, mode 1, titled "SCORES") for a bonus
+// level (20 and up), each a root reading pad 0 itself on the framed panel
+// with the HUD's pictures; owned until its own step reports that it is
+// done, and while it is open the door menu takes no pad input. On a locked
+// door CIRCLE plays sound 1.
 //
 // While the menu fades out after a choice whose return id is 5 or more, the
 // front end's music follows the fade. Unlike a plain menu of items, a door
