@@ -523,6 +523,32 @@ TEST_F(DoorMenu, TheDoorNumbersAndNamesFollowTheSelection) {
   }
 }
 
+// Without a selected door nothing moves, no door shows and the number is
+// empty: an empty door menu, and one whose only item is not a door.
+TEST_F(DoorMenu, WithoutASelectedDoorNothingMovesAndTheNumberIsEmpty) {
+  for (const bool plainItem : {false, true}) {
+    SCOPED_TRACE(plainItem ? "plain item" : "empty");
+    FEDoorMenu menu;
+    if (plainItem) menu.addItem("NOT A DOOR");
+    menu.set_IsActive(true);
+    for (int n = 0; n < 60; ++n) {
+      int word = n == 30 ? FE_PAD_X | FE_PAD_CIRCLE | FE_PAD_RIGHT : 0;
+      ASSERT_EQ(menu.Step(word), 0);
+    }
+    EXPECT_EQ(menu.get_DoorImage(), nullptr);
+    EXPECT_EQ(menu.get_RightSide()->get_Position().x, 436.0f);
+    EXPECT_EQ(menu.get_InfoMenu(), nullptr);
+    EXPECT_EQ(menu.get_fadeDir(), 0);
+    bool number = false;
+    for (const fetest::Printed& t : draw2d([&] { menu.Render(); }).texts)
+      if (t.depth > 0.69f && t.depth < 0.71f) {
+        number = true;
+        EXPECT_EQ(t.text, plainItem ? "01" : "");
+      }
+    EXPECT_EQ(number, plainItem);
+  }
+}
+
 // START, BACK and INFO show only while a door is settled.
 TEST_F(DoorMenu, TheHintsShowOnlyWhileADoorIsSettled) {
   auto hints = [](const Pass& pass) {

@@ -142,8 +142,8 @@ FEDoorMenu::~FEDoorMenu() {
 }
 
 FELevelSelectItem* FEDoorMenu::selectedDoor() const {
-  // Every item of a door menu is a door (addItem with a door image).
-  return static_cast<FELevelSelectItem*>(get_SelectedItem());
+  // An item that is not a door (a plain addItem) counts as no door.
+  return dynamic_cast<FELevelSelectItem*>(get_SelectedItem());
 }
 
 int FEDoorMenu::Step(int& word) {

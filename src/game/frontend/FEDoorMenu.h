@@ -90,7 +90,8 @@ class FEDoorMenu : public FEMenuMenu {
   FEMenuMenu* get_InfoMenu() const { return m_pInfoMenu; }
 
  private:
-  // The selected item as a door, or null.
+  // The selected item as a door; null when none is selected or it is not a
+  // door item.
   FELevelSelectItem* selectedDoor() const;
   // A move of the selection to `to` (sound 0, leaving), or sound 1 at the
   // end of the row.
