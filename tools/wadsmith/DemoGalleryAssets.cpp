@@ -165,18 +165,6 @@ Rgba mouthFrame(int x, int y, int frame) {
   return opaque({40, 6, 10});
 }
 
-// The browsing arrows: light triangles with a rim, pointing sideways; the
-// concept-art gallery tints them grey.
-Rgba sideArrow(int x, int y, bool left) {
-  const float px = left ? x + 0.5f - 5.0f : 27.0f - (x + 0.5f);  // 0 at the tip
-  const float py = y + 0.5f - 16.0f;
-  if (px < 0.0f || px > 22.0f) return {0, 0, 0, 0};
-  const float d = std::fabs(py) - px * 0.62f;
-  if (d > 1.0f) return {0, 0, 0, 0};
-  const bool rim = d > -2.0f || px > 20.0f;
-  return withAlpha(rim ? Rgb{255, 255, 255} : mix({240, 240, 240}, {190, 190, 200}, px / 22.0f), cover(d));
-}
-
 // ---- the stills ------------------------------------------------------------------------------------
 
 constexpr uint32_t kStillW = 128, kStillH = 64;
@@ -301,12 +289,6 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
     out.push_back(picture32("mov_light" + std::to_string(i), 64, 32, "", [i](int x, int y) { return lampFrame(x, y, i); }));
   for (int i = 0; i < 5; ++i)
     out.push_back(picture32("mov_teeth_" + std::to_string(i), 64, 32, "", [i](int x, int y) { return mouthFrame(x, y, i); }));
-  auto left = [](int x, int y) { return sideArrow(x, y, true); };
-  auto right = [](int x, int y) { return sideArrow(x, y, false); };
-  out.push_back(picture32("left_arrow_off", 32, 32, "left_arrow_alpha", left));
-  out.push_back(maskOf("left_arrow_alpha", 32, 32, left));
-  out.push_back(picture32("right_arrow_off", 32, 32, "right_arrow_alpha", right));
-  out.push_back(maskOf("right_arrow_alpha", 32, 32, right));
   static const char* const kStory[23] = {"teaser", "dreskflr", "meetzib",  "wimb",    "sushi",   "plestor",
                                          "torvoapt", "lobby", "plstlair", "torvotra", "banish", "fight",
                                          "vault1", "vusk",     "vault2",   "vault4",  "ending",  "vault3",

@@ -13,6 +13,7 @@
 #include "DemoHudAssets.h"
 #include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
+#include "DemoOptionsAssets.h"
 #include "DemoScreenAssets.h"
 
 namespace demoassets {
@@ -212,6 +213,8 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : democredits::frontEndTextures()) textures.push_back(std::move(t));
   // The extras menu's galleries: the screening room, its arrows and stills.
   for (kitbytes::NativeTexture& t : demogallery::frontEndTextures()) textures.push_back(std::move(t));
+  // The game-options screens' pictures.
+  for (kitbytes::NativeTexture& t : demooptions::frontEndTextures()) textures.push_back(std::move(t));
   // The level-select door machine and its doors.
   for (kitbytes::NativeTexture& t : demodoors::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);

@@ -468,6 +468,14 @@ std::vector<kitbytes::NativeTexture> frontEndTextures() {
   out.push_back(maskOf("up_arrow_alpha", 32, 32, up));
   out.push_back(picture32("down_arrow_off", 32, 32, "down_arrow_alpha", down));
   out.push_back(maskOf("down_arrow_alpha", 32, 32, down));
+  // The side arrows (the galleries and the centre screen): the same arrow
+  // turned on its side.
+  auto left = [](int x, int y) { return arrow(y, x, true); };
+  auto right = [](int x, int y) { return arrow(y, x, false); };
+  out.push_back(picture32("left_arrow_off", 32, 32, "left_arrow_alpha", left));
+  out.push_back(maskOf("left_arrow_alpha", 32, 32, left));
+  out.push_back(picture32("right_arrow_off", 32, 32, "right_arrow_alpha", right));
+  out.push_back(maskOf("right_arrow_alpha", 32, 32, right));
   return out;
 }
 

@@ -88,6 +88,10 @@ class FEMenuMenu : public FEMenu {
   // An on/off setting (FEMenuItemBool): mode 0 "controller_item" 246 x 55,
   // mode 1 "stereobutton" 210 x 48.
   void addItem(const char* text, bool* variable, void (*callback)(bool), int mode);
+  // The controller screen's preset item (FEControllerButtonItem): the
+  // variable within minimum..maximum, step 1, pictures "controller_item"
+  // 246 x 55, no description.
+  void addControllerItem(int* variable, int minimum, int maximum, void (*callback)(int));
   // A level door (FELevelSelectItem): description, open flag, door picture,
   // the locked picture "locked_door" and the level; answers its return id.
   int addItem(const char* text, const char* doorImage, bool unlocked, int levelID);

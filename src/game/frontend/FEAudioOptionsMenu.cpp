@@ -1,0 +1,176 @@
+#include "FEAudioOptionsMenu.h"
+
+#include "FEBackground.h"
+#include "FEButton.h"
+#include "FEMenuItem.h"
+#include "QuimblesApplicationSettings.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesFrontEnd.h"
+
+namespace {
+
+constexpr int kVolumeMax = 100;
+
+}  // namespace
+
+FEAudioOptionsMenu::FEAudioOptionsMenu()
+    : m_pButtonReset(nullptr),
+      m_fStoredVolumeMusic(-1.0f),
+      m_fStoredVolumeSfx(-1.0f),
+      m_fStoredVolumeSpeech(-1.0f),
+      m_bStoredStereoFlag(true) {
+  m_pButtonReset = FEButton::makeHint(3, "DEFAULT", ZVec3(kResetX, kResetY, 0.3f));
+}
+
+FEAudioOptionsMenu::~FEAudioOptionsMenu() {
+  delete m_pButtonReset;
+  m_pButtonReset = nullptr;
+}
+
+void FEAudioOptionsMenu::close() {
+  if (m_Bgr) m_Bgr->Show(false);
+  set_Fade(-1);
+}
+
+void FEAudioOptionsMenu::forget() {
+  m_fStoredVolumeMusic = -1.0f;
+  m_fStoredVolumeSfx = -1.0f;
+  m_fStoredVolumeSpeech = -1.0f;
+  m_bStoredStereoFlag = true;
+}
+
+int FEAudioOptionsMenu::Step(int& word) {
+  if (m_fadeDir != 0) set_fadeValue(m_fadeValue + 4.0f * static_cast<float>(m_fadeDir));
+  if (!m_IsActive) return stepItems(word);
+  QuimblesFadingScreen::instance()->update();
+
+  // The values in force when the screen opened.
+  QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+  if (m_fStoredVolumeMusic < 0.0f) m_fStoredVolumeMusic = static_cast<float>(settings->getVolumeMusic());
+  if (m_fStoredVolumeSfx < 0.0f) m_fStoredVolumeSfx = static_cast<float>(settings->getVolumeSFX());
+  if (m_fStoredVolumeSpeech < 0.0f) {
+    m_fStoredVolumeSpeech = static_cast<float>(settings->getVolumeSpeech());
+    m_bStoredStereoFlag = settings->getAudioStereo();
+  }
+
+  if (m_Bgr) m_Bgr->Step(word);
+  if (m_pButtonReset) m_pButtonReset->Step();
+
+  if (m_fadeDir < 0) {
+    if (onScreen()) return 0;
+    set_Fade(0);
+    m_IsActive = false;
+    QuimblesFadingScreen::instance()->Fade(-5.0f);
+    forget();
+    return m_preserved_ret;
+  }
+  if (m_fadeDir > 0 && m_fadeValue >= 100.0f) {
+    set_Fade(0);
+    set_fadeValue(100.0f);
+  }
+
+  moveSelection(word);
+
+  if ((word & FE_PAD_TRIANGLE) && !m_IsRoot) {
+    playSound(1);
+    close();
+    m_preserved_ret = 1;
+    // Back to the opening values, without samples (a 0 stays 0).
+    QuimblesFrontEnd::soundSetMusicVolumeCallback(-static_cast<int>(m_fStoredVolumeMusic));
+    QuimblesFrontEnd::soundSetSFXVolumeCallback(-static_cast<int>(m_fStoredVolumeSfx));
+    QuimblesFrontEnd::soundSetSpeechVolumeCallback(-static_cast<int>(m_fStoredVolumeSpeech));
+    QuimblesFrontEnd::soundSetStereoFlagCallback(m_bStoredStereoFlag);
+    forget();
+    return 0;
+  }
+  if ((word & FE_PAD_X) && !m_IsRoot) {
+    playSound(3);
+    close();
+    m_preserved_ret = 1;
+    forget();
+    return 0;
+  }
+  if (word & FE_PAD_SQUARE) {
+    setDefaults();
+    return 0;
+  }
+  return stepItems(word);
+}
+
+void FEAudioOptionsMenu::moveSelection(int word) {
+  if (word & FE_PAD_DOWN) {
+    playSound(0);
+    if (FEMenuItem* selected = get_SelectedItem()) {
+      selected->add_vertVel(-5.0f);
+      selected->set_Selected(false);
+      if (selected->get_next()) selected->get_next()->set_Selected(true);
+    }
+  }
+  if (word & FE_PAD_UP) {
+    playSound(0);
+    if (FEMenuItem* selected = get_SelectedItem()) {
+      selected->add_vertVel(5.0f);
+      selected->set_Selected(false);
+      if (selected->get_prev()) selected->get_prev()->set_Selected(true);
+    }
+  }
+}
+
+void FEAudioOptionsMenu::setDefaults() {
+  QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+  bool changed = false;
+  if (settings->getVolumeMusic() != kVolumeMax) {
+    QuimblesFrontEnd::soundSetMusicVolumeCallback(-kVolumeMax);
+    changed = true;
+  }
+  if (settings->getVolumeSFX() != kVolumeMax) {
+    QuimblesFrontEnd::soundSetSFXVolumeCallback(-kVolumeMax);
+    changed = true;
+  }
+  if (settings->getVolumeSpeech() != kVolumeMax) {
+    QuimblesFrontEnd::soundSetSpeechVolumeCallback(-kVolumeMax);
+    changed = true;
+  }
+  if (!settings->getAudioStereo()) {
+    QuimblesFrontEnd::soundSetStereoFlagCallback(true);
+    changed = true;
+  }
+  if (changed) playSound(3);
+}
+
+int FEAudioOptionsMenu::stepItems(int& word) {
+  FEMenuItem* item = m_firstItem;
+  for (int n = 0; item && n < m_numItems; ++n) {
+    FEMenuItem* next = item->get_next();
+    if (m_IsActive) {
+      const int r = item->Step(word);
+      if (r == 1) {
+        playSound(3);
+        close();
+        m_preserved_ret = 0;
+      } else if (r >= 4) {
+        close();
+        m_preserved_ret = r;
+      } else if (r != 0) {
+        return r;
+      }
+    } else {
+      const int r = item->StepChildren(word);
+      if (r == 1) {
+        if (m_Bgr) m_Bgr->Show(true);
+        set_Fade(1);
+        m_IsActive = true;
+        m_lastActionTime = 0.0f;
+        return 0;
+      }
+      if (r != 0) return r;
+    }
+    item = next;
+  }
+  return 0;
+}
+
+void FEAudioOptionsMenu::Render() {
+  FEMenuMenu::Render();
+  if (m_pButtonReset) m_pButtonReset->Render();
+}
