@@ -4,8 +4,8 @@
 //   - the machine: "door_frame", "door_arm", "left_side", "right_side",
 //     "round_joint", "bottom_metal" (each with its "<name>_alpha" mask) and
 //     the title panel "right_panel" (the arrows beside the door number,
-//     "left_arrow_off" and "right_arrow_off", are the galleries' own,
-//     DemoGalleryAssets);
+//     "left_arrow_off" and "right_arrow_off", are the shared ones of
+//     DemoScreenAssets);
 //   - the animated ornaments' frames "control_panel_0..11",
 //     "top_doors_0..9", "left_star_0..9", "right_star_0..9";
 //   - the door pictures of the story doors ("dresk_floor", "postal",
