@@ -51,6 +51,11 @@ class MainFrontEnd : public FrontEndRun {
 
 constexpr int kMenu = 60;  // frames for a menu to go and the next to come
 constexpr int kMove = 4;   // frames between two moves in one menu
+// Frames from the last move in a door menu until the door chosen has come
+// down and the panels have closed on it (a door takes X only then): the
+// panels open in 10 frames, the shown door rises in 38, the next one comes
+// down in 38 and the panels close in 10.
+constexpr int kDoorChange = 100;
 
 // PLAY GAME, then the start item.
 const std::vector<std::pair<uint16_t, int>> kStartItem = {{EE_PAD_X, kMenu}, {EE_PAD_X, kMenu}};
@@ -93,18 +98,25 @@ TEST_F(MainFrontEnd, ShowdownKeepsTheCharacterAndTheCameraFlag) {
   complete({1, 3, 5, 8, 11, 12, 13});
   FE_GameInterface.setCharacterToFollow("zib");
   FE_GameInterface.setCameraCollisionFlag(false);
-  std::vector<std::pair<uint16_t, int>> steps(7, {EE_PAD_DOWN, kMove});
+  std::vector<std::pair<uint16_t, int>> steps(6, {EE_PAD_DOWN, kMove});
+  steps.push_back({EE_PAD_DOWN, kDoorChange});
   steps.push_back({EE_PAD_X, kMenu});
   EXPECT_EQ(run(1, steps), 19);
   EXPECT_STREQ(FE_GameInterface.getCharacterToFollow().getAsChar(), "zib");
   EXPECT_FALSE(FE_GameInterface.getCameraCollisionFlag());
 }
 
+// Bonus level 23 opens once level 11 is complete with its 80 coins (a
+// locked door refuses X).
 TEST_F(MainFrontEnd, TheFourthBonusDoorIsLevel23WithTorvoAndCollision) {
   start();
+  testing::internal::CaptureStdout();
+  SRBMemcard::instance()->updateLevelStatistics(11, true, 80, 0, 0, 100, 8);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(SRBMemcard::instance()->isLevelUnlocked(23));
   FE_GameInterface.setCharacterToFollow("zib");
   FE_GameInterface.setCameraCollisionFlag(false);
-  EXPECT_EQ(run(2, {{EE_PAD_DOWN, kMove}, {EE_PAD_DOWN, kMove}, {EE_PAD_DOWN, kMove}, {EE_PAD_X, kMenu}}), 23);
+  EXPECT_EQ(run(2, {{EE_PAD_DOWN, kMove}, {EE_PAD_DOWN, kMove}, {EE_PAD_DOWN, kDoorChange}, {EE_PAD_X, kMenu}}), 23);
   EXPECT_STREQ(FE_GameInterface.getCharacterToFollow().getAsChar(), "torvo");
   EXPECT_TRUE(FE_GameInterface.getCameraCollisionFlag());
 }

@@ -7,6 +7,7 @@
 #include "DemoBonusAssets.h"
 #include "CollisionWriter.h"
 #include "DemoCreditsAssets.h"
+#include "DemoDoorAssets.h"
 #include "DemoFrontEndAssets.h"
 #include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
@@ -214,6 +215,8 @@ Bytes frontEndDictionary() {
   for (kitbytes::NativeTexture& t : demogallery::frontEndTextures()) textures.push_back(std::move(t));
   // The game-options screens' pictures.
   for (kitbytes::NativeTexture& t : demooptions::frontEndTextures()) textures.push_back(std::move(t));
+  // The level-select door machine and its doors.
+  for (kitbytes::NativeTexture& t : demodoors::frontEndTextures()) textures.push_back(std::move(t));
   return kitbytes::texDictionary(textures);
 }
 

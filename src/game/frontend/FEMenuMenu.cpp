@@ -4,6 +4,7 @@
 #include "CAIManager.h"
 #include "FEBackground.h"
 #include "FEButton.h"
+#include "FELevelSelectItem.h"
 #include "FEMenuItem.h"
 #include "FEMenuItemBool.h"
 #include "FEMenuItemInt.h"
@@ -339,6 +340,17 @@ void FEMenuMenu::addItem(const char* text, bool* variable, void (*callback)(bool
     item->setItemImage("stereobutton", 210, 48);
   if (callback) item->set_callback(callback);
   addItem(item);
+}
+
+int FEMenuMenu::addItem(const char* text, const char* doorImage, bool unlocked, int levelID) {
+  FELevelSelectItem* item = SRB_NEW FELevelSelectItem();
+  item->setDescription(text);
+  item->set_bUnlocked(unlocked);
+  item->setDoorImage(doorImage);
+  item->setLockedDoorImage("locked_door");
+  item->set_iLevelID(levelID);
+  addItem(item);
+  return item->get_ReturnID();
 }
 
 int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width, int height) {

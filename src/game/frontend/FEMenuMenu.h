@@ -92,6 +92,9 @@ class FEMenuMenu : public FEMenu {
   // variable within minimum..maximum, step 1, pictures "controller_item"
   // 246 x 55, no description.
   void addControllerItem(int* variable, int minimum, int maximum, void (*callback)(int));
+  // A level door (FELevelSelectItem): description, open flag, door picture,
+  // the locked picture "locked_door" and the level; answers its return id.
+  int addItem(const char* text, const char* doorImage, bool unlocked, int levelID);
   // An item with a picture pad (FEMenuPaddedItem); answers its return id.
   int addPaddedItem(const char* text, const char* imageName, int width, int height);
 

@@ -7,7 +7,9 @@
 #include "DebugMenu.h"
 #include "DebugMenuMenu.h"
 #include "FEBackground.h"
+#include "FEDoorMenu.h"
 #include "FEDraw.h"
+#include "FELevelSelectBackground.h"
 #include "FEMainMenuBackground.h"
 #include "FEMainSelectBackground.h"
 #include "FEMenuItem.h"
@@ -93,10 +95,33 @@ FEMenuMenu* makeMenu(float x, float y, float spacing, float scaleX, float scaleY
   return menu;
 }
 
-// A door or film list: one plain item per entry, made one after the other.
-template <class Entry>
-void addEntries(FEMenuMenu* menu, const Entry* entries, int count, const char* Entry::*text) {
-  for (int i = 0; i < count; ++i) menu->addItem(entries[i].*text);
+// A film list: one plain item per entry, made one after the other.
+void addEntries(FEMenuMenu* menu, const QuimblesFrontEnd::Film* entries, int count) {
+  for (int i = 0; i < count; ++i) menu->addItem(entries[i].description);
+}
+
+// A door menu as the tree sets both up: text position, scale, hints and the
+// doors' background.
+FEDoorMenu* makeDoorMenu() {
+  FEDoorMenu* menu = SRB_NEW FEDoorMenu();
+  menu->set_PositionInfo(ZVec3(523.0f, 377.0f, 0.0f));
+  menu->set_Scale(ZVec2(0.18f, 0.28f));
+  menu->set_ButtonEnter("START", ZVec3(40.0f, 270.0f, 0.3f));
+  menu->set_ButtonCancel("BACK", ZVec3(40.0f, 242.0f, 0.3f));
+  menu->set_Bgr(SRB_NEW FELevelSelectBackground());
+  return menu;
+}
+
+// The doors, made one after the other (consecutive return ids), open as the
+// card says (the first one always when `firstOpen`); answers the first id.
+int addDoors(FEDoorMenu* menu, const QuimblesFrontEnd::Door* doors, int count, SRBMemcard* card, bool firstOpen) {
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool open = (firstOpen && i == 0) || card->isLevelUnlocked(doors[i].level);
+    const int id = menu->addItem(doors[i].label, doors[i].picture, open, doors[i].level);
+    if (i == 0) first = id;
+  }
+  return first;
 }
 
 void playPatch(ZAudio::SndInterface_Base* si, int patch, int volume, int* handle) {
@@ -157,25 +182,19 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   levels->set_Bgr(SRB_NEW FEMainSelectBackground());
   play->addItem("LEVEL SELECT", levels, "quimbles_button", 284, 48);
 
-  // 4. The story doors.
-  FEMenuMenu* stories = makeMenu(523.0f, 377.0f, 0.0f, 0.18f, 0.28f);
-  stories->set_ButtonEnter("START", ZVec3(40.0f, 270.0f, 0.3f));
-  stories->set_ButtonCancel("BACK", ZVec3(40.0f, 242.0f, 0.3f));
-  stories->set_Bgr(SRB_NEW FEBackground());
+  // 4. The story doors: the first always open, the others as the card says
+  // (each door refreshes its flag itself while selected).
+  SRBMemcard* card = SRBMemcard::instance();
+  FEDoorMenu* stories = makeDoorMenu();
   if (startMode == 1) stories->set_IsActive(true);
-  addEntries(stories, kStoryDoors, kNumStoryDoors, &Door::label);
-  first_saved_game_id = stories->get_firstItem()->get_ReturnID();
+  first_saved_game_id = addDoors(stories, kStoryDoors, kNumStoryDoors, card, true);
   last_saved_game_id = stories->get_lastItem()->get_ReturnID();
   levels->addItem("LEVELS", stories, "mainbutton", 252, 47);
 
   // 5. The bonus doors.
-  FEMenuMenu* bonuses = makeMenu(523.0f, 377.0f, 0.0f, 0.18f, 0.28f);
-  bonuses->set_ButtonEnter("START", ZVec3(40.0f, 270.0f, 0.3f));
-  bonuses->set_ButtonCancel("BACK", ZVec3(40.0f, 242.0f, 0.3f));
-  bonuses->set_Bgr(SRB_NEW FEBackground());
+  FEDoorMenu* bonuses = makeDoorMenu();
   if (startMode == 2) bonuses->set_IsActive(true);
-  addEntries(bonuses, kBonusDoors, kNumBonusDoors, &Door::label);
-  first_saved_bonus_game_id = bonuses->get_firstItem()->get_ReturnID();
+  first_saved_bonus_game_id = addDoors(bonuses, kBonusDoors, kNumBonusDoors, card, false);
   last_saved_bonus_game_id = bonuses->get_lastItem()->get_ReturnID();
   levels->addItem("BONUSES", bonuses, "mainbutton", 252, 47);
 
@@ -233,7 +252,7 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   movies->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   movies->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
   movies->set_Bgr(SRB_NEW FEBackground());
-  addEntries(movies, kMovies, kNumMovies, &Film::description);
+  addEntries(movies, kMovies, kNumMovies);
   extras->addItem("MOVIES", movies, "start_button", 284, 48);
   extras->addPaddedItem("VIEW TRAILER", "start_button", 284, 48);
   // 13. The concept art.
@@ -245,7 +264,7 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   films->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   films->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
   films->set_Bgr(SRB_NEW FEBackground());
-  addEntries(films, kExtraFilms, kNumExtraFilms, &Film::description);
+  addEntries(films, kExtraFilms, kNumExtraFilms);
   extras->addItem("LUMOX TOUR", films, "start_button", 284, 48);
   main->addItem("EXTRAS", extras, "option_button", 284, 48);
 

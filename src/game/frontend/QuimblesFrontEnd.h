@@ -19,11 +19,13 @@
 // trailer, the concept art and the extra films. Positions, scales, hints,
 // pictures and labels are the front end's layout. The start mode picks the
 // open menu: 0 the main menu, 1 the story doors, 2 the bonus doors, 3 the
-// credits (leaving them returns to the main menu). The door, option,
-// gallery and credits menus are plain menus of plain items for now (doors
-// and films labelled, each list's items created one after the other, so
-// their return ids are consecutive), with plain backgrounds where theirs
-// are not built yet.
+// credits (leaving them returns to the main menu). The story and bonus
+// doors are door machines (FEDoorMenu) of door items (FELevelSelectItem,
+// the first story door open, the others as the card says) over the doors'
+// background; the option, gallery and credits menus are plain menus of
+// plain items for now (films labelled), with plain backgrounds where theirs
+// are not built yet. Each list's items are created one after the other, so
+// their return ids are consecutive.
 //
 // Return ids. The ids the choices are told by are kept as ints when the tree
 // is built (the item counter runs on over the whole run, past 16 bits in a
