@@ -5,6 +5,7 @@
 // only after a choice; the door numbers and names; the hints only while a
 // door is settled. Every expected value is worked out from the machine's
 // steps (3 a frame for the panels, 12 for the door) by hand.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -76,6 +77,9 @@ class DoorMenu : public FrontEndTest {
   template <size_t N>
   static std::unique_ptr<FEDoorMenu> makeMenu(const DoorEntry (&doors)[N]) {
     const bool story = &doors[0] == &kStory[0];
+    // In the front end many items are made before the doors, so every door's
+    // id is above 4; a test run on its own must not hand out the first ids.
+    FEMenu::m_CurUniqueID = std::max(FEMenu::m_CurUniqueID, 10);
     auto menu = std::make_unique<FEDoorMenu>();
     menu->set_PositionInfo(ZVec3(523.0f, 377.0f, 0.0f));
     menu->set_Scale(ZVec2(0.18f, 0.28f));
