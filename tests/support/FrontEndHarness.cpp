@@ -122,6 +122,12 @@ bool FrontEndHarness::loadPadScript(const std::string& script, std::string* erro
       out += line + "\n";
       continue;
     }
+    // A frame that is not a plain decimal number below 10^15 goes through
+    // as it stands, so that the script's reader refuses it with its line.
+    if (first.size() > 15 || first.find_first_not_of("0123456789") != std::string::npos) {
+      out += line + "\n";
+      continue;
+    }
     std::string rest;
     std::getline(words, rest);
     out += std::to_string(now + std::stoull(first)) + rest + "\n";
