@@ -126,13 +126,22 @@ TEST_F(MainFrontEnd, LeavingTheCreditsOfMode3LandsOnTheMainMenu) {
   // The main menu is not open while the credits show; back from them it
   // is (not the game options above the credits). Then PLAY GAME and the
   // start item: only from the main menu do two X presses choose a level.
+  // The credits close with the legal picture ("vleg", its own loop), so the
+  // main menu's presses come in the front end's second showing.
   std::vector<bool> mainMenuOpen;
   onFrame([&](const runtest::Frame& f) {
-    if (f.screen == "QuimblesFrontEnd" && (f.at == 50 || f.at == 170))
+    if (f.screen == "QuimblesFrontEnd" && ((f.showing == 1 && f.at == 50) || (f.showing == 2 && f.at == 30)))
       mainMenuOpen.push_back(m_run->frontEndScreen()->get_MMenu()->get_IsActive());
   });
-  EXPECT_EQ(run(3, {{EE_PAD_TRIANGLE, 2 * kMenu}, {EE_PAD_X, kMenu}, {EE_PAD_X, kMenu}}), 1);
+  QuimblesFrontEnd::m_bFirstLoad = false;
+  script({{"QuimblesFrontEnd", 1, 60, EE_PAD_TRIANGLE, 1},
+          {"QuimblesFrontEnd", 2, 60, EE_PAD_X, 1},
+          {"QuimblesFrontEnd", 2, 120, EE_PAD_X, 1}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_run->frontEnd(3), 1);
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(mainMenuOpen, (std::vector<bool>{false, true}));
+  EXPECT_NEAR(static_cast<double>(framesOf("QuimblesIntroScreen", 1).size()), 50 + 240 + 49, 2);
 }
 
 // EXTRAS' fourth entry, the extra films: eleven films, "01" to "12"
