@@ -13,15 +13,53 @@
 //   - the stereo and vibration bytes are 0 or 1 and match the settings.
 // Then updateToMC and a second updateFromMC must give the same settings
 // (what was applied survives its own round trip).
+//
+// Then every option screen is drawn with those settings, made as the front
+// end's tree makes them: the audio options, the controller screen and the
+// centre screen, each opened and faded in with still pads, drawn through the
+// 2-D pass every frame. Each must have taken the applied settings as the
+// values it puts back on CANCEL (volumes, stereo, preset, vibration,
+// offsets), draw something, and leave the settings, the saved copies and
+// the display registers as they were.
+//
+// The RenderWare layer, the fonts and the front end's pictures come from
+// the demo data, copied once into the memory store at start-up; nothing
+// reaches the disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "Base.h"
+#include "FEAudioMenuBackground.h"
+#include "FEAudioOptionsMenu.h"
+#include "FECenterScreenBackground.h"
+#include "FECenterScreenMenu.h"
+#include "FEControllerBackground.h"
+#include "FEControllerMenu.h"
+#include "FESoundBank.h"
 #include "FuzzCheck.h"
+#include "FuzzOutput.h"
+#include "Game_SndInterface.h"
+#include "HostFiles.h"
+#include "HostFs.h"
 #include "QuimblesApplicationSettings.h"
+#include "QuimblesFadingScreen.h"
+#include "QuimblesFrontEnd.h"
+#include "RWWrapper.h"
 #include "SRBMemcard.h"
+#include "SRBMemory.h"
 #include "SavedGameData.h"
+#include "ZCore.h"
+#include "ZInputManager.h"
+#include "eepad.h"
+#include "rwdevice.h"
 #include "rwsky.h"
 
 namespace {
@@ -62,9 +100,160 @@ void checkRegisters(int x, int y) {
   }
 }
 
+// ---- the option screens ------------------------------------------------------------
+
+const ZCore::Platform kPlatform = {nullptr, &fuzzoutput::debugWrite};
+
+// Frames of a screen's fade-in (4 a frame to 100), with room to spare.
+constexpr int kOpenFrames = 30;
+
+bool copyTree(const std::string& disk, const std::string& rel) {
+  DIR* d = opendir(disk.c_str());
+  if (!d) return false;
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string from = disk + "/" + name;
+    const std::string to = rel.empty() ? name : rel + "/" + name;
+    struct stat st;
+    if (stat(from.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      ok = ok && host::fsMkdirs(host::filesDataRoot(), to.c_str()) == 0 && copyTree(from, to);
+    } else {
+      std::FILE* f = std::fopen(from.c_str(), "rb");
+      if (!f) continue;
+      std::vector<char> bytes(static_cast<size_t>(st.st_size));
+      const bool read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      std::fclose(f);
+      const int fd = host::fsOpen(host::filesDataRoot(), to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+      ok = ok && read && fd >= 0 &&
+           (bytes.empty() || host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()));
+      if (fd >= 0) host::fsClose(fd);
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
+void start() {
+  ZCore::setPlatform(&kPlatform);
+  const std::string disk = host::filesDataRoot();
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/settings-fuzz/data");
+  host::filesSetWriteRoot("/settings-fuzz/write");
+  if (!copyTree(disk, "")) std::abort();
+  eePadPlug(0, EePadKind::DualShock);
+  eePadSetButtons(0, 0);
+  ZInputManager::instance();
+  RWWrapper::instance()->set_ToKeep30fps(false);
+  Game_SndInterface::refuseInstance();
+  FE_SoundBankHandle = -1;
+  // The front end's pictures in slot 1, read from the packed data base.
+  if (BASE_InitBase() != 0) std::abort();
+  RWWrapper::instance()->setTextureDictionary(1, "FEtexts");
+  if (!RWWrapper::instance()->getTextureDictionary(1)) std::abort();
+}
+
+// The screens as the front end's tree makes them.
+FEMenu* makeAudio(QuimblesApplicationSettings* settings) {
+  FEAudioOptionsMenu* audio = SRB_NEW FEAudioOptionsMenu();
+  audio->set_PositionInfo(ZVec3(469.0f, 375.0f, 87.0f));
+  audio->set_Scale(ZVec2(0.23f, 0.34f));
+  audio->set_ButtonCancel("CANCEL", ZVec3(268.0f, 37.0f, 0.3f));
+  audio->set_ButtonEnter("CONTINUE", ZVec3(450.0f, 37.0f, 0.3f));
+  audio->set_Bgr(SRB_NEW FEAudioMenuBackground());
+  audio->addItem("MUSIC", &settings->getVolumeMusic(), 0, 100, 5, &QuimblesFrontEnd::soundSetMusicVolumeCallback);
+  audio->addItem("SFX", &settings->getVolumeSFX(), 0, 100, 5, &QuimblesFrontEnd::soundSetSFXVolumeCallback);
+  audio->addItem("SPEECH", &settings->getVolumeSpeech(), 0, 100, 5, &QuimblesFrontEnd::soundSetSpeechVolumeCallback);
+  audio->addItem("STEREO", &settings->getAudioStereo(), &QuimblesFrontEnd::soundSetStereoFlagCallback, 1);
+  return audio;
+}
+
+FEMenu* makeController(QuimblesApplicationSettings* settings) {
+  FEControllerMenu* controller = SRB_NEW FEControllerMenu();
+  controller->set_PositionInfo(ZVec3(126.0f, 414.0f, 365.0f));
+  controller->set_Scale(ZVec2(0.19f, 0.32f));
+  controller->set_ButtonCancel("CANCEL", ZVec3(421.0f, 32.0f, 0.3f));
+  controller->set_ButtonEnter("CONTINUE", ZVec3(421.0f, 62.0f, 0.3f));
+  controller->set_Bgr(SRB_NEW FEControllerBackground());
+  controller->addControllerItem(&settings->getControllerSetup(), 0, 2, &QuimblesFrontEnd::controllerSetupCallback);
+  controller->addItem("VIBRATION", &settings->getControllerVibration(), &QuimblesFrontEnd::controllerVibrationCallback,
+                      0);
+  return controller;
+}
+
+FEMenu* makeCentre(QuimblesApplicationSettings*) {
+  FECenterScreenMenu* centre = SRB_NEW FECenterScreenMenu();
+  centre->set_ButtonEnter("CONTINUE", ZVec3(218.0f, 134.0f, 0.7f));
+  centre->set_ButtonCancel("CANCEL", ZVec3(238.0f, 106.0f, 0.7f));
+  centre->set_Bgr(SRB_NEW FECenterScreenBackground());
+  return centre;
+}
+
+// Opens the screen with still pads and draws each frame of its fade-in;
+// answers whether the last pass drew anything.
+bool openAndDraw(FEMenu& menu) {
+  RWWrapper* rw = RWWrapper::instance();
+  menu.set_IsActive(true);
+  menu.set_fadeDir(1);
+  bool drawn = false;
+  for (int n = 0; n < kOpenFrames; ++n) {
+    ZInputManager::instance()->update();
+    int word = 0;
+    FUZZ_CHECK(menu.Step(word) == 0);
+    rwhost::recorder().reset();
+    rw->begin2dRenderUpdate(false);
+    menu.RenderChildren();
+    const rwhost::RecorderDevice::Frame& frame = rwhost::recorder().current();
+    drawn = !frame.texts.empty() || !frame.paths.empty();
+    rw->end2dRenderUpdate();
+  }
+  FUZZ_CHECK(menu.get_fadeValue() == 100.0f && menu.get_fadeDir() == 0);
+  return drawn;
+}
+
+void drawScreens(const Applied& a) {
+  QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+  savedgamedata* saved = SRBMemcard::instance()->getSavedGameData();
+  static savedgamedata before;
+  before = *saved;
+  FEMenu* (*const makers[])(QuimblesApplicationSettings*) = {&makeAudio, &makeController, &makeCentre};
+  for (int i = 0; i < 3; ++i) {
+    FEMenu* menu = makers[i](settings);
+    FUZZ_CHECK(openAndDraw(*menu));
+    if (i == 0) {
+      const FEAudioOptionsMenu* audio = static_cast<FEAudioOptionsMenu*>(menu);
+      FUZZ_CHECK(audio->get_StoredVolumeMusic() == static_cast<float>(a.music));
+      FUZZ_CHECK(audio->get_StoredVolumeSfx() == static_cast<float>(a.sfx));
+      FUZZ_CHECK(audio->get_StoredVolumeSpeech() == static_cast<float>(a.speech));
+      FUZZ_CHECK(audio->get_StoredStereoFlag() == a.stereo);
+    } else if (i == 1) {
+      const FEControllerMenu* controller = static_cast<FEControllerMenu*>(menu);
+      FUZZ_CHECK(controller->get_iStoredSetup() == a.preset);
+      FUZZ_CHECK(controller->get_bStoredVibration() == a.vibration);
+    } else {
+      const FECenterScreenMenu* centre = static_cast<FECenterScreenMenu*>(menu);
+      FUZZ_CHECK(centre->get_iStoredOffset_X() == a.x && centre->get_iStoredOffset_Y() == a.y);
+    }
+    delete menu;
+    // Opening and drawing a screen changes no setting.
+    FUZZ_CHECK(same(applied(settings), a));
+    FUZZ_CHECK(std::memcmp(saved, &before, sizeof before) == 0);
+    checkRegisters(a.x, a.y);
+  }
+  QuimblesFadingScreen::instance()->reset();
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  start();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzoutput::firstInput();
   QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
   savedgamedata* saved = SRBMemcard::instance()->getSavedGameData();
   for (SweDisplayEnv& env : sweDb.disp) env.display = kImage;
@@ -91,5 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings->updateFromMC();
   const Applied b = applied(settings);
   FUZZ_CHECK(same(a, b));  // the applied settings survive their round trip
+
+  drawScreens(b);
   return 0;
 }

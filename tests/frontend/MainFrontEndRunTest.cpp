@@ -4,18 +4,36 @@
 // story and bonus doors with the hand-over record, and the start modes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FEAudioMenuBackground.h"
+#include "FEAudioOptionsMenu.h"
+#include "FECenterScreenBackground.h"
+#include "FECenterScreenMenu.h"
+#include "FEConceptArtMenu.h"
+#include "FEControllerBackground.h"
+#include "FEControllerButtonItem.h"
+#include "FEControllerMenu.h"
+#include "FECreditsBackground.h"
+#include "FECreditsMenu.h"
 #include "FEMenuItem.h"
 #include "FEMenuItemMenu.h"
 #include "FEMenuMenu.h"
+#include "FEMovieSelectBackground.h"
+#include "FEMovieSelectItem.h"
+#include "FEOptionsMenuBackground.h"
+#include "FESprite.h"
+#include "FETrailerItem.h"
 #include "FrontEndRunFixture.h"
+#include "QuimblesApplicationSettings.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFrontEnd.h"
 #include "SRBMemcard.h"
 #include "eepad.h"
+#include "rwtexture.h"
 
 namespace {
 
@@ -126,40 +144,150 @@ TEST_F(MainFrontEnd, LeavingTheCreditsOfMode3LandsOnTheMainMenu) {
   // The main menu is not open while the credits show; back from them it
   // is (not the game options above the credits). Then PLAY GAME and the
   // start item: only from the main menu do two X presses choose a level.
+  // The credits close with the legal picture ("vleg", its own loop), so the
+  // main menu's presses come in the front end's second showing.
   std::vector<bool> mainMenuOpen;
   onFrame([&](const runtest::Frame& f) {
-    if (f.screen == "QuimblesFrontEnd" && (f.at == 50 || f.at == 170))
+    if (f.screen == "QuimblesFrontEnd" && ((f.showing == 1 && f.at == 50) || (f.showing == 2 && f.at == 30)))
       mainMenuOpen.push_back(m_run->frontEndScreen()->get_MMenu()->get_IsActive());
   });
-  EXPECT_EQ(run(3, {{EE_PAD_TRIANGLE, 2 * kMenu}, {EE_PAD_X, kMenu}, {EE_PAD_X, kMenu}}), 1);
+  QuimblesFrontEnd::m_bFirstLoad = false;
+  script({{"QuimblesFrontEnd", 1, 60, EE_PAD_TRIANGLE, 1},
+          {"QuimblesFrontEnd", 2, 60, EE_PAD_X, 1},
+          {"QuimblesFrontEnd", 2, 120, EE_PAD_X, 1}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_run->frontEnd(3), 1);
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(mainMenuOpen, (std::vector<bool>{false, true}));
+  EXPECT_NEAR(static_cast<double>(framesOf("QuimblesIntroScreen", 1).size()), 50 + 240 + 49, 2);
 }
 
-// EXTRAS' fourth entry, the extra films: eleven films, "01" to "12"
-// without "08", films 25 to 31 and 33 to 36, "11" showing "extras_2".
-TEST_F(MainFrontEnd, TheExtraFilmsAreElevenWithoutAnEighth) {
+// The option and extras entries open the screens of their own kinds over
+// their own backgrounds; the controller screen's first item is the preset
+// item bound to the settings' preset, the trailer a trailer item.
+TEST_F(MainFrontEnd, TheOptionAndExtrasEntriesOpenTheirOwnScreens) {
   start();
-  std::vector<std::string> labels;
+  std::vector<FEMenu*> options, extras;
+  FEMenuItem* trailer = nullptr;
+  FEMenuMenu* play = nullptr;
+  FEMenuMenu* optionsMenu = nullptr;
+  FEMenuMenu* extrasMenu = nullptr;
+  bool seen = false;
+  auto subMenu = [](FEMenuItem* item) { return static_cast<FEMenu*>(static_cast<FEMenuItemMenu*>(item)->get_refVar()); };
+  auto children = [&](FEMenuMenu* menu, std::vector<FEMenu*>& out, FEMenuItem** second) {
+    FEMenuItem* item = menu->get_firstItem();
+    for (int i = 0; i < menu->get_numItems(); ++i, item = item->get_next()) {
+      if (second && i == 1)
+        *second = item;
+      else
+        out.push_back(subMenu(item));
+    }
+  };
+  // The checks run while the tree stands (it is freed with the front end).
+  std::vector<bool> kinds;
   onFrame([&](const runtest::Frame& f) {
-    if (f.screen != "QuimblesFrontEnd" || !labels.empty()) return;
-    FEMenuItem* extras = m_run->frontEndScreen()->get_MMenu()->get_firstItem()->get_next()->get_next();
-    FEMenuItem* tour = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(extras)->get_refVar())->get_firstItem();
-    for (int i = 0; i < 3; ++i) tour = tour->get_next();
-    ASSERT_STREQ(tour->getDescription(), "LUMOX TOUR");
-    FEMenuMenu* films = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(tour)->get_refVar());
-    FEMenuItem* item = films->get_firstItem();
-    for (int i = 0; i < films->get_numItems(); ++i, item = item->get_next()) labels.push_back(item->getDescription());
+    if (f.screen != "QuimblesFrontEnd" || seen) return;
+    seen = true;
+    FEMenuItem* entry = m_run->frontEndScreen()->get_MMenu()->get_firstItem();
+    play = static_cast<FEMenuMenu*>(subMenu(entry));
+    optionsMenu = static_cast<FEMenuMenu*>(subMenu(entry->get_next()));
+    extrasMenu = static_cast<FEMenuMenu*>(subMenu(entry->get_next()->get_next()));
+    children(optionsMenu, options, nullptr);
+    children(extrasMenu, extras, &trailer);
+    ASSERT_EQ(options.size(), 4u);
+    ASSERT_EQ(extras.size(), 3u);
+    auto* controller = dynamic_cast<FEControllerMenu*>(options[1]);
+    auto* preset = controller ? dynamic_cast<FEControllerButtonItem*>(controller->get_firstItem()) : nullptr;
+    kinds = {
+        dynamic_cast<FEOptionsMenuBackground*>(play->get_Bgr()) != nullptr,
+        dynamic_cast<FEOptionsMenuBackground*>(optionsMenu->get_Bgr()) != nullptr,
+        dynamic_cast<FEOptionsMenuBackground*>(extrasMenu->get_Bgr()) != nullptr,
+        dynamic_cast<FEAudioOptionsMenu*>(options[0]) != nullptr,
+        dynamic_cast<FEAudioMenuBackground*>(options[0]->get_Bgr()) != nullptr,
+        controller != nullptr,
+        dynamic_cast<FEControllerBackground*>(options[1]->get_Bgr()) != nullptr,
+        preset != nullptr && preset->get_refVar() == &QuimblesApplicationSettings::instance()->getControllerSetup() &&
+            preset->get_minVal() == 0 && preset->get_maxVal() == 2,
+        dynamic_cast<FECenterScreenMenu*>(options[2]) != nullptr,
+        dynamic_cast<FECenterScreenBackground*>(options[2]->get_Bgr()) != nullptr,
+        dynamic_cast<FECreditsMenu*>(options[3]) != nullptr,
+        dynamic_cast<FECreditsBackground*>(options[3]->get_Bgr()) != nullptr,
+        dynamic_cast<FEMovieSelectBackground*>(extras[0]->get_Bgr()) != nullptr,
+        dynamic_cast<FETrailerItem*>(trailer) != nullptr,
+        dynamic_cast<FEConceptArtMenu*>(extras[1]) != nullptr && extras[1]->get_Bgr() == nullptr,
+        dynamic_cast<FEMovieSelectBackground*>(extras[2]->get_Bgr()) != nullptr,
+    };
   });
   EXPECT_EQ(run(0, kStartItem), 1);
-  EXPECT_EQ(labels, (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "09", "10", "11", "12"}));
-  const int kNumbers[] = {25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 36};
-  ASSERT_EQ(QuimblesFrontEnd::kNumExtraFilms, 11);
-  for (int i = 0; i < 11; ++i) {
-    EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[i].description, labels[static_cast<size_t>(i)].c_str());
-    EXPECT_EQ(QuimblesFrontEnd::kExtraFilms[i].movie, kNumbers[i]) << i;
+  EXPECT_EQ(kinds, std::vector<bool>(16, true));
+}
+
+// A gallery entry as the tree made it: its label, the movie it plays, its
+// still's and its locked picture's texture names.
+struct GalleryEntry {
+  std::string label;
+  int movie;
+  std::string still, locked;
+  bool operator==(const GalleryEntry& o) const {
+    return label == o.label && movie == o.movie && still == o.still && locked == o.locked;
   }
-  EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[9].picture, "extras_2");
-  EXPECT_STREQ(QuimblesFrontEnd::kExtraFilms[1].picture, "extras_2");
+};
+
+std::ostream& operator<<(std::ostream& os, const GalleryEntry& e) {
+  return os << "{" << e.label << ", " << e.movie << ", " << e.still << ", " << e.locked << "}";
+}
+
+std::string textureName(const FESprite* sprite) {
+  return sprite && sprite->get_Texture() ? RwTextureGetName(sprite->get_Texture()) : "(none)";
+}
+
+// EXTRAS' first and fourth entries, the movie gallery and the extra films:
+// movie items, each with its movie number, its still and "movie_locked".
+// The films are eleven, "01" to "12" without "08", films 25 to 31 and 33
+// to 36, "11" showing "extras_2".
+TEST_F(MainFrontEnd, TheGalleriesHoldTheirMoviesAndTheExtraFilmsAreElevenWithoutAnEighth) {
+  start();
+  std::vector<GalleryEntry> movies, films;
+  std::vector<std::string> extrasLabels;
+  bool seen = false;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen != "QuimblesFrontEnd" || seen) return;
+    seen = true;
+    FEMenuItem* extras = m_run->frontEndScreen()->get_MMenu()->get_firstItem()->get_next()->get_next();
+    FEMenuMenu* extrasMenu = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(extras)->get_refVar());
+    FEMenuItem* entry = extrasMenu->get_firstItem();
+    for (int i = 0; i < extrasMenu->get_numItems(); ++i, entry = entry->get_next()) {
+      extrasLabels.push_back(entry->getDescription());
+      if (i != 0 && i != 3) continue;
+      FEMenuMenu* gallery = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(entry)->get_refVar());
+      FEMenuItem* item = gallery->get_firstItem();
+      for (int n = 0; n < gallery->get_numItems(); ++n, item = item->get_next()) {
+        auto* movie = dynamic_cast<FEMovieSelectItem*>(item);
+        ASSERT_NE(movie, nullptr) << item->getDescription();
+        (i == 0 ? movies : films)
+            .push_back({movie->getDescription(), movie->get_iMovieID(), textureName(movie->get_MovieImage()),
+                        textureName(movie->get_LockedMovieImage())});
+      }
+    }
+  });
+  EXPECT_EQ(run(0, kStartItem), 1);
+  EXPECT_EQ(extrasLabels, (std::vector<std::string>{"MOVIES", "VIEW TRAILER", "CONCEPT ART", "LUMOX TOUR"}));
+  const char* const kStills[] = {"teaser",   "dreskflr", "meetzib",  "wimb",      "sushi",     "plestor",
+                                 "torvoapt", "lobby",    "plstlair", "torvotra",  "banish",    "fight",
+                                 "vault1",   "vusk",     "vault2",   "vault4",    "ending",    "vault3",
+                                 "musical",  "slumber",  "training1", "training2", "training3"};
+  std::vector<GalleryEntry> expectedMovies;
+  for (int i = 0; i < 23; ++i)
+    expectedMovies.push_back({"MOVIE" + std::to_string(i + 1), i, kStills[i], "movie_locked"});
+  EXPECT_EQ(movies, expectedMovies);
+  const std::vector<GalleryEntry> expectedFilms = {
+      {"01", 25, "extras_1", "movie_locked"},  {"02", 26, "extras_2", "movie_locked"},
+      {"03", 27, "extras_3", "movie_locked"},  {"04", 28, "extras_4", "movie_locked"},
+      {"05", 29, "extras_5", "movie_locked"},  {"06", 30, "extras_6", "movie_locked"},
+      {"07", 31, "extras_7", "movie_locked"},  {"09", 33, "extras_9", "movie_locked"},
+      {"10", 34, "extras_10", "movie_locked"}, {"11", 35, "extras_2", "movie_locked"},
+      {"12", 36, "extras_12", "movie_locked"}};
+  EXPECT_EQ(films, expectedFilms);
 }
 
 }  // namespace

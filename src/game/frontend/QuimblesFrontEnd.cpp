@@ -6,7 +6,15 @@
 #include "CAIManager.h"
 #include "DebugMenu.h"
 #include "DebugMenuMenu.h"
-#include "FEBackground.h"
+#include "FEAudioMenuBackground.h"
+#include "FEAudioOptionsMenu.h"
+#include "FECenterScreenBackground.h"
+#include "FECenterScreenMenu.h"
+#include "FEConceptArtMenu.h"
+#include "FEControllerBackground.h"
+#include "FEControllerMenu.h"
+#include "FECreditsBackground.h"
+#include "FECreditsMenu.h"
 #include "FEDoorMenu.h"
 #include "FEDraw.h"
 #include "FELevelSelectBackground.h"
@@ -15,6 +23,8 @@
 #include "FEMenuItem.h"
 #include "FEMenuMenu.h"
 #include "FEMenuPaddedItem.h"
+#include "FEMovieSelectBackground.h"
+#include "FEOptionsMenuBackground.h"
 #include "FESoundBank.h"
 #include "GameSound.h"
 #include "GameTimer.h"
@@ -95,11 +105,6 @@ FEMenuMenu* makeMenu(float x, float y, float spacing, float scaleX, float scaleY
   return menu;
 }
 
-// A film list: one plain item per entry, made one after the other.
-void addEntries(FEMenuMenu* menu, const QuimblesFrontEnd::Film* entries, int count) {
-  for (int i = 0; i < count; ++i) menu->addItem(entries[i].description);
-}
-
 // A door menu as the tree sets both up: text position, scale, hints and the
 // doors' background.
 FEDoorMenu* makeDoorMenu() {
@@ -169,7 +174,7 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   FEMenuMenu* play = makeMenu(101.0f, 356.0f, 60.0f, 0.23f, 0.34f);
   play->set_ButtonEnter("CONTINUE", ZVec3(360.0f, 45.0f, 0.3f));
   play->set_ButtonCancel("BACK", ZVec3(374.0f, 20.0f, 0.3f));
-  play->set_Bgr(SRB_NEW FEBackground());
+  play->set_Bgr(SRB_NEW FEOptionsMenuBackground());
   main->addItem("PLAY GAME", play, "start_button", 284, 48);
   start_new_game_id = play->addPaddedItem("CONTINUE", "start_button", 284, 48);
   m_maStartNewGameItem = play->getItem(start_new_game_id);
@@ -202,16 +207,18 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   FEMenuMenu* options = makeMenu(101.0f, 356.0f, 60.0f, 0.23f, 0.34f);
   options->set_ButtonEnter("CONTINUE", ZVec3(360.0f, 45.0f, 0.3f));
   options->set_ButtonCancel("BACK", ZVec3(374.0f, 20.0f, 0.3f));
-  options->set_Bgr(SRB_NEW FEBackground());
+  options->set_Bgr(SRB_NEW FEOptionsMenuBackground());
   if (startMode == 3) options->set_bGoToRoot(true);
   options->set_save_callback(&QuimblesFrontEnd::saveOptionsCallback);
 
   // 7. Audio.
   QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
-  FEMenuMenu* audio = makeMenu(469.0f, 375.0f, 87.0f, 0.23f, 0.34f);
+  FEAudioOptionsMenu* audio = SRB_NEW FEAudioOptionsMenu();
+  audio->set_PositionInfo(ZVec3(469.0f, 375.0f, 87.0f));
+  audio->set_Scale(ZVec2(0.23f, 0.34f));
   audio->set_ButtonCancel("CANCEL", ZVec3(268.0f, 37.0f, 0.3f));
   audio->set_ButtonEnter("CONTINUE", ZVec3(450.0f, 37.0f, 0.3f));
-  audio->set_Bgr(SRB_NEW FEBackground());
+  audio->set_Bgr(SRB_NEW FEAudioMenuBackground());
   audio->addItem("MUSIC", &settings->getVolumeMusic(), 0, 100, 5, &QuimblesFrontEnd::soundSetMusicVolumeCallback);
   audio->addItem("SFX", &settings->getVolumeSFX(), 0, 100, 5, &QuimblesFrontEnd::soundSetSFXVolumeCallback);
   audio->addItem("SPEECH", &settings->getVolumeSpeech(), 0, 100, 5, &QuimblesFrontEnd::soundSetSpeechVolumeCallback);
@@ -219,25 +226,27 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   options->addItem("AUDIO OPTIONS", audio, "audio", 284, 49);
 
   // 8. Controller.
-  FEMenuMenu* controller = makeMenu(126.0f, 414.0f, 365.0f, 0.19f, 0.32f);
+  FEControllerMenu* controller = SRB_NEW FEControllerMenu();
+  controller->set_PositionInfo(ZVec3(126.0f, 414.0f, 365.0f));
+  controller->set_Scale(ZVec2(0.19f, 0.32f));
   controller->set_ButtonCancel("CANCEL", ZVec3(421.0f, 32.0f, 0.3f));
   controller->set_ButtonEnter("CONTINUE", ZVec3(421.0f, 62.0f, 0.3f));
-  controller->set_Bgr(SRB_NEW FEBackground());
-  controller->addItem("CONTROLLER SETUP");
+  controller->set_Bgr(SRB_NEW FEControllerBackground());
+  controller->addControllerItem(&settings->getControllerSetup(), 0, 2, &QuimblesFrontEnd::controllerSetupCallback);
   controller->addItem("VIBRATION", &settings->getControllerVibration(), &QuimblesFrontEnd::controllerVibrationCallback, 0);
   options->addItem("CONTROLLER", controller, "controller", 284, 49);
 
   // 9. Centre screen.
-  FEMenuMenu* centre = SRB_NEW FEMenuMenu();
+  FECenterScreenMenu* centre = SRB_NEW FECenterScreenMenu();
   centre->set_ButtonEnter("CONTINUE", ZVec3(218.0f, 134.0f, 0.7f));
   centre->set_ButtonCancel("CANCEL", ZVec3(238.0f, 106.0f, 0.7f));
-  centre->set_Bgr(SRB_NEW FEBackground());
+  centre->set_Bgr(SRB_NEW FECenterScreenBackground());
   options->addItem("CENTER SCREEN", centre, "center", 284, 49);
 
   // 10. Credits.
-  FEMenuMenu* credits = SRB_NEW FEMenuMenu();
+  FECreditsMenu* credits = SRB_NEW FECreditsMenu();
   credits->set_ButtonEnter("CONTINUE", ZVec3(434.0f, 65.0f, 0.3f));
-  credits->set_Bgr(SRB_NEW FEBackground());
+  credits->set_Bgr(SRB_NEW FECreditsBackground());
   if (startMode == 3) credits->set_IsActive(true);
   options->addItem("CREDITS", credits, "creditsbutton", 284, 49);
   main->addItem("GAME OPTIONS", options, "option_button", 284, 48);
@@ -246,25 +255,25 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   FEMenuMenu* extras = makeMenu(101.0f, 356.0f, 60.0f, 0.23f, 0.34f);
   extras->set_ButtonEnter("CONTINUE", ZVec3(360.0f, 45.0f, 0.3f));
   extras->set_ButtonCancel("BACK", ZVec3(374.0f, 20.0f, 0.3f));
-  extras->set_Bgr(SRB_NEW FEBackground());
+  extras->set_Bgr(SRB_NEW FEOptionsMenuBackground());
   // 12. The movie gallery.
   FEMenuMenu* movies = makeMenu(274.0f, 230.0f, 0.0f, 0.17f, 0.19f);
   movies->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   movies->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
-  movies->set_Bgr(SRB_NEW FEBackground());
-  addEntries(movies, kMovies, kNumMovies);
+  movies->set_Bgr(SRB_NEW FEMovieSelectBackground());
+  for (const Film& film : kMovies) movies->addMovieItem(film.description, film.picture, "movie_locked", film.movie);
   extras->addItem("MOVIES", movies, "start_button", 284, 48);
-  extras->addPaddedItem("VIEW TRAILER", "start_button", 284, 48);
+  extras->addTrailerItem("VIEW TRAILER", "start_button", 284, 48, 0);
   // 13. The concept art.
-  FEMenuMenu* art = SRB_NEW FEMenuMenu();
+  FEConceptArtMenu* art = SRB_NEW FEConceptArtMenu();
   art->set_ButtonEnter("EXIT", ZVec3(400.0f, 72.0f, 0.3f));
   extras->addItem("CONCEPT ART", art, "start_button", 284, 48);
   // 14. The extra films.
   FEMenuMenu* films = makeMenu(274.0f, 230.0f, 0.0f, 0.17f, 0.19f);
   films->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   films->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
-  films->set_Bgr(SRB_NEW FEBackground());
-  addEntries(films, kExtraFilms, kNumExtraFilms);
+  films->set_Bgr(SRB_NEW FEMovieSelectBackground());
+  for (const Film& film : kExtraFilms) films->addMovieItem(film.description, film.picture, "movie_locked", film.movie);
   extras->addItem("LUMOX TOUR", films, "start_button", 284, 48);
   main->addItem("EXTRAS", extras, "option_button", 284, 48);
 

@@ -22,10 +22,14 @@
 // credits (leaving them returns to the main menu). The story and bonus
 // doors are door machines (FEDoorMenu) of door items (FELevelSelectItem,
 // the first story door open, the others as the card says) over the doors'
-// background; the option, gallery and credits menus are plain menus of
-// plain items for now (films labelled), with plain backgrounds where theirs
-// are not built yet. Each list's items are created one after the other, so
-// their return ids are consecutive.
+// background. PLAY GAME, GAME OPTIONS and EXTRAS share the options
+// background; the audio, controller and centre-screen menus are their own
+// menu kinds over their own backgrounds; the credits scroll the credits text
+// (FECreditsMenu); the two film galleries are menus of movie items
+// (FEMovieSelectItem) over the gallery background, the trailer a trailer
+// item, the concept art its own gallery (FEConceptArtMenu). Each list's
+// items are created one after the other, so their return ids are
+// consecutive.
 //
 // Return ids. The ids the choices are told by are kept as ints when the tree
 // is built (the item counter runs on over the whole run, past 16 bits in a
