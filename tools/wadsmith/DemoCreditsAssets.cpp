@@ -11,21 +11,12 @@ namespace democredits {
 namespace {
 
 using demopicture::png;
+using demopicture::Rgb;
+using demopicture::mix;
+using demopicture::opaque;
+using demopicture::picture16;
 using kitbytes::Bytes;
 using kitbytes::Rgba;
-
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) {
-  t = std::min(1.0f, std::max(0.0f, t));
-  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, std::round(v)))); }
-
-Rgba opaque(Rgb c) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), 255}; }
 
 float hash01(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 83492791u ^ static_cast<uint32_t>(y) * 2654435761u;
@@ -33,28 +24,6 @@ float hash01(int x, int y) {
   h *= 0x5bd1e995u;
   h ^= h >> 15;
   return static_cast<float>(h & 0xffff) / 65535.0f;
-}
-
-// A 16-bit (1555) opaque texture for a full-screen picture.
-template <class F>
-kitbytes::NativeTexture picture16(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 16;
-  t.format = 0x0104;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      const unsigned v = (c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10) | 0x8000u;
-      t.texels.push_back(static_cast<uint8_t>(v));
-      t.texels.push_back(static_cast<uint8_t>(v >> 8));
-    }
-  return t;
 }
 
 constexpr int kSide = 256;

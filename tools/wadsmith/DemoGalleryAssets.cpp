@@ -13,22 +13,14 @@ namespace {
 
 using demopicture::cover;
 using demopicture::picture32;
+using demopicture::Rgb;
+using demopicture::mix;
+using demopicture::opaque;
+using demopicture::withAlpha;
+using demopicture::hash01;
+using demopicture::picture16;
 using kitbytes::Bytes;
 using kitbytes::Rgba;
-
-struct Rgb {
-  float r, g, b;
-};
-
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, std::round(v)))); }
-
-Rgb mix(Rgb a, Rgb b, float t) {
-  t = std::min(1.0f, std::max(0.0f, t));
-  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Rgba opaque(Rgb c) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), 255}; }
-Rgba withAlpha(Rgb c, float a) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), clampByte(255.0f * a)}; }
 
 // A colour of hue h (turns), saturation s and value v.
 Rgb hsv(float h, float s, float v) {
@@ -40,45 +32,6 @@ Rgb hsv(float h, float s, float v) {
     out[i] = v - v * s * std::max(0.0f, std::min(std::min(t, 4.0f - t), 1.0f));
   }
   return {255.0f * out[0], 255.0f * out[1], 255.0f * out[2]};
-}
-
-float hash01(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<float>(h & 0xffff) / 65535.0f;
-}
-
-// A 16-bit (1555) opaque texture.
-template <class F>
-kitbytes::NativeTexture picture16(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 16;
-  t.format = 0x0104;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      const unsigned v = (c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10) | 0x8000u;
-      t.texels.push_back(static_cast<uint8_t>(v));
-      t.texels.push_back(static_cast<uint8_t>(v >> 8));
-    }
-  return t;
-}
-
-// The mask of a 32-bit picture: its alpha as grey.
-template <class F>
-kitbytes::NativeTexture maskOf(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  return picture32(name, width, height, "", [colour](int x, int y) {
-    const uint8_t a = colour(x, y).a;
-    return Rgba{a, a, a, 255};
-  });
 }
 
 // ---- digits ----------------------------------------------------------------------------------------

@@ -13,31 +13,16 @@ namespace {
 
 using demopicture::cover;
 using demopicture::picture32;
+using demopicture::Rgb;
+using demopicture::mix;
+using demopicture::opaque;
+using demopicture::withAlpha;
+using demopicture::hash01;
+using demopicture::picture16;
+using demopicture::maskOf;
 using kitbytes::Rgba;
 
 constexpr float kPi = 3.14159265358979f;
-
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) {
-  t = std::min(1.0f, std::max(0.0f, t));
-  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, std::round(v)))); }
-
-Rgba opaque(Rgb c) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), 255}; }
-Rgba withAlpha(Rgb c, float a) { return {clampByte(c.r), clampByte(c.g), clampByte(c.b), clampByte(255.0f * a)}; }
-
-float hash01(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<float>(h & 0xffff) / 65535.0f;
-}
 
 // Signed distance to a box of half sizes (hx, hy) centred at the origin,
 // with round corners of radius r (negative inside).
@@ -56,36 +41,6 @@ struct Place {
   // The size of one texel in screen units (the larger side), for smoothing.
   float texel() const { return std::max(w / static_cast<float>(W), h / static_cast<float>(H)); }
 };
-
-// A 16-bit (1555) opaque texture, for the full-screen pictures.
-template <class F>
-kitbytes::NativeTexture picture16(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  kitbytes::NativeTexture t;
-  t.name = name;
-  t.filter = 2;
-  t.addressing = 1;
-  t.width = width;
-  t.height = height;
-  t.depth = 16;
-  t.format = 0x0104;
-  t.levels = 1;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba c = colour(static_cast<int>(x), static_cast<int>(y));
-      const unsigned v = (c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10) | 0x8000u;
-      t.texels.push_back(static_cast<uint8_t>(v));
-      t.texels.push_back(static_cast<uint8_t>(v >> 8));
-    }
-  return t;
-}
-
-template <class F>
-kitbytes::NativeTexture maskOf(const std::string& name, uint32_t width, uint32_t height, F colour) {
-  return picture32(name, width, height, "", [colour](int x, int y) {
-    const uint8_t a = colour(x, y).a;
-    return Rgba{a, a, a, 255};
-  });
-}
 
 // A picture with its mask "<name>_alpha".
 template <class F>
