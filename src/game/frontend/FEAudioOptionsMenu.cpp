@@ -27,11 +27,6 @@ FEAudioOptionsMenu::~FEAudioOptionsMenu() {
   m_pButtonReset = nullptr;
 }
 
-void FEAudioOptionsMenu::close() {
-  if (m_Bgr) m_Bgr->Show(false);
-  set_Fade(-1);
-}
-
 void FEAudioOptionsMenu::forget() {
   m_fStoredVolumeMusic = -1.0f;
   m_fStoredVolumeSfx = -1.0f;
@@ -136,38 +131,6 @@ void FEAudioOptionsMenu::setDefaults() {
     changed = true;
   }
   if (changed) playSound(3);
-}
-
-int FEAudioOptionsMenu::stepItems(int& word) {
-  FEMenuItem* item = m_firstItem;
-  for (int n = 0; item && n < m_numItems; ++n) {
-    FEMenuItem* next = item->get_next();
-    if (m_IsActive) {
-      const int r = item->Step(word);
-      if (r == 1) {
-        playSound(3);
-        close();
-        m_preserved_ret = 0;
-      } else if (r >= 4) {
-        close();
-        m_preserved_ret = r;
-      } else if (r != 0) {
-        return r;
-      }
-    } else {
-      const int r = item->StepChildren(word);
-      if (r == 1) {
-        if (m_Bgr) m_Bgr->Show(true);
-        set_Fade(1);
-        m_IsActive = true;
-        m_lastActionTime = 0.0f;
-        return 0;
-      }
-      if (r != 0) return r;
-    }
-    item = next;
-  }
-  return 0;
 }
 
 void FEAudioOptionsMenu::Render() {

@@ -56,16 +56,12 @@ class FEAudioOptionsMenu : public FEMenuMenu {
   bool get_StoredStereoFlag() const { return m_bStoredStereoFlag; }
 
  private:
-  // Background hidden, fading out.
-  void close();
   // Volumes -1, stereo true.
   void forget();
   // DOWN and UP round the ring.
   void moveSelection(int word);
   // SQUARE: the defaults, sound 3 when anything changed.
   void setDefaults();
-  // The items' step (active) or their sub-menus' (inactive).
-  int stepItems(int& word);
 
   FEButton* m_pButtonReset;
   float m_fStoredVolumeMusic;

@@ -43,11 +43,6 @@ FEControllerMenu::~FEControllerMenu() {
   }
 }
 
-void FEControllerMenu::close() {
-  if (m_Bgr) m_Bgr->Show(false);
-  set_Fade(-1);
-}
-
 int FEControllerMenu::Step(int& word) {
   if (m_fadeDir != 0) set_fadeValue(m_fadeValue + 4.0f * static_cast<float>(m_fadeDir));
   if (!m_IsActive) return stepItems(word);
@@ -114,38 +109,6 @@ void FEControllerMenu::moveSelection(int word) {
       if (selected->get_prev()) selected->get_prev()->set_Selected(true);
     }
   }
-}
-
-int FEControllerMenu::stepItems(int& word) {
-  FEMenuItem* item = m_firstItem;
-  for (int n = 0; item && n < m_numItems; ++n) {
-    FEMenuItem* next = item->get_next();
-    if (m_IsActive) {
-      const int r = item->Step(word);
-      if (r == 1) {
-        playSound(3);
-        close();
-        m_preserved_ret = 0;
-      } else if (r >= 4) {
-        close();
-        m_preserved_ret = r;
-      } else if (r != 0) {
-        return r;
-      }
-    } else {
-      const int r = item->StepChildren(word);
-      if (r == 1) {
-        if (m_Bgr) m_Bgr->Show(true);
-        set_Fade(1);
-        m_IsActive = true;
-        m_lastActionTime = 0.0f;
-        return 0;
-      }
-      if (r != 0) return r;
-    }
-    item = next;
-  }
-  return 0;
 }
 
 void FEControllerMenu::Render() {

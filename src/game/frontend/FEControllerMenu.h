@@ -57,11 +57,7 @@ class FEControllerMenu : public FEMenuMenu {
   bool get_bStoredVibration() const { return m_bStoredVibration; }
 
  private:
-  // Background hidden, fading out.
-  void close();
   void moveSelection(int word);
-  // The items' step (active) or their sub-menus' (inactive).
-  int stepItems(int& word);
 
   FEControllerButtonDscr* m_pKeys[kNumKeys];
   int m_iStoredSetup;

@@ -181,6 +181,43 @@ int FEMenuMenu::Step(int& word) {
   return 0;
 }
 
+void FEMenuMenu::close() {
+  if (m_Bgr) m_Bgr->Show(false);
+  set_Fade(-1);
+}
+
+int FEMenuMenu::stepItems(int& word) {
+  FEMenuItem* item = m_firstItem;
+  for (int n = 0; item && n < m_numItems; ++n) {
+    FEMenuItem* next = item->get_next();
+    if (m_IsActive) {
+      const int r = item->Step(word);
+      if (r == 1) {
+        playSound(3);
+        close();
+        m_preserved_ret = 0;
+      } else if (r >= 4) {
+        close();
+        m_preserved_ret = r;
+      } else if (r != 0) {
+        return r;
+      }
+    } else {
+      const int r = item->StepChildren(word);
+      if (r == 1) {
+        if (m_Bgr) m_Bgr->Show(true);
+        set_Fade(1);
+        m_IsActive = true;
+        m_lastActionTime = 0.0f;
+        return 0;
+      }
+      if (r != 0) return r;
+    }
+    item = next;
+  }
+  return 0;
+}
+
 void FEMenuMenu::playDemo() {
   if (m_iDemoPlayFadeDir == 0) return;
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();

@@ -135,6 +135,13 @@ class FEMenuMenu : public FEMenu {
   // The music stream's volume: scaleVol(FE music, volume), when a sound
   // interface and its stream player exist.
   static void setMusicVolume(int volume);
+  // Background hidden, fading out.
+  void close();
+  // The item loop of the option screens, which never go back to the root:
+  // active, an item's 1 closes with sound 3 (answer 0 once faded) and 4 or
+  // more closes with that answer; inactive, a sub-menu's 1 brings this one
+  // back in.
+  int stepItems(int& word);
 
   int m_autoStartTime;
   FEMenuItem* m_firstItem;
