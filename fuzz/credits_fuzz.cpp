@@ -39,6 +39,7 @@
 
 #include "Base.h"
 #include "BaseFixture.h"
+#include "DataInMemory.h"
 #include "FECreditsMenu.h"
 #include "FEMenuItem.h"
 #include "FESoundBank.h"
@@ -62,35 +63,6 @@ constexpr int kMaxOnScreen = 12;
 
 const ZCore::Platform kPlatform = {nullptr, &fuzzoutput::debugWrite};
 
-bool copyTree(const std::string& disk, const std::string& rel) {
-  DIR* d = opendir(disk.c_str());
-  if (!d) return false;
-  bool ok = true;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string from = disk + "/" + name;
-    const std::string to = rel + "/" + name;
-    struct stat st;
-    if (stat(from.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      ok = ok && host::fsMkdirs(host::filesDataRoot(), to.c_str()) == 0 && copyTree(from, to);
-    } else {
-      std::FILE* f = std::fopen(from.c_str(), "rb");
-      if (!f) continue;
-      std::vector<char> bytes(static_cast<size_t>(st.st_size));
-      const bool read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-      std::fclose(f);
-      const int fd = host::fsOpen(host::filesDataRoot(), to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      ok = ok && read && fd >= 0 &&
-           (bytes.empty() || host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()));
-      if (fd >= 0) host::fsClose(fd);
-    }
-  }
-  closedir(d);
-  return ok;
-}
-
 GameTimer* g_timer = nullptr;
 
 void start() {
@@ -99,7 +71,7 @@ void start() {
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/credits-fuzz/data");
   host::filesSetWriteRoot("/credits-fuzz/write");
-  if (host::fsMkdirs(host::filesDataRoot(), "fonts") != 0 || !copyTree(disk + "/fonts", "fonts")) std::abort();
+  if (host::fsMkdirs(host::filesDataRoot(), "fonts") != 0 || !fuzzdata::copyTree(disk + "/fonts", "fonts")) std::abort();
   g_timer = new GameTimer(2);
   g_timer->start();
   RWWrapper::instance()->set_ToKeep30fps(false);

@@ -72,6 +72,7 @@
 
 #include "Base.h"
 #include "CardNames.h"
+#include "DataInMemory.h"
 #include "FEDialog.h"
 #include "FENameEntryMenu.h"
 #include "FESelectPlayerMenu.h"
@@ -116,37 +117,6 @@ int mcWait(int started) {
   int result = kEeMcResultFailed;
   sceMcSync(kEeMcSyncWait, &cmd, &result);
   return result;
-}
-
-// ---- the demo data, copied into the memory store ----------------------------------
-
-bool copyTree(const std::string& disk, const std::string& rel) {
-  DIR* d = opendir(disk.c_str());
-  if (!d) return false;
-  bool ok = true;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string from = disk + "/" + name;
-    const std::string to = rel.empty() ? name : rel + "/" + name;
-    struct stat st;
-    if (stat(from.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      ok = ok && host::fsMkdirs(host::filesDataRoot(), to.c_str()) == 0 && copyTree(from, to);
-    } else {
-      std::FILE* f = std::fopen(from.c_str(), "rb");
-      if (!f) continue;
-      std::vector<char> bytes(static_cast<size_t>(st.st_size));
-      const bool read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-      std::fclose(f);
-      const int fd = host::fsOpen(host::filesDataRoot(), to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      ok = ok && read && fd >= 0 &&
-           (bytes.empty() || host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()));
-      if (fd >= 0) host::fsClose(fd);
-    }
-  }
-  closedir(d);
-  return ok;
 }
 
 // ---- the card ----------------------------------------------------------------------
@@ -538,7 +508,7 @@ void start() {
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/profiles-fuzz/data");
   host::filesSetWriteRoot("/profiles-fuzz/write");
-  if (!copyTree(disk, "")) std::abort();
+  if (!fuzzdata::copyTree(disk, "")) std::abort();
   eePadPlug(0, EePadKind::DualShock);
   ZInputManager::instance();
   g_timer = new GameTimer(2);

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Base.h"
+#include "DataInMemory.h"
 #include "FEAudioMenuBackground.h"
 #include "FEAudioOptionsMenu.h"
 #include "FECenterScreenBackground.h"
@@ -107,42 +108,13 @@ const ZCore::Platform kPlatform = {nullptr, &fuzzoutput::debugWrite};
 // Frames of a screen's fade-in (4 a frame to 100), with room to spare.
 constexpr int kOpenFrames = 30;
 
-bool copyTree(const std::string& disk, const std::string& rel) {
-  DIR* d = opendir(disk.c_str());
-  if (!d) return false;
-  bool ok = true;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string from = disk + "/" + name;
-    const std::string to = rel.empty() ? name : rel + "/" + name;
-    struct stat st;
-    if (stat(from.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      ok = ok && host::fsMkdirs(host::filesDataRoot(), to.c_str()) == 0 && copyTree(from, to);
-    } else {
-      std::FILE* f = std::fopen(from.c_str(), "rb");
-      if (!f) continue;
-      std::vector<char> bytes(static_cast<size_t>(st.st_size));
-      const bool read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-      std::fclose(f);
-      const int fd = host::fsOpen(host::filesDataRoot(), to.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      ok = ok && read && fd >= 0 &&
-           (bytes.empty() || host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()));
-      if (fd >= 0) host::fsClose(fd);
-    }
-  }
-  closedir(d);
-  return ok;
-}
-
 void start() {
   ZCore::setPlatform(&kPlatform);
   const std::string disk = host::filesDataRoot();
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/settings-fuzz/data");
   host::filesSetWriteRoot("/settings-fuzz/write");
-  if (!copyTree(disk, "")) std::abort();
+  if (!fuzzdata::copyTree(disk, "")) std::abort();
   eePadPlug(0, EePadKind::DualShock);
   eePadSetButtons(0, 0);
   ZInputManager::instance();
