@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "HostFault.h"
@@ -206,6 +208,12 @@ struct RwTexDictionary {
   RwTexture* first = nullptr;
   RwTexture* last = nullptr;
   int count = 0;
+  // The first texture of each name, for lookups by name (a front end's
+  // dictionary holds hundreds of pictures, each looked up by name). Kept as
+  // textures are appended; rebuilt from the list after a removal or a
+  // rename, which are rare.
+  std::unordered_map<std::string, RwTexture*> byName;
+  bool byNameStale = false;
 };
 
 namespace rwi {

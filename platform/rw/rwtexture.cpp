@@ -25,6 +25,7 @@ void unlinkFromDictionary(RwTexture* texture) {
       d->first = t->nextInDictionary;
     if (d->last == t) d->last = prev;
     --d->count;
+    d->byNameStale = true;
     break;
   }
   texture->dictionary = nullptr;
@@ -122,6 +123,7 @@ RwTexture* RwTextureSetName(RwTexture* texture, const RwChar* name) {
   RWTRACE("RwTextureSetName", "%s, \"%s\"", rwi::tag(texture), name ? name : "");
   if (!texture) return nullptr;
   copyName(texture->name, name);
+  if (texture->dictionary) texture->dictionary->byNameStale = true;
   return texture;
 }
 
@@ -228,6 +230,7 @@ RwTexture* RwTexDictionaryAddTexture(RwTexDictionary* dictionary, RwTexture* tex
     dictionary->first = texture;
   dictionary->last = texture;
   ++dictionary->count;
+  if (!dictionary->byNameStale) dictionary->byName.emplace(texture->name, texture);
   return texture;
 }
 
@@ -245,9 +248,13 @@ RwTexture* RwTexDictionaryFindNamedTexture(RwTexDictionary* dictionary, const Rw
   if (!dictionary || !name) return nullptr;
   char key[rwTEXTUREBASENAMELENGTH];
   copyName(key, name);
-  for (RwTexture* t = dictionary->first; t; t = t->nextInDictionary)
-    if (std::strcmp(t->name, key) == 0) return t;
-  return nullptr;
+  if (dictionary->byNameStale) {
+    dictionary->byName.clear();
+    for (RwTexture* t = dictionary->first; t; t = t->nextInDictionary) dictionary->byName.emplace(t->name, t);
+    dictionary->byNameStale = false;
+  }
+  const auto found = dictionary->byName.find(key);
+  return found == dictionary->byName.end() ? nullptr : found->second;
 }
 
 const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dictionary, RwTextureCallBack callback,

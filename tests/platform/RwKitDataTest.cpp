@@ -114,6 +114,37 @@ TEST_F(RwKit, TextureDictionariesReadAndWriteBackByteForByte) {
   RwTexDictionaryDestroy(again);
 }
 
+// A name finds the first texture of that name in the dictionary's order,
+// through appends, removals, renames and moves between dictionaries.
+TEST_F(RwKit, TextureDictionariesFindTheFirstTextureOfAName) {
+  RwTexDictionary* d = RwTexDictionaryCreate();
+  RwTexDictionary* other = RwTexDictionaryCreate();
+  RwTexture* t[4];
+  const char* names[4] = {"door", "arm", "door", "panel"};
+  for (int i = 0; i < 4; ++i) {
+    t[i] = RwTextureCreate(nullptr);
+    RwTextureSetName(t[i], names[i]);
+    RwTexDictionaryAddTexture(d, t[i]);
+  }
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "door"), t[0]);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "panel"), t[3]);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "frame"), nullptr);
+  RwTexDictionaryRemoveTexture(t[0]);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "door"), t[2]);
+  RwTextureSetName(t[1], "frame");
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "arm"), nullptr);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "frame"), t[1]);
+  RwTexDictionaryAddTexture(d, t[0]);  // back, now after the other "door"
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "door"), t[2]);
+  RwTexDictionaryAddTexture(other, t[2]);  // moved: the first "door" goes
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "door"), t[0]);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(other, "door"), t[2]);
+  RwTextureSetName(t[3], "door");
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(d, "door"), t[3]);
+  EXPECT_TRUE(RwTexDictionaryDestroy(other));
+  EXPECT_TRUE(RwTexDictionaryDestroy(d));
+}
+
 TEST_F(RwKit, TextureDictionariesRefuseBadPayloads) {
   using Mend = void (*)(kitbytes::NativeTexture&);
   const Mend cases[] = {
