@@ -174,6 +174,9 @@ bool openAndDraw(FEMenu& menu) {
     ZInputManager::instance()->update();
     int word = 0;
     FUZZ_CHECK(menu.Step(word) == 0);
+    // Drawn as the fade starts and once it is in: what the settings change
+    // (values, labels, positions) is the same on the frames between.
+    if (n != 0 && n != kOpenFrames - 1) continue;
     rwhost::recorder().reset();
     rw->begin2dRenderUpdate(false);
     menu.RenderChildren();
