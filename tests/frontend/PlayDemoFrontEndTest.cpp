@@ -148,6 +148,13 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnT
   EXPECT_EQ(dataFile[mcfixture::levelAt(1) + 13], 0) << "level 1 logo, first half";
   EXPECT_EQ(dataFile[mcfixture::levelAt(1) + 14], 0) << "level 1 logo, second half";
   EXPECT_EQ(static_cast<uint16_t>(dataFile[1336] | dataFile[1337] << 8), mcfixture::checksumOf(dataFile));
+  // The card was written three times: the profile created, the options
+  // saved (YES to "SAVE DATA" after TRIANGLE), the level saved (YES).
+  size_t writes = 0;
+  for (size_t at = m_out.find("SRBMemcard::write - saving data"); at != std::string::npos;
+       at = m_out.find("SRBMemcard::write - saving data", at + 1))
+    ++writes;
+  EXPECT_EQ(writes, 3u);
 
   // The last line: the blanks and the frames.
   unsigned long long blanks = 0, shown = 0, written = 0;
