@@ -3,8 +3,9 @@
 # end-to-end paths that exist on the bundled demo data: the level-package
 # builder builds the demo level's package, the demo level's sound is played
 # into a WAV file, the demo teaser movie is played headless into PNG frames
-# and a WAV file, the front end is walked from a pad script through a level,
-# its tally and the save screen into PNG frames and a WAV file, then every benchmark runs briefly and bench/ratios prints
+# and a WAV file, the front end is walked from a pad script through its
+# options, credits and extras, then a level, its tally and the save screen
+# into PNG frames and a WAV file, then every benchmark runs briefly and bench/ratios prints
 # each goal beside its ratio. The build's and the programs' own lines go to
 # log files under build/run-logs/, which the story on the screen names.
 set -euo pipefail
@@ -56,13 +57,15 @@ quietly "$logs/movie.log" build/default/tools/movies/play_movie movies/teaser.ps
 echo "    seen: $(ls "$frames" | wc -l) frames as PNG in $frames/ (for instance $frames/frame-000045.png)"
 echo "    heard: build/default/movie-sound.wav (the player's console lines: $logs/movie.log)"
 
-echo "=== The front end walked from a pad script: title, a new profile, the level-select doors,"
-echo "    \"dreskflr\" paused and resumed, the coin and the exit, the tally, the save screen"
+echo "=== The front end walked from a pad script: title, a new profile, the audio, controller and"
+echo "    centre-screen options, the credits, the options saved, the concept art, a movie from the"
+echo "    gallery, the level-select doors, \"dreskflr\" paused and resumed, the coin and the exit,"
+echo "    the tally, the save screen"
 walk=build/default/frontend-walk
 rm -rf "$walk"
 quietly "$logs/frontend-walk.log" build/default/tools/frontend/play_demo_frontend \
   --script data/demo/scripts/frontend_walk.txt --every 10 --frames "$walk/frames" --audio-wav "$walk/walk.wav"
-echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $walk/frames/ (the pause menu: frame-001440.png, the tally: frame-001680.png)"
+echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $walk/frames/ (audio options: frame-000960.png; controller: frame-001100.png; credits: frame-001680.png; movie gallery: frame-003050.png; pause menu: frame-003910.png; tally: frame-004150.png)"
 echo "    heard: $walk/walk.wav (the script: data/demo/scripts/frontend_walk.txt; console lines: $logs/frontend-walk.log)"
 echo "    there is no window yet: every picture goes to PNG files and every sound to WAV"
 

@@ -22,6 +22,8 @@
 #include "HostFatal.h"
 #include "PlayDemoFrontEnd.h"
 #include "SRBMemcard.h"
+#include "SavedGameFixture.h"
+#include "eemc.h"
 
 namespace {
 
@@ -74,20 +76,32 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
-// The whole walk: intro, title, profile "ANA", door 1, "dreskflr" paused and
-// resumed, coin and exit, tally, save YES, GO TO MAIN MENU. Every 100th
-// frame is written; the card is read back into fresh memory before the
-// harness goes.
-TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithLevel1SavedOnTheCard) {
+// The whole walk: intro, title, profile "ANA"; game options: audio (music
+// 100 -> 80, effects 100 -> 90), controller (preset 1, vibration off),
+// centre screen (X 12), the credits to their end, TRIANGLE and the save
+// question answered YES; extras: concept art 02, MOVIE2 played; door 1,
+// "dreskflr" paused and resumed, coin and exit, tally, save YES, GO TO MAIN
+// MENU. Every 100th frame is written; the card's data file is read as bytes
+// and the card read back into fresh memory before the harness goes.
+TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnTheCard) {
   const std::string frames = folder() + "/frames", wav = folder() + "/walk.wav";
   int complete = -1;
   uint32_t coins = 0;
   std::string name;
+  std::vector<uint8_t> dataFile;
   harness::FrontEndHarness::Statistics stats;
   const int status = run({"--script", QUIMBLES_FRONTEND_WALK, "--frames", frames, "--every", "100", "--audio-wav", wav,
                           "--until", "main-menu"},
                          [&](harness::FrontEndHarness& h) {
                            stats = h.lastStatistics();
+                           char jis[64];
+                           SRBMemcard::toJIS("ANA", jis);
+                           const std::string dir = std::string(harness::FrontEndHarness::kCardPrefix) + jis;
+                           char host[512];
+                           if (eeMcHostPath(0, ("/" + dir + "/" + dir).c_str(), host, sizeof host)) {
+                             std::ifstream in(host, std::ios::binary);
+                             dataFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                           }
                            SRBMemcard* card = SRBMemcard::instance();
                            card->reset();
                            if (!card->setSelection(0, 0) || !card->read()) return;
@@ -104,6 +118,44 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithLevel1SavedOnTheCard) {
   EXPECT_EQ(stats.level, 1);
   EXPECT_EQ(stats.coins, 1u);
 
+  // The data file, field by field at its offsets (little-endian): the
+  // settings the option screens left, level 1's record as the completion
+  // stored it, and a checksum computed here on its own.
+  ASSERT_EQ(dataFile.size(), 1340u);
+  struct Field {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  const Field kFields[] = {
+      {"music volume 80.0 (four steps of 5 down)", 1308, 0x42a00000u},
+      {"effects volume 90.0 (two steps of 5 down)", 1312, 0x42b40000u},
+      {"speech volume 100.0 (untouched)", 1316, 0x42c80000u},
+      {"screen offset X 12 (three steps of 4 right)", 1320, 12u},
+      {"screen offset Y 0", 1324, 0u},
+      {"controller preset 1 (SETUP 2)", 1328, 1u},
+      {"level 1 coins", mcfixture::levelAt(1) + 0, 1u},
+      {"level 1 canisters", mcfixture::levelAt(1) + 4, 0u},
+      {"level 1 mice", mcfixture::levelAt(1) + 8, 0u},
+      // No scare challenge: 30 seconds less a best scare time of 0.
+      {"level 1 fastest time", mcfixture::levelAt(1) + 16, 30u},
+      {"lives (a fresh game's 8)", mcfixture::kLivesAt, 8u},
+  };
+  for (const Field& f : kFields) EXPECT_EQ(mcfixture::get32(dataFile, f.at), f.value) << f.what;
+  EXPECT_EQ(dataFile[1332], 1) << "stereo on (untouched)";
+  EXPECT_EQ(dataFile[1333], 0) << "vibration off";
+  EXPECT_EQ(dataFile[mcfixture::levelAt(1) + 12], 1) << "level 1 complete";
+  EXPECT_EQ(dataFile[mcfixture::levelAt(1) + 13], 0) << "level 1 logo, first half";
+  EXPECT_EQ(dataFile[mcfixture::levelAt(1) + 14], 0) << "level 1 logo, second half";
+  EXPECT_EQ(static_cast<uint16_t>(dataFile[1336] | dataFile[1337] << 8), mcfixture::checksumOf(dataFile));
+  // The card was written three times: the profile created, the options
+  // saved (YES to "SAVE DATA" after TRIANGLE), the level saved (YES).
+  size_t writes = 0;
+  for (size_t at = m_out.find("SRBMemcard::write - saving data"); at != std::string::npos;
+       at = m_out.find("SRBMemcard::write - saving data", at + 1))
+    ++writes;
+  EXPECT_EQ(writes, 3u);
+
   // The last line: the blanks and the frames.
   unsigned long long blanks = 0, shown = 0, written = 0;
   const size_t at = m_out.rfind("play_demo_frontend: at the main menu after ");
@@ -112,9 +164,9 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithLevel1SavedOnTheCard) {
                         "play_demo_frontend: at the main menu after %llu vertical blanks; %llu frames shown, %llu written",
                         &blanks, &shown, &written),
             3);
-  // The run ends once GO TO MAIN MENU (X at 2490) is taken, not later.
-  EXPECT_GT(blanks, 2490u);
-  EXPECT_LT(blanks, 2600u);
+  // The run ends once GO TO MAIN MENU (X at 5019) is taken, not later.
+  EXPECT_GT(blanks, 5019u);
+  EXPECT_LT(blanks, 5130u);
   // Screens show a frame a blank, the level one every two blanks.
   EXPECT_GT(shown, blanks / 2);
   EXPECT_LE(shown, blanks);
