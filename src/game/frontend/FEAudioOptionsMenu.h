@@ -58,8 +58,6 @@ class FEAudioOptionsMenu : public FEMenuMenu {
  private:
   // Volumes -1, stereo true.
   void forget();
-  // DOWN and UP round the ring.
-  void moveSelection(int word);
   // SQUARE: the defaults, sound 3 when anything changed.
   void setDefaults();
 

@@ -92,25 +92,6 @@ int FEControllerMenu::Step(int& word) {
   return stepItems(word);
 }
 
-void FEControllerMenu::moveSelection(int word) {
-  if (word & FE_PAD_DOWN) {
-    playSound(0);
-    if (FEMenuItem* selected = get_SelectedItem()) {
-      selected->add_vertVel(-5.0f);
-      selected->set_Selected(false);
-      if (selected->get_next()) selected->get_next()->set_Selected(true);
-    }
-  }
-  if (word & FE_PAD_UP) {
-    playSound(0);
-    if (FEMenuItem* selected = get_SelectedItem()) {
-      selected->add_vertVel(5.0f);
-      selected->set_Selected(false);
-      if (selected->get_prev()) selected->get_prev()->set_Selected(true);
-    }
-  }
-}
-
 void FEControllerMenu::Render() {
   for (FEControllerButtonDscr* key : m_pKeys)
     if (key) key->Render();

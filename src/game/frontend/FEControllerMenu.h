@@ -57,7 +57,6 @@ class FEControllerMenu : public FEMenuMenu {
   bool get_bStoredVibration() const { return m_bStoredVibration; }
 
  private:
-  void moveSelection(int word);
 
   FEControllerButtonDscr* m_pKeys[kNumKeys];
   int m_iStoredSetup;

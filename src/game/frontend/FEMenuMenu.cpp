@@ -218,6 +218,25 @@ int FEMenuMenu::stepItems(int& word) {
   return 0;
 }
 
+void FEMenuMenu::moveSelection(int word) {
+  if (word & FE_PAD_DOWN) {
+    playSound(0);
+    if (FEMenuItem* selected = get_SelectedItem()) {
+      selected->add_vertVel(-5.0f);
+      selected->set_Selected(false);
+      if (selected->get_next()) selected->get_next()->set_Selected(true);
+    }
+  }
+  if (word & FE_PAD_UP) {
+    playSound(0);
+    if (FEMenuItem* selected = get_SelectedItem()) {
+      selected->add_vertVel(5.0f);
+      selected->set_Selected(false);
+      if (selected->get_prev()) selected->get_prev()->set_Selected(true);
+    }
+  }
+}
+
 void FEMenuMenu::playDemo() {
   if (m_iDemoPlayFadeDir == 0) return;
   QuimblesFadingScreen* fader = QuimblesFadingScreen::instance();

@@ -137,6 +137,9 @@ class FEMenuMenu : public FEMenu {
   static void setMusicVolume(int volume);
   // Background hidden, fading out.
   void close();
+  // DOWN and UP move the selection one item (sound 0 and the items' nudge
+  // each), both in one frame if both are held, DOWN first.
+  void moveSelection(int word);
   // The item loop of the option screens, which never go back to the root:
   // active, an item's 1 closes with sound 3 (answer 0 once faded) and 4 or
   // more closes with that answer; inactive, a sub-menu's 1 brings this one
