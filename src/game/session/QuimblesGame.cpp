@@ -146,13 +146,15 @@ void QuimblesGame::report(const char* text, float progress) {
 // ---- the level's start and end ----------------------------------------------------------------
 
 bool QuimblesGame::initialize() {
-  SRBGameMode::reset();
-  HUDManager* hud = HUDManager::existingInstance();
-  if (hud) hud->ResetValues();
+  // A second start fails before it changes anything (the game mode and the
+  // HUD's values of the running level included).
   if (m_bInitialized) {
     reportFailure("0", "QuimblesGame class is already initialized\n", __LINE__);
     return false;
   }
+  SRBGameMode::reset();
+  HUDManager* hud = HUDManager::existingInstance();
+  if (hud) hud->ResetValues();
   report("Pause stuff init", 2.66f);
   m_pPauseMenu = SRB_NEW QuimblesPauseMenu();
   report("HUD stuff init", 2.8f);
