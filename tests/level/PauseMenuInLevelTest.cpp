@@ -26,8 +26,10 @@
 #include "QuimblesGame.h"
 #include "QuimblesPauseMenu.h"
 #include "SRBGameMode.h"
+#include "SRBMemcard.h"
 #include "SorbelCamera.h"
 #include "ZAudioIOP.h"
+#include "eemc.h"
 #include "eepad.h"
 #include "support/FreshPad.h"
 #include "support/LevelHarness.h"
@@ -251,8 +253,9 @@ TEST_F(PauseMenuInLevel, RestartAndQuitConfirmedFadeTheLevelOut) {
 }
 
 // The development build's debug entries: DEBUG CAMERA turns the camera's
-// debug mode on and, chosen again, off; BOUNDING VOLUMES flips the switch.
-// Each plays on with the sound resumed.
+// debug mode on and, chosen again, off; BOUNDING VOLUMES flips the switch;
+// UNFORMAT MC unformats the card in port 0. Each plays on with the sound
+// resumed.
 #if !defined(ZRELEASE)
 TEST_F(PauseMenuInLevel, TheDebugEntriesToggleAndPlayOn) {
   const bool volumes = g_showEntityBoundingVolume;
@@ -274,6 +277,19 @@ TEST_F(PauseMenuInLevel, TheDebugEntriesToggleAndPlayOn) {
   EXPECT_FALSE(SorbelCamera::isDebugMode());
   choose(5);
   EXPECT_EQ(g_showEntityBoundingVolume, !volumes);
+  // A formatted card in port 0, then UNFORMAT MC.
+  eeMcResetForTest();
+  ASSERT_EQ(sceMcInit(), 0);
+  ASSERT_TRUE(eeMcInsertNewCard(0));
+  ASSERT_TRUE(eeMcCardState(0).formatted);
+  choose(6);
+  SRBMemcard* card = SRBMemcard::instance();
+  for (int polls = 0; polls < 100 && card->isBusy(); ++polls) {
+  }
+  EXPECT_FALSE(card->isBusy());
+  EXPECT_TRUE(eeMcCardState(0).present);
+  EXPECT_FALSE(eeMcCardState(0).formatted);
+  eeMcResetForTest();
   choose(4);
   // The harness's end puts both back.
   TearDown();
