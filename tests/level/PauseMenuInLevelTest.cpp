@@ -4,7 +4,8 @@
 // stands while paused, and the menu's result ends the pause: RESUME (or
 // backing out) plays on with the sound resumed, RESTART and QUIT, once
 // confirmed, fade the level out with their end-game types and the sound
-// still paused. (Pictures of the menu over the level: raster_tests,
+// still paused. The session makes the menu at its start and deletes it at
+// its end. (Pictures of the menu over the level: raster_tests,
 // HudLevelPictures.)
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "QuimblesPauseMenu.h"
 #include "SRBGameMode.h"
 #include "SRBMemcard.h"
+#include "SRBMemory.h"
 #include "SorbelCamera.h"
 #include "ZAudioIOP.h"
 #include "eemc.h"
@@ -168,6 +170,36 @@ TEST_F(PauseMenuInLevel, StartPausesTheGameWithTheLivesAloneAndTheMenuFadingIn) 
   EXPECT_GT(m_hud->get_HUDCoins(1)->get_Plate()->get_Activity(), 0.0f);
   // The sound was paused once and stays so.
   EXPECT_TRUE(wholeSoundCalls().empty());
+}
+
+TEST_F(PauseMenuInLevel, TheSessionMakesTheMenuAtItsStartAndDeletesItAtItsEnd) {
+  QuimblesGame* game = m_harness->game();
+  // A second make keeps the menu there is.
+  const unsigned withMenu = SRBMemory::m_NumberOfAllocations;
+  game->createPauseMenu();
+  EXPECT_EQ(game->getPauseMenu(), m_menu);
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
+  // Deleting it gives back its blocks; a new one takes as many again.
+  game->deletePauseMenu();
+  EXPECT_EQ(game->getPauseMenu(), nullptr);
+  const unsigned withoutMenu = SRBMemory::m_NumberOfAllocations;
+  EXPECT_LT(withoutMenu, withMenu);
+  game->createPauseMenu();
+  ASSERT_NE(game->getPauseMenu(), nullptr);
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
+  game->deletePauseMenu();
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withoutMenu);
+  // The session's end leaves none; the next session's start makes one.
+  game->createPauseMenu();
+  testing::internal::CaptureStdout();
+  m_harness->unload();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(game->getPauseMenu(), nullptr);
+  testing::internal::CaptureStdout();
+  const bool loaded = m_harness->load();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(game->getPauseMenu(), nullptr);
 }
 
 TEST_F(PauseMenuInLevel, ResumeOrBackingOutPlaysOn) {
