@@ -20,6 +20,7 @@
 #include "FEDialog.h"
 #include "FEDialogText.h"
 #include "FEMenuItem.h"
+#include "FEMenuMenu.h"
 #include "FETallyMenu.h"
 #include "FrontEndRunFixture.h"
 #include "HUDManager.h"
@@ -102,7 +103,8 @@ class LevelFlow : public FrontEndRun {
 // Run 2: door 1 again; the coin picked up and the exit used: the tally
 // counts to 1 (front-end sound 9 when complete), the card's statistics for
 // level 1 (completed, 1 coin), the save question answered YES (written),
-// the choice menu's GO TO MAIN MENU; the title, and the front end's start
+// the choice menu (GO TO NEXT LEVEL, GO TO MAIN MENU; level 1 opens no bonus
+// level and no movie here) and its GO TO MAIN MENU; the title, and the front end's start
 // item reads CONTINUE (level 3 open), which plays level 3.
 TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   start();
@@ -141,6 +143,9 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   int countAtSound9 = -1;
   std::string startItem;
   std::vector<int> loadingPictures;
+  // The save screen's choice menu once it is in, and the entry X chose.
+  std::vector<std::string> choiceItems;
+  std::string chosenItem;
   onFrame([&](const runtest::Frame& f) {
     steer(f, 2, kCoinAndExit);
     QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
@@ -175,6 +180,18 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
         for (int patch : f.patches)
           if (patch == FETallyMenu::kCountCompleteSound && countAtSound9 < 0) countAtSound9 = menu->get_iCurProgress();
       }
+    }
+    if (f.screen == "QuimblesSaveGameScreen" && m_run->saveGameScreen()) {
+      QuimblesSaveGameScreen* save = m_run->saveGameScreen();
+      FEMenuMenu* menu = save->get_Menu();
+      const bool shown = menu && save->get_iCurrentMode() == QuimblesSaveGameScreen::kChoice &&
+                         menu->get_IsActive() && menu->get_fadeValue() >= 100.0f;
+      if (shown && choiceItems.empty()) {
+        FEMenuItem* item = menu->get_firstItem();
+        for (int i = 0; i < menu->get_numItems() && item; ++i, item = item->get_next())
+          choiceItems.push_back(item->getDescription());
+      }
+      if (shown && f.at == 330 && menu->get_SelectedItem()) chosenItem = menu->get_SelectedItem()->getDescription();
     }
     if (f.screen == "QuimblesFrontEnd" && f.showing == 3 && f.at == 110)
       startItem = m_run->frontEndScreen()->get_StartNewGameItem()->getDescription();
@@ -244,6 +261,10 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   EXPECT_EQ(afterLevel, -1);
   EXPECT_FALSE(skips2);
   EXPECT_NE(log.find("SRBMemcard::write - saving data"), std::string::npos);
+  // After the write, the choice menu with its two entries; DOWN went to
+  // the second, which X chose.
+  EXPECT_EQ(choiceItems, (std::vector<std::string>{"GO TO NEXT LEVEL", "GO TO MAIN MENU"}));
+  EXPECT_EQ(chosenItem, "GO TO MAIN MENU");
   // The start item read CONTINUE and plays level 3, the last open story
   // level.
   EXPECT_EQ(startItem, "CONTINUE");
