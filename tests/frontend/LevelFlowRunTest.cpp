@@ -353,6 +353,75 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
 
 namespace {
 
+// The completion after a story level without playing one: the current
+// level and the level to load are the level just played, its end-game type
+// eEndGameNextLevel, the AI's values as the level left them (7 coins, 2
+// canisters, 5 lives), and the dispatch runs. The tally is left with X, the
+// save screen (no saved game selected: the choice at once) answers GO TO
+// NEXT LEVEL where it offers a choice. After the door maze (13) the tally
+// shows and the next level is column 0 of its row, 19; after the final
+// level (19) no tally shows, and the save screen offers no choice: the
+// main menu. The statistics are stored after both.
+TEST_F(LevelFlow, TheTallyFollowsEveryCompletedStoryLevelButTheFinalOne) {
+  struct Case {
+    int played;
+    bool tally, choice;  // the tally shown, the save screen's choice menu made
+    int end, toLoad, current;
+  };
+  const Case kCases[] = {
+      {13, true, true, eEndGameNextLevel, 19, 19},
+      {19, false, false, eEndGameFrontEnd, 19, -1},
+  };
+  start();
+  // The second case's save screen ends by itself; a tally after it would be
+  // left as the first.
+  script({{"QuimblesTallyScreen", 1, 150, EE_PAD_X, 1},
+          {"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1},
+          {"QuimblesTallyScreen", 2, 150, EE_PAD_X, 1}});
+  int tallyFrames = 0, saveFrames = 0;
+  bool choiceMenu = false;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen == "QuimblesTallyScreen") ++tallyFrames;
+    if (f.screen == "QuimblesSaveGameScreen") {
+      ++saveFrames;
+      if (m_run->saveGameScreen() && m_run->saveGameScreen()->get_Menu()) choiceMenu = true;
+    }
+  });
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.played);
+    tallyFrames = saveFrames = 0;
+    choiceMenu = false;
+    m_run->setLevels(c.played, c.played);
+    FE_GameInterface.setLevelToLoad(c.played);
+    FE_GameInterface.setEndGameType(eEndGameNextLevel);
+    HUD_DATA& values = CAIManager::instance()->m_HUD;
+    values.Screams = 7;
+    values.Canisters = 2;
+    values.Lives = 5;
+    testing::internal::CaptureStdout();
+    m_run->dispatch();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tallyFrames > 0, c.tally);
+    EXPECT_GT(saveFrames, 0);
+    EXPECT_EQ(choiceMenu, c.choice);
+    EXPECT_EQ(FE_GameInterface.getEndGameType(), c.end);
+    EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.toLoad);
+    EXPECT_EQ(m_run->currentLevel(), c.current);
+    const harness::FrontEndHarness::Statistics& stats = m_run->lastStatistics();
+    EXPECT_EQ(stats.level, c.played);
+    EXPECT_EQ(stats.coins, 7u);
+    EXPECT_EQ(stats.cans, 2u);
+    EXPECT_EQ(stats.lives, 5u);
+    SRBMemcard* card = SRBMemcard::instance();
+    EXPECT_EQ(card->isLevelComplete(c.played), 1);
+    EXPECT_EQ(card->getLevelCoins(c.played), 7u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A card's saved game "ANA" with levels 1 and 3 completed, level 3 on
 // `coins` coins, loaded as the selected game (the profiles screen does not
 // open by itself).
