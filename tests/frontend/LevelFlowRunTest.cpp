@@ -20,6 +20,7 @@
 #include "FEDialog.h"
 #include "FEDialogText.h"
 #include "FEMenuItem.h"
+#include "FEMenuMenu.h"
 #include "FETallyMenu.h"
 #include "FrontEndRunFixture.h"
 #include "HUDManager.h"
@@ -102,7 +103,8 @@ class LevelFlow : public FrontEndRun {
 // Run 2: door 1 again; the coin picked up and the exit used: the tally
 // counts to 1 (front-end sound 9 when complete), the card's statistics for
 // level 1 (completed, 1 coin), the save question answered YES (written),
-// the choice menu's GO TO MAIN MENU; the title, and the front end's start
+// the choice menu (GO TO NEXT LEVEL, GO TO MAIN MENU; level 1 opens no bonus
+// level and no movie here) and its GO TO MAIN MENU; the title, and the front end's start
 // item reads CONTINUE (level 3 open), which plays level 3.
 TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   start();
@@ -141,6 +143,9 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   int countAtSound9 = -1;
   std::string startItem;
   std::vector<int> loadingPictures;
+  // The save screen's choice menu once it is in, and the entry X chose.
+  std::vector<std::string> choiceItems;
+  std::string chosenItem;
   onFrame([&](const runtest::Frame& f) {
     steer(f, 2, kCoinAndExit);
     QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
@@ -175,6 +180,18 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
         for (int patch : f.patches)
           if (patch == FETallyMenu::kCountCompleteSound && countAtSound9 < 0) countAtSound9 = menu->get_iCurProgress();
       }
+    }
+    if (f.screen == "QuimblesSaveGameScreen" && m_run->saveGameScreen()) {
+      QuimblesSaveGameScreen* save = m_run->saveGameScreen();
+      FEMenuMenu* menu = save->get_Menu();
+      const bool shown = menu && save->get_iCurrentMode() == QuimblesSaveGameScreen::kChoice &&
+                         menu->get_IsActive() && menu->get_fadeValue() >= 100.0f;
+      if (shown && choiceItems.empty()) {
+        FEMenuItem* item = menu->get_firstItem();
+        for (int i = 0; i < menu->get_numItems() && item; ++i, item = item->get_next())
+          choiceItems.push_back(item->getDescription());
+      }
+      if (shown && f.at == 330 && menu->get_SelectedItem()) chosenItem = menu->get_SelectedItem()->getDescription();
     }
     if (f.screen == "QuimblesFrontEnd" && f.showing == 3 && f.at == 110)
       startItem = m_run->frontEndScreen()->get_StartNewGameItem()->getDescription();
@@ -244,6 +261,10 @@ TEST_F(LevelFlow, DreskflrQuitFromThePauseMenuThenCompletedAndSaved) {
   EXPECT_EQ(afterLevel, -1);
   EXPECT_FALSE(skips2);
   EXPECT_NE(log.find("SRBMemcard::write - saving data"), std::string::npos);
+  // After the write, the choice menu with its two entries; DOWN went to
+  // the second, which X chose.
+  EXPECT_EQ(choiceItems, (std::vector<std::string>{"GO TO NEXT LEVEL", "GO TO MAIN MENU"}));
+  EXPECT_EQ(chosenItem, "GO TO MAIN MENU");
   // The start item read CONTINUE and plays level 3, the last open story
   // level.
   EXPECT_EQ(startItem, "CONTINUE");
@@ -326,6 +347,75 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   EXPECT_EQ(FE_GameInterface.getLevelToLoad(), 3);
   EXPECT_EQ(m_run->currentLevel(), 3);
   EXPECT_EQ(m_run->previousLevel(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The completion after a story level without playing one: the current
+// level and the level to load are the level just played, its end-game type
+// eEndGameNextLevel, the AI's values as the level left them (7 coins, 2
+// canisters, 5 lives), and the dispatch runs. The tally is left with X, the
+// save screen (no saved game selected: the choice at once) answers GO TO
+// NEXT LEVEL where it offers a choice. After the door maze (13) the tally
+// shows and the next level is column 0 of its row, 19; after the final
+// level (19) no tally shows, and the save screen offers no choice: the
+// main menu. The statistics are stored after both.
+TEST_F(LevelFlow, TheTallyFollowsEveryCompletedStoryLevelButTheFinalOne) {
+  struct Case {
+    int played;
+    bool tally, choice;  // the tally shown, the save screen's choice menu made
+    int end, toLoad, current;
+  };
+  const Case kCases[] = {
+      {13, true, true, eEndGameNextLevel, 19, 19},
+      {19, false, false, eEndGameFrontEnd, 19, -1},
+  };
+  start();
+  // The second case's save screen ends by itself; a tally after it would be
+  // left as the first.
+  script({{"QuimblesTallyScreen", 1, 150, EE_PAD_X, 1},
+          {"QuimblesSaveGameScreen", 1, 60, EE_PAD_X, 1},
+          {"QuimblesTallyScreen", 2, 150, EE_PAD_X, 1}});
+  int tallyFrames = 0, saveFrames = 0;
+  bool choiceMenu = false;
+  onFrame([&](const runtest::Frame& f) {
+    if (f.screen == "QuimblesTallyScreen") ++tallyFrames;
+    if (f.screen == "QuimblesSaveGameScreen") {
+      ++saveFrames;
+      if (m_run->saveGameScreen() && m_run->saveGameScreen()->get_Menu()) choiceMenu = true;
+    }
+  });
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.played);
+    tallyFrames = saveFrames = 0;
+    choiceMenu = false;
+    m_run->setLevels(c.played, c.played);
+    FE_GameInterface.setLevelToLoad(c.played);
+    FE_GameInterface.setEndGameType(eEndGameNextLevel);
+    HUD_DATA& values = CAIManager::instance()->m_HUD;
+    values.Screams = 7;
+    values.Canisters = 2;
+    values.Lives = 5;
+    testing::internal::CaptureStdout();
+    m_run->dispatch();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tallyFrames > 0, c.tally);
+    EXPECT_GT(saveFrames, 0);
+    EXPECT_EQ(choiceMenu, c.choice);
+    EXPECT_EQ(FE_GameInterface.getEndGameType(), c.end);
+    EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.toLoad);
+    EXPECT_EQ(m_run->currentLevel(), c.current);
+    const harness::FrontEndHarness::Statistics& stats = m_run->lastStatistics();
+    EXPECT_EQ(stats.level, c.played);
+    EXPECT_EQ(stats.coins, 7u);
+    EXPECT_EQ(stats.cans, 2u);
+    EXPECT_EQ(stats.lives, 5u);
+    SRBMemcard* card = SRBMemcard::instance();
+    EXPECT_EQ(card->isLevelComplete(c.played), 1);
+    EXPECT_EQ(card->getLevelCoins(c.played), 7u);
+  }
 }
 
 }  // namespace

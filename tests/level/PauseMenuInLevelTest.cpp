@@ -1,9 +1,12 @@
-// The pause menu in the demo level's frame, driven by pad 0: START pauses
-// (HUD mode 2 with the lives alone, the menu reset and fading in), the menu
-// runs and the game stands while paused, and the menu's result ends the
-// pause: RESUME (or backing out) plays on, RESTART and QUIT, once
-// confirmed, fade the level out with their end-game types. (Pictures of the
-// menu over the level: raster_tests, HudLevelPictures.)
+// The pause menu in the demo level's frame, driven by pad 0, with the
+// game's sound: START pauses (HUD mode 2 with the lives alone, all game
+// sound paused, the menu reset and fading in), the menu runs and the game
+// stands while paused, and the menu's result ends the pause: RESUME (or
+// backing out) plays on with the sound resumed, RESTART and QUIT, once
+// confirmed, fade the level out with their end-game types and the sound
+// still paused. The session makes the menu at its start and deletes it at
+// its end. (Pictures of the menu over the level: raster_tests,
+// HudLevelPictures.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,12 +27,25 @@
 #include "QuimblesGame.h"
 #include "QuimblesPauseMenu.h"
 #include "SRBGameMode.h"
+#include "SRBMemcard.h"
+#include "SRBMemory.h"
 #include "SorbelCamera.h"
+#include "ZAudioIOP.h"
+#include "eemc.h"
 #include "eepad.h"
 #include "support/FreshPad.h"
 #include "support/LevelHarness.h"
+#include "../gamesound/SoundLevelFixture.h"
 
 namespace {
+
+// What GameSound::pause and GameSound::unpause send the audio module for
+// all of the game's sound at once (handle -1): the sequences' and the
+// streams' pause and the voices' stop; the sequences' and the streams'
+// resume.
+const std::vector<uint32_t> kSoundPaused = {ZAudio::ZAUDIO_CMD_MIDI_PAUSE, ZAudio::ZAUDIO_CMD_STREAM_PAUSE,
+                                            ZAudio::ZAUDIO_CMD_STOP};
+const std::vector<uint32_t> kSoundResumed = {ZAudio::ZAUDIO_CMD_MIDI_RESUME, ZAudio::ZAUDIO_CMD_STREAM_RESUME};
 
 class PauseMenuInLevel : public testing::Test {
  protected:
@@ -38,38 +54,60 @@ class PauseMenuInLevel : public testing::Test {
     harness::resetPadsAndPlugFreshPad0();
     harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
+    options.sound = true;
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
     const bool loaded = m_harness->load();
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(loaded);
+    ASSERT_TRUE(m_harness->soundStarted());
     m_hud = HUDManager::existingInstance();
     ASSERT_NE(m_hud, nullptr);
     m_menu = m_harness->game()->getPauseMenu();
     ASSERT_NE(m_menu, nullptr);
     frames(40);  // faded in (34 frames)
     ASSERT_EQ(m_harness->game()->getFadeMode(), 1);
+    wholeSoundCalls();
   }
   void TearDown() override {
     m_harness.reset();
     eePadSetButtons(0, 0);
   }
-  // n frames with `held` down on pad 0.
+  // n frames with `held` down on pad 0; what each frame served to the
+  // audio module is kept (the module keeps only the last few batches).
   void frames(int n, uint16_t held = 0) {
     eePadSetButtons(0, held);
     testing::internal::CaptureStdout();
-    m_harness->runFrames(n);
+    for (int i = 0; i < n; ++i) {
+      m_harness->runFrames(1);
+      for (std::vector<uint32_t>& record : soundtest::servedRecords()) m_served.push_back(std::move(record));
+    }
     testing::internal::GetCapturedStdout();
+  }
+  // The commands of kSoundPaused and kSoundResumed given for all of the
+  // game's sound (handle -1) served since the last call, in order.
+  std::vector<uint32_t> wholeSoundCalls() {
+    auto among = [](const std::vector<uint32_t>& codes, uint32_t code) {
+      return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    std::vector<uint32_t> codes;
+    for (const std::vector<uint32_t>& r : m_served)
+      if (r.size() > 1 && r[1] == 0xFFFFFFFFu && (among(kSoundPaused, r[0]) || among(kSoundResumed, r[0])))
+        codes.push_back(r[0]);
+    m_served.clear();
+    return codes;
   }
   // A frame with `button` held, then one with nothing.
   void press(uint16_t button) {
     frames(1, button);
     frames(1);
   }
-  // START held for one frame pauses at its end; the menu then fades in.
+  // START held for one frame pauses at its end, with the sound; the menu
+  // then fades in.
   void pauseWithStart() {
     frames(1, EE_PAD_START);
     ASSERT_TRUE(m_harness->paused());
+    ASSERT_EQ(wholeSoundCalls(), kSoundPaused);
     frames(25);
     ASSERT_EQ(m_menu->get_Menu()->get_fadeValue(), 100.0f);
   }
@@ -97,6 +135,7 @@ class PauseMenuInLevel : public testing::Test {
   std::unique_ptr<harness::LevelHarness> m_harness;
   HUDManager* m_hud = nullptr;
   QuimblesPauseMenu* m_menu = nullptr;
+  std::vector<std::vector<uint32_t>> m_served;
 };
 
 TEST_F(PauseMenuInLevel, StartPausesTheGameWithTheLivesAloneAndTheMenuFadingIn) {
@@ -107,6 +146,7 @@ TEST_F(PauseMenuInLevel, StartPausesTheGameWithTheLivesAloneAndTheMenuFadingIn) 
   ASSERT_TRUE(m_harness->paused());
   EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::ePaused);
   EXPECT_EQ(m_hud->get_iGameMode(), 2);
+  EXPECT_EQ(wholeSoundCalls(), kSoundPaused);
   EXPECT_TRUE(m_menu->get_Menu()->get_IsActive());
   EXPECT_EQ(m_menu->get_Menu()->get_fadeDir(), 1);
   EXPECT_EQ(selected(), 1);
@@ -128,6 +168,38 @@ TEST_F(PauseMenuInLevel, StartPausesTheGameWithTheLivesAloneAndTheMenuFadingIn) 
   EXPECT_TRUE(m_harness->paused());
   EXPECT_EQ(m_hud->get_HUDCoins(1)->get_DelayValue(), -1.0f);
   EXPECT_GT(m_hud->get_HUDCoins(1)->get_Plate()->get_Activity(), 0.0f);
+  // The sound was paused once and stays so.
+  EXPECT_TRUE(wholeSoundCalls().empty());
+}
+
+TEST_F(PauseMenuInLevel, TheSessionMakesTheMenuAtItsStartAndDeletesItAtItsEnd) {
+  QuimblesGame* game = m_harness->game();
+  // A second make keeps the menu there is.
+  const unsigned withMenu = SRBMemory::m_NumberOfAllocations;
+  game->createPauseMenu();
+  EXPECT_EQ(game->getPauseMenu(), m_menu);
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
+  // Deleting it gives back its blocks; a new one takes as many again.
+  game->deletePauseMenu();
+  EXPECT_EQ(game->getPauseMenu(), nullptr);
+  const unsigned withoutMenu = SRBMemory::m_NumberOfAllocations;
+  EXPECT_LT(withoutMenu, withMenu);
+  game->createPauseMenu();
+  ASSERT_NE(game->getPauseMenu(), nullptr);
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
+  game->deletePauseMenu();
+  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withoutMenu);
+  // The session's end leaves none; the next session's start makes one.
+  game->createPauseMenu();
+  testing::internal::CaptureStdout();
+  m_harness->unload();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(game->getPauseMenu(), nullptr);
+  testing::internal::CaptureStdout();
+  const bool loaded = m_harness->load();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(game->getPauseMenu(), nullptr);
 }
 
 TEST_F(PauseMenuInLevel, ResumeOrBackingOutPlaysOn) {
@@ -148,6 +220,7 @@ TEST_F(PauseMenuInLevel, ResumeOrBackingOutPlaysOn) {
     EXPECT_EQ(ran(eFrameStep::LevelEvolve), 0);
     EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
     EXPECT_EQ(m_hud->get_iGameMode(), 0);
+    EXPECT_EQ(wholeSoundCalls(), kSoundResumed);
     EXPECT_FALSE(m_menu->get_Menu()->get_IsActive());
     EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNone);
     EXPECT_EQ(m_harness->game()->getFadeMode(), 1);
@@ -192,9 +265,11 @@ TEST_F(PauseMenuInLevel, RestartAndQuitConfirmedFadeTheLevelOut) {
     EXPECT_EQ(m_menu->get_Dialog(), nullptr);
     EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
     EXPECT_EQ(FE_GameInterface.getEndGameType(), c.end);
-    // The end-of-level fade from clear, the HUD in its fading mode.
+    // The end-of-level fade from clear, the HUD in its fading mode; the
+    // sound stays paused.
     EXPECT_EQ(m_harness->game()->getFadeMode(), 2);
     EXPECT_EQ(m_hud->get_iGameMode(), 3);
+    EXPECT_TRUE(wholeSoundCalls().empty());
     // The next frame does not start the fade again; the level fades out and
     // the session ends.
     frames(1);
@@ -204,24 +279,28 @@ TEST_F(PauseMenuInLevel, RestartAndQuitConfirmedFadeTheLevelOut) {
     EXPECT_LT(n, 400);
     EXPECT_EQ(m_harness->game()->getFadeMode(), 3);
     EXPECT_EQ(QuimblesFadingScreen::instance()->get_Activity(), 100.0f);
+    EXPECT_TRUE(wholeSoundCalls().empty()) << "the sound resumed before the session's end";
     TearDown();
   }
 }
 
 // The development build's debug entries: DEBUG CAMERA turns the camera's
-// debug mode on and, chosen again, off; BOUNDING VOLUMES flips the switch.
-// Both play on.
+// debug mode on and, chosen again, off; BOUNDING VOLUMES flips the switch;
+// UNFORMAT MC unformats the card in port 0. Each plays on with the sound
+// resumed.
 #if !defined(ZRELEASE)
 TEST_F(PauseMenuInLevel, TheDebugEntriesToggleAndPlayOn) {
   const bool volumes = g_showEntityBoundingVolume;
   auto choose = [this](int entry) {
     pauseWithStart();
     for (int n = 1; n < entry; ++n) press(EE_PAD_DOWN);
+    EXPECT_EQ(selected(), entry);
     press(EE_PAD_X);
     framesWhile([this] { return m_harness->paused(); }, 100);
     ASSERT_FALSE(m_harness->paused());
     EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
     EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameNone);
+    EXPECT_EQ(wholeSoundCalls(), kSoundResumed) << "entry " << entry;
   };
   ASSERT_FALSE(SorbelCamera::isDebugMode());
   choose(4);
@@ -230,6 +309,19 @@ TEST_F(PauseMenuInLevel, TheDebugEntriesToggleAndPlayOn) {
   EXPECT_FALSE(SorbelCamera::isDebugMode());
   choose(5);
   EXPECT_EQ(g_showEntityBoundingVolume, !volumes);
+  // A formatted card in port 0, then UNFORMAT MC.
+  eeMcResetForTest();
+  ASSERT_EQ(sceMcInit(), 0);
+  ASSERT_TRUE(eeMcInsertNewCard(0));
+  ASSERT_TRUE(eeMcCardState(0).formatted);
+  choose(6);
+  SRBMemcard* card = SRBMemcard::instance();
+  for (int polls = 0; polls < 100 && card->isBusy(); ++polls) {
+  }
+  EXPECT_FALSE(card->isBusy());
+  EXPECT_TRUE(eeMcCardState(0).present);
+  EXPECT_FALSE(eeMcCardState(0).formatted);
+  eeMcResetForTest();
   choose(4);
   // The harness's end puts both back.
   TearDown();

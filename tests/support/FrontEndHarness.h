@@ -142,6 +142,10 @@ class FrontEndHarness {
   // The level stage (above): the end-game type after the dispatch, or -1
   // when the level could not be loaded (the session ended again).
   int levelStage();
+  // The end-game dispatch alone, the level stage's last step (above), for a
+  // test that sets the current level, the hand-over record and the AI's
+  // values as a level would have left them.
+  void dispatch();
 
   int currentLevel() const { return m_currentLevel; }
   int previousLevel() const { return m_previousLevel; }
@@ -184,8 +188,7 @@ class FrontEndHarness {
   // slot 1 destroyed, the current and previous level set to the choice.
   void makeBonusRules();
   void endFrontEndStage();
-  // The end-game dispatch and the completion sequence (above).
-  void dispatch();
+  // The end-game dispatch's completion sequence (above).
   void completion();
 
   Options m_options;
