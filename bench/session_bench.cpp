@@ -9,7 +9,13 @@
 //                      one frame through mainloop and one through the plain
 //                      loop on the same level, in turns (which comes first
 //                      alternates), each timed on its own: "ratio" is the
-//                      session's time over the plain loop's. The plain loop
+//                      session's main-thread CPU time over the plain
+//                      loop's (the recorder draws on the main thread, so
+//                      that is all of the frame's work, and a machine
+//                      shared with other work takes the thread off its
+//                      processor without counting against either side;
+//                      "wall_ratio" is the same in wall time, which that
+//                      makes a few times noisier). The plain loop
 //                      calls what a playing frame calls, in the frame's
 //                      order and with the same profiler slots, without the
 //                      step walk and without the pause, idle, rumble,
@@ -47,8 +53,11 @@
 // ("x_realtime": how many times faster than the console's 30 Hz the frames
 // come) and the main thread's CPU time against the wall time.
 //
-// Goals (Goals.h): the session's frame at most 1.05 times the plain loop's;
-// at least 60 frames a second for the player (twice the console's 30).
+// "session_ms" and "plain_ms" are the two sides' wall time per frame.
+//
+// Goals (Goals.h): the session's frame at most 1.05 times the plain loop's
+// in CPU time (the wall time's ratio is a figure); at least 60 frames a
+// second for the player (twice the console's 30).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -416,7 +425,7 @@ void BM_SessionOverPlain(benchmark::State& state) {
     return;
   }
   const HUD_DATA aiValues = CAIManager::instance()->m_HUD;
-  double sessionSeconds = 0.0, plainSeconds = 0.0;
+  double sessionSeconds = 0.0, plainSeconds = 0.0, sessionCpu = 0.0, plainCpu = 0.0;
   uint64_t shown = rwhost::recorder().framesShown();
   std::string why;
   bool sessionFirst = true;
@@ -427,6 +436,7 @@ void BM_SessionOverPlain(benchmark::State& state) {
         why = notPlaying(play.game(), aiValues);
         if (!why.empty()) break;
         bool wentOn = true;
+        const double c0 = threadCpuSeconds();
         const auto t0 = Clock::now();
         if (session)
           wentOn = sessionFrame(*play.level);
@@ -434,6 +444,7 @@ void BM_SessionOverPlain(benchmark::State& state) {
           plainFrame(*play.level);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         (session ? sessionSeconds : plainSeconds) += seconds;
+        (session ? sessionCpu : plainCpu) += threadCpuSeconds() - c0;
         if (!wentOn) why = "mainloop answered false";
         if (why.empty() && session) why = stepsDiffer(play.game());
         if (why.empty() && rwhost::recorder().framesShown() != ++shown)
@@ -449,7 +460,8 @@ void BM_SessionOverPlain(benchmark::State& state) {
     return;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["ratio"] = sessionSeconds / plainSeconds;
+  state.counters["ratio"] = sessionCpu / plainCpu;
+  state.counters["wall_ratio"] = sessionSeconds / plainSeconds;
   state.counters["session_ms"] = sessionSeconds / n * 1e3;
   state.counters["plain_ms"] = plainSeconds / n * 1e3;
 }
@@ -516,6 +528,8 @@ BENCHMARK(BM_PlayerFrames)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilli
 
 BENCH_GOAL("mainloop frame / the same phases in a plain loop", bench::counter("BM_SessionOverPlain"),
            bench::atMost(1.05));
+BENCH_GOAL("mainloop frame / the same phases in a plain loop, wall time",
+           bench::counter("BM_SessionOverPlain", "wall_ratio"), bench::figure());
 BENCH_GOAL("frames a second of play, rasterised on all threads", bench::counter("BM_PlayerFrames", "fps"),
            bench::atLeast(60));
 BENCH_GOAL("virtual seconds over wall seconds of play", bench::counter("BM_PlayerFrames", "x_realtime"),
