@@ -173,7 +173,9 @@ TEST_F(SettingsTest, TheVolumeSettersTellTheSoundSystemAfterStoring) {
          s->updateFromMC();
        },
        {{kMusic, 57}, {kSfx, 12}, {kAmbience, 12}, {kSpeech, 99}}},
-      {"reset", [](Settings* s, savedgamedata&) { s->Reset(); }, {{kMusic, 100}, {kSfx, 100}, {kAmbience, 100}, {kSpeech, 100}}},
+      {"reset",
+       [](Settings* s, savedgamedata&) { s->Reset(); },
+       {{kMusic, 100}, {kSfx, 100}, {kAmbience, 100}, {kSpeech, 100}}},
   };
   for (const Row& r : rows) {
     g_told.clear();
@@ -312,11 +314,14 @@ TEST_F(SettingsTest, ThePresentedFrameMovesWithTheScreen) {
   const Row rows[] = {
       // 5 left and 3 down: 75 x 37 pixels shown, the top 3 rows and the
       // right 5 columns black.
-      {0, 0, -5, 3, 3200 - 75 * 37, {{{0, 3}, from(5, 0)}, {{74, 39}, from(79, 36)}, {{75, 3}, black}, {{0, 2}, black}}},
+      {0, 0, -5, 3, 3200 - 75 * 37,
+       {{{0, 3}, from(5, 0)}, {{74, 39}, from(79, 36)}, {{75, 3}, black}, {{0, 2}, black}}},
       // Clamped to 60 and -30: 20 x 10 shown.
-      {0, 0, 100, -100, 3200 - 200, {{{60, 0}, from(0, 30)}, {{79, 9}, from(19, 39)}, {{59, 0}, black}, {{60, 10}, black}}},
+      {0, 0, 100, -100, 3200 - 200,
+       {{{60, 0}, from(0, 30)}, {{79, 9}, from(19, 39)}, {{59, 0}, black}, {{60, 10}, black}}},
       // Clamped to -60 and 30 from (-20, 25).
-      {-20, 25, -1000, 1000, 3200 - 200, {{{0, 30}, from(60, 0)}, {{19, 39}, from(79, 9)}, {{20, 30}, black}, {{0, 29}, black}}},
+      {-20, 25, -1000, 1000, 3200 - 200,
+       {{{0, 30}, from(60, 0)}, {{19, 39}, from(79, 9)}, {{20, 30}, black}, {{0, 29}, black}}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "MoveScreen(" << r.dx << ", " << r.dy << ")");
