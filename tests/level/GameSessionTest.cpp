@@ -27,6 +27,7 @@
 #include "SRBGameMode.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "StoryCamera.h"
 #include "ZController.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
@@ -297,9 +298,14 @@ TEST_F(GameSession, TheEndGivesBackTheLevelInItsOrder) {
   for (const char* text : {"pos.x", "pos.y", "pos.z", "scale"})
     if (!root()->findItem(text)) root()->addItem(text, &value, 0.0f, 1.0f, 0.1f);
 #endif
-  SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera();
-  ASSERT_NE(camera, nullptr);
-  ASSERT_NE(camera->getSubject(), nullptr);
+  // The default camera (the level's, gone with it) follows torvo; the story
+  // camera (the manager's own, kept) is given him too.
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  ASSERT_NE(cameras->getpDefaultCamera(), nullptr);
+  ASSERT_NE(cameras->getpDefaultCamera()->getSubject(), nullptr);
+  SorbelCamera* story = cameras->getStoryCamera();
+  ASSERT_NE(story, nullptr);
+  story->setSubject(game->getPlayer());
   host::traceEnable(true);
   host::traceClear();
   EXPECT_TRUE(game->destroy());
@@ -309,7 +315,10 @@ TEST_F(GameSession, TheEndGivesBackTheLevelInItsOrder) {
   EXPECT_EQ(trace.front().rfind("scePadSetActDirect(0", 0), 0u) << trace.front();
   EXPECT_EQ(eePadMotorState(0).largeMotor, 0);
   EXPECT_EQ(eePadMotorState(0).smallMotor, 0);
-  EXPECT_EQ(camera->getSubject(), nullptr);
+  EXPECT_EQ(story->getSubject(), nullptr);
+  if (SorbelCamera* camera = cameras->getpDefaultCamera()) {
+    EXPECT_EQ(camera->getSubject(), nullptr);
+  }
   EXPECT_EQ(Level::existingInstance(), nullptr);
   EXPECT_EQ(game->getPauseMenu(), nullptr);
   EXPECT_EQ(game->getPlayer(), nullptr);
