@@ -164,9 +164,9 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnT
                         "play_demo_frontend: at the main menu after %llu vertical blanks; %llu frames shown, %llu written",
                         &blanks, &shown, &written),
             3);
-  // The run ends once GO TO MAIN MENU (X at 5019) is taken, not later.
-  EXPECT_GT(blanks, 5019u);
-  EXPECT_LT(blanks, 5130u);
+  // The run ends once GO TO MAIN MENU (X at 5059) is taken, not later.
+  EXPECT_GT(blanks, 5059u);
+  EXPECT_LT(blanks, 5170u);
   // Screens show a frame a blank, the level one every two blanks.
   EXPECT_GT(shown, blanks / 2);
   EXPECT_LE(shown, blanks);
