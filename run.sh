@@ -65,7 +65,7 @@ walk=build/default/frontend-walk
 rm -rf "$walk"
 quietly "$logs/frontend-walk.log" build/default/tools/frontend/play_demo_frontend \
   --script data/demo/scripts/frontend_walk.txt --every 10 --frames "$walk/frames" --audio-wav "$walk/walk.wav"
-echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $walk/frames/ (audio options: frame-000960.png; controller: frame-001100.png; credits: frame-001680.png; movie gallery: frame-003050.png; pause menu: frame-003910.png; tally: frame-004150.png)"
+echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $walk/frames/ (audio options: frame-000960.png; controller: frame-001100.png; credits: frame-001680.png; movie gallery: frame-003050.png; pause menu: frame-003950.png; tally: frame-004190.png)"
 echo "    heard: $walk/walk.wav (the script: data/demo/scripts/frontend_walk.txt; console lines: $logs/frontend-walk.log)"
 echo "    there is no window yet: every picture goes to PNG files and every sound to WAV"
 

@@ -153,7 +153,7 @@ class EveryNthFrame : public host::FramePresenter {
 
 }  // namespace
 
-int playDemoFrontEnd(int argc, char** argv, const AtEnd& atEnd) {
+int playDemoFrontEnd(int argc, char** argv, const AtEnd& atEnd, const Observer& observer) {
   CommandLine line;
   if (!parse(argc, argv, &line)) {
     usage();
@@ -214,7 +214,10 @@ int playDemoFrontEnd(int argc, char** argv, const AtEnd& atEnd) {
       const uint64_t maxFrames = line.maxFrames;
       run.setFrameHook([&](uint64_t blank, const char* screen) {
         if (run.saveGameScreen()) saveShown = true;
-        if (blank < maxFrames) return;
+        if (blank < maxFrames) {
+          if (observer) observer(run, blank, screen);
+          return;
+        }
         std::fprintf(stderr, "play_demo_frontend: the run did not reach the main menu within %llu frames (in %s)\n",
                      static_cast<unsigned long long>(maxFrames), screen ? screen : "no screen");
         std::fflush(stdout);

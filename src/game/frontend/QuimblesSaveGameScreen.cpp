@@ -53,6 +53,9 @@ constexpr int kFinalLevel = 19;
 
 const char* languageText(int id) { return GameTextBase::instance()->get_Text(id); }
 
+// The screen in makeChoice.
+QuimblesSaveGameScreen* s_running = nullptr;
+
 // The bonus level a story level opens, or -1.
 int bonusLevelOf(int level) {
   switch (level) {
@@ -353,8 +356,13 @@ void QuimblesSaveGameScreen::Render() {
   if (m_pMenu && m_iCurrentMode == kChoice) m_pMenu->RenderChildren();
 }
 
+QuimblesSaveGameScreen* QuimblesSaveGameScreen::running() { return s_running; }
+
 int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
   host::RunningScreen running("QuimblesSaveGameScreen");
+  // The screen that ran before (none: a save screen opens no other).
+  QuimblesSaveGameScreen* const outer = s_running;
+  s_running = this;
   bool going = true;
   while (going) {
     ZInputManager::instance()->update();
@@ -366,5 +374,6 @@ int QuimblesSaveGameScreen::makeChoice(GameTimer& timer) {
     GameSound::instance()->gameFrame();
     fedraw::renderFrame([&] { Render(); });
   }
+  s_running = outer;
   return m_firstMenuChoice;
 }

@@ -72,6 +72,10 @@ class QuimblesSaveGameScreen {
   bool initialize(bool unused);
   // The frame loop until evolve answers false; the result (see above).
   int makeChoice(GameTimer& timer);
+  // The screen whose makeChoice runs now, else null: the options' save
+  // screen is its caller's own, and whatever runs at the vertical blanks
+  // (a host frame hook) finds it here.
+  static QuimblesSaveGameScreen* running();
   // One frame of logic; false once done (and when not initialised).
   bool evolve(const GameTimer& timer);
   // The dialog, or the choice menu in state 11.
