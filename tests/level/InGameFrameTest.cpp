@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FEMenuMenu.h"
 #include "GameTimer.h"
 #include "HUDCoinsContainer.h"
 #include "HUDManager.h"
@@ -20,10 +21,8 @@
 #include "HostClock.h"
 #include "QuimblesDebugSwitches.h"
 #include "QuimblesFE_GameInterface.h"
-#include "QuimblesFadingScreen.h"
 #include "QuimblesGame.h"
 #include "QuimblesPauseMenu.h"
-#include "FEMenuMenu.h"
 #include "SRBGameMode.h"
 #include "SRBMemcard.h"
 #include "SorbelCamera.h"
@@ -164,7 +163,6 @@ TEST_F(InGameFrame, MoreThan300SecondsWithoutInputPauseTheFirstFramePastThem) {
     }
     ASSERT_FALSE(m_harness->paused());
     EXPECT_EQ(game()->getAutoPauseTime(), static_cast<float>(c.t0));
-    frames(1);
     at(c.t0 + 300);
     frames(1);
     EXPECT_FALSE(m_harness->paused());
@@ -211,7 +209,9 @@ TEST_F(InGameFrame, AStickCountsAsInputOnlyMoreThanATenthOffCentre) {
     at(t0 + 400);
     frames(1);
     EXPECT_EQ(m_harness->paused(), !c.input);
-    if (c.input) EXPECT_EQ(game()->getAutoPauseTime(), static_cast<float>(t0 + 400));
+    if (c.input) {
+      EXPECT_EQ(game()->getAutoPauseTime(), static_cast<float>(t0 + 400));
+    }
     eePadSetSticks(0, kCentre, kCentre, kCentre, kCentre);
     m_harness->resume();
   }
@@ -263,8 +263,11 @@ TEST_F(InGameFrame, StartPausesADigitalOrDualShockPadOnly) {
     replug(c.kind);
     ZController* pad = ZInputManager::instance()->getController(0);
     ASSERT_TRUE(pad->isAttached());
-    if (c.kind == EePadKind::DigitalOnly) EXPECT_EQ(pad->getType(), TYPE_PS2_DIGITAL);
-    if (c.kind == EePadKind::DualShock || c.kind == EePadKind::Digital) EXPECT_EQ(pad->getType(), TYPE_PS2_DUALSHOCK);
+    if (c.kind == EePadKind::DigitalOnly) {
+      EXPECT_EQ(pad->getType(), TYPE_PS2_DIGITAL);
+    } else if (c.kind != EePadKind::Other) {
+      EXPECT_EQ(pad->getType(), TYPE_PS2_DUALSHOCK);
+    }
     frames(1, EE_PAD_START);
     EXPECT_EQ(m_harness->paused(), c.pauses);
     EXPECT_EQ(ran(eFrameStep::StartButtonPause), c.pauses ? 1 : 0);
@@ -289,7 +292,9 @@ TEST_F(InGameFrame, ALevelEndDuringADoorFadeStillFadesOut) {
   const Case cases[] = {{4, 1}, {5, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doorMode);
-    if (c.doorMode != cases[0].doorMode) ASSERT_NO_FATAL_FAILURE(load());
+    if (c.doorMode != cases[0].doorMode) {
+      ASSERT_NO_FATAL_FAILURE(load());
+    }
     setFadeMode(4);
     frames(c.frames - 1);
     EXPECT_EQ(game()->getFadeMode(), 4);
@@ -441,7 +446,9 @@ TEST_F(PauseResults, EachResultEndsThePauseAndDoesItsPart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
-    if (c.result != cases[0].result) ASSERT_NO_FATAL_FAILURE(load());
+    if (c.result != cases[0].result) {
+      ASSERT_NO_FATAL_FAILURE(load());
+    }
     ASSERT_NO_FATAL_FAILURE(pauseFadedIn());
     HUDManager* hud = HUDManager::instance();
     hud->updateCoins(5);
