@@ -169,21 +169,6 @@ bool sessionFrame(harness::LevelHarness& level) {
   return wentOn;
 }
 
-// The session's profiler slots of the frame's phases.
-enum : unsigned {
-  kSlotCollision = 3,
-  kSlotRender = 6,
-  kSlotWorld = 7,
-  kSlotAI = 10,
-  kSlot2d = 11,
-  kSlotParallel = 12,
-  kSlotSwap = 13,
-  kSlotHUD = 14,
-  kSlotEvolve = 15,
-  kSlotCamera = 17,
-  kSlotLevel = 19,
-};
-
 // A playing frame (fade mode 1, not paused) written out: what mainloop calls
 // in that frame, in its order, with the same profiler slots, and nothing
 // else (the pause, idle, rumble, end-game, fade and START checks left out).
@@ -195,49 +180,49 @@ void plainPhases(const GameTimer& timer) {
   tps = timer.getTicksPerSecond();
   ZInputManager::existingInstance()->update();
   DebugMenu::instance()->get_pMenu()->Step();
-  VexStartTimer(kSlotHUD);
+  VexStartTimer(QuimblesGame::kSlotHUD);
   hud->update();
-  VexStopTimer(kSlotHUD);
-  VexStartTimer(kSlotEvolve);
+  VexStopTimer(QuimblesGame::kSlotHUD);
+  VexStartTimer(QuimblesGame::kSlotEvolve);
   level->resetUpdated(timer);
-  VexStartTimer(kSlotCollision);
+  VexStartTimer(QuimblesGame::kSlotCollision);
   level->evolveCollision(timer);
-  VexStopTimer(kSlotCollision);
-  VexStartTimer(kSlotAI);
+  VexStopTimer(QuimblesGame::kSlotCollision);
+  VexStartTimer(QuimblesGame::kSlotAI);
   ai->Evolve();
-  VexStopTimer(kSlotAI);
-  VexStartTimer(kSlotCamera);
+  VexStopTimer(QuimblesGame::kSlotAI);
+  VexStartTimer(QuimblesGame::kSlotCamera);
   SorbelCameraManager::instance()->update(timer);
-  VexStopTimer(kSlotCamera);
-  VexStartTimer(kSlotLevel);
+  VexStopTimer(QuimblesGame::kSlotCamera);
+  VexStartTimer(QuimblesGame::kSlotLevel);
   level->evolve(timer);
-  VexStopTimer(kSlotLevel);
-  VexStopTimer(kSlotEvolve);
-  VexStartTimer(kSlotRender);
+  VexStopTimer(QuimblesGame::kSlotLevel);
+  VexStopTimer(QuimblesGame::kSlotEvolve);
+  VexStartTimer(QuimblesGame::kSlotRender);
   rw->beginRenderUpdate(true);
-  VexStopTimer(kSlotRender);
-  VexStartTimer(kSlotWorld);
+  VexStopTimer(QuimblesGame::kSlotRender);
+  VexStartTimer(QuimblesGame::kSlotWorld);
   rw->renderEntireWorld();
-  VexStopTimer(kSlotWorld);
-  VexStartTimer(kSlotRender);
+  VexStopTimer(QuimblesGame::kSlotWorld);
+  VexStartTimer(QuimblesGame::kSlotRender);
   level->tempRender();
-  VexStopTimer(kSlotRender);
+  VexStopTimer(QuimblesGame::kSlotRender);
   rw->endRenderUpdate();
-  VexStartTimer(kSlotParallel);
+  VexStartTimer(QuimblesGame::kSlotParallel);
   rw->beginParallelRenderUpdate(false);
   rw->renderParallel();
   rw->endParallelRenderUpdate();
-  VexStopTimer(kSlotParallel);
-  VexStartTimer(kSlot2d);
+  VexStopTimer(QuimblesGame::kSlotParallel);
+  VexStartTimer(QuimblesGame::kSlot2d);
   rw->begin2dRenderUpdate(false);
   rw->render2d();
   hud->Render();
   ai->RenderDebug();
   rw->end2dRenderUpdate();
-  VexStopTimer(kSlot2d);
-  VexStartTimer(kSlotSwap);
+  VexStopTimer(QuimblesGame::kSlot2d);
+  VexStartTimer(QuimblesGame::kSlotSwap);
   rw->doRender();
-  VexStopTimer(kSlotSwap);
+  VexStopTimer(QuimblesGame::kSlotSwap);
 }
 
 void plainFrame(harness::LevelHarness& level) {

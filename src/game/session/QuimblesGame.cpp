@@ -48,21 +48,6 @@ constexpr float kDoorFadeStep = 5.0f;
 constexpr double kIdleSeconds = 300.0;
 constexpr float kStickDeadZone = 0.1f;
 
-// Profiler slots of the frame's phases.
-enum : unsigned {
-  kSlotCollision = 3,
-  kSlotRender = 6,
-  kSlotWorld = 7,
-  kSlotAI = 10,
-  kSlot2d = 11,
-  kSlotParallel = 12,
-  kSlotSwap = 13,
-  kSlotHUD = 14,
-  kSlotEvolve = 15,
-  kSlotCamera = 17,
-  kSlotLevel = 19,
-};
-
 // The pause menu's camera debug switch (result 4), for the whole run.
 bool s_cameraDebug = false;
 

@@ -107,6 +107,22 @@ extern float tps;
 
 class QuimblesGame : public InGameFrame {
  public:
+  // The frame profiler's slots (VexStartTimer, GameTimer.h) of the frame's
+  // phases; slot 0, the whole frame, is the application's loop's.
+  enum ProfilerSlot : unsigned {
+    kSlotCollision = 3,
+    kSlotRender = 6,  // the 3-D phase's start and the level's entities
+    kSlotWorld = 7,
+    kSlotAI = 10,
+    kSlot2d = 11,
+    kSlotParallel = 12,
+    kSlotSwap = 13,
+    kSlotHUD = 14,
+    kSlotEvolve = 15,
+    kSlotCamera = 17,
+    kSlotLevel = 19,
+  };
+
   // Not initialised, no pause menu, fade mode 3, idle clock 0; the loading
   // screen (where there is one) takes the picture of the level about to
   // load; the global points here.
