@@ -12,7 +12,9 @@
 //     their position fields and nothing else changed;
 //   - the stereo and vibration bytes are 0 or 1 and match the settings.
 // Then updateToMC and a second updateFromMC must give the same settings
-// (what was applied survives its own round trip).
+// (what was applied survives its own round trip), and a frame presented to
+// the host display must reach its presenters moved by the offsets (x right,
+// y down), the uncovered border black.
 //
 // Then every option screen is drawn with those settings, made as the front
 // end's tree makes them: the audio options, the controller screen and the
@@ -21,6 +23,12 @@
 // values it puts back on CANCEL (volumes, stereo, preset, vibration,
 // offsets), draw something, and leave the settings, the saved copies and
 // the display registers as they were.
+//
+// Input past the saved game carries screen moves, 8 bytes each (dx, dy as
+// little-endian signed 32-bit; at most kMaxMoves). Each MoveScreen must
+// give the offsets clamped to their limits and answer false exactly when
+// it clamped, write the registers and the saved offsets, and move the next
+// presented frame by the new offsets.
 //
 // The RenderWare layer, the fonts and the front end's pictures come from
 // the demo data, copied once into the memory store at start-up; nothing
@@ -48,6 +56,7 @@
 #include "FuzzCheck.h"
 #include "FuzzOutput.h"
 #include "Game_SndInterface.h"
+#include "HostDisplay.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "QuimblesApplicationSettings.h"
@@ -101,6 +110,61 @@ void checkRegisters(int x, int y) {
   }
 }
 
+// ---- the presented picture -----------------------------------------------------------
+
+// A frame wider and taller than twice the largest offsets; pixel (x, y) is
+// (x, y, 77, 255), never black.
+constexpr int kFrameWidth = 128, kFrameHeight = 64;
+constexpr int kMaxMoves = 64;
+
+struct Capture : host::FramePresenter {
+  void present(const host::DisplayFrame& frame) override {
+    FUZZ_CHECK(frame.width == kFrameWidth && frame.height == kFrameHeight);
+    rgba.assign(frame.rgba, frame.rgba + static_cast<size_t>(frame.width) * frame.height * 4);
+  }
+  std::vector<uint8_t> rgba;
+};
+Capture g_capture;
+std::vector<uint8_t> g_frame;
+
+// Presents the frame and checks that it arrived moved by (x, y).
+void checkPresented(int x, int y) {
+  host::displayPresent(g_frame.data(), kFrameWidth, kFrameHeight);
+  FUZZ_CHECK(g_capture.rgba.size() == g_frame.size());
+  for (int row = 0; row < kFrameHeight; ++row)
+    for (int col = 0; col < kFrameWidth; ++col) {
+      const uint8_t* p = g_capture.rgba.data() + (static_cast<size_t>(row) * kFrameWidth + col) * 4;
+      const int fromX = col - x, fromY = row - y;
+      const bool shown = fromX >= 0 && fromX < kFrameWidth && fromY >= 0 && fromY < kFrameHeight;
+      FUZZ_CHECK(p[0] == (shown ? fromX : 0) && p[1] == (shown ? fromY : 0) && p[2] == (shown ? 77 : 0) &&
+                 p[3] == 255);
+    }
+}
+
+int32_t le32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The input's moves, one after another from the applied offsets.
+void moveScreen(const uint8_t* moves, size_t size) {
+  QuimblesApplicationSettings* settings = QuimblesApplicationSettings::instance();
+  const savedgamedata* saved = SRBMemcard::instance()->getSavedGameData();
+  for (size_t n = 0; n < size / 8 && n < kMaxMoves; ++n) {
+    const int32_t dx = le32(moves + n * 8), dy = le32(moves + n * 8 + 4);
+    const int64_t wantX = static_cast<int64_t>(settings->get_iX_offset()) + dx;
+    const int64_t wantY = static_cast<int64_t>(settings->get_iY_offset()) + dy;
+    const int64_t x = wantX < -60 ? -60 : wantX > 60 ? 60 : wantX;
+    const int64_t y = wantY < -30 ? -30 : wantY > 30 ? 30 : wantY;
+    const bool within = settings->MoveScreen(dx, dy);
+    FUZZ_CHECK(within == (x == wantX && y == wantY));
+    FUZZ_CHECK(settings->get_iX_offset() == x && settings->get_iY_offset() == y);
+    FUZZ_CHECK(saved->iScreenOffsetX == x && saved->iScreenOffsetY == y);
+    checkRegisters(static_cast<int>(x), static_cast<int>(y));
+    checkPresented(static_cast<int>(x), static_cast<int>(y));
+  }
+}
+
 // ---- the option screens ------------------------------------------------------------
 
 const ZCore::Platform kPlatform = {nullptr, &fuzzoutput::debugWrite};
@@ -125,6 +189,9 @@ void start() {
   if (BASE_InitBase() != 0) std::abort();
   RWWrapper::instance()->setTextureDictionary(1, "FEtexts");
   if (!RWWrapper::instance()->getTextureDictionary(1)) std::abort();
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) g_frame.insert(g_frame.end(), {uint8_t(x), uint8_t(y), 77, 255});
+  if (!host::displayAddPresenter(&g_capture)) std::abort();
 }
 
 // The screens as the front end's tree makes them.
@@ -255,7 +322,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings->updateFromMC();
   const Applied b = applied(settings);
   FUZZ_CHECK(same(a, b));  // the applied settings survive their round trip
+  checkPresented(b.x, b.y);
 
   drawScreens(b);
+  if (size > sizeof *saved) moveScreen(data + sizeof *saved, size - sizeof *saved);
   return 0;
 }

@@ -355,6 +355,11 @@ void eePadPlug(int portNumber, EePadKind kind) {
   if (validPort(portNumber)) plug(g_ports[portNumber], kind);
 }
 
+EePadKind eePadPlugged(int portNumber) {
+  applyDueEvents();
+  return validPort(portNumber) ? g_ports[portNumber].kind : EePadKind::None;
+}
+
 void eePadSetButtons(int portNumber, uint16_t pressed) {
   applyDueEvents();
   if (validPort(portNumber)) g_ports[portNumber].pressed = pressed;

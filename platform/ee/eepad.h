@@ -159,6 +159,9 @@ bool eePadKindFromName(const char* name, EePadKind* kind);
 // port's actuator alignment; a DualShock starts in the mode of its kind.
 // The held buttons and the sticks are not changed by plugging.
 void eePadPlug(int port, EePadKind kind);
+// What is plugged into the port now (after the script's due events); None
+// for a port outside 0..1.
+EePadKind eePadPlugged(int port);
 // pressed: EePadButton bits of the buttons held down.
 void eePadSetButtons(int port, uint16_t pressed);
 void eePadSetSticks(int port, uint8_t leftX, uint8_t leftY, uint8_t rightX, uint8_t rightY);

@@ -1,6 +1,9 @@
 #include "HostDisplay.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace host {
 
@@ -9,6 +12,37 @@ std::mutex g_lock;
 FramePresenter* g_presenters[kDisplayPresenters] = {};
 int g_count = 0;
 uint64_t g_frames = 0;
+DisplayOffsetReader g_offsetReader = nullptr;
+// The moved copy of the frame being presented (host memory, kept between
+// frames so a steady offset allocates once).
+std::vector<uint8_t> g_moved;
+
+constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
+
+void fillBlack(uint8_t* pixels, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, kBlack, 4);
+}
+
+// The frame moved by (dx, dy) into g_moved, the uncovered pixels black.
+// Offsets of any size: one beyond the frame leaves it all black.
+const uint8_t* moved(const uint8_t* rgba, int32_t width, int32_t height, int64_t dx, int64_t dy) {
+  const int64_t w = width, h = height;
+  g_moved.resize(static_cast<size_t>(w * h * 4));
+  // Columns [x0, x1) of each shown row come from the source's [x0 - dx, x1 - dx).
+  const int64_t x0 = std::clamp<int64_t>(dx, 0, w), x1 = std::clamp<int64_t>(w + dx, 0, w);
+  for (int64_t y = 0; y < h; ++y) {
+    uint8_t* row = g_moved.data() + y * w * 4;
+    const int64_t from = y - dy;
+    if (from < 0 || from >= h || x0 >= x1) {
+      fillBlack(row, w);
+      continue;
+    }
+    fillBlack(row, x0);
+    std::memcpy(row + x0 * 4, rgba + (from * w + x0 - dx) * 4, static_cast<size_t>((x1 - x0) * 4));
+    fillBlack(row + x1 * 4, w - x1);
+  }
+  return g_moved.data();
+}
 }  // namespace
 
 bool displayAddPresenter(FramePresenter* presenter) {
@@ -38,11 +72,24 @@ int displayPresenterCount() {
 
 uint64_t displayPresent(const uint8_t* rgba, int32_t width, int32_t height) {
   std::lock_guard<std::mutex> guard(g_lock);
-  const DisplayFrame frame{rgba, width, height, g_frames};
+  DisplayFrame frame{rgba, width, height, g_frames};
   ++g_frames;
-  if (rgba && width > 0 && height > 0)
-    for (int i = 0; i < g_count; ++i) g_presenters[i]->present(frame);
+  if (!rgba || width <= 0 || height <= 0 || g_count == 0) return frame.number;
+  int32_t dx = 0, dy = 0;
+  if (g_offsetReader) g_offsetReader(&dx, &dy);
+  if (dx != 0 || dy != 0) frame.rgba = moved(rgba, width, height, dx, dy);
+  for (int i = 0; i < g_count; ++i) g_presenters[i]->present(frame);
   return frame.number;
+}
+
+void displaySetOffsetReader(DisplayOffsetReader reader) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_offsetReader = reader;
+}
+
+DisplayOffsetReader displayOffsetReader() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_offsetReader;
 }
 
 uint64_t displayFramesPresented() {

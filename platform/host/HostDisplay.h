@@ -10,6 +10,16 @@
 // advance ran the vertical blank); presenters must not present again from
 // inside present(). Adding and removing take a lock; presenting holds it, so
 // a presenter removed is never called afterwards.
+//
+// The picture's position. The display shows every frame moved by its
+// offset (dx columns right, dy rows down), as a television shows the
+// console's picture where its display registers place it: presenters
+// receive the moved copy, the part moved off the frame is lost and the
+// uncovered border is black (0, 0, 0, 255). The offset is asked at each
+// present of the offset reader that the layer keeping the display registers
+// installs when the program starts (platform/rw: the driver's first
+// register image against the centred position). Without a reader, or at
+// offset (0, 0), presenters receive the frame itself, untouched.
 #pragma once
 #include <cstdint>
 
@@ -42,7 +52,14 @@ uint64_t displayPresent(const uint8_t* rgba, int32_t width, int32_t height);
 // Frames presented so far.
 uint64_t displayFramesPresented();
 
-// Empties the list and restarts the count (tests).
+// The offset reader: writes the current offset. Called under the display's
+// lock, on the presenting thread; it must not call the display. Null: no
+// offset.
+typedef void (*DisplayOffsetReader)(int32_t* dx, int32_t* dy);
+void displaySetOffsetReader(DisplayOffsetReader reader);
+DisplayOffsetReader displayOffsetReader();
+
+// Empties the list and restarts the count (tests); the offset reader stays.
 void displayResetForTest();
 
 }  // namespace host

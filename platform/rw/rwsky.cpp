@@ -5,17 +5,45 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostDisplay.h"
 #include "eegs.h"
 #include "eekernel.h"
 #include "rwinternal.h"
 
+namespace {
+
+// The centred picture's position in the register images: DX 638 in the
+// double buffer's, 636 in the anti-aliased pair's, DY 50 in all four.
+constexpr uint64_t kCentredX = 638, kCentredXAntiAliased = 636, kCentredY = 50;
+
+// A DISPLAY register image: position (dx, kCentredY), magnification and
+// size of a 512 x 448 picture.
+constexpr uint64_t displayImage(uint64_t dx) {
+  const uint64_t magh = 4, dw = 2559, dh = 447;
+  return dx | (kCentredY << 12) | (magh << 23) | (dw << 32) | (dh << 44);
+}
+
+}  // namespace
+
 RwInt32 sweMaxFlips = 2;
 RwUInt32 _rwRxHeapInitialSize = 32768;
 SwePreAllocation _swePreAlloc = {0, 0, 0};
-SweDoubleBuffer sweDb = {};
-uint64_t tcaaDisp[2] = {0, 0};
+// Centred from the start (and again at every engine start), so the display
+// shows frames unmoved until something moves the picture.
+SweDoubleBuffer sweDb = {{{0, 0, 0, displayImage(kCentredX), 0}, {0, 0, 0, displayImage(kCentredX), 0}}};
+uint64_t tcaaDisp[2] = {displayImage(kCentredXAntiAliased), displayImage(kCentredXAntiAliased)};
 
 namespace {
+
+// The display's offset: where the first register image places the picture
+// against the centred position (DX - 638, DY - 50), read at every present.
+void readDisplayOffset(int32_t* dx, int32_t* dy) {
+  const uint64_t image = sweDb.disp[0].display;
+  *dx = static_cast<int32_t>(image & 0xfff) - static_cast<int32_t>(kCentredX);
+  *dy = static_cast<int32_t>((image >> 12) & 0x7ff) - static_cast<int32_t>(kCentredY);
+}
+
+[[maybe_unused]] const bool s_offsetReaderInstalled = (host::displaySetOffsetReader(readDisplayOffset), true);
 
 constexpr int kGsRegisters = 128;
 constexpr int kPacketQwords = 256;
@@ -42,13 +70,6 @@ struct Sky {
   uint64_t waitedFlips = 0;
 };
 Sky g_sky;
-
-// A DISPLAY register image: position (dx, dy), magnification and size of a
-// 512 x 448 picture.
-uint64_t displayImage(uint64_t dx) {
-  const uint64_t dy = 50, magh = 4, dw = 2559, dh = 447;
-  return dx | (dy << 12) | (magh << 23) | (dw << 32) | (dh << 44);
-}
 
 int vblankHandler(int) {
   ++g_sky.vblanks;
@@ -139,8 +160,8 @@ void skyStart() {
   g_sky.vblanks = 0;
   g_sky.flips = 0;
   g_sky.waitedFlips = 0;
-  for (SweDisplayEnv& env : sweDb.disp) env.display = displayImage(638);
-  tcaaDisp[0] = tcaaDisp[1] = displayImage(636);
+  for (SweDisplayEnv& env : sweDb.disp) env.display = displayImage(kCentredX);
+  tcaaDisp[0] = tcaaDisp[1] = displayImage(kCentredXAntiAliased);
   if (g_sky.vblankHandler < 0) {
     const int id = AddIntcHandler(INTC_VBLANK_S, vblankHandler, 0);
     g_sky.vblankHandler = id >= 0 ? id : -1;

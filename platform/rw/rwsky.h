@@ -42,7 +42,11 @@ extern SwePreAllocation _swePreAlloc;
 // Images of the GS display registers (DISPLAY1/DISPLAY2) that the driver
 // writes at every flip: `sweDb` for the normal double buffer, `tcaaDisp`
 // for the anti-aliased (double-height) path. DISPLAY fields: DX bits 0-11,
-// DY bits 12-22, MAGH 23-26, MAGV 27-28, DW 32-43, DH 44-54.
+// DY bits 12-22, MAGH 23-26, MAGV 27-28, DW 32-43, DH 44-54. They hold the
+// centred picture from the start and again at every engine start (DX 638,
+// 636 for the anti-aliased pair, DY 50). The host display shows every frame
+// moved by the first image's position against the centred one (DX - 638
+// columns right, DY - 50 rows down; platform/host/HostDisplay.h).
 struct SweDisplayEnv {
   uint64_t pmode;
   uint64_t smode2;

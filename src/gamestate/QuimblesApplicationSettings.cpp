@@ -10,6 +10,8 @@ namespace {
 QuimblesApplicationSettings* s_pInstance = nullptr;
 }  // namespace
 
+QuimblesApplicationSettings::VolumeListener QuimblesApplicationSettings::s_volumeListener = nullptr;
+
 QuimblesApplicationSettings* QuimblesApplicationSettings::instance() {
   if (!s_pInstance) s_pInstance = SRB_NEW QuimblesApplicationSettings();
   return s_pInstance;
@@ -107,16 +109,20 @@ void QuimblesApplicationSettings::setControllerVibration(bool on) {
 
 void QuimblesApplicationSettings::setVolumeMusic(int volume) {
   m_iMusicVolume = percent(volume);
+  if (s_volumeListener) s_volumeListener(kSoundFEMusic);
   if (savedgamedata* saved = savedData()) saved->SoundVolumeMusic = static_cast<float>(m_iMusicVolume);
 }
 
 void QuimblesApplicationSettings::setVolumeSFX(int volume) {
   m_iSFXVolume = percent(volume);
+  if (s_volumeListener) s_volumeListener(kSoundSFX);
+  if (s_volumeListener) s_volumeListener(kSoundAmbience);
   if (savedgamedata* saved = savedData()) saved->SoundVolumeSFX = static_cast<float>(m_iSFXVolume);
 }
 
 void QuimblesApplicationSettings::setVolumeSpeech(int volume) {
   m_iSpeechVolume = percent(volume);
+  if (s_volumeListener) s_volumeListener(kSoundSpeech);
   if (savedgamedata* saved = savedData()) saved->SoundVolumeSpeech = static_cast<float>(m_iSpeechVolume);
 }
 

@@ -22,6 +22,15 @@
 // other library-style getters give the field itself, whose address a menu
 // item keeps; readers take it as a value.
 //
+// The sound system. The volumes' setters tell the sound system to re-apply
+// a changed volume to what plays (GameSound::updateSlider). The sound system
+// lies above this layer, so it installs its listener when the program starts
+// (setVolumeListener, from GameSound.cpp); each volume setter stores the
+// volume, then calls the listener with the sound types of that volume, then
+// writes the saved copy: music kSoundFEMusic; effects kSoundSFX, then
+// kSoundAmbience; speech kSoundSpeech. No other setter calls it, and without
+// a listener nothing is told.
+//
 // The screen position. MoveScreen moves the picture: the offsets are kept
 // within -60..60 (x) and -30..30 (y) and written into the display-register
 // images of the console driver (platform/rw's sweDb and tcaaDisp): the
@@ -92,9 +101,21 @@ class QuimblesApplicationSettings {
   void setControllerVibration(bool on);
 
   // ---- sound ----
-  // The volumes in percent; a setter keeps a value within 0..100. Setting a
-  // volume changes no sound already playing: the caller re-applies it
-  // (GameSound::updateSlider).
+  // The sound types the volume listener is told (GameSound::e_sndType's
+  // values).
+  enum SoundType {
+    kSoundSFX = 0,
+    kSoundAmbience = 1,
+    kSoundFEMusic = 3,
+    kSoundSpeech = 4,
+  };
+  typedef void (*VolumeListener)(int soundType);
+  // Installed once when the program starts (null: nobody is told); main
+  // thread only. The listener must not set a volume itself.
+  static void setVolumeListener(VolumeListener listener) { s_volumeListener = listener; }
+  static VolumeListener volumeListener() { return s_volumeListener; }
+  // The volumes in percent; a setter keeps a value within 0..100 and tells
+  // the listener (see above), which re-applies the volume to what plays.
   int& getVolumeMusic() { return m_iMusicVolume; }
   int& getVolumeSFX() { return m_iSFXVolume; }
   int& getVolumeSpeech() { return m_iSpeechVolume; }
@@ -155,4 +176,6 @@ class QuimblesApplicationSettings {
   bool m_bAudioStereo;
   int m_iControllerSetup;
   bool m_bControllerVibration;
+
+  static VolumeListener s_volumeListener;
 };

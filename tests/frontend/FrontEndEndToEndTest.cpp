@@ -89,13 +89,12 @@ class FrontEndEndToEnd : public testing::Test {
     if (!options.framesFolder.empty()) std::filesystem::create_directories(options.framesFolder);
     m_level = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
-    const bool read = m_level->readPackage();
+    m_level->startUp();
     const int base = BASE_InitBase();
     RWWrapper* rw = m_level->renderer();
     rw->setTextureDictionary(2, "HUDtexts");
     rw->setTextureDictionary(1, "FEtexts");
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(read);
     ASSERT_TRUE(m_level->soundStarted());
     ASSERT_GE(FE_SoundBankHandle, 0);
     ASSERT_EQ(base, 0);

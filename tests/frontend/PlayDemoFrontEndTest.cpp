@@ -346,10 +346,12 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnT
       // starts and 3 when START lets it go on, then fades to black. The
       // start-up settings: offsets 0 (fields 638, 636 and 50), preset 0
       // (the settings' first preset: jump X, attack CIRCLE, use TRIANGLE,
-      // scare SQUARE), vibration on.
+      // scare SQUARE), vibration on. The start-up's settings reset sets the
+      // music volume (100), which re-applies it to the stream at once
+      // (127), served with the first sound frame, the title's.
       {"intro and title, START", 1,
        {"screen QuimblesIntroScreen", "display 638 636 50", "preset 0: jump X attack CIRCLE use TRIANGLE scare SQUARE",
-        "vibration on", "screen QuimblesTitleScreen", "patch 2 at 127", "patch 3 at 127", "fader 100"}},
+        "vibration on", "screen QuimblesTitleScreen", "music 127", "patch 2 at 127", "patch 3 at 127", "fader 100"}},
       // The front end's music at full volume, then the profiles screen's;
       // the name entry's panel (2). A move is patch 7, a move onto ACCEPT 7
       // and 3, CROSS 3. From key 0: DOWN to A, X; DOWN to K, RIGHT x3 to N,
@@ -357,20 +359,25 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnT
       // which counts as START (3) and closes the entry (its panel, 2). The
       // creating message shows (2) and, once in (50 frames), goes back (2,
       // the fader restarted from 0) while the music stops for the card's
-      // work; the profiles screen queues the music again.
+      // work; the new profile's settings (their defaults: music 100)
+      // re-apply the music volume (127) before the profiles screen queues
+      // the music again.
       {"profiles: ANA typed and created", 504,
        {"screen QuimblesLoadingFE", "music 127", "music 127", "patch 2 at 127", "patch 7 at 127", "patch 3 at 127",
         "patch 7 at 127", "patch 7 at 127", "patch 7 at 127", "patch 7 at 127", "patch 3 at 127", "patch 7 at 127",
         "patch 7 at 127", "patch 7 at 127", "patch 7 at 127", "patch 3 at 127", "patch 7 at 127", "patch 7 at 127",
         "patch 3 at 127", "patch 3 at 127", "patch 3 at 127", "patch 2 at 127", "patch 2 at 127", "patch 2 at 127",
-        "music purge", "fader 0", "music queued", "screen QuimblesFrontEnd"}},
+        "music purge", "music 127", "fader 0", "music queued", "screen QuimblesFrontEnd"}},
       {"main menu: DOWN to GAME OPTIONS, X", 819, Lines{"patch 0 at 127", "patch 3 at 127"} + kMenuChange},
       {"game options: X on AUDIO OPTIONS", 883, Lines{"patch 3 at 127"} + kMenuChange},
       // MUSIC 95, 90, 85, 80: the stream at 127 x music / 100, truncated
-      // (120.65, 114.3, 107.95, 101.6), no sample. DOWN at effects 100, then
-      // SFX 95 and 90, each with patch 0 at its new volume. X at 90.
+      // (120.65, 114.3, 107.95, 101.6), no sample; each step applied twice,
+      // by the volume's setter and again by the slider's callback. DOWN at
+      // effects 100, then SFX 95 and 90, each with patch 0 at its new
+      // volume. X at 90.
       {"audio options: MUSIC LEFT x4, DOWN, SFX LEFT x2, X", 943,
-       Lines{"music 120", "music 114", "music 107", "music 101", "patch 0 at 127", "patch 0 at 120", "patch 0 at 114",
+       Lines{"music 120", "music 120", "music 114", "music 114", "music 107", "music 107", "music 101", "music 101",
+             "patch 0 at 127", "patch 0 at 120", "patch 0 at 114",
              "patch 3 at 114"} +
            kMenuChange},
       {"game options: DOWN to CONTROLLER, X", 1031, Lines{"patch 0 at 114", "patch 3 at 114"} + kMenuChange},

@@ -113,18 +113,25 @@ TEST_F(SpeechPlayer, FadesAndSlidersApplyPerChannel) {
   EXPECT_FLOAT_EQ(trov->channel(QuimblesTROV::DIALOG).fadeCurrentPercent, 1.0f);
   EXPECT_EQ(stream(QuimblesTROV::DIALOG)->m_playOptions.m_vol, 95);
   // Sliders: the announcer follows the effects volume, the dialog speech.
-  QuimblesApplicationSettings::instance()->setVolumeSFX(50);
-  QuimblesApplicationSettings::instance()->setVolumeSpeech(50);
+  // Setting a volume re-applies it at once: the settings tell GameSound
+  // (the listener its .cpp installs), whose updateSlider reaches the speech
+  // player.
   records();
   const int before = ZAudio::xferbufDataCount();
-  trov->updateSlider(GameSound::SNDTYPE_AMBIENCE);
+  QuimblesApplicationSettings::instance()->setVolumeSFX(50);
   EXPECT_EQ(stream(QuimblesTROV::PA_ANNOUNCER)->m_playOptions.m_vol, 63);
   EXPECT_EQ(stream(QuimblesTROV::DIALOG)->m_playOptions.m_vol, 95);
-  trov->updateSlider(GameSound::SNDTYPE_SPEECH);
+  EXPECT_EQ(ZAudio::xferbufDataCount() - before, 12);  // the announcer's record
+  QuimblesApplicationSettings::instance()->setVolumeSpeech(50);
   EXPECT_EQ(stream(QuimblesTROV::DIALOG)->m_playOptions.m_vol, 47);
-  EXPECT_EQ(ZAudio::xferbufDataCount() - before, 24);  // one record each
+  EXPECT_EQ(stream(QuimblesTROV::PA_ANNOUNCER)->m_playOptions.m_vol, 63);
+  EXPECT_EQ(ZAudio::xferbufDataCount() - before, 24);  // and the dialog's
+  // The speech player's own pass touches only the streams of its type.
   trov->updateSlider(GameSound::SNDTYPE_MUSIC);
   EXPECT_EQ(ZAudio::xferbufDataCount() - before, 24);
+  trov->updateSlider(GameSound::SNDTYPE_SPEECH);
+  EXPECT_EQ(stream(QuimblesTROV::DIALOG)->m_playOptions.m_vol, 47);
+  EXPECT_EQ(ZAudio::xferbufDataCount() - before, 36);
   (void)dialog;
   (void)announcer;
 }

@@ -15,8 +15,10 @@
 #include "Level.h"
 #include "RWCharacterActorEntity.h"
 #include "RWCharacterAnimator.h"
+#include "QuimblesLoadingScreen.h"
 #include "RWWrapper.h"
 #include "SoundLevelFixture.h"
+#include "ZInputManager.h"
 #include "iopmemory.h"
 #include "rwanim.h"
 #include "rwdevice.h"
@@ -86,7 +88,9 @@ class SoundLevel : public testing::Test {
     options.hud = hud;
     m_level = std::make_unique<harness::LevelHarness>(options);
     iopAudioAddSink(&sink);
-    // The file system starts before sound (its module loads first).
+    // The pads and the file system start before sound (their modules load
+    // first).
+    ZInputManager::instance();
     AsyncFileSystem::instance();
   }
   // The session's end; what it printed.
@@ -301,15 +305,19 @@ TEST_F(SoundLevel, TorvoSpeaksOverTheDuckedMusicWithHisMouthOnTheMarkers) {
 }
 
 // The kit's recorder that also keeps, for each frame shown, the batches the
-// audio module served since the frame before.
+// audio module served since the frame before and the loading screen's
+// newest report line.
 class FrameBatches : public rwhost::RecorderDevice {
  public:
   void showRaster(const RwRaster* raster, RwUInt32 flags) override {
     RecorderDevice::showRaster(raster, flags);
     perFrame.push_back(iopAudioLastBatches());
     iopAudioClearBatches();
+    const QuimblesLoadingScreen* screen = QuimblesLoadingScreen::existingInstance();
+    reports.push_back(screen && screen->get_DebugingText() ? screen->get_DebugingText() : "");
   }
   std::vector<std::vector<std::vector<uint8_t>>> perFrame;
+  std::vector<std::string> reports;
 };
 
 // The load with the HUD's screens and the sound: the loading screen's end
@@ -324,10 +332,16 @@ TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames
   // the front end's bank, loaded whole) before the HUD, whose "HUDtexts" is
   // the first dictionary read.
   host::traceEnable(true);
+  CoreCapture::text().clear();
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(m_level->readPackage());
+  const bool loaded = m_level->load();
+  testing::internal::GetCapturedStdout();
   const std::vector<std::string> trace = host::traceLines();
   host::traceEnable(false);
+  rwhost::setDevice(nullptr);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(m_level->soundStarted());
+  ASSERT_GE(FE_SoundBankHandle, 0);
   // The first traced call `call` whose line names `file` (lower case, '/'
   // between components: the release build names files as the disc does).
   auto first = [&trace](const std::string& call, const std::string& file) {
@@ -343,49 +357,54 @@ TEST_F(SoundLevel, TheLoadingScreensEndSoundPlaysOnceAndItsFadeRunsOnSoundFrames
   EXPECT_LT(first("sceSifLoadModule", "zaudio.irx"), dictionary);
   EXPECT_LT(first("sceOpen", "frontend/frontend.bnk"), dictionary);
   EXPECT_LT(dictionary, trace.size());
-  ASSERT_TRUE(m_level->loadLevelFiles());
-  ASSERT_TRUE(m_level->soundStarted());
-  ASSERT_GE(FE_SoundBankHandle, 0);
   // The session's last steps: the level's dictionary written back
   // ("Saving textures"), "input init" 70.73, "Scripts init", "AI Init",
   // "Speech Init" 98.22, "Shadows init" 100, 4 + 4 frames each; then the
   // screen's end: 2 frames and 50 fade frames.
-  iopAudioClearBatches();
-  device.perFrame.clear();
-  CoreCapture::text().clear();
-  const bool initialised = m_level->initializeLevel();
-  testing::internal::GetCapturedStdout();
-  rwhost::setDevice(nullptr);
-  ASSERT_TRUE(initialised);
-  size_t at = 0;
+  size_t at = CoreCapture::text().find("Loading screen echo = Saving textures");
   for (const char* step : {"Saving textures", "input init", "Scripts init", "AI Init", "Speech Init", "Shadows init"}) {
     at = CoreCapture::text().find(std::string("Loading screen echo = ") + step, at);
     ASSERT_NE(at, std::string::npos) << step;
   }
+  // The frames of those steps: from the four that go before the first
+  // showing the dictionary's write (a report over a picture draws four
+  // frames before its text).
+  size_t start = 0;
+  while (start < device.reports.size() && device.reports[start] != "Level Part 3 loading") ++start;
+  while (start < device.reports.size() && device.reports[start] != "Saving textures") ++start;
+  ASSERT_LT(start, device.reports.size());
+  ASSERT_GE(start, 4u);
+  start -= 4;
+  const std::vector<std::vector<std::vector<uint8_t>>> frames(device.perFrame.begin() + static_cast<long>(start),
+                                                              device.perFrame.end());
   constexpr size_t kReportFrames = 6 * 8, kFirstFade = kReportFrames + 2;
-  ASSERT_EQ(device.perFrame.size(), kFirstFade + 50);
+  ASSERT_EQ(frames.size(), kFirstFade + 50);
   EXPECT_TRUE(iopAudioLastBatches().empty());  // nothing served after the last frame
 
   // The reports' frames draw no sound frame of their own: only the level's
-  // AI, loading its sound tables at "AI Init", sends what is pending (its
-  // banks' loads and its reverb), served before the screen's first frame,
-  // with the end sound queued by then. Then one batch (one gameFrame)
-  // before each of the 50 fade frames.
-  for (size_t f = 0; f < device.perFrame.size(); ++f) {
-    if (f < kReportFrames || f == kReportFrames + 1) {
-      EXPECT_EQ(device.perFrame[f].size(), 0u) << "frame " << f;
-    } else if (f >= kFirstFade) {
-      EXPECT_EQ(device.perFrame[f].size(), 1u) << "frame " << f;
+  // AI, reading its database after the "AI Init" report (its sound tables:
+  // the banks' loads and its reverb), sends what is pending, served before
+  // the next frame drawn, the first of "Speech Init" (frame 32). Then one
+  // batch (one gameFrame) before each of the 50 fade frames.
+  constexpr size_t kAIFrame = 4 * 8;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    if (f == kAIFrame) {
+      EXPECT_GT(frames[f].size(), 0u) << "frame " << f;
+    } else if (f < kFirstFade) {
+      EXPECT_EQ(frames[f].size(), 0u) << "frame " << f;
+    } else {
+      EXPECT_EQ(frames[f].size(), 1u) << "frame " << f;
     }
   }
   // Patch 10 of the front end's bank plays once, at the effects volume
-  // (127 at 40 %: 50), served by the first sound frame after its progress.
+  // (127 at 40 %: 50), served by the first sound frame after its progress
+  // passed 99: the first fade frame's.
   int plays = 0;
-  for (size_t f = 0; f < device.perFrame.size(); ++f)
-    for (const std::vector<uint32_t>& r : recordsOf(device.perFrame[f]))
+  for (size_t f = 0; f < frames.size(); ++f)
+    for (const std::vector<uint32_t>& r : recordsOf(frames[f]))
       if (r[0] == 1) {
         ++plays;
-        EXPECT_EQ(f, kReportFrames);
+        EXPECT_EQ(f, kFirstFade);
         EXPECT_EQ(static_cast<int>(r[1]), FE_SoundBankHandle);
         EXPECT_EQ(r[2], 10u);
         EXPECT_EQ(r[4] & 0xFFu, 50u);  // the volume byte

@@ -166,12 +166,15 @@ TEST_F(HudInLevel, TheSessionEndsOnlyWhenTheFaderIsUpAndTheHudHasLeft) {
   // Every plate folded and every button within 1 of x 44.
   for (int i = 0; i < 11; ++i) EXPECT_EQ(m_hud->getPlate(i)->get_Activity(), 0.0f) << i;
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(m_hud->getButton(i)->get_Position().x, 44.0f, 1.0f) << i;
-  // Over: each later frame ends at once, nothing drawn.
+  // Over: each later frame's mainloop ends at once and answers false,
+  // nothing drawn; the application's sound frame and tick still follow.
   frames(1);
-  const std::vector<eFrameStep>& steps = m_harness->lastFrameSteps();
-  ASSERT_FALSE(steps.empty());
-  EXPECT_EQ(steps.back(), eFrameStep::FadedOut);
-  EXPECT_EQ(std::count(steps.begin(), steps.end(), eFrameStep::DoRender), 0);
+  EXPECT_FALSE(m_harness->lastFrameWentOn());
+  const std::vector<eFrameStep> kOver = {eFrameStep::StoreFrameRate, eFrameStep::InputUpdate,
+                                         eFrameStep::PauseChecks,    eFrameStep::DebugMenuStep,
+                                         eFrameStep::FadedOut,       eFrameStep::GameSoundFrame,
+                                         eFrameStep::ClockTick};
+  EXPECT_EQ(m_harness->lastFrameSteps(), kOver);
 }
 
 TEST_F(HudInLevel, APauseHoldsTheGameAndShowsTheLivesOnly) {

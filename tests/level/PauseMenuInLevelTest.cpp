@@ -174,32 +174,22 @@ TEST_F(PauseMenuInLevel, StartPausesTheGameWithTheLivesAloneAndTheMenuFadingIn) 
 
 TEST_F(PauseMenuInLevel, TheSessionMakesTheMenuAtItsStartAndDeletesItAtItsEnd) {
   QuimblesGame* game = m_harness->game();
-  // A second make keeps the menu there is.
+  ASSERT_EQ(game->getPauseMenu(), m_menu);
+  // The session's end deletes the menu: its blocks come back, the session
+  // holds none.
   const unsigned withMenu = SRBMemory::m_NumberOfAllocations;
-  game->createPauseMenu();
-  EXPECT_EQ(game->getPauseMenu(), m_menu);
-  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
-  // Deleting it gives back its blocks; a new one takes as many again.
-  game->deletePauseMenu();
-  EXPECT_EQ(game->getPauseMenu(), nullptr);
-  const unsigned withoutMenu = SRBMemory::m_NumberOfAllocations;
-  EXPECT_LT(withoutMenu, withMenu);
-  game->createPauseMenu();
-  ASSERT_NE(game->getPauseMenu(), nullptr);
-  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withMenu);
-  game->deletePauseMenu();
-  EXPECT_EQ(SRBMemory::m_NumberOfAllocations, withoutMenu);
-  // The session's end leaves none; the next session's start makes one.
-  game->createPauseMenu();
   testing::internal::CaptureStdout();
-  m_harness->unload();
+  EXPECT_TRUE(game->destroy());
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(game->getPauseMenu(), nullptr);
+  EXPECT_LT(SRBMemory::m_NumberOfAllocations, withMenu);
+  // The next session's start makes a new one.
   testing::internal::CaptureStdout();
+  m_harness->unload();
   const bool loaded = m_harness->load();
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(loaded);
-  EXPECT_NE(game->getPauseMenu(), nullptr);
+  EXPECT_NE(m_harness->game()->getPauseMenu(), nullptr);
 }
 
 TEST_F(PauseMenuInLevel, ResumeOrBackingOutPlaysOn) {

@@ -59,14 +59,21 @@ TEST_F(QuimblesGameFade, ModesFadeByTheirRatesAndTurnAtTheEnds) {
   EXPECT_EQ(game.getFadeMode(), 3);
 }
 
-TEST_F(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStored) {
+// 1, 3 and 5 are reached through the fade itself: given to setFadeMode they
+// are reported and stored; a value that is no fade mode is reported and
+// leaves the mode as it was.
+TEST_F(QuimblesGameFade, AModeNotStartedBySetFadeModeIsReportedAndStoredOnlyWhenItIsAMode) {
   QuimblesGame game;
-  for (int mode : {1, 5, 7}) {
+  struct Case {
+    int mode;
+    int after;
+  };
+  for (const Case& c : {Case{1, 1}, Case{5, 5}, Case{3, 3}, Case{7, 3}, Case{-1, 3}, Case{6, 3}}) {
     testing::internal::CaptureStdout();
-    game.setFadeMode(mode);
+    game.setFadeMode(c.mode);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "ERROR: wrong fade parameter for QuimblesGame::setFadeMode = " + std::to_string(mode) + "\n");
-    EXPECT_EQ(game.getFadeMode(), mode);
+    EXPECT_EQ(out, "ERROR: wrong fade parameter for QuimblesGame::setFadeMode = " + std::to_string(c.mode) + "\n");
+    EXPECT_EQ(game.getFadeMode(), c.after) << c.mode;
   }
 }
 

@@ -267,8 +267,7 @@ int FrontEndHarness::levelStage() {
     host::RunningScreen running("QuimblesGame");
     for (;;) {
       m_level->runFrames(1);
-      const std::vector<eFrameStep>& ran = m_level->lastFrameSteps();
-      if (!ran.empty() && ran.back() == eFrameStep::FadedOut) break;
+      if (!m_level->lastFrameWentOn()) break;
     }
   }
   m_level->unload();

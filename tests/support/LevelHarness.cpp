@@ -48,6 +48,7 @@
 #include "ZInputManager.h"
 #include "ZMath.h"
 #include "eekernel.h"
+#include "eepad.h"
 #include "eesif.h"
 #include "iopaudio.h"
 #include "rwcamera.h"
@@ -144,7 +145,11 @@ LevelHarness::LevelHarness(const Options& options)
   else
     Game_SndInterface::refuseInstance();
   ZSetRandSeed(m_options.seed);
-  m_game = std::make_unique<QuimblesGame>();
+  // Without the application's screens pictures show the level unfaded (the
+  // session's fade runs all the same).
+  QuimblesFadingScreen::setDrawnForTest(m_options.hud);
+  // The player's pad: a DualShock in port 0 unless the test plugged one.
+  if (eePadPlugged(0) == EePadKind::None) eePadPlug(0, EePadKind::DualShock);
   host::filesSetDataRoot(m_options.dataRoot.empty() ? nullptr : m_options.dataRoot.c_str());
   host::filesSetWriteRoot(m_options.writeRoot.empty() ? nullptr : m_options.writeRoot.c_str());
   if (m_options.rasterise) {
@@ -166,24 +171,24 @@ LevelHarness::LevelHarness(const Options& options)
 }
 
 LevelHarness::~LevelHarness() {
-  // The session's end (the AI frees its level, with the level's sound,
-  // first), then the sound, then the layer.
-  CAIManager::instance()->FreeAI();
-  Level::killInstance();
-  // The pause menu after the level, before the HUD whose dictionary its
-  // icons come from; its debug switches back as they were.
-  m_game->deletePauseMenu();
-  if (m_cameraDebug) SorbelCamera::exitDebugMode();
+  // A session still running ends as the application ends it (the AI frees
+  // its level, with the level's sound, first); then the sound, then the
+  // layer.
+  unload();
+  // The pause menu's debug switches back as they were.
+  QuimblesGame::resetCameraDebugForTest();
   g_showEntityBoundingVolume = m_boundingVolumes;
   // The next harness starts a fresh run: every process-wide AI value back
   // to its start.
+  CAIManager::instance()->FreeAI();
+  Level::killInstance();
   CAIManager::destroyInstanceForTest();
   if (m_options.hud) {
     HUDManager::destroyInstanceForTest();
     BASE_CloseForTest();
   }
   FE_GameInterface.setEndGameType(eEndGameNone);
-  m_game.reset();
+  QuimblesFadingScreen::setDrawnForTest(true);
   // The speech player (made by the start-up or the AI's first frame); its
   // files' closes end before the kernel is reset under the file system.
   settleFiles();
@@ -242,8 +247,9 @@ void LevelHarness::startUp() {
   ZSetRandSeed(m_options.seed);
 }
 
-bool LevelHarness::readPackage() {
-  // The application before a level: the level number for the entity
+bool LevelHarness::load() {
+  unload();
+  // The application before a session: the level number for the entity
   // lists and the hand-over record, the in-game frame rate.
   FE_GameInterface.setLevelToLoad(static_cast<int>(m_options.levelNumber));
   EntityList::m_LevelNumber = static_cast<int>(m_options.levelNumber);
@@ -251,345 +257,57 @@ bool LevelHarness::readPackage() {
   m_rw->setLevelNumber(m_options.levelNumber);
   m_rw->setInGame(true);
   m_rw->set_ToKeep30fps(true);
-
-  // The session's start, in its order.
-  if (m_options.hud) {
-    // The application starts the loading screen without its text; the
-    // session picks the level's picture, then resets the HUD's values.
-    QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
-    screen->Start(false);
-    screen->setTexture(static_cast<int>(m_options.levelNumber));
-    HUDManager::instance()->ResetValues();
-    report("Pause stuff init", 2.66f);
-    // The pause menu draws from the HUD's dictionary and the application's
-    // fonts: made where the application's screens are.
-    m_game->createPauseMenu();
-    report("HUD stuff init", 2.8f);
-    HUDManager::instance()->Show(true);
+  // The application starts the loading screen without its text before the
+  // session (which picks the level's picture) and ends it after.
+  if (m_options.hud) QuimblesLoadingScreen::instance()->Start(false);
+  m_game = std::make_unique<QuimblesGame>();
+  const bool initialised = m_game->initialize();
+  if (!initialised) {
+    m_game->destroy();
+    m_game.reset();
   }
-  m_levelName = QuimblesLevelLoader::getLevelName(static_cast<int>(m_options.levelNumber)).getAsChar();
-  m_rw->setTextureDictionary(0, m_levelName.c_str());
-  report("SWAD read", 10.42f);
-  // "SWAD read": the level's sound package (its result is not looked at).
-  if (m_options.sound) GameSound::instance()->loadLevelWad(m_levelName.c_str());
-  report("WAD read", 20.42f);
-  const bool read = m_rw->initializeWad(ZSizedString<16>(m_levelName.c_str()));
-  if (!read) finishLoading();
-  return read;
-}
-
-void LevelHarness::report(const char* text, float progress) {
-  if (!m_options.hud) return;
-  QuimblesLoadingScreen* screen = QuimblesLoadingScreen::instance();
-  screen->set_DebugingText(text);
-  if (progress >= 0.0f) screen->set_ProgressValue(progress);
-}
-
-void LevelHarness::finishLoading() {
   if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();
+  m_wentOn = initialised;
+  return initialised;
 }
 
-bool LevelHarness::loadLevelFiles() {
-  QuimblesLevelLoader loader;
-  QuimblesLevelLoaderComponentFactory factory;
-  report("Level loading", 43.68f);
-  m_level = loader.loadLevel(m_options.levelNumber, factory, nullptr);
-  if (!m_level) {
-    finishLoading();
-    return false;
-  }
-  report("Level Part 2 loading", 44.56f);
-  loader.loadLevel(m_options.levelNumber, factory, m_level);
-  report("Level Part 3 loading", 47.67f);
-  loader.loadLevel(m_options.levelNumber, factory, m_level);
-  return true;
-}
+Level* LevelHarness::level() const { return m_game ? Level::existingInstance() : nullptr; }
 
-bool LevelHarness::initializeLevel() {
-  if (!m_level || !m_level->initialize()) {
-    finishLoading();
-    return false;
-  }
-  m_rw->saveTextureDictionary(0, m_levelName.c_str());
-  // The default camera follows the hand-over record's character, with the
-  // record's camera-collision flag (a level without either goes on).
-  SceneEntity* follow = m_level->findSceneEntity(FE_GameInterface.getCharacterToFollow());
-  SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera();
-  if (follow && camera) {
-    camera->setSubject(follow);
-    camera->setDoCollisionDetection(FE_GameInterface.getCameraCollisionFlag());
-  }
-  report("input init", 70.73f);
-  report("Scripts init", -1.0f);
-  report("AI Init", -1.0f);
-  report("Speech Init", 98.22f);
-  report("Shadows init", 100.0f);
-  Shadow::InitShadows();
-  // The level's AI: reset, then its database (or the demo level's).
-  QuimblesGameAI::startLevel(m_levelName.c_str());
-  // The session's start ends with the level fading in.
-  m_game->setFadeMode(0);
-  setKValue();
-  RwTexDictionaryForAllTextures(RwTexDictionaryGetCurrent(), RWWrapper::mipmapDictionaryCallback, nullptr);
-  if (HUDManager* hud = m_options.hud ? HUDManager::existingInstance() : nullptr) hud->updateLives(3);
-  // The application closes the loading screen after the session's start.
-  finishLoading();
-  return true;
-}
+bool LevelHarness::paused() const { return m_game && m_game->isPaused(); }
 
 void LevelHarness::togglePause() {
-  HUDManager* hud = HUDManager::existingInstance();
-  if (m_paused) {
-    // Only the HUD's mode, as a second pause request does in the game.
-    if (hud) hud->setGameMode(0);
-    return;
-  }
-  SRBGameMode::togglePause();
-  m_paused = true;
-  if (hud) hud->setGameMode(2);
-  GameSound::instance()->pause();
-  if (QuimblesPauseMenu* menu = m_game->getPauseMenu()) menu->Reset();
+  if (m_game) m_game->togglePause();
 }
 
 void LevelHarness::resume() {
-  if (!m_paused) return;
-  endPause(1);
-}
-
-void LevelHarness::endPause(int result) {
-  SRBGameMode::togglePause();
-  m_paused = false;
-  HUDManager* hud = HUDManager::existingInstance();
-  switch (result) {
-    case 1:
-      if (hud) hud->setGameMode(0);
-      GameSound::instance()->unpause();
-      break;
-    case 2:
-      // The level fades out and starts again; the sound stays paused.
-      if (hud) hud->Reset();
-      FE_GameInterface.setEndGameType(eEndGameLevelReset);
-      m_game->setFadeMode(2);
-      break;
-    case 3:
-      // The level fades out to the front end; the sound stays paused.
-      if (hud) {
-        hud->Reset();
-        hud->Show(false);
-      }
-      FE_GameInterface.setEndGameType(eEndGameFrontEnd);
-      m_game->setFadeMode(2);
-      break;
-    case 4: {
-      m_cameraDebug = !m_cameraDebug;
-      if (SorbelCamera* camera = SorbelCameraManager::instance()->getpDefaultCamera()) {
-        if (m_cameraDebug)
-          camera->enterDebugMode();
-        else
-          camera->exitDebugMode();
-      }
-      GameSound::instance()->unpause();
-      break;
-    }
-    case 5:
-      g_showEntityBoundingVolume = !g_showEntityBoundingVolume;
-      GameSound::instance()->unpause();
-      break;
-    case 6:
-      SRBMemcard::instance()->unformatCard(0);
-      GameSound::instance()->unpause();
-      break;
-    default:
-      GameSound::instance()->unpause();
-      break;
-  }
+  if (m_game && m_game->isPaused()) m_game->endPause(1);
 }
 
 void LevelHarness::runFrames(int n) {
   for (int i = 0; i < n; ++i) {
     m_ran.clear();
-    m_pauseFrame = false;
-    run();
+    // The application's in-game loop: the profiler's frame, its evolve
+    // (mainloop, then the game sound's frame), the clock's tick.
+    VexResetTimers();
+    VexStartTimer(0);
+    m_wentOn = m_game ? m_game->mainloop(*m_timer) : true;
+    if (m_game)
+      for (int s = 0; s < m_game->lastFrameStepCount(); ++s) m_ran.push_back(m_game->lastFrameStep(s));
+    GameSound::instance()->gameFrame();
+    if (m_options.sound) settleFiles();
+    m_ran.push_back(eFrameStep::GameSoundFrame);
+    m_timer->tick();
+    m_ran.push_back(eFrameStep::ClockTick);
+    VexStopTimer(0);
+    VexConvertTimers();
   }
-}
-
-bool LevelHarness::runStep(eFrameStep step) {
-  Level* level = Level::existingInstance();
-  // Fade modes 2 and 4 hold the game but the AI's fade-out.
-  const int fade = m_game->getFadeMode();
-  const bool held = fade == 2 || fade == 4;
-  HUDManager* hud = HUDManager::existingInstance();
-  bool ran = true;
-  // In a paused frame the HUD's update and the game's evolve (the steps
-  // from HUDUpdate to StartButtonPause) stand still, also in the frame in
-  // which the pause menu ends the pause; the frame still renders.
-  if ((m_paused || m_pauseFrame) && step >= eFrameStep::HUDUpdate && step <= eFrameStep::StartButtonPause)
-    return true;
-  switch (step) {
-    case eFrameStep::RumbleOff: {
-      ZInputManager* input = ZInputManager::existingInstance();
-      ZController* pad = input ? input->getController(0) : nullptr;
-      ran = m_paused || (hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen());
-      if (ran && pad) pad->setRumble(0.0f);
-      break;
-    }
-    case eFrameStep::EndGameFadeOut:
-      ran = FE_GameInterface.getEndGameType() != eEndGameNone && fade != 2 && fade != 3;
-      if (ran) {
-        if (hud) {
-          hud->Show(false);
-          hud->Reset();
-        }
-        m_game->setFadeMode(2);
-      }
-      break;
-    case eFrameStep::FadedOut:
-      // The session is over: the frame ends here, nothing drawn.
-      ran = fade == 3;
-      if (ran) {
-        m_ran.push_back(step);
-        return false;
-      }
-      break;
-    case eFrameStep::PauseMenu:
-      // The pause menu's frame, then the HUD's widgets that live under it;
-      // a result of 1 or more ends the pause. Without a menu (no HUD) the
-      // pause lasts until resume().
-      ran = m_paused;
-      if (ran) {
-        m_pauseFrame = true;
-        QuimblesPauseMenu* menu = m_game->getPauseMenu();
-        const int result = menu ? menu->evolve() : 0;
-        if (hud) hud->updatePause();
-        if (result >= 1) endPause(result);
-      }
-      break;
-    case eFrameStep::HUDUpdate:
-      ran = hud != nullptr;
-      if (ran) hud->update();
-      break;
-    case eFrameStep::StartButtonPause: {
-      // START on pad 0, a digital or DualShock pad, pauses.
-      ZInputManager* input = ZInputManager::existingInstance();
-      ZController* pad = input ? input->getController(0) : nullptr;
-      const e_type kind = pad ? pad->getType() : TYPE_UNKNOWNCONTROLLER;
-      ran = (kind == TYPE_PS2_DIGITAL || kind == TYPE_PS2_DUALSHOCK) && pad->getButton(BUTTON_START) != 0;
-      if (ran) togglePause();
-      break;
-    }
-    case eFrameStep::DoFade:
-      ran = fade == 0 || fade == 2 || fade == 4;
-      if (ran) m_game->doFade();
-      break;
-    case eFrameStep::InputUpdate:
-      // The pads are read only where the game (here: the test) started
-      // them.
-      if (ZInputManager* input = ZInputManager::existingInstance())
-        input->update();
-      else
-        ran = false;
-      break;
-    case eFrameStep::LevelResetUpdated:
-      if (level) level->resetUpdated(*m_timer);
-      break;
-    case eFrameStep::AIEvolveFadeOut:
-      ran = held;
-      if (ran) CAIManager::instance()->EvolveFadeOut();
-      break;
-    case eFrameStep::LevelEvolveCollision:
-      ran = !held;
-      if (ran && level) level->evolveCollision(*m_timer);
-      break;
-    case eFrameStep::AIEvolve:
-      ran = !held;
-      if (ran) CAIManager::instance()->Evolve();
-      break;
-    case eFrameStep::CameraUpdate:
-      ran = !held;
-      if (ran) SorbelCameraManager::instance()->update(*m_timer);
-      break;
-    case eFrameStep::LevelEvolve:
-      ran = !held;
-      if (ran && level) level->evolve(*m_timer);
-      break;
-    case eFrameStep::BeginRenderUpdate:
-      m_rw->beginRenderUpdate(true);
-      break;
-    case eFrameStep::RenderEntireWorld:
-      m_rw->renderEntireWorld();
-      break;
-    case eFrameStep::LevelTempRender:
-      if (level) level->tempRender();
-      break;
-    case eFrameStep::EndRenderUpdate:
-      m_rw->endRenderUpdate();
-      break;
-    case eFrameStep::ParallelRender:
-      m_rw->beginParallelRenderUpdate(false);
-      m_rw->renderParallel();
-      m_rw->endParallelRenderUpdate();
-      break;
-    case eFrameStep::Render2d:
-      m_rw->begin2dRenderUpdate(false);
-      m_rw->render2d();
-      // The application's screens over the scene: the HUD, the AI's debug
-      // overlay (drawn only while it is on), then the fader (without them,
-      // pictures of the level show it unfaded).
-      if (hud) hud->Render();
-      CAIManager::instance()->RenderDebug();
-      if (m_options.hud && fade != 1) QuimblesFadingScreen::instance()->Render();
-      // The pause menu over everything while paused.
-      if (m_paused)
-        if (QuimblesPauseMenu* menu = m_game->getPauseMenu()) menu->Render();
-      m_rw->end2dRenderUpdate();
-      break;
-    case eFrameStep::DoRender:
-      m_rw->doRender();
-      break;
-    case eFrameStep::GameSoundFrame:
-      GameSound::instance()->gameFrame();
-      if (m_options.sound) settleFiles();
-      break;
-    case eFrameStep::ClockTick:
-      m_timer->tick();
-      break;
-    default:
-      // Not built yet: the input, the pause checks and the debug menu add
-      // their steps here.
-      ran = false;
-      break;
-  }
-  if (ran) m_ran.push_back(step);
-  return true;
 }
 
 void LevelHarness::unload() {
-  if (m_paused) {
-    SRBGameMode::togglePause();
-    m_paused = false;
-  }
-  // As the session's destroy: no vibration outlives the level, and no
-  // camera keeps a subject of the level.
-  if (ZInputManager* input = ZInputManager::existingInstance())
-    if (ZController* pad = input->getController(0)) pad->setRumble(0.0f);
-  if (SorbelCameraManager* cameras = SorbelCameraManager::existingInstance()) {
-    if (SorbelCamera* camera = cameras->getpDefaultCamera()) {
-      camera->setSubject(nullptr);
-      camera->ResetToDefaultValues();
-    }
-    if (SorbelCamera* camera = cameras->getpCurrentCamera()) camera->setSubject(nullptr);
-    if (SorbelCamera* camera = cameras->getStoryCamera()) camera->setSubject(nullptr);
-  }
-  CAIManager::instance()->FreeAI();
-  Level::killInstance();
-  m_level = nullptr;
-  m_game->deletePauseMenu();
-  if (m_options.sound) GameSound::instance()->unloadLevelWad();
+  if (!m_game) return;
+  m_game->destroy();
+  m_game.reset();
   settleFiles();
-  if (m_rw) {
-    m_rw->destroyWad();
-    m_rw->destroyTextureDictionary(0);
-  }
 }
 
 void LevelHarness::placeCamera(const ZVec3& eye, const ZVec3& target) {

@@ -1,76 +1,43 @@
-// The headless level harness: a level of the data running in the game's
-// frame order, without a window, on the virtual clock.
+// The headless level harness: a level of the data played by the game's own
+// session (QuimblesGame, src/game/session) without a window, on the virtual
+// clock.
 //
 //   harness::Options options;
 //   options.dataRoot = demo.dataRoot();      // a copy of data/demo
 //   harness::LevelHarness level(options);
-//   ASSERT_TRUE(level.load());               // package, three passes, initialize
-//   level.runFrames(3);                      // whole frames in the game's order
+//   ASSERT_TRUE(level.load());               // QuimblesGame::initialize
+//   level.runFrames(3);                      // the application's in-game loop
 //
-// load() does what the game session's start does, as far as that code
-// exists, in the session's order: the level's texture dictionary becomes
-// current, the level package is read (RWWrapper::initializeWad), the
-// game's loader and component factory load the level in three passes and
-// the level is initialised; the dictionary is written back (under the write
-// root), the default camera is given the hand-over record's character to
-// follow and its camera-collision flag, shadows are set up and the mipmap
-// settings applied. With the HUD the load draws through the loading screen
-// as the game's does: started without text, the level's picture, each
-// step's report and progress (the session's table), three lives, and the
-// screen's end with its fade.
-//
-// The level's AI starts with the level (InitAI, then its database or the
-// demo level's, as the game's initialize does) and is freed with the
-// session; each frame reads the pads and runs the AI between the collision
-// pass and the cameras.
-//
-// runFrames() runs whole in-game frames through InGameFrame (the game's
-// frame order, src/game/session/QuimblesFrameSteps.h): each step whose code
-// exists is run, the others are passed over; later issues add their steps
-// to runStep, never a second order. The session's fade runs as the game's
-// evolve runs it: doFade in modes 0, 2 and 4, and while the mode is 2 or 4
-// the level neither collides nor evolves. An end-game type set in
-// FE_GameInterface starts the end-of-level fade (mode 2; the HUD hidden and
-// reset); in mode 3 the session is over and a frame ends at once. With the
-// HUD, it is updated before the game's evolve, drawn after the 2-D scene,
-// and the speech box on screen stops pad 0's rumble, and the program's
-// fader is drawn last unless the mode is 1 (without the HUD, pictures show
-// the level unfaded). The clock ticks at the end of each frame and the
-// raster swap waits on the virtual clock, so frames are deterministic.
-//
-// The pause: START on pad 0 (a digital or DualShock pad) at the end of the
-// game's evolve, or togglePause(), pauses the game: the game's pause mode,
-// HUD mode 2 (the lives alone), the game sound paused and the session's
-// pause menu reset. While paused the HUD's update and the game's evolve
-// stand still; each frame runs the pause menu (QuimblesPauseMenu::evolve)
-// and the HUD's paused widgets, and draws the menu after the HUD and the
-// fader. A result of 1 or more ends the pause, and in that frame the game
-// still stands: 1 HUD mode 0 and the sound resumed; 2 the HUD reset,
-// end-game type eEndGameLevelReset and the end-of-level fade (mode 2); 3
-// the same with the HUD hidden and eEndGameFrontEnd (the sound stays
-// paused after 2 and 3); 4 the default camera into or out of its debug
-// mode; 5 the entities' bounding volumes on or off; 6 the card in port 0
-// unformatted (4 to 6 resume the sound). The session makes its pause menu
-// at the load's "Pause stuff init" where the application's screens are
-// (with `hud`: its icons are in the HUD's dictionary) and deletes it after
-// the level; without the HUD there is no menu and a pause lasts until
-// resume().
-//
-// The AI's frame steps (AIEvolve, or AIEvolveFadeOut in fade modes 2 and
-// 4) run CAIManager::Evolve and EvolveFadeOut, and every frame ends with the
-// game sound's frame (GameSound::gameFrame) before the clock's tick; the
-// session's end frees the level's AI (CAIManager::FreeAI) before the level.
+// The harness is the application around the session, as far as a test of a
+// level needs it: the start-up (startUp: the graphics layer, the game's
+// sound with `sound`, the packed data base and the HUD with `hud`, the
+// program's fader, the random sequence from the seed), pad 0 (a DualShock
+// plugged in unless the test plugged something itself), and around each
+// session:
+//   load()       the level number into the hand-over record and the entity
+//                lists, the renderer in game at 30 frames a second; with the
+//                HUD the loading screen started without text; a QuimblesGame
+//                made and initialised (its loading steps report to the
+//                loading screen where the HUD made one); with the HUD the
+//                loading screen's end. A failed initialize is followed by
+//                destroy and the session's delete, as the application does.
+//   runFrames()  whole in-game frames as the application's loop runs them:
+//                the profiler reset and slot 0 started, QuimblesGame::
+//                mainloop, the game sound's frame (then, with sound, every
+//                file operation let finish: a disc that is never late), the
+//                clock's tick, slot 0 stopped and the timers converted.
+//   unload()     QuimblesGame::destroy and the session deleted (then the
+//                level's files let finish).
+// The frame's steps, their conditions, the pause and the fades are the
+// session's (QuimblesGame.h); lastFrameSteps() lists what the last frame ran,
+// the application's two steps (GameSoundFrame, ClockTick) at its end.
 //
 // Sound: with `sound` set the harness also starts the game's sound as the
-// application does before its HUD and any level (QuimblesGameSound::startUp: the IOP
-// modules, the music stream, the speech player, the front end's bank), reads
-// the level's sound package at the session's "SWAD read" (between the
-// dictionary and the level package) and shuts the sound down again with the
-// harness. After each sound frame it lets every file operation of the
-// asynchronous file system finish (a disc that is never late), so a run
-// sounds the same every time; the audio module plays on the virtual clock
-// the swap advances. Without `sound` the harness runs the game as after a
-// failed start-up of sound: the sound interface is refused
+// application does before its HUD and any level (QuimblesGameSound::startUp:
+// the IOP modules, the music stream, the speech player, the front end's
+// bank) and shuts it down again with the harness; the audio module plays on
+// the virtual clock the swap advances. Without `sound` the harness runs the
+// game as after a failed start-up of sound: the sound interface is refused
 // (Game_SndInterface::refuseInstance, undone with the harness), so every
 // sound step finds none and does nothing.
 //
@@ -78,14 +45,16 @@
 // device (platform/raster), and with `framesFolder` each shown frame is also
 // written there as frame-NNNNNN.png; lastFrame() gives the last one as
 // RGBA8. Without `rasterise` the kit's recorder keeps the draw list.
+// Without `hud` (no application screens) pictures show the level unfaded:
+// the fader runs but draws nothing.
 //
 // One harness at a time (the graphics layer and the level are singletons).
-// Its destructor tears everything down again, including the kit, the
-// device and the data and write roots. Construction and destruction both
-// destroy the process-wide asynchronous file system (its worker stopped and
-// joined) before they reset the kernel model, so no console thread outlives
-// a session and the file system a later session makes has a semaphore of
-// its own.
+// Its destructor ends a session still running and tears everything down
+// again, including the kit, the device and the data and write roots.
+// Construction and destruction both destroy the process-wide asynchronous
+// file system (its worker stopped and joined) before they reset the kernel
+// model, so no console thread outlives a session and the file system a later
+// session makes has a semaphore of its own.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -163,53 +132,45 @@ inline Options demoOptions(const DemoData& demo) {
 // file system is busy.
 void settleFiles();
 
-class LevelHarness : public InGameFrame {
+class LevelHarness {
  public:
   explicit LevelHarness(const Options& options);
-  ~LevelHarness() override;
+  ~LevelHarness();
   LevelHarness(const LevelHarness&) = delete;
   LevelHarness& operator=(const LevelHarness&) = delete;
 
-  // The application's start-up as far as the harness runs it, once (the
-  // first readPackage runs it too): the graphics layer, the game's sound
-  // (with `sound`), the packed data base and the HUD (with `hud`), the
-  // program's fader, and the random sequence from the seed. The front-end
-  // harness (FrontEndHarness.h) starts the application with it.
+  // The application's start-up as far as the harness runs it, once (load
+  // runs it too). The front-end harness (FrontEndHarness.h) starts the
+  // application with it.
   void startUp();
-  // The session's start as far as it exists (see above): the three steps
-  // below. False when the package cannot be read, the first pass gives no
-  // level or the level does not initialise.
-  bool load() { return readPackage() && loadLevelFiles() && initializeLevel(); }
-  // The level's dictionary and package.
-  bool readPackage();
-  // The game's loader and factory on the stack, three passes.
-  bool loadLevelFiles();
-  // Level::initialize, the dictionary written back, shadows, mipmapping.
-  bool initializeLevel();
-  // n whole frames.
+  // A session on the level (see above): false when its initialize failed
+  // (the session is then gone again).
+  bool load();
+  // n whole frames; frames after the session's end (or with none) run the
+  // application's steps only.
   void runFrames(int n);
-  // Pauses the game as START does (see above); while paused only sets HUD
-  // mode 0. resume() ends the pause as the menu's result 1 does.
+  // Whether the last frame's mainloop answered true (the session goes on).
+  bool lastFrameWentOn() const { return m_wentOn; }
+  // Pauses the game as START does (QuimblesGame::togglePause); resume()
+  // ends the pause as the menu's result 1 does.
   void togglePause();
   void resume();
-  bool paused() const { return m_paused; }
+  bool paused() const;
 
-  Level* level() const { return m_level; }
-  // The game session's fade (the harness's session: made with the harness,
-  // fading in once the level is initialised).
+  // The current level while a session runs, else null.
+  Level* level() const;
+  // The session between load and unload, else null.
   QuimblesGame* game() const { return m_game.get(); }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
   GameTimer& timer() { return *m_timer; }
-  // With `sound`: whether the sound's start-up succeeded (readPackage runs
-  // it).
+  // With `sound`: whether the sound's start-up succeeded (startUp runs it).
   bool soundStarted() const { return m_soundStarted; }
   // The steps the last frame ran, in order.
   const std::vector<eFrameStep>& lastFrameSteps() const { return m_ran; }
-  // The session's end, so that another level (or the same again) can be
-  // loaded with this harness: out of the pause, the AI freed (its HUD
-  // values stay until the next level's start), the level killed, the
-  // pause menu deleted, the level's package and dictionary destroyed.
+  // The session's end (see above), so that another level (or the same
+  // again) can be loaded with this harness. The AI's HUD values stay until
+  // the next level's start.
   void unload();
   // The level the next load reads (the application's choice of level).
   void setLevelNumber(uint32_t level) { m_options.levelNumber = level; }
@@ -225,18 +186,7 @@ class LevelHarness : public InGameFrame {
   // The last frame shown, RGBA8 (rasterise only); false when none.
   bool lastFrame(std::vector<uint8_t>* rgba, int* width, int* height) const;
 
- protected:
-  bool runStep(eFrameStep step) override;
-
  private:
-  // With the HUD: a loading step's text to the loading screen and, when
-  // not negative, its progress in percent.
-  void report(const char* text, float progress);
-  // With the HUD: the loading screen's end (its fade when a picture shows).
-  void finishLoading();
-  // Ends the pause with the pause menu's result (see above).
-  void endPause(int result);
-
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
   std::unique_ptr<SorbelCamera> m_placed;
@@ -244,14 +194,8 @@ class LevelHarness : public InGameFrame {
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
   RWWrapper* m_rw = nullptr;
-  Level* m_level = nullptr;
-  std::string m_levelName;
   std::vector<eFrameStep> m_ran;
-  bool m_paused = false;
-  // The current frame ran the pause menu: its game logic stands still.
-  bool m_pauseFrame = false;
-  // The pause menu's debug camera (result 4) is on.
-  bool m_cameraDebug = false;
+  bool m_wentOn = true;
   // The bounding volumes' switch as the harness found it.
   bool m_boundingVolumes;
   bool m_soundStarted = false;

@@ -104,7 +104,10 @@ class QuimblesFrontEnd {
   bool destroy();
 
   // The audio menu's callbacks: the value as a signed int, negative meaning
-  // "without a sample"; the volume stored is its absolute value.
+  // "without a sample"; the volume stored is its absolute value. A volume's
+  // callback sets it in the settings (whose setter has the sound re-apply
+  // it) and then calls GameSound::updateSlider for the same types itself:
+  // each change re-applies its volume twice, in that order.
   static void soundSetMusicVolumeCallback(int value);
   static void soundSetSFXVolumeCallback(int value);
   static void soundSetSpeechVolumeCallback(int value);

@@ -196,8 +196,10 @@ void QuimblesFadingScreen::update() {
   for (e_button button : kSwallowed) pad->resetButton(button);
 }
 
+bool QuimblesFadingScreen::s_drawn = true;
+
 void QuimblesFadingScreen::Render() {
-  if (!m_isProcessing) return;
+  if (!m_isProcessing || !s_drawn) return;
   if (m_FadingStyle == 1)
     for (QuimblesLogoUnit& logo : m_pLogos) logo.Render(m_Activity);
   Rt2dBrush* brush = nullptr;

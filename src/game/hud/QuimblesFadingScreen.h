@@ -108,6 +108,9 @@ class QuimblesFadingScreen {
   // graphics kit must still be up).
   static QuimblesFadingScreen* existingInstance() { return m_pInstance; }
   static void destroyInstanceForTest();
+  // Tests of a level without the application's screens: Render draws
+  // nothing while off (the fade itself runs on). On at start.
+  static void setDrawnForTest(bool drawn) { s_drawn = drawn; }
 
   // Test support (tests/support/HudState.h) reads and puts back this object's
   // members, so that a test or fuzz target can start every case from the same HUD.
@@ -115,6 +118,7 @@ class QuimblesFadingScreen {
 
  private:
   static QuimblesFadingScreen* m_pInstance;
+  static bool s_drawn;
 
   int m_FadingStyle;
   float m_Activity;

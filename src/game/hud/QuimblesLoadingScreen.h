@@ -52,6 +52,8 @@ class QuimblesLoadingScreen {
 
   // The single screen, made on the first call; never fails.
   static QuimblesLoadingScreen* instance();
+  // The screen when one has been made, else null.
+  static QuimblesLoadingScreen* existingInstance() { return m_pInstance; }
   virtual ~QuimblesLoadingScreen();
   QuimblesLoadingScreen(const QuimblesLoadingScreen&) = delete;
   QuimblesLoadingScreen& operator=(const QuimblesLoadingScreen&) = delete;

@@ -53,3 +53,15 @@ bool InGameFrame::run() {
   }
   return true;
 }
+
+bool InGameFrame::run(eFrameStep first, eFrameStep last) {
+  bool inside = false;
+  for (int i = 0; i < kInGameFrameSteps; ++i) {
+    const eFrameStep step = kInGameFrame[i];
+    if (step == first) inside = true;
+    if (!inside) continue;
+    if (!runStep(step)) return false;
+    if (step == last) break;
+  }
+  return true;
+}

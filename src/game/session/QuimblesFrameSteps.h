@@ -10,12 +10,13 @@
 // of those steps is an eFrameStep below, in frame order; kInGameFrame lists
 // them.
 //
-// InGameFrame::run walks the list and hands each step to its runStep. The
-// game session implements runStep with the conditions the frame puts on its
-// steps (paused or not, the fade mode); the headless level harness of the
-// tests implements the steps whose code exists and passes over the others.
-// Both take the order from here, so they never diverge; a step added to the
-// game goes into this list at its place.
+// InGameFrame::run walks the list (or a stretch of it) and hands each step
+// to its runStep. The game session (QuimblesGame) implements runStep with
+// the conditions the frame puts on its steps (paused or not, the fade mode):
+// its mainloop is the stretch from StoreFrameRate to DoRender. Whoever runs
+// the application's in-game loop adds the last two steps. The order is taken
+// from here only; a step added to the game goes into this list at its
+// place.
 //
 // Main thread only.
 #pragma once
@@ -65,6 +66,9 @@ class InGameFrame {
   // Runs the steps in order; a step that answers false ends the frame
   // there. Answers whether the frame ran to its end.
   bool run();
+  // Runs the steps of the list from `first` to `last` (both included) in
+  // order, as run() does.
+  bool run(eFrameStep first, eFrameStep last);
 
  protected:
   // One step; false ends the frame.

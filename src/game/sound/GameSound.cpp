@@ -86,6 +86,23 @@ bool waitForOp(AsyncFileSystem& afs, int op) {
 }
 #endif
 
+// The player settings lie below the sound and know no GameSound: their
+// volume setters report a changed volume here, installed when the program
+// starts, and it is re-applied to what plays.
+void reapplyVolume(int soundType) { GameSound::instance()->updateSlider(static_cast<GameSound::e_sndType>(soundType)); }
+
+constexpr bool sameType(QuimblesApplicationSettings::SoundType reported, GameSound::e_sndType type) {
+  return static_cast<int>(reported) == static_cast<int>(type);
+}
+static_assert(sameType(QuimblesApplicationSettings::kSoundSFX, GameSound::SNDTYPE_SFX) &&
+                  sameType(QuimblesApplicationSettings::kSoundAmbience, GameSound::SNDTYPE_AMBIENCE) &&
+                  sameType(QuimblesApplicationSettings::kSoundFEMusic, GameSound::SNDTYPE_FE_MUSIC) &&
+                  sameType(QuimblesApplicationSettings::kSoundSpeech, GameSound::SNDTYPE_SPEECH),
+              "the settings report GameSound's sound types");
+
+[[maybe_unused]] const bool s_volumeListenerInstalled =
+    (QuimblesApplicationSettings::setVolumeListener(reapplyVolume), true);
+
 }  // namespace
 
 GameSound* GameSound::instance() {

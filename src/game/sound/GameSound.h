@@ -60,6 +60,9 @@ class GameSound {
   void gameFrame();
   // The played volume of vol (0-127) for a sound of type t.
   static int scaleVol(e_sndType t, int vol);
+  // Re-applies the player's volume of type t to what plays (the AI's music,
+  // the speech player's streams). The player settings' volume setters call
+  // it (through their volume listener, installed by this class's .cpp).
   void updateSlider(e_sndType t);
   void pause();
   void unpause();

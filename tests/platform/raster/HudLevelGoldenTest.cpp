@@ -1,5 +1,5 @@
 // The demo level under the application's HUD through the rasterising
-// device: faded in, the pad buttons slid in, three lives and two coins
+// device: half faded in; faded in, the pad buttons slid in, three lives and two coins
 // shown; then either the alarm on (the HUD's scene lit by the warning's
 // tinted ambient light, the figure's siren up) or the game paused by START
 // on pad 0: the lives alone stay under the pause menu (its panel, entries,
@@ -26,9 +26,9 @@
 
 namespace {
 
-// The level faded in under the HUD, 40 frames after its start.
+// The level under the HUD `played` frames after its start (40: faded in).
 struct HudLevel {
-  HudLevel() {
+  explicit HudLevel(int played = 40) {
     if (!demo.available()) return;
     harness::resetPadsAndPlugFreshPad0();
     harness::Options options = harness::demoOptions(demo);
@@ -45,7 +45,7 @@ struct HudLevel {
       hud->updateLives(3);
       hud->updateCoins(2);
       level->placeCamera(ZVec3(-280.0f, 200.0f, -330.0f), ZVec3(-280.0f, 10.0f, -610.0f));
-      level->runFrames(40);
+      level->runFrames(played);
     }
     testing::internal::GetCapturedStdout();
   }
@@ -68,6 +68,17 @@ struct HudLevel {
   HUDManager* hud = nullptr;
   bool loaded = false;
 };
+
+// Half way through the session's fade-in: 17 frames of 3 from black leave
+// the fader at 49, the level and the HUD seen through a half-dark cover.
+TEST(HudLevelPictures, TheLevelHalfFadedIn) {
+  HudLevel s(17);
+  if (!s.demo.available()) GTEST_SKIP() << s.demo.why();
+  ASSERT_TRUE(s.loaded);
+  ASSERT_EQ(s.level->game()->getFadeMode(), 0);
+  EXPECT_FLOAT_EQ(s.level->game()->getFadeActivity(), 49.0f);
+  EXPECT_TRUE(s.lastFrameIs("dreskflr_half_faded_in"));
+}
 
 TEST(HudLevelPictures, TheLevelInPlayWithTheAlarmOn) {
   HudLevel s;
