@@ -788,12 +788,17 @@ bool iopAudioBankAttached(int handle) {
   return slot >= 0 && g_module.banks[static_cast<size_t>(slot)].active;
 }
 
-void iopAudioResetForTest() {
+void iopStopAudioModule() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   host::clockRemoveListener(&g_clock);
   resetState(g_module);
   g_module.started = false;
   g_module.output = false;
+}
+
+void iopAudioResetForTest() {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  iopStopAudioModule();
   g_module.lastBatchCount = 0;
   g_module.log.clear();
 }
