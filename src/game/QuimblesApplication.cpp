@@ -87,9 +87,6 @@ void memoryLine(const char* format) {
   QuimblesLoadingScreen::instance()->set_DebugingText(text);
 }
 
-bool goesToFrontEnd(eEndGameType type) {
-  return type == eEndGameFrontEnd || type == eEndGameFrontEndFailed || type == eEndGameFrontEndFailed2;
-}
 
 }  // namespace
 

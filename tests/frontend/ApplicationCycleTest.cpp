@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CAIManager.h"
+#include "../gamesound/SoundLevelFixture.h"
 #include "FrontEndRunFixture.h"
 #include "HostTrace.h"
 #include "QuimblesApplication.h"
@@ -113,13 +114,17 @@ TEST_F(ApplicationCycle, TheDispatchFollowsTheEndGameType) {
     m_run->setLevels(c.current, c.previous);
     FE_GameInterface.setLevelToLoad(c.current);
     FE_GameInterface.setEndGameType(c.type);
+    soundtest::CoreCapture::text().clear();
     testing::internal::CaptureStdout();
     const QuimblesApplication::eNext next = app().dispatch(m_run->level().timer());
-    const std::string printed = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    const std::string printed = soundtest::CoreCapture::text();
     EXPECT_EQ(next, c.next);
     EXPECT_EQ(m_run->currentLevel(), c.currentAfter);
     EXPECT_EQ(m_run->previousLevel(), c.previousAfter);
-    if (c.toLoad != -2) EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.toLoad);
+    if (c.toLoad != -2) {
+      EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.toLoad);
+    }
     EXPECT_EQ(FE_GameInterface.getEndGameType(), c.typeAfter);
     if (c.type >= eEndGameSub1 && c.type <= eEndGameSub4) {
       EXPECT_NE(printed.find("names no level"), std::string::npos) << printed;
@@ -160,7 +165,9 @@ TEST_F(ApplicationCycle, TheSaveScreensChoiceChoosesTheNextLevel) {
     EXPECT_EQ(app().afterSaveChoice(c.played, c.choice), c.next);
     EXPECT_EQ(m_run->currentLevel(), c.current);
     EXPECT_EQ(m_run->previousLevel(), c.previousAfter);
-    if (c.current >= 0) EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.current);
+    if (c.current >= 0) {
+      EXPECT_EQ(FE_GameInterface.getLevelToLoad(), c.current);
+    }
     EXPECT_EQ(app().getBonusHelp() != nullptr, c.preGame);
   }
   app().releaseForTest();
@@ -173,9 +180,11 @@ TEST_F(ApplicationCycle, ALevelOutsideTheTableGoesToTheFrontEnd) {
   for (int level : {25, 99, -7}) {
     SCOPED_TRACE(level);
     m_run->setLevels(level, 1);
+    soundtest::CoreCapture::text().clear();
     testing::internal::CaptureStdout();
     const QuimblesApplication::eNext next = app().levelStage(m_run->level().timer());
-    const std::string printed = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    const std::string printed = soundtest::CoreCapture::text();
     EXPECT_EQ(next, QuimblesApplication::kNextTitle);
     EXPECT_EQ(m_run->currentLevel(), -1);
     EXPECT_EQ(FE_GameInterface.getEndGameType(), eEndGameFrontEnd);
