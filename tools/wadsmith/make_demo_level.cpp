@@ -3,7 +3,7 @@
 // zone collision files, the models' and zones' textures, the zones' visible
 // worlds and the front end's, HUD's and splash screens' texture
 // dictionaries), of the two bonus games' levels "crigwick" and "wumpel",
-// and of level 3 "pgarage", under a data folder:
+// of level 3 "pgarage" and the version file date.inf, under a data folder:
 //
 //   make_demo_level <data folder>      (the committed ones: data/demo)
 //
@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
                   "\"character\" \"defaultshadow\"\n");
   ok &= writeText(root, "levels/pgarage/pgarage.lvl", demolevel::kPgarageFile);
   ok &= writeBytes(root, "levels/pgarage/coll/pgarage_z1.crb", collwriter::binary(collwriter::demoGarage()));
+  // The build's version text (a date MMDDYY and a version letter).
+  ok &= writeText(root, "date.inf", "121926a");
 
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
