@@ -66,6 +66,7 @@ struct State {
   Controller controllers[2];
   PadState posted[2];
   bool postedOnce[2] = {false, false};
+  bool closing = false;  // the window was closed at closedAt
   Uint32 closedAt = 0;
   WindowPresenter presenter;
   AudioRing ring;
@@ -137,8 +138,9 @@ void removeController(State& s, SDL_JoystickID id) {
 }
 
 void windowClosed(State& s) {
-  if (s.closedAt != 0) return;
-  s.closedAt = SDL_GetTicks() | 1;
+  if (s.closing) return;
+  s.closing = true;
+  s.closedAt = SDL_GetTicks();
   host::requestQuit();
   SDL_HideWindow(s.window);
   std::lock_guard<std::mutex> guard(s.fatalLock);
@@ -314,7 +316,7 @@ int run(ConsoleBody body, void* context) {
     postPads(s);
     rumble(s);
     draw(s);
-    if (s.closedAt != 0 && !s.programDone.load() && SDL_GetTicks() - s.closedAt > kCloseGraceMs) {
+    if (s.closing && !s.programDone.load() && SDL_GetTicks() - s.closedAt > kCloseGraceMs) {
       std::fprintf(stderr, "host: the program reached no vertical blank within 2 s of the window closing\n");
       host::endRun(host::kExitQuit);
     }
