@@ -84,6 +84,9 @@ void setRunningScreen(const char* name) { g_runningScreen.store(name); }
 const char* runningScreen() { return g_runningScreen.load(); }
 
 void assertTrap(const char* report) {
+  // The run's files are completed before the trap: without a debugger the
+  // signal ends the process where it stands.
+  if (RunEndHook hook = g_endHook.exchange(nullptr)) hook(kExitAssertion);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", report ? report : "");
   std::fflush(stderr);

@@ -99,9 +99,9 @@ void setRunEndHook(RunEndHook hook);
 // second thread that ends the run meanwhile waits for the first one's exit.
 [[noreturn]] void endRun(int status);
 
-// The breakpoint trap after a failed assertion: prints the report on
-// standard error and raises SIGTRAP (a debugger stops here; without one the
-// process ends with that signal).
+// The breakpoint trap after a failed assertion: runs the end hook, prints
+// the report on standard error and raises SIGTRAP (a debugger stops here;
+// without one the process ends with that signal).
 [[noreturn]] void assertTrap(const char* report);
 
 }  // namespace host
