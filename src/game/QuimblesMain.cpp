@@ -24,7 +24,7 @@
 #include "QuimblesGameSound.h"
 #include "SRBMemory.h"
 #include "ZCore.h"
-#include "ZStdLib.h"
+#include "ZMath.h"
 
 namespace {
 
