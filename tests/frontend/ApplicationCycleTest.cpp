@@ -193,4 +193,21 @@ TEST_F(ApplicationCycle, ALevelOutsideTheTableGoesToTheFrontEnd) {
   }
 }
 
+// The loop over the stages ends, with false, once a game session cannot
+// start: here a level the demo has no files for, set before the title,
+// which passes the front end by.
+TEST_F(ApplicationCycle, TheCycleEndsWhenAGameCannotStart) {
+  start();
+  script({{"QuimblesTitleScreen", 1, 190, EE_PAD_START, 3}});
+  m_run->setLevels(7, 7);
+  testing::internal::CaptureStdout();
+  const bool wentOn = m_run->cycle();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(wentOn);
+  EXPECT_EQ(app().getGame(), nullptr);
+  EXPECT_EQ(FE_GameInterface.getLevelToLoad(), 7);
+  EXPECT_FALSE(framesOf("QuimblesTitleScreen", 1).empty());
+  EXPECT_TRUE(framesOf("QuimblesFrontEnd", 1).empty());
+}
+
 }  // namespace

@@ -33,13 +33,14 @@ struct CycleRun {
   fs::path root;
 };
 
-// One run of the program into `root` (frames, WAV, write root, log).
-CycleRun runCycle(const fs::path& root) {
+// One run of the program into `root` (frames, WAV, write root, log) over
+// `data` (the demo data by default).
+CycleRun runCycle(const fs::path& root, const std::string& data = QUIMBLES_DEMO_DATA) {
   CycleRun run;
   run.root = root;
   fs::remove_all(root);
   fs::create_directories(root);
-  const std::string command = std::string("'") + QUIMBLEGAME + "' --data-root '" + QUIMBLES_DEMO_DATA +
+  const std::string command = std::string("'") + QUIMBLEGAME + "' --data-root '" + data +
                               "' --write-root '" + (root / "write").string() + "' --input-script '" +
                               QUIMBLES_DEMO_DATA + "/scripts/demo_cycle.txt' --frames '" + (root / "frames").string() +
                               "' --frames-every 30 --audio-wav '" + (root / "cycle.wav").string() +
@@ -171,6 +172,27 @@ TEST_F(QuimbleGame, ASecondRunGivesTheSameLogFramesAndSound) {
   ASSERT_GT(names.size(), 50u);
   for (const std::string& name : names)
     EXPECT_TRUE(readFile(second.root / "frames" / name) == readFile(s_first.root / "frames" / name)) << name;
+}
+
+// A run whose game session cannot start (level 1's description file gone
+// from a copy of the data): run answers false, the entry reports it, prints
+// the memory manager's statistics and its last line, and the launcher's
+// status is 1.
+TEST_F(QuimbleGame, ARunThatFailsEndsWithItsLinesAndStatusOne) {
+  const fs::path data = fs::path(s_folder) / "data";
+  fs::copy(QUIMBLES_DEMO_DATA, data, fs::copy_options::recursive);
+  fs::remove(data / "levels" / "dreskflr" / "dreskflr.lvl");
+  const CycleRun run = runCycle(fs::path(s_folder) / "failing", data.string());
+  EXPECT_EQ(run.status, 1);
+  size_t at = 0;
+  for (const char* line : {"Before game is created\n", "Quimbleton application has failed to run()\n",
+                           "Memory Usage Breakdown\n", "End of Quimbleton\n"}) {
+    const size_t found = run.log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n"
+                                        << run.log.substr(run.log.size() > 2000 ? run.log.size() - 2000 : 0);
+    at = found + 1;
+  }
+  EXPECT_EQ(run.log.find("After game has been deleted"), std::string::npos);
 }
 
 }  // namespace
