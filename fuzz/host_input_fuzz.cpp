@@ -6,7 +6,9 @@
 // what that reader reads:
 //   0  an input script (eePadLoadScript): loaded or refused;
 //   1  a host command line: the rest split into words at NUL and LF bytes
-//      (at most 64 words), after the program's name (parseHostOptions).
+//      (at most 64 words), after the program's name (parseHostOptions);
+//   2  the version file "date.inf" laid over the version text
+//      (quimblesstartup::readVersion).
 // Then both ports are opened and the clock runs 600 vertical blanks; at
 // each, every port's state, request state, report and identifier are read,
 // and every 60th blank a mode switch and an actuator table are sent. The
@@ -23,6 +25,9 @@
 //     accepted one has --frames-every 1 unless --frames was given, a frame
 //     limit of at most 2^32 - 1, and sets the data root it names (less
 //     its trailing separators);
+//   - the version text: "VERSION = " then the file's first 21 bytes at
+//     most, what they do not cover of the placeholder "MMDDYYv" as it was,
+//     zeros after it, the last of its 32 bytes a zero;
 //   - the pads, every blank: states 0, 2, 5 or 6; request states 0 or 2; a
 //     report of a connected pad has byte 0 zero, identifier 4, 5 or 7 in
 //     the high nibble with 1 (digital) or 3 words in the low one, no stick
@@ -39,6 +44,7 @@
 #include "HostFatal.h"
 #include "HostFiles.h"
 #include "HostOptions.h"
+#include "QuimblesStartUp.h"
 #include "eepad.h"
 
 namespace {
@@ -46,9 +52,8 @@ namespace {
 enum Reader : uint8_t {
   kInputScript = 0,
   kHostOptions = 1,
-  // The version file "date.inf" (at most 21 bytes) is the next reader: its
-  // number goes here, before kReaders, and its case in LLVMFuzzerTestOneInput.
-  kReaders = 2,
+  kVersionFile = 2,
+  kReaders = 3,
 };
 
 constexpr int kFrames = 600;
@@ -114,6 +119,17 @@ void readOptions(const uint8_t* bytes, size_t size) {
   host::filesSetWriteRoot(nullptr);
 }
 
+void readVersionFile(const uint8_t* bytes, size_t size) {
+  using namespace quimblesstartup;
+  char text[kVersionTextSize];
+  std::memset(text, 0x5A, sizeof text);
+  readVersion(reinterpret_cast<const char*>(bytes), size, text);
+  char expected[kVersionTextSize] = "VERSION = MMDDYYv";
+  const size_t laid = size < kVersionTextSize - kVersionPrefix - 1 ? size : kVersionTextSize - kVersionPrefix - 1;
+  std::memcpy(expected + kVersionPrefix, bytes, laid);
+  FUZZ_CHECK(std::memcmp(text, expected, kVersionTextSize) == 0);
+}
+
 void checkReport(const unsigned char* r) {
   FUZZ_CHECK(r[0] == 0);
   const int id = r[1] >> 4, words = r[1] & 0xF;
@@ -167,7 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case kHostOptions:
       readOptions(rest, restSize);
       break;
-    // The version file's case goes here.
+    case kVersionFile:
+      readVersionFile(rest, restSize);
+      break;
     default:
       break;
   }

@@ -1,11 +1,12 @@
 // Seed writer of host_input_fuzz: make_host_input_seeds <corpus folder>.
 // Each seed is byte 0 (the reader: 0 the input script, 1 the host command
-// line) and the reader's bytes: the demo's front-end walk and the
-// documentation's example script, scripts of every pad kind, stick values
+// line, 2 the version file) and the reader's bytes: the demo's front-end
+// walk, its whole cycle and the documentation's example script, scripts of every pad kind, stick values
 // and quit lines, a script with CR LF line ends, scripts with each of the
 // documented errors; command lines of every host option in both forms,
 // and refused ones (an unknown option, a flag with a value, --frames-every
-// alone, a repeated option, a value past its range).
+// alone, a repeated option, a value past its range); the demo's version
+// file, an empty one, one of exactly the 21 bytes kept and a longer one.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -42,9 +43,11 @@ std::string words(const std::vector<std::string>& list) {
 int main(int argc, char** argv) {
   const std::string dir = seedfiles::targetFolder(argc, argv, "host_input_fuzz");
   if (dir.empty()) return 2;
-  const std::string walk = readText(QUIMBLES_DEMO_SCRIPTS "/frontend_walk.txt");
-  if (walk.empty()) {
-    std::fprintf(stderr, "the demo's front-end walk cannot be read\n");
+  const std::string walk = readText(QUIMBLES_DEMO_DATA "/scripts/frontend_walk.txt");
+  const std::string cycle = readText(QUIMBLES_DEMO_DATA "/scripts/demo_cycle.txt");
+  const std::string version = readText(QUIMBLES_DEMO_DATA "/date.inf");
+  if (walk.empty() || cycle.empty() || version.empty()) {
+    std::fprintf(stderr, "the demo's scripts or version file cannot be read\n");
     return 1;
   }
   struct Seed {
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   };
   const Seed seeds[] = {
       {"script_frontend_walk", seed(0, walk)},
+      {"script_demo_cycle", seed(0, cycle)},
       {"script_example",
        seed(0,
             "# port 0: a DualShock in digital mode; the game switches it to analogue\n"
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
       {"options_repeated", seed(1, words({"--frames", "a", "--frames", "b"}))},
       {"options_past_range", seed(1, words({"--frame-limit", "4294967296"}))},
       {"options_missing_value", seed(1, words({"--seed"}))},
+      {"version_demo", seed(2, version)},
+      {"version_empty", seed(2, "")},
+      {"version_21_bytes", seed(2, "123456789012345678901")},
+      {"version_long", seed(2, std::string("12192026a-very-long-version-line\n") + std::string(40, 'x'))},
   };
   bool ok = true;
   for (const Seed& s : seeds) ok = seedfiles::write(dir + "/" + s.name, s.bytes) && ok;

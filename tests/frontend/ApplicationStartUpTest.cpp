@@ -24,6 +24,9 @@
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesStartUp.h"
 #include "SRBMemcard.h"
+#include "SRBMemory.h"
+#include "StaticHeap.h"
+#include "ZAudioIOP.h"
 #include "eecd.h"
 #include "eesif.h"
 #include "support/LevelHarness.h"
@@ -209,9 +212,15 @@ TEST_F(ApplicationStartUp, TheReleaseConsoleCallsInTheirOrder) {
         "sceFsReset()",
         "sceSifInitRpc(0)",
         "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\SIO2MAN.IRX;1, 0)",
-        "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\PADMAN.IRX;1, 0)",
     };
-    EXPECT_EQ(calls, kExpected);
+    std::vector<std::string> expected = kExpected;
+    // The memory-card service and the input manager, made by the first
+    // start-up (they are never destroyed), start their modules then only.
+    if (&c == &kCases[0])
+      expected.insert(expected.end(), {"sceSifInitRpc(0)", "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\MCMAN.IRX;1, 0)",
+                                       "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\MCSERV.IRX;1, 0)", "sceSifInitRpc(0)",
+                                       "sceSifLoadModule(cdrom0:\\IOP\\MODULES\\PADMAN.IRX;1, 0)"});
+    EXPECT_EQ(calls, expected);
     const std::string& text = soundtest::CoreCapture::text();
     EXPECT_NE(text.find("Rebooting the IOP with image file " + image + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(c.printed), std::string::npos) << text;
@@ -254,7 +263,16 @@ TEST(VersionText, TheDateFileOverThePlaceholder) {
 // The program's statics as the entry finds them: the hand-over record at
 // level 1 following "torvo" with camera collision on and no end; the
 // front end's colours; the cycle's globals.
+// The program's statics as the entry finds them: the hand-over record, the
+// menu colours and the cycle's globals at their first values, the audio
+// status read through the buffer's own address (no uncached alias on the
+// host), and nothing taken from the static heap, which only the in-game
+// loop switches on.
 TEST(ProgramStatics, TheHandOverRecordAndTheColoursStartAsTheGameHasThem) {
+  EXPECT_EQ(ZAudio::g_voiceStat, ZAudio::_g_voiceStatBuffer);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ZAudio::g_voiceStat) % 64, 0u);
+  EXPECT_FALSE(SRBMemory::m_bUseStatic);
+  EXPECT_EQ(SRBMemory::m_Static.blocksInUse(), 0u);
   EXPECT_EQ(menu_item_selected_color.x, 255.0f);
   EXPECT_EQ(menu_item_selected_color.y, 133.0f);
   EXPECT_EQ(menu_item_selected_color.z, 2.0f);

@@ -66,6 +66,14 @@ class QuimbleGame : public testing::Test {
   static CycleRun s_first;
 };
 
+// The line the movie player prints for a movie's file: the development
+// host's name, or the release form's disc name.
+#if defined(ZRELEASE)
+#define MOVIE_LINE(host, disc) "file: \\MOVIES\\" disc ".PSS;1\n"
+#else
+#define MOVIE_LINE(host, disc) "file: host0:movies/" host ".pss\n"
+#endif
+
 std::string QuimbleGame::s_folder;
 CycleRun QuimbleGame::s_first;
 
@@ -77,14 +85,14 @@ TEST_F(QuimbleGame, TheDemoCyclePlaysInTheApplicationsOrder) {
   ASSERT_EQ(s_first.status, 0) << s_first.log.substr(s_first.log.size() > 3000 ? s_first.log.size() - 3000 : 0);
   const char* const kLines[] = {
       "Start of Quimbleton\n",
-      "file: host0:movies/VULogo.pss\n",
-      "file: host0:movies/ZLogo.pss\n",
-      "file: host0:movies/VLogo.pss\n",
-      "file: host0:movies/teaser.pss\n",
+      MOVIE_LINE("VULogo", "VULOGO"),
+      MOVIE_LINE("ZLogo", "ZLOGO"),
+      MOVIE_LINE("VLogo", "VLOGO"),
+      MOVIE_LINE("teaser", "TEASER"),
       "Loading screen echo = Splash screen loading",
       "INFO: before FE allocced/num allocs: ",
       "INFO: after FE allocced/unused/top memory: ",
-      "file: host0:movies/dreskflr.pss\n",
+      MOVIE_LINE("dreskflr", "DRESKFLR"),
       "INFO: before GAME allocced/unused/top memory: ",
       "Loading screen echo = Game data loading",
       "Before game is created\n",
@@ -93,7 +101,7 @@ TEST_F(QuimbleGame, TheDemoCyclePlaysInTheApplicationsOrder) {
       "After game has been deleted\n",
       "SRBMemcard::write - saving data",
       "Loading screen echo = MEMORY: AFTER GAME= ",
-      "file: host0:movies/meetzib.pss\n",
+      MOVIE_LINE("meetzib", "MEETZIB"),
       "Before game is created\n",
       "Loading screen echo = Level loading",
   };
@@ -106,7 +114,7 @@ TEST_F(QuimbleGame, TheDemoCyclePlaysInTheApplicationsOrder) {
   // The second session is level 3's, and nothing ended the run but the
   // quit: no failure line, no second "After game".
   EXPECT_EQ(s_first.log.find("Quimbleton application has failed to run()"), std::string::npos);
-  EXPECT_EQ(s_first.log.find("After game has been deleted", s_first.log.find("file: host0:movies/meetzib.pss")),
+  EXPECT_EQ(s_first.log.find("After game has been deleted", s_first.log.find(MOVIE_LINE("meetzib", "MEETZIB"))),
             std::string::npos);
 }
 
