@@ -5,7 +5,10 @@
 # into a WAV file, the demo teaser movie is played headless into PNG frames
 # and a WAV file, the front end is walked from a pad script through its
 # options, credits and extras, then a level, its tally and the save screen
-# into PNG frames and a WAV file, then every benchmark runs briefly and bench/ratios prints
+# into PNG frames and a WAV file, the game program plays the demo's whole
+# cycle from a pad script (legal picture, title, profile, a level, its
+# tally and save, the next level) into PNG frames and a WAV file, then
+# every benchmark runs briefly and bench/ratios prints
 # each goal beside its ratio. The build's and the programs' own lines go to
 # log files under build/run-logs/, which the story on the screen names.
 set -euo pipefail
@@ -67,7 +70,20 @@ quietly "$logs/frontend-walk.log" build/default/tools/frontend/play_demo_fronten
   --script data/demo/scripts/frontend_walk.txt --every 10 --frames "$walk/frames" --audio-wav "$walk/walk.wav"
 echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $walk/frames/ (audio options: frame-000960.png; controller: frame-001100.png; credits: frame-001680.png; movie gallery: frame-003050.png; pause menu: frame-003950.png; tally: frame-004190.png)"
 echo "    heard: $walk/walk.wav (the script: data/demo/scripts/frontend_walk.txt; console lines: $logs/frontend-walk.log)"
-echo "    there is no window yet: every picture goes to PNG files and every sound to WAV"
+
+echo "=== The game program, quimblegame, headless: the demo's whole cycle from a pad script: the"
+echo "    legal pictures, the title, a new profile, PLAY GAME and NEW GAME, \"dreskflr\" loaded and"
+echo "    played to its exit, the tally, the save, the level's end movie, then level 3, \"pgarage\""
+game=build/default/game-cycle
+rm -rf "$game"
+mkdir -p "$game"
+quietly "$logs/game-cycle.log" build/default/quimblegame --data-root data/demo --write-root "$game/write" \
+  --input-script data/demo/scripts/demo_cycle.txt --frames "$game/frames" --frames-every 30 \
+  --audio-wav "$game/cycle.wav" --seed 1
+echo "    seen: every 30th picture, $(ls "$game/frames" | wc -l) PNG files in $game/frames/ (title: frame-000660.png; main menu: frame-001020.png; loading: frame-001260.png; in the level: frame-001500.png; tally: frame-001680.png; save: frame-001800.png; level 3: frame-002340.png)"
+echo "    heard: $game/cycle.wav (the script: data/demo/scripts/demo_cycle.txt; the game's console lines: $logs/game-cycle.log; its saved game: $game/write/)"
+echo "    to play it yourself in a window (keyboard or a controller as the pad; keys in docs/host-window.md):"
+echo "      build/default/quimblegame --window --write-root build/default/my-cards"
 
 # Every benchmark against its goals, one line a goal; the programs' own
 # tables go to the log file the last line names. A missed goal shows in the

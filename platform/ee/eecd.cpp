@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "HostFault.h"
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "HostTrace.h"
@@ -27,6 +28,7 @@ std::mutex g_lock;
 DiscFile g_files[kFiles];
 int g_fileCount = 0;
 int g_ready = SCECdComplete;
+int g_notReadyPolls = 0;
 int g_type = SCECdPS2DVD;
 int g_streamFd = -1;
 int g_streamFile = -1;
@@ -46,12 +48,16 @@ void closeStream() {
 
 int sceCdInit(int mode) {
   host::traceCall("sceCdInit", "%d", mode);
-  return 1;
+  return host::faultShouldFail("sceCdInit") ? 0 : 1;
 }
 
 int sceCdDiskReady(int mode) {
   host::traceCall("sceCdDiskReady", "%d", mode);
   std::lock_guard<std::mutex> guard(g_lock);
+  if (g_notReadyPolls > 0) {
+    --g_notReadyPolls;
+    return SCECdNotReady;
+  }
   return g_ready;
 }
 
@@ -63,7 +69,8 @@ int sceCdGetDiskType() {
 
 int sceCdMmode(int media) {
   host::traceCall("sceCdMmode", "%d", media);
-  return 1;
+  if (media != SCECdCD && media != SCECdDVD) return 0;
+  return host::faultShouldFail("sceCdMmode") ? 0 : 1;
 }
 
 int sceCdSync(int mode) {
@@ -162,6 +169,11 @@ void eeCdSetReady(int status) {
   g_ready = status;
 }
 
+void eeCdScriptNotReadyPolls(int polls) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_notReadyPolls = polls > 0 ? polls : 0;
+}
+
 void eeCdSetDiskType(int type) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_type = type;
@@ -184,6 +196,7 @@ void eeCdResetForTest() {
   closeStream();
   g_fileCount = 0;
   g_ready = SCECdComplete;
+  g_notReadyPolls = 0;
   g_type = SCECdPS2DVD;
   g_failCode = g_failCount = g_failSkip = 0;
   g_sectorsRead = 0;

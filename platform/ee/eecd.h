@@ -7,7 +7,10 @@
 // sectors, in the order they were first found) and its size; streaming
 // reads whole 2,048-byte sectors of it from the position sceCdStStart set,
 // with zeros past the file's end (a disc sector holds whatever follows).
-// Every call is traced; a test can script the drive's answers below.
+// Every call is traced as "name(arguments)" ("sceCdInit(0)",
+// "sceCdDiskReady(0)", "sceCdGetDiskType()", "sceCdMmode(2)", ...); a test
+// can script the drive's answers below, and fail "sceCdInit" and
+// "sceCdMmode" by fault injection (host::faultArm: they answer 0).
 //
 // Any thread; the model is locked.
 #pragma once
@@ -51,10 +54,10 @@ enum {
   SCECdErEOM = 0x32,
 };
 
-int sceCdInit(int mode);                 // 1
+int sceCdInit(int mode);                 // 1 (again and again: repeating it is harmless); 0 on a fault
 int sceCdDiskReady(int mode);            // SCECdComplete, or what a test scripted
 int sceCdGetDiskType();                  // SCECdPS2DVD, or what a test scripted
-int sceCdMmode(int media);               // 1
+int sceCdMmode(int media);               // 1 for SCECdCD or SCECdDVD; 0 for another value or on a fault
 int sceCdSync(int mode);                 // 0: no command in progress
 // Looks `name` up on the disc ("\MOVIES\TEASER.PSS;1"): 1 found (fp filled),
 // 0 not found.
@@ -68,11 +71,19 @@ int sceCdStRead(uint32_t sectors, uint32_t* buf, uint32_t mode, uint32_t* err);
 int sceCdStStop();                       // 1
 
 // ---- test side ------------------------------------------------------------------
+// The answer of sceCdDiskReady from now on (once any not-ready polls below
+// are used up).
 void eeCdSetReady(int status);
+// The next `polls` calls of sceCdDiskReady answer SCECdNotReady before the
+// drive answers as set above (negative counts as 0): a disc that spins up.
+void eeCdScriptNotReadyPolls(int polls);
+// The disc sceCdGetDiskType reports (a CD: SCECdPS2CD).
 void eeCdSetDiskType(int type);
 // The next `count` calls of sceCdStRead (after `skip` that pass) read
 // nothing and report `code`.
 void eeCdFailStRead(int code, int count, int skip = 0);
 // Sectors sceCdStRead has delivered since the last reset.
 uint64_t eeCdSectorsRead();
+// Forgets the files found and the stream, and the scripts: ready at once
+// with SCECdComplete, a PlayStation 2 DVD, no failing reads.
 void eeCdResetForTest();

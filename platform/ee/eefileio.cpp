@@ -143,10 +143,17 @@ int sceLseek(int fd, int offset, int whence) {
   return static_cast<int>(r);
 }
 
-void eeFileIoResetForTest() {
+int sceFsReset() {
+  host::traceCall("sceFsReset");
+  return 0;
+}
+
+void eeFileIoCloseAll() {
   std::lock_guard<std::mutex> guard(g_lock);
   for (OpenFile& f : g_files) {
     if (f.hostFd >= 0) host::fsClose(f.hostFd);
     f = OpenFile{};
   }
 }
+
+void eeFileIoResetForTest() { eeFileIoCloseAll(); }

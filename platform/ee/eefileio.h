@@ -43,5 +43,15 @@ int sceRead(int fd, void* buffer, int size);          // bytes read (0 at the en
 int sceWrite(int fd, const void* buffer, int size);   // bytes written
 int sceLseek(int fd, int offset, int whence);         // the new position
 
+// Resets the console file system. The calls here reach the host's files
+// directly, with no binding to the IOP that could go stale, and the
+// descriptors a reboot drops are closed by the reboot itself
+// (eeFileIoCloseAll), so there is no state to reset: traced as
+// "sceFsReset()", answers 0, and every open descriptor stays open.
+int sceFsReset();
+
+// Closes every descriptor: the IOP rebooted (sceSifRebootIop), and the
+// console's file descriptors are the IOP's handles. Not traced.
+void eeFileIoCloseAll();
 // Closes every descriptor (tests).
 void eeFileIoResetForTest();

@@ -50,8 +50,11 @@ int CreateThread(ThreadParam* param);          // thread id (> 0) or negative
 int StartThread(int thread, void* arg);        // 0 or negative
 int DeleteThread(int thread);                  // only a dormant (ended/terminated) thread; waits for a terminated one to leave
 int TerminateThread(int thread);               // asks the thread to end at its next blocking point
-int GetThreadId();                             // id of the calling console thread; 1 for the main thread (and any host thread the kernel did not start)
-int ChangeThreadPriority(int thread, int priority);  // thread 0 = the calling thread; returns the old priority
+int GetThreadId();                             // id of the calling console thread; 1 for the main thread (and any host thread the kernel did not start); a query, not traced
+// Sets the priority of `thread` (0: the calling thread; the main thread,
+// id 1, like any other) and returns the old one; EE_ERROR on an injected
+// fault ("ChangeThreadPriority"). Traced as "ChangeThreadPriority(1, 64)".
+int ChangeThreadPriority(int thread, int priority);
 int ReferThreadPriority(int thread);           // recorded priority (tests)
 int SleepThread();                             // consumes one wake-up, or blocks until woken
 int WakeupThread(int thread);                  // a wake-up sent to a running thread is counted

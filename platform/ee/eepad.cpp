@@ -5,12 +5,17 @@
 // polls left with the request busy, the mode it will switch to), the held
 // buttons and sticks, and what its actuators were told. The script is a list
 // of events sorted by frame; every library call first applies the events
-// whose frame is not after the current vertical-blank count, in order.
+// whose frame is not after the current vertical-blank count, in order, then
+// what the window posted since the last call (under the post lock, the only
+// state another thread touches; the motor records are published under it
+// for the window's rumble).
 #include "eepad.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -50,6 +55,42 @@ bool g_initialised = false;
 Port g_ports[kEePadPorts];
 std::vector<Event> g_script;
 size_t g_nextEvent = 0;
+uint64_t g_quitFrame = kEePadNoQuit;
+
+// What the window posted and the library has not applied yet, and the motor
+// records published for it; under g_postLock. g_posted is set with a post
+// so that a call with nothing posted takes no lock.
+struct Posted {
+  bool plug = false;
+  EePadKind kind = EePadKind::None;
+  bool state = false;
+  uint16_t pressed = 0;
+  uint8_t sticks[4] = {};
+};
+std::mutex g_postLock;
+std::atomic<bool> g_posted{false};
+Posted g_posts[kEePadPorts];
+EePadMotorState g_publishedMotors[kEePadPorts] = {};
+
+EePadMotorState motorState(const Port& p) {
+  EePadMotorState state{};
+  state.directCount = p.directCount;
+  std::memcpy(state.direct, p.direct, sizeof state.direct);
+  std::memcpy(state.align, p.align, sizeof state.align);
+  for (int i = kEePadActuatorBytes - 1; i >= 0; --i) {
+    if (p.align[i] == 0) state.smallMotor = p.direct[i];
+    if (p.align[i] == 1) state.largeMotor = p.direct[i];
+  }
+  return state;
+}
+
+// Publishes the port's motor record after a call that changed it.
+void publishMotors(const Port& p) {
+  const int index = static_cast<int>(&p - g_ports);
+  const EePadMotorState state = motorState(p);
+  std::lock_guard<std::mutex> guard(g_postLock);
+  g_publishedMotors[index] = state;
+}
 
 bool validPort(int port) { return port >= 0 && port < kEePadPorts; }
 
@@ -63,6 +104,7 @@ void plug(Port& p, EePadKind kind) {
   std::memset(p.align, 0xFF, sizeof p.align);
   std::memset(p.direct, 0, sizeof p.direct);
   p.directCount = 0;
+  publishMotors(p);
 }
 
 void applyEvent(const Event& e) {
@@ -80,9 +122,31 @@ void applyEvent(const Event& e) {
   }
 }
 
+void applyPosts() {
+  if (!g_posted.load(std::memory_order_acquire)) return;
+  Posted posts[kEePadPorts];
+  {
+    std::lock_guard<std::mutex> guard(g_postLock);
+    for (int i = 0; i < kEePadPorts; ++i) {
+      posts[i] = g_posts[i];
+      g_posts[i] = Posted{};
+    }
+    g_posted.store(false, std::memory_order_relaxed);
+  }
+  for (int i = 0; i < kEePadPorts; ++i) {
+    Port& p = g_ports[i];
+    if (posts[i].plug) plug(p, posts[i].kind);
+    if (posts[i].state) {
+      p.pressed = posts[i].pressed;
+      std::memcpy(p.sticks, posts[i].sticks, sizeof p.sticks);
+    }
+  }
+}
+
 void applyDueEvents() {
   const uint64_t frame = host::clockVBlankCount();
   while (g_nextEvent < g_script.size() && g_script[g_nextEvent].frame <= frame) applyEvent(g_script[g_nextEvent++]);
+  applyPosts();
 }
 
 // The port, with the script brought up to date; null for a port or slot out
@@ -166,17 +230,25 @@ bool fail(std::string* error, int line, const std::string& what) {
   return false;
 }
 
-bool parseLine(const std::string& text, int line, std::vector<Event>* events, std::string* error) {
+bool parseLine(const std::string& text, int line, std::vector<Event>* events, uint64_t* quit, std::string* error) {
   std::istringstream in(text.substr(0, text.find('#')));
   std::vector<std::string> tokens;
   for (std::string token; in >> token;) tokens.push_back(token);
   if (tokens.empty()) return true;
-  if (tokens.size() < 3) return fail(error, line, "expected \"<frame> <port> plug|buttons|sticks ...\"");
+  const bool quitLine = tokens.size() >= 2 && tokens[1] == "quit";
+  if (tokens.size() < 3 && !quitLine)
+    return fail(error, line, "expected \"<frame> <port> plug|buttons|sticks ...\" or \"<frame> quit\"");
 
   Event e{};
   uint64_t value = 0;
   if (!parseNumber(tokens[0], UINT64_MAX, &value)) return fail(error, line, "bad frame number '" + tokens[0] + "'");
   e.frame = value;
+  if (quitLine) {
+    if (tokens.size() != 2) return fail(error, line, "quit takes no port and no values");
+    if (value == kEePadNoQuit) return fail(error, line, "bad frame number '" + tokens[0] + "'");
+    *quit = std::min(*quit, value);
+    return true;
+  }
   if (!parseNumber(tokens[1], kEePadPorts - 1, &value))
     return fail(error, line, "bad port '" + tokens[1] + "' (0 or 1)");
   e.port = static_cast<int>(value);
@@ -306,6 +378,7 @@ int scePadSetActAlign(int portNumber, int slot, const unsigned char* data) {
   if (!connected(p) || !isDualShock(p) || busy(p) || !data) return 0;
   if (host::faultShouldFail("scePadSetActAlign")) return 0;
   std::memcpy(p->align, data, sizeof p->align);
+  publishMotors(*p);
   startCommand(p, -1);
   return 1;
 }
@@ -319,6 +392,7 @@ int scePadSetActDirect(int portNumber, int slot, const unsigned char* data) {
   if (host::faultShouldFail("scePadSetActDirect")) return 0;
   std::memcpy(p->direct, data, sizeof p->direct);
   ++p->directCount;
+  publishMotors(*p);
   return 1;
 }
 
@@ -377,15 +451,17 @@ void eePadSetSticks(int portNumber, uint8_t leftX, uint8_t leftY, uint8_t rightX
 
 bool eePadLoadScript(const char* text, std::string* error) {
   std::vector<Event> events;
+  uint64_t quit = kEePadNoQuit;
   std::istringstream in(text ? text : "");
   int line = 0;
   for (std::string row; std::getline(in, row);) {
     ++line;
-    if (!parseLine(row, line, &events, error)) return false;
+    if (!parseLine(row, line, &events, &quit, error)) return false;
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
   g_script.swap(events);
   g_nextEvent = 0;
+  g_quitFrame = quit;
   return true;
 }
 
@@ -406,19 +482,37 @@ bool eePadLoadScriptFile(const char* path, std::string* error) {
   return eePadLoadScript(text.c_str(), error);
 }
 
+uint64_t eePadScriptQuitFrame() { return g_quitFrame; }
+
 EePadMotorState eePadMotorState(int portNumber) {
   applyDueEvents();
-  EePadMotorState state{};
-  if (!validPort(portNumber)) return state;
-  const Port& p = g_ports[portNumber];
-  state.directCount = p.directCount;
-  std::memcpy(state.direct, p.direct, sizeof state.direct);
-  std::memcpy(state.align, p.align, sizeof state.align);
-  for (int i = kEePadActuatorBytes - 1; i >= 0; --i) {
-    if (p.align[i] == 0) state.smallMotor = p.direct[i];
-    if (p.align[i] == 1) state.largeMotor = p.direct[i];
-  }
-  return state;
+  if (!validPort(portNumber)) return EePadMotorState{};
+  return motorState(g_ports[portNumber]);
+}
+
+void eePadPostPlug(int portNumber, EePadKind kind) {
+  if (!validPort(portNumber)) return;
+  std::lock_guard<std::mutex> guard(g_postLock);
+  Posted& post = g_posts[portNumber];
+  post.plug = true;
+  post.kind = kind;
+  g_posted.store(true, std::memory_order_release);
+}
+
+void eePadPostState(int portNumber, uint16_t pressed, const uint8_t sticks[4]) {
+  if (!validPort(portNumber) || !sticks) return;
+  std::lock_guard<std::mutex> guard(g_postLock);
+  Posted& post = g_posts[portNumber];
+  post.state = true;
+  post.pressed = pressed;
+  std::memcpy(post.sticks, sticks, sizeof post.sticks);
+  g_posted.store(true, std::memory_order_release);
+}
+
+EePadMotorState eePadMotorStatePublished(int portNumber) {
+  if (!validPort(portNumber)) return EePadMotorState{};
+  std::lock_guard<std::mutex> guard(g_postLock);
+  return g_publishedMotors[portNumber];
 }
 
 void eePadResetForTest() {
@@ -426,4 +520,11 @@ void eePadResetForTest() {
   for (Port& p : g_ports) p = Port{};
   std::vector<Event>().swap(g_script);
   g_nextEvent = 0;
+  g_quitFrame = kEePadNoQuit;
+  std::lock_guard<std::mutex> guard(g_postLock);
+  for (int i = 0; i < kEePadPorts; ++i) {
+    g_posts[i] = Posted{};
+    g_publishedMotors[i] = motorState(g_ports[i]);
+  }
+  g_posted.store(false);
 }

@@ -44,7 +44,8 @@
 // "scePadSetActDirect" answer 0 (refused, nothing changes); "scePadRead"
 // answers 0 (nothing read, the buffer untouched).
 //
-// Main thread only, like the game code that reads the pads.
+// Main thread only, like the game code that reads the pads, except the live
+// input's posts and the published motor records (any thread: the window).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -174,6 +175,21 @@ void eePadSetSticks(int port, uint8_t leftX, uint8_t leftY, uint8_t rightX, uint
 bool eePadLoadScript(const char* text, std::string* error);
 bool eePadLoadScriptFile(const char* path, std::string* error);
 
+// The script's quit frame: the earliest "<frame> quit" line of the script
+// loaded last, kEePadNoQuit without one. The pad library only keeps it; the
+// launcher arms it (host::setQuitFrame), so a test or a fuzz target that
+// loads such a script is never ended by it.
+constexpr uint64_t kEePadNoQuit = ~uint64_t{0};
+uint64_t eePadScriptQuitFrame();
+
+// Live input (the window's keyboard and game controllers), from any thread:
+// kept under a lock and applied at the library's next call, after the
+// script's events due by then: the plug first, then the held buttons and
+// the sticks (left X, left Y, right X, right Y). A post replaces the port's
+// post of the same kind not yet applied. Ports outside 0..1 are ignored.
+void eePadPostPlug(int port, EePadKind kind);
+void eePadPostState(int port, uint16_t pressed, const uint8_t sticks[4]);
+
 // What the port's actuators were last told.
 struct EePadMotorState {
   int directCount;                            // scePadSetActDirect calls accepted since plugging
@@ -183,6 +199,10 @@ struct EePadMotorState {
   uint8_t largeMotor;                         // the large motor's byte after alignment
 };
 EePadMotorState eePadMotorState(int port);
+// The same record as the pad calls last left it, from any thread (the
+// window's rumble), without applying anything: it may lag the script's due
+// events until the next pad call.
+EePadMotorState eePadMotorStatePublished(int port);
 
 // Closes the ports, unplugs both pads, releases every button, centres the
 // sticks, forgets the script and the motor records, and undoes scePadInit.

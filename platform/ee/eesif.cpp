@@ -6,6 +6,7 @@
 
 #include "HostFault.h"
 #include "HostTrace.h"
+#include "eefileio.h"
 #include "iopmemory.h"
 #include "iopserver.h"
 
@@ -66,6 +67,21 @@ int holdFor(unsigned int serverId) {
   return 0;
 }
 
+// The IOP's boot as the EE sees it (see Booting in eesif.h). The flags are
+// read on every call, so they are atomics; changes happen under g_bootLock.
+std::mutex g_bootLock;
+std::atomic<unsigned int> g_boot{0};        // accepted reboots; a binding carries the boot it was made in
+std::atomic<bool> g_rebooting{false};       // accepted, sceSifSyncIop has not answered done yet
+std::atomic<bool> g_rpcUp{true};
+std::atomic<bool> g_loaderUp{true};
+std::atomic<bool> g_heapUp{true};
+int g_syncPollsLeft = 0;      // "not yet" answers left in the reboot in progress
+int g_scriptRefusals = 0;     // reboot requests still to refuse
+int g_scriptSyncPolls = 0;    // "not yet" answers after each accepted reboot
+
+bool rpcUsable() { return !g_rebooting.load() && g_rpcUp.load(); }
+bool heapUsable() { return !g_rebooting.load() && g_heapUp.load(); }
+
 void serve(const HeldCall& call) {
   const int replied = iopCallServer(call.server, call.fno, static_cast<const uint8_t*>(call.send), call.ssize,
                                     static_cast<uint8_t*>(call.receive), call.rsize);
@@ -76,14 +92,19 @@ void serve(const HeldCall& call) {
 
 int sceSifInitRpc(unsigned int mode) {
   host::traceCall("sceSifInitRpc", "%u", mode);
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  if (g_rebooting) return -1;
+  g_rpcUp = true;
   return 0;
 }
 
 int sceSifBindRpc(SifRpcClientData_t* client, unsigned int rpcNumber, unsigned int mode) {
   host::traceCall("sceSifBindRpc", "0x%x, %u", rpcNumber, mode);
   if (!client || host::faultShouldFail("sceSifBindRpc")) return -1;
+  if (!rpcUsable()) return -1;
   client->rpcNumber = rpcNumber;
   client->mode = mode;
+  client->boot = g_boot.load();
   client->server = iopFindServer(rpcNumber);
   return 0;
 }
@@ -92,6 +113,7 @@ int sceSifCallRpc(SifRpcClientData_t* client, unsigned int fno, unsigned int mod
                   void* receive, int rsize, SifRpcEndFunc_t endFunc, void* endParam) {
   host::traceCall("sceSifCallRpc", "0x%x, %u, %d, %d", client ? client->rpcNumber : 0u, fno, ssize, rsize);
   if (!client || !client->server) return -1;
+  if (!rpcUsable() || client->boot != g_boot.load()) return -1;
   if (ssize < 0 || rsize < 0) return -1;
   if (ssize > 0 && (!send || !aligned64(send))) return -1;
   if (rsize > 0 && (!receive || !aligned64(receive))) return -1;
@@ -168,40 +190,106 @@ int eeSifHeldCount() {
 }
 
 void eeSifResetHeldForTest() {
-  std::lock_guard<std::mutex> guard(g_heldLock);
-  for (HeldCall& h : g_held) h.client = nullptr;
-  for (HoldSetting& s : g_holds) s.polls = 0;
+  {
+    std::lock_guard<std::mutex> guard(g_heldLock);
+    for (HeldCall& h : g_held) h.client = nullptr;
+    for (HoldSetting& s : g_holds) s.polls = 0;
+  }
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  g_rebooting = false;
+  g_rpcUp = g_loaderUp = g_heapUp = true;
+  g_syncPollsLeft = g_scriptRefusals = g_scriptSyncPolls = 0;
 }
 
 int sceSifLoadModule(const char* path, int argLength, const char* args) {
   (void)args;
   host::traceCall("sceSifLoadModule", "%s, %d", path ? path : "(null)", argLength);
   if (!path || argLength < 0) return -1;
+  if (!rpcUsable() || !g_loaderUp.load()) return -1;
   if (host::faultShouldFail("sceSifLoadModule")) return -1;
   char name[64];
   if (moduleFileName(path, name, sizeof name)) iopLoadModule(name);
   return ++g_nextModuleId;
 }
 
+int sceSifLoadFileReset() {
+  host::traceCall("sceSifLoadFileReset");
+  g_loaderUp = true;
+  return 0;
+}
+
+int sceSifRebootIop(const char* imageName) {
+  host::traceCall("sceSifRebootIop", "%s", imageName ? imageName : "(null)");
+  if (!imageName) return 0;
+  {
+    std::lock_guard<std::mutex> guard(g_bootLock);
+    if (!rpcUsable()) return 0;
+    if (g_scriptRefusals > 0) {
+      --g_scriptRefusals;
+      return 0;
+    }
+    if (host::faultShouldFail("sceSifRebootIop")) return 0;
+    ++g_boot;
+    g_rebooting = true;
+    g_rpcUp = g_loaderUp = g_heapUp = false;
+    g_syncPollsLeft = g_scriptSyncPolls;
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_heldLock);
+    for (HeldCall& h : g_held) h.client = nullptr;  // never served
+  }
+  eeFileIoCloseAll();
+  iopReboot();
+  return 1;
+}
+
+int sceSifSyncIop() {
+  host::traceCall("sceSifSyncIop");
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  if (!g_rebooting) return 1;
+  if (g_syncPollsLeft > 0) {
+    --g_syncPollsLeft;
+    return 0;
+  }
+  g_rebooting = false;
+  return 1;
+}
+
+void eeSifScriptRebootRefusals(int refusals) {
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  g_scriptRefusals = refusals > 0 ? refusals : 0;
+}
+
+void eeSifScriptSyncPolls(int polls) {
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  g_scriptSyncPolls = polls > 0 ? polls : 0;
+}
+
 int sceSifInitIopHeap() {
   host::traceCall("sceSifInitIopHeap");
+  if (host::faultShouldFail("sceSifInitIopHeap")) return -1;
+  std::lock_guard<std::mutex> guard(g_bootLock);
+  if (!rpcUsable()) return -1;
+  g_heapUp = true;
   return 0;
 }
 
 uint32_t sceSifAllocIopHeap(unsigned int size) {
   host::traceCall("sceSifAllocIopHeap", "%u", size);
+  if (!heapUsable()) return 0;
   if (host::faultShouldFail("sceSifAllocIopHeap")) return 0;
   return iopHeapAlloc(size);
 }
 
 int sceSifFreeIopHeap(uint32_t addr) {
   host::traceCall("sceSifFreeIopHeap", "0x%x", addr);
+  if (!heapUsable()) return -1;
   return iopHeapFree(addr) ? 0 : -1;
 }
 
 unsigned int sceSifSetDma(SifDmaTransfer_t* transfers, int count) {
   host::traceCall("sceSifSetDma", "%d", count);
-  if (!transfers || count <= 0) return 0;
+  if (!transfers || count <= 0 || g_rebooting.load()) return 0;
   for (int i = 0; i < count; ++i) {
     const SifDmaTransfer_t& t = transfers[i];
     if (!t.src || t.size <= 0 || !iopMemoryPointer(t.dest, static_cast<uint32_t>(t.size))) return 0;

@@ -444,6 +444,7 @@ int GetThreadId() { return t_threadId; }
 int ChangeThreadPriority(int id, int priority) {
   host::traceCall("ChangeThreadPriority", "%d, %d", id, priority);
   if (priority < 0 || priority > kLowestPriority) return EE_BAD_PRIORITY;
+  if (host::faultShouldFail("ChangeThreadPriority")) return EE_ERROR;
   checkpoint();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id == 0 ? t_threadId : id);

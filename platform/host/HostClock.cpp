@@ -79,6 +79,7 @@ void advanceLocked(uint64_t target) {
       const uint64_t index = g_vblanks.load() + 1;
       g_vblanks.store(index);
       for (int i = 0; i < n; ++i) list[i]->clockVBlank(index, earliest);
+      if (quitDue(index)) quitAt(index);
       const uint64_t limit = frameLimit();
       if (limit != 0 && index > limit) frameLimitPassed(index);
       continue;

@@ -10,7 +10,9 @@
 //     model registers one and raises its overflow interrupts from it).
 // An advance fires every event that falls in (now, target], in time order,
 // on the calling thread; at equal times the vertical blank comes first, then
-// the listeners in registration order. While an event fires, clockNow()
+// the listeners in registration order. After a vertical blank's listeners
+// the clock ends the run when a quit is due or the frame limit is passed
+// (HostFatal.h). While an event fires, clockNow()
 // reads the event's time, so a handler sees the moment it was raised at.
 //
 // Headless runs and tests advance the clock deterministically: a wait for the

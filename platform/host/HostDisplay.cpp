@@ -23,27 +23,30 @@ void fillBlack(uint8_t* pixels, int64_t count) {
   for (int64_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, kBlack, 4);
 }
 
-// The frame moved by (dx, dy) into g_moved, the uncovered pixels black.
+}  // namespace
+
 // Offsets of any size: one beyond the frame leaves it all black.
-const uint8_t* moved(const uint8_t* rgba, int32_t width, int32_t height, int64_t dx, int64_t dy) {
-  const int64_t w = width, h = height;
-  g_moved.resize(static_cast<size_t>(w * h * 4));
+void displayMoveFrame(const DisplayFrame& frame, uint8_t* out) {
+  const int64_t w = frame.width, h = frame.height, dx = frame.dx, dy = frame.dy;
+  if (!frame.rgba || !out || w <= 0 || h <= 0) return;
+  if (dx == 0 && dy == 0) {
+    std::memcpy(out, frame.rgba, static_cast<size_t>(w * h * 4));
+    return;
+  }
   // Columns [x0, x1) of each shown row come from the source's [x0 - dx, x1 - dx).
   const int64_t x0 = std::clamp<int64_t>(dx, 0, w), x1 = std::clamp<int64_t>(w + dx, 0, w);
   for (int64_t y = 0; y < h; ++y) {
-    uint8_t* row = g_moved.data() + y * w * 4;
+    uint8_t* row = out + y * w * 4;
     const int64_t from = y - dy;
     if (from < 0 || from >= h || x0 >= x1) {
       fillBlack(row, w);
       continue;
     }
     fillBlack(row, x0);
-    std::memcpy(row + x0 * 4, rgba + (from * w + x0 - dx) * 4, static_cast<size_t>((x1 - x0) * 4));
+    std::memcpy(row + x0 * 4, frame.rgba + (from * w + x0 - dx) * 4, static_cast<size_t>((x1 - x0) * 4));
     fillBlack(row + x1 * 4, w - x1);
   }
-  return g_moved.data();
 }
-}  // namespace
 
 bool displayAddPresenter(FramePresenter* presenter) {
   if (!presenter) return false;
@@ -77,8 +80,23 @@ uint64_t displayPresent(const uint8_t* rgba, int32_t width, int32_t height) {
   if (!rgba || width <= 0 || height <= 0 || g_count == 0) return frame.number;
   int32_t dx = 0, dy = 0;
   if (g_offsetReader) g_offsetReader(&dx, &dy);
-  if (dx != 0 || dy != 0) frame.rgba = moved(rgba, width, height, dx, dy);
-  for (int i = 0; i < g_count; ++i) g_presenters[i]->present(frame);
+  DisplayFrame shown = frame;  // what presenters that do not move frames receive
+  const bool offset = dx != 0 || dy != 0;
+  frame.dx = dx;
+  frame.dy = dy;
+  for (int i = 0; i < g_count; ++i) {
+    FramePresenter* p = g_presenters[i];
+    if (p->movesFrames()) {
+      p->present(frame);
+      continue;
+    }
+    if (offset && shown.rgba == rgba) {
+      g_moved.resize(static_cast<size_t>(int64_t{width} * height * 4));
+      displayMoveFrame(frame, g_moved.data());
+      shown.rgba = g_moved.data();
+    }
+    p->present(shown);
+  }
   return frame.number;
 }
 

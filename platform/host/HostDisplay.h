@@ -20,6 +20,12 @@
 // installs when the program starts (platform/rw: the driver's first
 // register image against the centred position). Without a reader, or at
 // offset (0, 0), presenters receive the frame itself, untouched.
+//
+// A presenter that copies every frame anyway (the window's triple buffer)
+// answers movesFrames(): it receives the frame as drawn with the offset
+// still to apply in dx, dy and moves it while it copies
+// (displayMoveFrame), so the frame is copied once; the display makes the
+// moved copy only when another presenter needs it.
 #pragma once
 #include <cstdint>
 
@@ -30,13 +36,23 @@ struct DisplayFrame {
   int32_t width;
   int32_t height;
   uint64_t number;  // frames presented before this one
+  // The offset still to apply: 0 except for presenters that move frames.
+  int32_t dx = 0;
+  int32_t dy = 0;
 };
 
 class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
   virtual void present(const DisplayFrame& frame) = 0;
+  // True: present() receives the unmoved frame and its offset.
+  virtual bool movesFrames() const { return false; }
 };
+
+// Writes the frame moved by its (dx, dy) into `out` (width * height * 4
+// bytes, not overlapping the frame), the uncovered border black: the
+// picture every presenter shows. Any thread; nothing is shared.
+void displayMoveFrame(const DisplayFrame& frame, uint8_t* out);
 
 constexpr int kDisplayPresenters = 8;
 

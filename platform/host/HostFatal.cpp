@@ -5,18 +5,53 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace host {
 namespace {
 FatalDrawer g_drawer = nullptr;
 std::atomic<uint64_t> g_frameLimit{0};
 std::atomic<const char*> g_runningScreen{nullptr};
+std::atomic<uint64_t> g_quitFrame{kNoQuitFrame};
+std::atomic<bool> g_quitRequested{false};
+std::atomic<RunEndHook> g_endHook{nullptr};
+// Held by the thread that ends the run, never released: the process ends.
+std::mutex g_ending;
 
-[[noreturn]] void leave(int status) {
+[[noreturn]] void leave(int status) { endRun(status); }
+}  // namespace
+
+void setRunEndHook(RunEndHook hook) { g_endHook.store(hook); }
+
+void endRun(int status) {
+  g_ending.lock();
+  if (RunEndHook hook = g_endHook.exchange(nullptr)) hook(status);
   std::fflush(nullptr);
   std::_Exit(status);
 }
-}  // namespace
+
+void setQuitFrame(uint64_t frame) { g_quitFrame.store(frame); }
+
+uint64_t quitFrame() { return g_quitFrame.load(); }
+
+void requestQuit() { g_quitRequested.store(true); }
+
+bool quitRequested() { return g_quitRequested.load(); }
+
+void clearQuit() {
+  g_quitRequested.store(false);
+  g_quitFrame.store(kNoQuitFrame);
+}
+
+bool quitDue(uint64_t blank) {
+  const uint64_t frame = g_quitFrame.load();
+  return g_quitRequested.load() || (frame != kNoQuitFrame && blank >= frame);
+}
+
+void quitAt(uint64_t blank) {
+  std::fprintf(stderr, "host: quit at vertical blank %" PRIu64 "\n", blank);
+  leave(kExitQuit);
+}
 
 void setFatalDrawer(FatalDrawer drawer) { g_drawer = drawer; }
 
@@ -49,6 +84,9 @@ void setRunningScreen(const char* name) { g_runningScreen.store(name); }
 const char* runningScreen() { return g_runningScreen.load(); }
 
 void assertTrap(const char* report) {
+  // The run's files are completed before the trap: without a debugger the
+  // signal ends the process where it stands.
+  if (RunEndHook hook = g_endHook.exchange(nullptr)) hook(kExitAssertion);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", report ? report : "");
   std::fflush(stderr);

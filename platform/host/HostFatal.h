@@ -9,6 +9,12 @@
 //     the installed drawer until the window closes, then exits the same way.
 // The line the system itself prints before a fatal screen ("REDSCREEN ...")
 // is printed by its own code; these functions only end the run.
+//
+// Every end of a run from inside it (a fatal state, the frame limit, a quit)
+// goes through endRun: the launcher's end hook completes what the run writes
+// (the PNG frames, the WAV file), standard output and error are flushed, and
+// the process exits with the status at once, without unwinding the console
+// program's threads.
 #pragma once
 #include <cstdint>
 
@@ -62,9 +68,40 @@ class RunningScreen {
   const char* m_previous;
 };
 
-// The breakpoint trap after a failed assertion: prints the report on
-// standard error and raises SIGTRAP (a debugger stops here; without one the
-// process ends with that signal).
+// Quitting. A run quits when the vertical blank of its quit frame starts
+// (the input script's "<frame> quit", armed by the launcher; frame 0 quits
+// at the first blank) or at the first blank after requestQuit (the window
+// closed). The clock checks both at every vertical blank, before the frame
+// limit, so a quit on the blank that passes the limit still answers 0. The
+// run prints
+//   host: quit at vertical blank <n>
+// on standard error and ends with kExitQuit.
+constexpr int kExitQuit = 0;
+constexpr uint64_t kNoQuitFrame = ~uint64_t{0};
+void setQuitFrame(uint64_t frame);  // kNoQuitFrame (the default): none
+uint64_t quitFrame();
+// Any thread; the run ends at the next vertical blank. clearQuit forgets a
+// request and the quit frame (tests).
+void requestQuit();
+bool quitRequested();
+void clearQuit();
+// True when vertical blank `blank` ends the run (the quit frame has come or
+// a quit was asked for).
+bool quitDue(uint64_t blank);
+[[noreturn]] void quitAt(uint64_t blank);
+
+// The end hook: called once, on the ending thread, before the process exits
+// from inside the run (endRun), with the status it will exit with. It must
+// not end the run itself. Null: none.
+using RunEndHook = void (*)(int status);
+void setRunEndHook(RunEndHook hook);
+// Ends the run with `status` (any thread): the hook, the flush, the exit. A
+// second thread that ends the run meanwhile waits for the first one's exit.
+[[noreturn]] void endRun(int status);
+
+// The breakpoint trap after a failed assertion: runs the end hook, prints
+// the report on standard error and raises SIGTRAP (a debugger stops here;
+// without one the process ends with that signal).
 [[noreturn]] void assertTrap(const char* report);
 
 }  // namespace host

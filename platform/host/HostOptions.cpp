@@ -21,8 +21,8 @@ bool parseSeed(const char* text, uint32_t* out) {
   return true;
 }
 
-// A frame count: 1 to 4294967295, decimal only.
-bool parseFrameLimit(const char* text, uint64_t* out) {
+// A count of frames: 1 to 4294967295, decimal only.
+bool parseCount(const char* text, uint64_t* out) {
   if (!text || *text < '0' || *text > '9') return false;
   errno = 0;
   char* end = nullptr;
@@ -32,13 +32,24 @@ bool parseFrameLimit(const char* text, uint64_t* out) {
   return true;
 }
 
+bool takeText(const char* value, std::string* out) {
+  if (!out->empty() || !*value) return false;
+  *out = value;
+  return true;
+}
+
 }  // namespace
+
+const char* hostOptionsUsage() {
+  return "host options: [--data-root DIR] [--write-root DIR] [--seed N] [--frame-limit N]\n"
+         "              [--input-script FILE] [--frames DIR [--frames-every N]] [--audio-wav FILE] [--window]\n";
+}
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
   HostOptions options;
-  bool haveData = false, haveWrite = false;
+  bool haveData = false, haveWrite = false, haveEvery = false;
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+    const char* arg = argv[i] ? argv[i] : "";
     std::string name = arg;
     const char* value = nullptr;
     const size_t equals = name.find('=');
@@ -48,13 +59,27 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     } else if (i + 1 < argc) {
       value = argv[i + 1];
     }
-    const bool separate = equals == std::string::npos;
+    bool separate = equals == std::string::npos;
     bool ok = value != nullptr;
-    if (name == "--seed") {
+    if (name == "--window") {
+      // A flag: no value of its own, so the next argument is an option again.
+      ok = separate && !options.window;
+      options.window = true;
+      separate = false;
+    } else if (name == "--seed") {
       ok = ok && !options.hasSeed && parseSeed(value, &options.seed);
       options.hasSeed = true;
     } else if (name == "--frame-limit") {
-      ok = ok && options.frameLimit == 0 && parseFrameLimit(value, &options.frameLimit);
+      ok = ok && options.frameLimit == 0 && parseCount(value, &options.frameLimit);
+    } else if (name == "--frames-every") {
+      ok = ok && !haveEvery && parseCount(value, &options.framesEvery);
+      haveEvery = true;
+    } else if (name == "--input-script") {
+      ok = ok && takeText(value, &options.inputScript);
+    } else if (name == "--frames") {
+      ok = ok && takeText(value, &options.framesDir);
+    } else if (name == "--audio-wav") {
+      ok = ok && takeText(value, &options.audioWav);
     } else if (name == "--data-root") {
       ok = ok && !haveData && *value;
       haveData = true;
@@ -72,6 +97,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
       return false;
     }
     if (separate) ++i;
+  }
+  if (haveEvery && options.framesDir.empty()) {
+    if (error) *error = "host option \"--frames-every\" needs \"--frames\"";
+    return false;
   }
   if (!options.dataRoot.empty()) filesSetDataRoot(options.dataRoot.c_str());
   if (!options.writeRoot.empty()) filesSetWriteRoot(options.writeRoot.c_str());

@@ -9,12 +9,18 @@
 //   --frame-limit <n>    past n vertical blanks the run stops with a line
 //                        naming the running screen and status 5 (HostFatal.h);
 //                        1 to 4294967295
+//   --input-script <file> the pads' script (docs/input-script.md)
+//   --frames <dir>       presented frames written as PNG into dir
+//   --frames-every <n>   every nth presented frame only (1 to 4294967295;
+//                        only with --frames)
+//   --audio-wav <file>   the mixed sound as a WAV file
+//   --window             the SDL window instead of a headless run (no value)
 //
-// Each option may also be written "--name=value". The program applies what
-// it needs: the roots and the frame limit are set here when the parse
-// succeeds; the seed is the
-// program's to hand to the core library's seed setter before anything
-// draws a random number. Main thread, at start-up.
+// Each option with a value may also be written "--name=value". The program
+// applies what it needs: the roots and the frame limit are set here when
+// the parse succeeds; the rest is the launcher's (HostMain.h) to apply, and
+// the seed the program's to hand to the core library's seed setter before
+// anything draws a random number. Main thread, at start-up.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,11 +33,20 @@ struct HostOptions {
   uint64_t frameLimit = 0;  // 0: not given
   std::string dataRoot;   // empty: not given
   std::string writeRoot;
+  std::string inputScript;  // empty: not given
+  std::string framesDir;
+  uint64_t framesEvery = 1;
+  std::string audioWav;
+  bool window = false;
 };
 
+// The usage lines of the host options, for a program's message after a
+// refused option.
+const char* hostOptionsUsage();
+
 // Parses argv[1 .. argc - 1]. False, with `error` naming the argument, on an
-// unknown option, a missing or malformed value or an option given twice;
-// nothing is applied then. On success the roots and the frame limit given
+// unknown option, a missing or malformed value, an option given twice or
+// --frames-every without --frames; nothing is applied then. On success the roots and the frame limit given
 // are set.
 bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error);
 

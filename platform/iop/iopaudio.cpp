@@ -704,6 +704,10 @@ void iopStartAudioModule() {
     // Sound memory is made once; a block is zeroed when it is handed out
     // (spuAlloc), and nothing reads outside the blocks in use.
     if (m.spu.size() != kZAudioSoundMemoryBytes) m.spu.assign(kZAudioSoundMemoryBytes, 0);
+    // The kept batches' buffers at their largest at once: how batches fall
+    // into the ring depends on the host's timing, and buffers grown as they
+    // came would make the program's heap figures differ from run to run.
+    for (std::vector<uint8_t>& kept : m.lastBatches) kept.reserve(kMaxBatchBytes);
     resetState(m);
     startOutput(m);
     m.ms = static_cast<uint32_t>(m.mixedFrames / 48);
@@ -788,12 +792,17 @@ bool iopAudioBankAttached(int handle) {
   return slot >= 0 && g_module.banks[static_cast<size_t>(slot)].active;
 }
 
-void iopAudioResetForTest() {
+void iopStopAudioModule() {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   host::clockRemoveListener(&g_clock);
   resetState(g_module);
   g_module.started = false;
   g_module.output = false;
+}
+
+void iopAudioResetForTest() {
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  iopStopAudioModule();
   g_module.lastBatchCount = 0;
   g_module.log.clear();
 }

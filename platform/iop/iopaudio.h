@@ -38,6 +38,11 @@ constexpr int kZAudioKeptBatches = 16;
 // Registers the server and starts the module (called when "ZAudio.irx"
 // loads; loading it again keeps the running module).
 void iopStartAudioModule();
+// Stops the module as a reboot of the IOP does (iopReboot): its banks,
+// voices, streams and sound memory are forgotten and the output stops until
+// a module needs it again; sinks stay registered. The next load starts it
+// afresh.
+void iopStopAudioModule();
 // Starts the sound processor's output without the module (the movie sound
 // driver, platform/iop/iopsdrdrv.h, loaded on its own): mixing runs on the
 // clock from now on into the sinks. The module's start does it too.
@@ -106,6 +111,6 @@ uint32_t iopAudioSoundMemoryUsed();
 int iopAudioBanksHeld();
 // True when the bank of this handle is attached (it can play).
 bool iopAudioBankAttached(int handle);
-// Stops the module and forgets everything (sinks stay registered); the next
-// load starts it afresh.
+// iopStopAudioModule, and the lines printed and batches kept are forgotten
+// too (sinks stay registered).
 void iopAudioResetForTest();

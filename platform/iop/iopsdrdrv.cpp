@@ -178,7 +178,9 @@ IopSdrState iopSdrState() {
                      s.blocksPlayed, s.areaSilent};
 }
 
-void iopSdrResetForTest() {
+void iopStopSdrDriver() {
   std::lock_guard<std::mutex> guard(g_lock);
   g_sdr = Sdr{};
 }
+
+void iopSdrResetForTest() { iopStopSdrDriver(); }

@@ -68,6 +68,9 @@ constexpr int kSdrReplyBytes = 16;
 // Registers the server (called when "SDRDRV.IRX" loads; loading it again
 // keeps the running driver) and starts the sound processor's output.
 void iopStartSdrDriver();
+// Stops the driver as a reboot of the IOP does (iopReboot): its volumes,
+// transfer and input area are forgotten; the next load starts it afresh.
+void iopStopSdrDriver();
 
 // ---- the mixer's side (called under the audio module's lock) -------------------
 // True when the processor's input adds nothing and nothing of it moves that
@@ -88,5 +91,5 @@ struct IopSdrState {
   bool areaSilent;
 };
 IopSdrState iopSdrState();
-// Forgets everything (the next load starts the driver afresh).
+// iopStopSdrDriver (tests).
 void iopSdrResetForTest();

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <cstring>
+
+#include "eesif.h"
 #include "iopaudio.h"
 #include "iopfileserver.h"
 #include "iopmemory.h"
@@ -13,16 +16,23 @@ SifRpcServerData_t g_servers[kIopMaxServers];
 std::mutex g_registryLock;
 
 // Modules whose servers run in-process; every other module loads as a
-// driver that starts nothing.
+// driver that starts nothing. `stop` forgets a module's own state (null:
+// it keeps none beyond its server).
 struct Module {
   const char* name;
   void (*start)();
+  void (*stop)();
 };
 const Module kModules[] = {
-    {"ZFileio.irx", iopStartFileServer},
-    {"ZAudio.irx", iopStartAudioModule},
-    {"SDRDRV.IRX", iopStartSdrDriver},
+    {"ZFileio.irx", iopStartFileServer, nullptr},
+    {"ZAudio.irx", iopStartAudioModule, iopStopAudioModule},
+    {"SDRDRV.IRX", iopStartSdrDriver, iopStopSdrDriver},
 };
+
+// The file names of the modules loaded since the IOP booted.
+constexpr int kModuleNameLength = 64;
+char g_loaded[kIopMaxModules][kModuleNameLength];
+int g_loadedCount = 0;  // every load, also past the table's room
 
 SifRpcServerData_t* find(uint32_t id) {
   for (SifRpcServerData_t& s : g_servers)
@@ -67,6 +77,14 @@ int iopCallServer(SifRpcServerData_t* server, unsigned int fno, const uint8_t* r
 
 bool iopLoadModule(const char* moduleName) {
   if (!moduleName) return false;
+  {
+    std::lock_guard<std::mutex> guard(g_registryLock);
+    if (g_loadedCount < kIopMaxModules) {
+      std::strncpy(g_loaded[g_loadedCount], moduleName, kModuleNameLength - 1);
+      g_loaded[g_loadedCount][kModuleNameLength - 1] = 0;
+    }
+    ++g_loadedCount;
+  }
   for (const Module& m : kModules) {
     if (strcasecmp(m.name, moduleName) == 0) {
       m.start();
@@ -76,7 +94,21 @@ bool iopLoadModule(const char* moduleName) {
   return false;
 }
 
-void iopResetForTest() {
+bool iopModuleLoaded(const char* moduleName) {
+  if (!moduleName) return false;
+  std::lock_guard<std::mutex> guard(g_registryLock);
+  const int kept = g_loadedCount < kIopMaxModules ? g_loadedCount : kIopMaxModules;
+  for (int i = 0; i < kept; ++i)
+    if (strcasecmp(g_loaded[i], moduleName) == 0) return true;
+  return false;
+}
+
+int iopModulesLoaded() {
+  std::lock_guard<std::mutex> guard(g_registryLock);
+  return g_loadedCount;
+}
+
+void iopReboot() {
   {
     std::lock_guard<std::mutex> guard(g_registryLock);
     for (SifRpcServerData_t& s : g_servers) {
@@ -84,6 +116,14 @@ void iopResetForTest() {
       s.module = nullptr;
       s.handler = nullptr;
     }
+    g_loadedCount = 0;
   }
+  for (const Module& m : kModules)
+    if (m.stop) m.stop();
   iopHeapReset();
+}
+
+void iopResetForTest() {
+  iopReboot();
+  eeSifResetHeldForTest();
 }

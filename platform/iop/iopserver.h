@@ -35,10 +35,25 @@ SifRpcServerData_t* iopFindServer(uint32_t id);
 int iopCallServer(SifRpcServerData_t* server, unsigned int fno, const uint8_t* request, int requestSize,
                   uint8_t* reply, int replySize);
 
-// Starts the servers of the module with this file name (for example
-// "ZFileio.irx"; case is ignored). True when the module is known.
+// Records the module with this file name (for example "ZFileio.irx"; case
+// is ignored) as loaded and starts its servers. True when the module is one
+// whose servers run here; any other name is recorded and starts nothing.
 bool iopLoadModule(const char* moduleName);
+// True when a module of this file name (case ignored) has loaded since the
+// IOP last booted. The record keeps the first kIopMaxModules names.
+constexpr int kIopMaxModules = 32;
+bool iopModuleLoaded(const char* moduleName);
+// Modules loaded since the IOP last booted (each load counts).
+int iopModulesLoaded();
 
-// Tests: unregisters every server and empties the IOP heap. No client may be
-// using a server.
+// The IOP boots again (sceSifRebootIop, eesif.h): every module stops (its
+// state is forgotten, so the next load starts it afresh), every server is
+// unregistered, the record of loaded modules and the IOP heap are emptied.
+// IOP memory keeps its bytes, as memory does. No client may be inside a
+// server call.
+void iopReboot();
+
+// Tests: the IOP as after iopReboot, and the SIF layer's test state reset
+// too (eeSifResetHeldForTest: no held calls, no reboot in progress or
+// scripted, every service up). No client may be using a server.
 void iopResetForTest();

@@ -32,20 +32,25 @@ namespace rwraster {
 using Frame = host::DisplayFrame;
 using FramePresenter = host::FramePresenter;
 
-// Writes every frame it receives to <folder>/frame-000000.png,
-// frame-000001.png, ... (counting the frames it has received). A frame that
-// cannot be written is reported on stderr once per presenter; drawing goes
-// on. Add it to the host display (host::displayAddPresenter).
+// Writes every frame it receives, or every `every`th from the first, to
+// <folder>/frame-NNNNNN.png, NNNNNN counting the frames it has received from
+// 0 (every 30: frame-000000.png, frame-000030.png, ...). Each file is
+// complete when present() returns. A frame that cannot be written is
+// reported on stderr once per presenter; drawing goes on. Add it to the
+// host display (host::displayAddPresenter).
 class PngFramePresenter : public host::FramePresenter {
  public:
-  explicit PngFramePresenter(const char* folder);
+  explicit PngFramePresenter(const char* folder, uint64_t every = 1);
   void present(const Frame& frame) override;
   bool failed() const { return m_failed; }
-  uint64_t written() const { return m_received; }
+  uint64_t received() const { return m_received; }
+  uint64_t written() const { return m_written; }
 
  private:
   char m_folder[512];
+  uint64_t m_every;
   uint64_t m_received = 0;
+  uint64_t m_written = 0;
   bool m_failed = false;
 };
 

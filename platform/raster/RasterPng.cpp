@@ -41,15 +41,19 @@ bool writePng(const char* path, const uint8_t* rgba, int32_t width, int32_t heig
   return ok;
 }
 
-PngFramePresenter::PngFramePresenter(const char* folder) {
+PngFramePresenter::PngFramePresenter(const char* folder, uint64_t every) : m_every(every ? every : 1) {
   std::snprintf(m_folder, sizeof m_folder, "%s", folder ? folder : ".");
   mkdir(m_folder, 0777);  // an existing folder is fine; a failure shows at the first write
 }
 
 void PngFramePresenter::present(const Frame& frame) {
+  const uint64_t index = m_received++;
+  if (index % m_every != 0) return;
   char path[600];
-  std::snprintf(path, sizeof path, "%s/frame-%06llu.png", m_folder, static_cast<unsigned long long>(m_received++));
-  if (!writePng(path, frame.rgba, frame.width, frame.height) && !m_failed) {
+  std::snprintf(path, sizeof path, "%s/frame-%06llu.png", m_folder, static_cast<unsigned long long>(index));
+  if (writePng(path, frame.rgba, frame.width, frame.height)) {
+    ++m_written;
+  } else if (!m_failed) {
     m_failed = true;
     std::fprintf(stderr, "frames: cannot write %s\n", path);
   }

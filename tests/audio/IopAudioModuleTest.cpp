@@ -13,6 +13,7 @@
 #include "eesif.h"
 #include "iopaudio.h"
 #include "iopmemory.h"
+#include "iopsdrdrv.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ class IopAudioModule : public testing::Test {
     iopAudioResetForTest();
     ASSERT_GT(sceSifLoadModule("host0:iop/modules/ZAudio.irx", 0, nullptr), 0);
     ASSERT_EQ(sceSifBindRpc(&client, kZAudioServerId, 0), 0);
+  }
+  void TearDown() override {
+    eeSifResetHeldForTest();  // no reboot left in progress or services down
+    iopSdrResetForTest();
   }
   void init(uint16_t maxBanks = 4) {
     alignas(64) uint8_t req[16] = {12, 0, 0, 0, static_cast<uint8_t>(maxBanks), 0, 2, 8, 0x01, 0x11, 0x01, 0x00};
@@ -52,6 +57,30 @@ TEST_F(IopAudioModule, RecordsBeforeInitialisationAreRefused) {
   init();
   EXPECT_EQ(batch({2, 5}), kBatchComplete);
   EXPECT_EQ(batch({}), kBatchComplete);
+}
+
+// A reboot of the IOP stops the module: once loaded again after the
+// start-up's re-initialisation it starts afresh, uninitialised, with no bank
+// and no sound memory in use; the movie sound driver is forgotten too.
+TEST_F(IopAudioModule, ARebootStopsTheModuleAndTheNextLoadStartsItAfresh) {
+  init();
+  ASSERT_EQ(batch({2, 5}), kBatchComplete);
+  ASSERT_GT(sceSifLoadModule("host0:iop/modules/SDRDRV.IRX", 0, nullptr), 0);
+  ASSERT_TRUE(iopSdrState().loaded);
+
+  ASSERT_EQ(sceSifRebootIop("cdrom0:\\IOP\\MODULES\\IOPRP23.IMG;1"), 1);
+  ASSERT_EQ(sceSifSyncIop(), 1);
+  EXPECT_FALSE(iopSdrState().loaded);
+  EXPECT_EQ(batch({2, 5}), 0xFFFFFFFFu);  // no server, and a binding of the old boot
+  ASSERT_EQ(sceSifInitRpc(0), 0);
+  ASSERT_EQ(sceSifLoadFileReset(), 0);
+  ASSERT_GT(sceSifLoadModule("host0:iop/modules/ZAudio.irx", 0, nullptr), 0);
+  ASSERT_EQ(sceSifBindRpc(&client, kZAudioServerId, 0), 0);
+  EXPECT_EQ(batch({2, 5}), kBatchComplete | kAssertFailed);
+  EXPECT_EQ(iopAudioBanksHeld(), 0);
+  EXPECT_EQ(iopAudioSoundMemoryUsed(), 0u);
+  init();
+  EXPECT_EQ(batch({2, 5}), kBatchComplete);
 }
 
 TEST_F(IopAudioModule, EachBadRecordSetsTheFlagInItsReplyOnly) {

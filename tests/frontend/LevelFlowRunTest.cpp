@@ -288,7 +288,8 @@ namespace {
 
 // The end-game dispatch after "dreskflr" (row 1 of Levels: 3, 18, 111, 112,
 // 113), each type set by the test a few frames into the level: what comes
-// next, worked from the application cycle's table. The completion's tally
+// next, worked from the application cycle's table (the sub types, whose
+// columns name no level of the game, refused to the front end). The completion's tally
 // is left with X and the save screen answers GO TO NEXT LEVEL (no saved
 // game selected: the choice at once).
 TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
@@ -300,8 +301,9 @@ TEST_F(LevelFlow, TheEndGameDispatchAfterDreskflr) {
   const Case kCases[] = {
       {eEndGameLevelReset, 1, eEndGameLevelReset, 1, 1, 1},
       {eEndGameFrontEndFailed2, 1, eEndGameFrontEndFailed2, 1, -1, 1},
-      {eEndGameSub1, 1, eEndGameSub1, 18, 1, 1},
-      {eEndGameSub3, 1, eEndGameSub3, 112, 1, 1},
+      // Refused: their columns name no level; to the front end.
+      {eEndGameSub1, 1, eEndGameFrontEnd, 1, -1, 1},
+      {eEndGameSub3, 1, eEndGameFrontEnd, 1, -1, 1},
       // The previous level's column 0 (row 5: 8); previous and current swap.
       {eEndGamePreviouslyPlayedLevel, 5, eEndGamePreviouslyPlayedLevel, 8, 5, 1},
       // The completion: column 0 (3) becomes the level to load and current.

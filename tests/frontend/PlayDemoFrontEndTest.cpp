@@ -445,11 +445,13 @@ TEST_F(PlayDemoFrontEnd, TheWalkEndsAtTheMainMenuWithTheOptionsAndLevel1SavedOnT
            Lines{"patch 0 at 114", "patch 0 at 114", "patch 3 at 114"} + kMenuChange + Lines{"patch 3 at 114"} +
            kMenuChange + Lines{"patch 6 at 114"}},
       // X on door 1 (3): the music follows the door menu's fade; the front
-      // end ends with the music purged; the loading screen's patch 10; the
+      // end ends; level 1's intro movie plays; the music purged (served
+      // with the next sound frame); the loading screen's patch 10; the
       // hand-over record of door 1 at the level's first frame.
       {"door 1: X, the level", 3666,
        Lines{"patch 3 at 114"} + menuFade(96, 20) + Lines{"fader 100"} + menuFade(16, 0) +
-           Lines{"screen -", "music purge", "patch 10 at 114", "screen QuimblesGame",
+           Lines{"screen -", "PlayMovie(\"movies/dreskflr.pss\", 0)", "music purge", "patch 10 at 114",
+                 "screen QuimblesGame",
                  "hand-over level 1 torvo collision on"}},
       // START: the pause menu's panel (2); X on RESUME (3), the panel hides.
       {"pause: START, RESUME", 4255, {"patch 2 at 114", "patch 3 at 114", "patch 2 at 114"}},

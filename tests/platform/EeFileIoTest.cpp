@@ -1,6 +1,7 @@
 // The console's synchronous file calls over the host's file devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "HostFiles.h"
 #include "HostTrace.h"
 #include "eefileio.h"
+#include "eesif.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +41,7 @@ class EeFileIo : public testing::Test {
     host::faultClear();
   }
   void TearDown() override {
+    eeSifResetHeldForTest();  // no reboot left in progress
     eeFileIoResetForTest();
     host::faultClear();
     host::traceEnable(false);
@@ -176,6 +179,27 @@ TEST_F(EeFileIo, FaultsAndTrace) {
       "sceLseek(0, 0, 0)", "sceClose(0)", "sceClose(0)",
   };
   EXPECT_EQ(host::traceLines(), expected);
+}
+
+// A reboot of the IOP closes every descriptor (they are the IOP's handles);
+// resetting the file system keeps them.
+TEST_F(EeFileIo, ARebootClosesEveryDescriptorAndTheFileSystemResetKeepsThem) {
+  host::traceClear();
+  host::traceEnable(true);
+  ASSERT_EQ(sceOpen("host0:sound/bank.bin", SCE_RDONLY), 0);
+  ASSERT_EQ(sceOpen("host0:notes.txt", SCE_RDONLY), 1);
+  EXPECT_EQ(sceFsReset(), 0);
+  char byte = 0;
+  EXPECT_EQ(sceRead(1, &byte, 1), 1);
+  EXPECT_EQ(byte, 'o');
+  ASSERT_EQ(sceSifRebootIop("cdrom0:\\IOP\\MODULES\\IOPRP23.IMG;1"), 1);
+  EXPECT_EQ(sceRead(0, &byte, 1), -9);
+  EXPECT_EQ(sceRead(1, &byte, 1), -9);
+  EXPECT_EQ(sceOpen("host0:notes.txt", SCE_RDONLY), 0);  // lowest free again
+  EXPECT_EQ(sceFsReset(), 0);
+  EXPECT_EQ(sceRead(0, &byte, 1), 1);
+  const auto lines = host::traceLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sceFsReset()"), 2);
 }
 
 }  // namespace

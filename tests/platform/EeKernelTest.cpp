@@ -10,6 +10,7 @@
 
 #include "HostClock.h"
 #include "HostFault.h"
+#include "HostTrace.h"
 #include "eekernel.h"
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(EeKernel, PrioritiesAreRecorded) {
   host::faultArm("CreateThread");
   bad.entry = sleeper;
   EXPECT_EQ(CreateThread(&bad), EE_ERROR);
+}
+
+// The start-up raises the main thread by its own id: ChangeThreadPriority(
+// GetThreadId(), 64).
+TEST_F(EeKernel, TheMainThreadChangesItsPriorityByItsOwnId) {
+  host::traceClear();
+  host::traceEnable(true);
+  ASSERT_EQ(GetThreadId(), 1);
+  const int before = ReferThreadPriority(0);
+  EXPECT_EQ(ChangeThreadPriority(GetThreadId(), 64), before);
+  EXPECT_EQ(ReferThreadPriority(0), 64);
+  EXPECT_EQ(ReferThreadPriority(1), 64);
+  ASSERT_TRUE(host::faultArm("ChangeThreadPriority"));
+  EXPECT_EQ(ChangeThreadPriority(GetThreadId(), 10), EE_ERROR);
+  EXPECT_EQ(ReferThreadPriority(1), 64);
+  EXPECT_EQ(host::traceLines(), (std::vector<std::string>{"ChangeThreadPriority(1, 64)",
+                                                          "ChangeThreadPriority(1, 10)"}));
+  host::traceEnable(false);
+  host::traceClear();
 }
 
 TEST_F(EeKernel, WaitsAreBoundedByTheWaitLimit) {

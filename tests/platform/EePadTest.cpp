@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -283,7 +285,12 @@ TEST_F(EePad, BadScriptLinesNameTheLineAndChangeNothing) {
       {"1 0 sticks 1 2 3", "input script line 1: sticks takes four values: lx ly rx ry (0 to 255)"},
       {"1 0 sticks 1 2 3 256", "input script line 1: bad stick value '256' (0 to 255)"},
       {"1 0 sticks 1 2 +3 4", "input script line 1: bad stick value '+3' (0 to 255)"},
-      {"1 0", "input script line 1: expected \"<frame> <port> plug|buttons|sticks ...\""},
+      {"1 0", "input script line 1: expected \"<frame> <port> plug|buttons|sticks ...\" or \"<frame> quit\""},
+      {"1", "input script line 1: expected \"<frame> <port> plug|buttons|sticks ...\" or \"<frame> quit\""},
+      {"5 quit now", "input script line 1: quit takes no port and no values"},
+      {"5 0 quit", "input script line 1: unknown command 'quit' (plug, buttons or sticks)"},
+      {"x quit", "input script line 1: bad frame number 'x'"},
+      {"18446744073709551615 quit", "input script line 1: bad frame number '18446744073709551615'"},
   };
   openBoth();
   std::string error;
@@ -300,6 +307,119 @@ TEST_F(EePad, BadScriptLinesNameTheLineAndChangeNothing) {
   ASSERT_EQ(scePadRead(0, 0, report), kEePadReportSize);
   EXPECT_EQ(report[3], 0xFF & ~0x80);
   EXPECT_FALSE(eePadLoadScript("1 0 nope", nullptr));  // no message asked for
+}
+
+// "<frame> quit": the earliest frame of the script loaded last is kept for
+// the launcher; it plays no pad and ends nothing by itself.
+TEST_F(EePad, QuitLinesKeepTheEarliestFrame) {
+  struct Case {
+    const char* text;
+    uint64_t quit;
+  };
+  const Case cases[] = {
+      {"", kEePadNoQuit},
+      {"0 0 plug dualshock\n", kEePadNoQuit},
+      {"600 quit\n", 600},
+      {"900 quit\n300 quit   # the earlier one counts\n450 quit", 300},
+      {"0\tquit", 0},
+      {"18446744073709551614 quit", 18446744073709551614ull},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(eePadLoadScript(c.text, &error)) << c.text << ": " << error;
+    EXPECT_EQ(eePadScriptQuitFrame(), c.quit) << c.text;
+  }
+  // A refused script keeps the quit of the one before; a new one replaces it.
+  ASSERT_TRUE(eePadLoadScript("40 quit", nullptr));
+  EXPECT_FALSE(eePadLoadScript("10 quit\n11 0 jump", nullptr));
+  EXPECT_EQ(eePadScriptQuitFrame(), 40u);
+  ASSERT_TRUE(eePadLoadScript("1 0 plug digital", nullptr));
+  EXPECT_EQ(eePadScriptQuitFrame(), kEePadNoQuit);
+  // The clock runs past the quit frame: nothing ends.
+  ASSERT_TRUE(eePadLoadScript("2 quit\n1 0 plug dualshock", nullptr));
+  openBoth();
+  host::clockAdvanceTo(host::clockVBlankTime(5));
+  EXPECT_EQ(host::clockVBlankCount(), 5u);
+  EXPECT_EQ(eePadPlugged(0), EePadKind::DualShock);
+}
+
+// The window's posts wait under the lock until the library's next call,
+// after the script's due events; the latest post of a port wins.
+TEST_F(EePad, PostedInputIsAppliedAtTheNextCall) {
+  openBoth();
+  ASSERT_TRUE(eePadLoadScript("0 0 plug dualshock\n0 0 buttons SQUARE\n2 0 buttons CIRCLE", nullptr));
+  const uint8_t pushed[4] = {0, 255, 128, 10};
+  const uint8_t centred[4] = {128, 128, 128, 128};
+  unsigned char report[kEePadReportSize];
+  auto pressed = [&](int port) {
+    EXPECT_EQ(scePadRead(port, 0, report), kEePadReportSize);
+    return static_cast<uint16_t>(~(report[2] * 256 + report[3]));
+  };
+  // Posted before the first call: the script's frame-0 events, then the post.
+  eePadPostState(0, EE_PAD_X, centred);
+  eePadPostState(0, EE_PAD_X | EE_PAD_L1, pushed);
+  EXPECT_EQ(pressed(0), EE_PAD_X | EE_PAD_L1);
+  EXPECT_EQ(report[6], 0);
+  EXPECT_EQ(report[7], 255);
+  EXPECT_EQ(report[4], 128);
+  EXPECT_EQ(report[5], 10);
+  // Held until something else changes it: a script event on its frame.
+  host::clockAdvanceToNextVBlank();
+  EXPECT_EQ(pressed(0), EE_PAD_X | EE_PAD_L1);
+  host::clockAdvanceToNextVBlank();
+  EXPECT_EQ(pressed(0), EE_PAD_CIRCLE);
+  EXPECT_EQ(report[6], 0) << "the sticks stay where the post left them";
+  // A plug goes before the state of the same post; port 1 on its own.
+  eePadPostState(1, EE_PAD_START, centred);
+  eePadPostPlug(1, EePadKind::DualShock);
+  EXPECT_EQ(scePadGetState(1, 0), PAD_STATE_CONNECTED);
+  EXPECT_EQ(pressed(1), EE_PAD_START);
+  eePadPostPlug(1, EePadKind::None);
+  EXPECT_EQ(scePadGetState(1, 0), PAD_STATE_DISCONNECTED);
+  EXPECT_EQ(pressed(0), EE_PAD_CIRCLE);
+  // Ports outside 0..1 are ignored.
+  eePadPostState(2, EE_PAD_X, centred);
+  eePadPostPlug(-1, EePadKind::DualShock);
+  EXPECT_EQ(pressed(0), EE_PAD_CIRCLE);
+}
+
+// From another thread: posts taken by the pad calls, and the published
+// motor records read while the pad calls change them.
+TEST_F(EePad, PostsAndMotorRecordsCrossThreads) {
+  openBoth();
+  eePadPlug(0, EePadKind::DualShock);
+  const unsigned char align[kEePadActuatorBytes] = {0, 1, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(scePadSetActAlign(0, 0, align), 1);
+  waitForPad(0);
+  EXPECT_EQ(eePadMotorStatePublished(0).align[1], 1);
+  std::atomic<bool> done{false};
+  std::thread window([&] {
+    const uint8_t sticks[4] = {128, 128, 128, 128};
+    for (uint16_t i = 0; !done.load(); ++i) {
+      eePadPostState(0, static_cast<uint16_t>(i & 0x00FF), sticks);
+      const EePadMotorState m = eePadMotorStatePublished(0);
+      EXPECT_EQ(m.smallMotor, m.direct[0]);
+      EXPECT_EQ(m.largeMotor, m.direct[1]);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    const unsigned char direct[kEePadActuatorBytes] = {static_cast<unsigned char>(i & 1),
+                                                       static_cast<unsigned char>(i & 0xFF), 0, 0, 0, 0};
+    ASSERT_EQ(scePadSetActDirect(0, 0, direct), 1);
+    unsigned char report[kEePadReportSize];
+    ASSERT_EQ(scePadRead(0, 0, report), kEePadReportSize);
+    EXPECT_EQ(report[2], 0xFF) << "only the low byte's buttons are posted";
+  }
+  done.store(true);
+  window.join();
+  const EePadMotorState last = eePadMotorStatePublished(0);
+  EXPECT_EQ(last.directCount, 2000);
+  EXPECT_EQ(last.smallMotor, 1);
+  EXPECT_EQ(last.largeMotor, 1999 & 0xFF);
+  // Plugging again clears the record, published at once.
+  eePadPlug(0, EePadKind::Digital);
+  EXPECT_EQ(eePadMotorStatePublished(0).directCount, 0);
+  EXPECT_EQ(eePadMotorStatePublished(0).largeMotor, 0);
 }
 
 TEST_F(EePad, ScriptFromAFile) {

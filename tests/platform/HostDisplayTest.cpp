@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "HostDisplay.h"
@@ -135,6 +136,66 @@ TEST_F(HostDisplayOffset, WithoutAnOffsetTheFrameItselfIsPresented) {
   present();
   EXPECT_EQ(capture.received, source.data());
   EXPECT_EQ(capture.frames, 2);
+}
+
+// A presenter that moves frames itself receives the frame as drawn and the
+// offset; moving it gives the picture the others receive, and they still
+// receive a moved copy with no offset left, whatever the order.
+struct SelfMover : host::FramePresenter {
+  void present(const host::DisplayFrame& frame) override {
+    received = frame.rgba;
+    dx = frame.dx;
+    dy = frame.dy;
+    rgba.assign(static_cast<size_t>(frame.width) * frame.height * 4, 0);
+    host::displayMoveFrame(frame, rgba.data());
+  }
+  bool movesFrames() const override { return true; }
+  const uint8_t* received = nullptr;
+  int32_t dx = 0, dy = 0;
+  std::vector<uint8_t> rgba;
+};
+
+TEST_F(HostDisplayOffset, APresenterThatMovesFramesGetsTheOffset) {
+  struct Offset {
+    int32_t dx, dy;
+  };
+  const Offset offsets[] = {{-5, 3}, {5, -3}, {0, 1}, {7, 5}, {8, 0}, {0, 0}};
+  host::displaySetOffsetReader(testOffset);
+  for (bool moverFirst : {true, false}) {
+    host::displayResetForTest();
+    SelfMover mover;
+    Capture plain;
+    if (moverFirst) host::displayAddPresenter(&mover);
+    host::displayAddPresenter(&plain);
+    if (!moverFirst) host::displayAddPresenter(&mover);
+    struct Spy : host::FramePresenter {
+      void present(const host::DisplayFrame& frame) override { offsets.push_back({frame.dx, frame.dy}); }
+      std::vector<std::pair<int32_t, int32_t>> offsets;
+    } spy;
+    host::displayAddPresenter(&spy);
+    for (const Offset& o : offsets) {
+      SCOPED_TRACE(testing::Message() << "offset " << o.dx << ", " << o.dy << (moverFirst ? ", mover first" : ""));
+      g_dx = o.dx;
+      g_dy = o.dy;
+      present();
+      EXPECT_EQ(mover.received, source.data());
+      EXPECT_EQ(mover.dx, o.dx);
+      EXPECT_EQ(mover.dy, o.dy);
+      EXPECT_EQ(mover.rgba, plain.rgba);
+      EXPECT_EQ(plain.received == source.data(), o.dx == 0 && o.dy == 0);
+    }
+    for (const auto& seen : spy.offsets) EXPECT_EQ(seen, std::make_pair(0, 0));
+  }
+  // Offset (-5, 3) by hand: rows 0-2 black, pixel (0, 3) from (5, 0).
+  host::displayResetForTest();
+  SelfMover alone;
+  host::displayAddPresenter(&alone);
+  g_dx = -5;
+  g_dy = 3;
+  present();
+  const uint8_t* row3 = alone.rgba.data() + 3 * kWidth * 4;
+  EXPECT_EQ(std::vector<uint8_t>(row3, row3 + 4), (std::vector<uint8_t>{15, 20, 30, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(alone.rgba.begin(), alone.rgba.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
 // ---- the driver's reader -------------------------------------------------------------

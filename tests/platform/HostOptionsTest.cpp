@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostClock.h"
@@ -57,13 +58,26 @@ TEST(HostOptions, BadOptionsAreRefusedAndApplyNothing) {
       {"--seed", "12abc"},
       {"--seed", ""},
       {"--seed", "1", "--seed", "2"},   // twice
-      {"--data-root", "/tmp/x", "--frames", "3"},  // unknown option
+      {"--data-root", "/tmp/x", "--frame", "3"},  // unknown option
       {"seed"},
       {"--frame-limit", "0"},           // no limit is not a limit
       {"--frame-limit", "-5"},
       {"--frame-limit", "0x10"},        // decimal only
       {"--frame-limit", "4294967296"},
       {"--frame-limit", "5", "--frame-limit=6"},
+      {"--window=yes"},                 // a flag takes no value
+      {"--window", "--window"},
+      {"--window", "1"},                // "1" is no option
+      {"--frames-every", "2"},          // without --frames
+      {"--frames", "/tmp/f", "--frames-every", "0"},
+      {"--frames", "/tmp/f", "--frames-every", "x"},
+      {"--frames", "/tmp/f", "--frames-every", "2", "--frames-every", "3"},
+      {"--frames", ""},
+      {"--frames", "/tmp/f", "--frames=/tmp/g"},
+      {"--input-script"},
+      {"--input-script", "a", "--input-script", "b"},
+      {"--audio-wav="},
+      {"--audio-wav", "a.wav", "--audio-wav", "a.wav"},
   };
   for (const auto& args : bad) {
     const Parsed p = parse(args);
@@ -113,6 +127,81 @@ TEST(HostFrameLimitDeathTest, PastTheLimitTheRunStopsNamingTheScreen) {
       testing::ExitedWithCode(host::kExitHang), "passed in no screen");
 }
 
+// A quit ends the run when its blank starts, after the blank's listeners,
+// through the end hook, with status 0; it wins over the frame limit on the
+// same blank.
+void endHook(int status) { std::fprintf(stderr, "end hook %d\n", status); }
+
+TEST(HostQuitDeathTest, TheQuitFrameEndsTheRunAtItsBlank) {
+  struct Case {
+    uint64_t quitFrame;
+    uint64_t frameLimit;
+    const char* output;
+  };
+  const Case cases[] = {
+      {3, 0, "blank 1\nblank 2\nhost: quit at vertical blank 3\nend hook 0\n$"},
+      {0, 0, "host: quit at vertical blank 1\nend hook 0\n$"},
+      {3, 2, "blank 1\nblank 2\nhost: quit at vertical blank 3\nend hook 0\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          host::clockResetForTest();
+          host::setFrameLimit(c.frameLimit);
+          host::setQuitFrame(c.quitFrame);
+          host::setRunEndHook(endHook);
+          for (int i = 0; i < 10; ++i) std::fprintf(stderr, "blank %llu\n", (unsigned long long)host::clockAdvanceToNextVBlank());
+          std::exit(9);
+        },
+        testing::ExitedWithCode(host::kExitQuit), c.output);
+  }
+  // The frame limit passed first still ends with its own status, the hook
+  // told so.
+  EXPECT_EXIT(
+      {
+        host::clockResetForTest();
+        host::setFrameLimit(1);
+        host::setQuitFrame(3);
+        host::setRunEndHook(endHook);
+        for (int i = 0; i < 10; ++i) host::clockAdvanceToNextVBlank();
+        std::exit(9);
+      },
+      testing::ExitedWithCode(host::kExitHang), "passed in no screen\nend hook 5\n$");
+}
+
+TEST(HostQuitDeathTest, AQuitAskedFromAnotherThreadEndsAtTheNextBlank) {
+  EXPECT_EXIT(
+      {
+        host::clockResetForTest();
+        host::clockAdvanceToNextVBlank();
+        std::thread window([] { host::requestQuit(); });
+        window.join();
+        std::fprintf(stderr, "asked\n");
+        host::clockAdvance(host::kClockNsPerSecond / 120);  // no blank on the way
+        std::fprintf(stderr, "still running\n");
+        host::clockAdvanceToNextVBlank();
+        std::exit(9);
+      },
+      testing::ExitedWithCode(0), "asked\nstill running\nhost: quit at vertical blank 2\n$");
+}
+
+TEST(HostQuit, NothingDueUntilArmedOrAsked) {
+  host::clearQuit();
+  EXPECT_EQ(host::quitFrame(), host::kNoQuitFrame);
+  EXPECT_FALSE(host::quitDue(1));
+  EXPECT_FALSE(host::quitDue(~uint64_t{0} - 1));
+  host::setQuitFrame(10);
+  EXPECT_FALSE(host::quitDue(9));
+  EXPECT_TRUE(host::quitDue(10));
+  EXPECT_TRUE(host::quitDue(11));
+  host::clearQuit();
+  host::requestQuit();
+  EXPECT_TRUE(host::quitRequested());
+  EXPECT_TRUE(host::quitDue(1));
+  host::clearQuit();
+  EXPECT_FALSE(host::quitRequested());
+}
+
 TEST(HostFrameLimit, ScreensNestAndPutTheirNameBack) {
   EXPECT_EQ(host::runningScreen(), nullptr);
   {
@@ -124,6 +213,42 @@ TEST(HostFrameLimit, ScreensNestAndPutTheirNameBack) {
     EXPECT_STREQ(host::runningScreen(), "QuimblesFrontEnd");
   }
   EXPECT_EQ(host::runningScreen(), nullptr);
+}
+
+// The launcher's options are only read here: the forms each takes, with the
+// rest of the line still read after a flag.
+TEST(HostOptions, TheLaunchersOptionsAreRead) {
+  struct Row {
+    std::vector<const char*> args;
+    const char* script;
+    const char* frames;
+    uint64_t every;
+    const char* wav;
+    bool window;
+  };
+  const Row rows[] = {
+      {{}, "", "", 1, "", false},
+      {{"--window"}, "", "", 1, "", true},
+      {{"--window", "--seed", "4"}, "", "", 1, "", true},
+      {{"--input-script", "s.txt", "--frames=out", "--frames-every", "30", "--audio-wav", "a.wav"}, "s.txt", "out",
+       30, "a.wav", false},
+      {{"--frames-every=4294967295", "--window", "--frames", "d", "--input-script=t"}, "t", "d", 4294967295u, "",
+       true},
+  };
+  for (const Row& r : rows) {
+    const Parsed p = parse(r.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.inputScript, r.script);
+    EXPECT_EQ(p.options.framesDir, r.frames);
+    EXPECT_EQ(p.options.framesEvery, r.every);
+    EXPECT_EQ(p.options.audioWav, r.wav);
+    EXPECT_EQ(p.options.window, r.window);
+  }
+  EXPECT_EQ(parse({"--window", "--seed", "4"}).options.seed, 4u);
+  const Parsed refused = parse({"--frames-every", "2"});
+  EXPECT_EQ(refused.error, "host option \"--frames-every\" needs \"--frames\"");
+  EXPECT_EQ(parse({"--window=1"}).error, "bad or repeated value for host option \"--window\"");
+  EXPECT_EQ(parse({"--fullscreen"}).error, "unknown host option \"--fullscreen\"");
 }
 
 TEST(HostOptions, RootsAreSet) {

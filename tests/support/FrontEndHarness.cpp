@@ -9,6 +9,7 @@
 #include "HostFatal.h"
 #include "QuimblesApplicationSettings.h"
 #include "QuimblesFE_GameInterface.h"
+#include "QuimblesApplication.h"
 #include "QuimblesBonusPreGameScreen.h"
 #include "QuimblesBonusResultsScreen.h"
 #include "QuimblesFadingScreen.h"
@@ -78,6 +79,7 @@ FrontEndHarness::FrontEndHarness(const Options& options) : m_options(options) {
   // A fresh run of the program.
   QuimblesTitleScreen::resetRunsCounterForTest();
   QuimblesFrontEnd::m_bFirstLoad = true;
+  QuimblesApplication::resetCycleForTest();
   FE_GameInterface.setLevelToLoad(1);
   FE_GameInterface.setCharacterToFollow("torvo");
   FE_GameInterface.setCameraCollisionFlag(true);
@@ -92,8 +94,7 @@ FrontEndHarness::FrontEndHarness(const Options& options) : m_options(options) {
 }
 
 FrontEndHarness::~FrontEndHarness() {
-  delete m_bonusPreGame;
-  m_bonusPreGame = nullptr;
+  m_level->app().releaseForTest();
   host::clockRemoveListener(m_listener.get());
   m_listener.reset();
   host::setRunningScreen(nullptr);
@@ -142,228 +143,48 @@ void FrontEndHarness::restartClock() {
   clock.tick();
 }
 
-void FrontEndHarness::intro() {
-  QuimblesIntroScreen screen;
-  screen.set_iTextDictionaryID(-1);
-  screen.setBgrPicture("Davi");
-  screen.set_fLifeTime(3.0f);
-  screen.set_fFadeSpeed(2.0f);
-  screen.set_iSoundID(-1);
-  screen.set_bButtonTermination(true);
-  screen.ShowScreen();
-}
+void FrontEndHarness::intro() { QuimblesApplication::showLegalPicture(); }
 
-bool FrontEndHarness::title() {
-  RWWrapper* rw = m_level->renderer();
-  QuimblesLoadingScreen::instance()->set_DebugingText("Splash screen loading");
-  rw->setTextureDictionary(3, "Spltexts");
-  QuimblesTitleScreen::instance();
-  QuimblesLoadingScreen::instance()->Finish();
-  restartClock();
-  QuimblesTitleScreen::instance()->doJob();
-  QuimblesTitleScreen::kill_instance();
-  rw->saveTextureDictionary(3, "Spltexts");
-  rw->destroyTextureDictionary(3);
-  delete m_bonusPreGame;
-  m_bonusPreGame = nullptr;
-  rw->CreateWorld(0, nullptr);
-  // A level set (after a completed level) passes the front end by: on with
-  // the front-end stage's end as if it had chosen that level.
-  if (m_currentLevel < 0) return false;
-  FE_GameInterface.setLevelToLoad(m_currentLevel);
-  QuimblesFadingScreen::instance()->set_FadingStyle(0);
-  makeBonusRules();
-  endFrontEndStage();
-  return true;
-}
-
-void FrontEndHarness::makeBonusRules() {
-  if (FE_GameInterface.getLevelToLoad() < kFirstBonusLevel) return;
-  delete m_bonusPreGame;
-  m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
-}
-
-void FrontEndHarness::endFrontEndStage() {
-  RWWrapper* rw = m_level->renderer();
-  rw->DestroyWorld(0, false);
-  rw->destroyTextureDictionary(1);
-  m_currentLevel = m_previousLevel = FE_GameInterface.getLevelToLoad();
-}
+bool FrontEndHarness::title() { return m_level->app().titleStage(m_level->timer()); }
 
 int FrontEndHarness::frontEnd(int startMode) {
-  QuimblesFrontEnd* frontEnd = SRB_NEW QuimblesFrontEnd();
-  FE_GameInterface.setLevelToLoad(-1);
-  if (!frontEnd->initialize(startMode)) {
-    frontEnd->destroy();
-    delete frontEnd;
-    return -1;
-  }
-  restartClock();
-  QuimblesLoadingScreen::instance()->Finish();
-  QuimblesFadingScreen::instance()->set_FadingStyle(0);
-  m_frontEnd = frontEnd;
-  frontEnd->makeChoice(m_level->timer());
-  m_frontEnd = nullptr;
-  QuimblesFadingScreen::instance()->set_FadingStyle(0);
-  // A bonus level's rules are made now, for the level chosen.
-  makeBonusRules();
-  frontEnd->destroy();
-  delete frontEnd;
-  endFrontEndStage();
+  if (!m_level->app().frontEndStage(m_level->timer(), startMode)) return -1;
   return FE_GameInterface.getLevelToLoad();
 }
+
+int FrontEndHarness::levelStage() {
+  if (m_level->app().levelStage(m_level->timer()) == QuimblesApplication::kNextFailed) return -1;
+  return FE_GameInterface.getEndGameType();
+}
+
+void FrontEndHarness::dispatch() { m_level->app().dispatch(m_level->timer()); }
+
+bool FrontEndHarness::cycle() { return m_level->app().cycle(m_level->timer()); }
+
+int FrontEndHarness::currentLevel() const { return gCurrentMacroLevel; }
+int FrontEndHarness::previousLevel() const { return gPreviousLevel; }
+void FrontEndHarness::setLevels(int current, int previous) {
+  gCurrentMacroLevel = current;
+  gPreviousLevel = previous;
+}
+const FrontEndHarness::Statistics& FrontEndHarness::lastStatistics() const {
+  return m_level->app().lastStatistics();
+}
+QuimblesFrontEnd* FrontEndHarness::frontEndScreen() const { return m_level->app().getFrontEnd(); }
+QuimblesSaveGameScreen* FrontEndHarness::saveGameScreen() const { return QuimblesSaveGameScreen::running(); }
+QuimblesTallyScreen* FrontEndHarness::tallyScreen() const { return QuimblesTallyScreen::running(); }
+QuimblesBonusResultsScreen* FrontEndHarness::bonusResultsScreen() const { return QuimblesBonusResultsScreen::running(); }
+QuimblesBonusPreGameScreen* FrontEndHarness::bonusPreGameScreen() const { return m_level->app().getBonusHelp(); }
 
 int FrontEndHarness::saveScreen() {
   QuimblesSaveGameScreen* screen = SRB_NEW QuimblesSaveGameScreen();
   int result = -1;
   if (screen->initialize(false)) {
     restartClock();
-    m_saveScreen = screen;
     result = screen->makeChoice(m_level->timer());
-    m_saveScreen = nullptr;
   }
   delete screen;
   return result;
-}
-
-}  // namespace harness
-
-namespace harness {
-
-int FrontEndHarness::levelStage() {
-  RWWrapper* rw = m_level->renderer();
-  const int number = FE_GameInterface.getLevelToLoad();
-  QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
-  loading->Start(false);
-  loading->set_DebugingText("Game data loading");
-  // The session's start: no end yet.
-  FE_GameInterface.setEndGameType(eEndGameNone);
-  m_level->setLevelNumber(static_cast<uint32_t>(number < 0 ? 0 : number));
-  if (number < 0 || number >= kLevelRows || !m_level->load()) {
-    m_level->unload();
-    rw->setInGame(false);
-    rw->set_ToKeep30fps(false);
-    return -1;
-  }
-  restartClock();
-  loading->Finish();
-  if (m_bonusPreGame) m_bonusPreGame->makeChoice(m_level->timer());
-  rw->set_ToKeep30fps(true);
-  loading->setTexture(-1);
-  char text[96];
-  std::snprintf(text, sizeof text, "Ingame memory: %d bytes, %d blocks",
-                static_cast<int>(SRBMemory::m_TotalAllocatedMemory), static_cast<int>(SRBMemory::m_NumberOfAllocations));
-  loading->set_DebugingText(text);
-  rw->setInGame(true);
-  rw->setLevelNumber(static_cast<uint32_t>(number));
-  EntityList::m_LevelNumber = number;
-  HUDManager* hud = HUDManager::existingInstance();
-  if (hud) {
-    if (HUDHeldObject* held = hud->get_HUDHeld()) held->SetHeldObject(nullptr);
-    hud->Reset();
-  }
-  {
-    // Whole in-game frames until one ends on the faded-out session.
-    host::RunningScreen running("QuimblesGame");
-    for (;;) {
-      m_level->runFrames(1);
-      if (!m_level->lastFrameWentOn()) break;
-    }
-  }
-  m_level->unload();
-  // A bonus game always ends through its results: play again or the front
-  // end.
-  if (m_currentLevel >= kFirstBonusLevel) {
-    QuimblesBonusResultsScreen* results = SRB_NEW QuimblesBonusResultsScreen();
-    restartClock();
-    m_results = results;
-    const int choice = results->makeChoice(m_level->timer());
-    m_results = nullptr;
-    delete results;
-    FE_GameInterface.setEndGameType(choice == 0 ? eEndGameLevelReset : eEndGameFrontEnd);
-  }
-  rw->setInGame(false);
-  rw->set_ToKeep30fps(false);
-  dispatch();
-  loading->Start(false);
-  std::snprintf(text, sizeof text, "MEMORY: AFTER GAME= %d bytes, %d blocks",
-                static_cast<int>(SRBMemory::m_TotalAllocatedMemory), static_cast<int>(SRBMemory::m_NumberOfAllocations));
-  loading->set_DebugingText(text);
-  return FE_GameInterface.getEndGameType();
-}
-
-void FrontEndHarness::dispatch() {
-  const int row = m_currentLevel;
-  switch (FE_GameInterface.getEndGameType()) {
-    case eEndGameFrontEnd:
-    case eEndGameFrontEndFailed:
-    case eEndGameFrontEndFailed2:
-      m_currentLevel = -1;
-      break;
-    case eEndGameLevelReset:
-      break;
-    case eEndGameNextLevel:
-      completion();
-      break;
-    case eEndGameSub1:
-    case eEndGameSub2:
-    case eEndGameSub3:
-    case eEndGameSub4:
-      FE_GameInterface.setLevelToLoad(Levels[row][FE_GameInterface.getEndGameType() - eEndGameSub1 + 1]);
-      break;
-    default: {
-      const int previous = m_previousLevel;
-      FE_GameInterface.setLevelToLoad(Levels[previous][0]);
-      m_previousLevel = m_currentLevel;
-      m_currentLevel = previous;
-      break;
-    }
-  }
-}
-
-void FrontEndHarness::completion() {
-  const int played = m_currentLevel;
-  if (played != kFinalLevel) {
-    QuimblesTallyScreen* tally = SRB_NEW QuimblesTallyScreen();
-    restartClock();
-    m_tally = tally;
-    tally->makeChoice(m_level->timer());
-    m_tally = nullptr;
-    delete tally;
-  }
-  // The AI's values stay after its end until the next level's start.
-  const HUD_DATA& values = CAIManager::instance()->m_HUD;
-  HUDManager* hud = HUDManager::existingInstance();
-  Statistics stats;
-  stats.level = played;
-  stats.coins = static_cast<uint32_t>(static_cast<int>(values.Screams));
-  stats.cans = static_cast<uint32_t>(static_cast<int>(values.Canisters));
-  stats.mice = static_cast<uint32_t>(hud ? hud->get_iBestScares() : 0);
-  // 30 minus the best scare time; a time above 30 stores 0.
-  const int left = 30 - (hud ? hud->get_fBestScareTime() : 0);
-  stats.time = static_cast<uint32_t>(left < 0 ? 0 : left);
-  stats.lives = static_cast<uint32_t>(static_cast<int>(values.Lives));
-  m_statistics = stats;
-  SRBMemcard::instance()->updateLevelStatistics(played, true, stats.coins, stats.cans, stats.mice, stats.time,
-                                                stats.lives);
-  int choice = saveScreen();
-  if (played == kFinalLevel) choice = QuimblesSaveGameScreen::kMainMenu;
-  if (choice == QuimblesSaveGameScreen::kMainMenu) {
-    FE_GameInterface.setEndGameType(eEndGameFrontEnd);
-    m_currentLevel = -1;
-    return;
-  }
-  const bool bonus = choice == QuimblesSaveGameScreen::kBonusLevel;
-  const int next = Levels[played][bonus ? 1 : 0];
-  FE_GameInterface.setLevelToLoad(next);
-  m_currentLevel = next;
-  if (bonus) {
-    delete m_bonusPreGame;
-    m_bonusPreGame = SRB_NEW QuimblesBonusPreGameScreen();
-  }
-  // After the final level as the previous one, the next level goes through
-  // the title screen (which passes the front end by).
-  if (m_previousLevel == kFinalLevel) m_previousLevel = m_currentLevel;
 }
 
 }  // namespace harness

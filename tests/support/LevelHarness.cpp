@@ -24,6 +24,7 @@
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesLoadingScreen.h"
+#include "QuimblesApplication.h"
 #include "QuimblesGame.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesGameSound.h"
@@ -135,7 +136,7 @@ DemoData::~DemoData() {
 // ---- the harness ----------------------------------------------------------------------------------
 
 LevelHarness::LevelHarness(const Options& options)
-    : m_options(options), m_boundingVolumes(g_showEntityBoundingVolume) {
+    : m_options(options), m_app(std::make_unique<QuimblesApplication>()), m_boundingVolumes(g_showEntityBoundingVolume) {
   resetLayer();
   FE_GameInterface.setEndGameType(eEndGameNone);
   // Without sound the game runs as after a failed start-up of sound: no
@@ -260,53 +261,46 @@ bool LevelHarness::load() {
   // The application starts the loading screen without its text before the
   // session (which picks the level's picture) and ends it after.
   if (m_options.hud) QuimblesLoadingScreen::instance()->Start(false);
-  m_game = std::make_unique<QuimblesGame>();
-  const bool initialised = m_game->initialize();
-  if (!initialised) {
-    m_game->destroy();
-    m_game.reset();
-  }
+  // The application's session: made and initialised, or given back again.
+  const bool initialised = m_app->startGame();
   if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();
   m_wentOn = initialised;
   return initialised;
 }
 
-Level* LevelHarness::level() const { return m_game ? Level::existingInstance() : nullptr; }
+QuimblesGame* LevelHarness::game() const { return m_app->getGame(); }
 
-bool LevelHarness::paused() const { return m_game && m_game->isPaused(); }
+Level* LevelHarness::level() const { return game() ? Level::existingInstance() : nullptr; }
+
+bool LevelHarness::paused() const { return game() && game()->isPaused(); }
 
 void LevelHarness::togglePause() {
-  if (m_game) m_game->togglePause();
+  if (QuimblesGame* session = game()) session->togglePause();
 }
 
 void LevelHarness::resume() {
-  if (m_game && m_game->isPaused()) m_game->endPause(1);
+  if (QuimblesGame* session = game())
+    if (session->isPaused()) session->endPause(1);
 }
 
 void LevelHarness::runFrames(int n) {
   for (int i = 0; i < n; ++i) {
-    m_ran.clear();
-    // The application's in-game loop: the profiler's frame, its evolve
-    // (mainloop, then the game sound's frame), the clock's tick.
-    VexResetTimers();
-    VexStartTimer(0);
-    m_wentOn = m_game ? m_game->mainloop(*m_timer) : true;
-    if (m_game)
-      for (int s = 0; s < m_game->lastFrameStepCount(); ++s) m_ran.push_back(m_game->lastFrameStep(s));
-    GameSound::instance()->gameFrame();
+    // The application's in-game loop body: the profiler's frame around its
+    // evolve (mainloop, then the game sound's frame) and the clock's tick;
+    // then, with sound, every file operation let finish.
+    m_wentOn = m_app->inGameFrame(*m_timer);
     if (m_options.sound) settleFiles();
+    m_ran.clear();
+    if (QuimblesGame* session = game())
+      for (int s = 0; s < session->lastFrameStepCount(); ++s) m_ran.push_back(session->lastFrameStep(s));
     m_ran.push_back(eFrameStep::GameSoundFrame);
-    m_timer->tick();
     m_ran.push_back(eFrameStep::ClockTick);
-    VexStopTimer(0);
-    VexConvertTimers();
   }
 }
 
 void LevelHarness::unload() {
-  if (!m_game) return;
-  m_game->destroy();
-  m_game.reset();
+  if (!game()) return;
+  m_app->endGame();
   settleFiles();
 }
 

@@ -66,6 +66,7 @@
 #include "ZVec3.h"
 
 class Level;
+class QuimblesApplication;
 class QuimblesGame;
 class RWWrapper;
 class SorbelCamera;
@@ -160,7 +161,10 @@ class LevelHarness {
   // The current level while a session runs, else null.
   Level* level() const;
   // The session between load and unload, else null.
-  QuimblesGame* game() const { return m_game.get(); }
+  QuimblesGame* game() const;
+  // The application whose session the harness plays (the front-end harness
+  // runs its stages).
+  QuimblesApplication& app() { return *m_app; }
   RWWrapper* renderer() const { return m_rw; }
   const GameTimer& timer() const { return *m_timer; }
   GameTimer& timer() { return *m_timer; }
@@ -190,7 +194,7 @@ class LevelHarness {
   Options m_options;
   std::unique_ptr<GameTimer> m_timer;
   std::unique_ptr<SorbelCamera> m_placed;
-  std::unique_ptr<QuimblesGame> m_game;
+  std::unique_ptr<QuimblesApplication> m_app;
   std::unique_ptr<rwraster::RasterDevice> m_device;
   std::unique_ptr<rwraster::PngFramePresenter> m_png;
   RWWrapper* m_rw = nullptr;

@@ -55,4 +55,22 @@ TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
   }
 }
 
+// date.inf, which start-up copies over the 7-character placeholder of the
+// debug menu's version text: a date MMDDYY and a version letter, nothing
+// more (no line end).
+TEST(DemoData, TheVersionFileIsADateAndALetterInSevenBytes) {
+  std::FILE* file = std::fopen((std::string(QUIMBLES_DEMO_DATA) + "/date.inf").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char text[16] = {};
+  const size_t read = std::fread(text, 1, sizeof text, file);
+  std::fclose(file);
+  ASSERT_EQ(read, 7u);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(text[i] >= '0' && text[i] <= '9') << i;
+  const int month = (text[0] - '0') * 10 + (text[1] - '0');
+  const int day = (text[2] - '0') * 10 + (text[3] - '0');
+  EXPECT_TRUE(month >= 1 && month <= 12) << month;
+  EXPECT_TRUE(day >= 1 && day <= 31) << day;
+  EXPECT_TRUE(text[6] >= 'a' && text[6] <= 'z') << text[6];
+}
+
 }  // namespace

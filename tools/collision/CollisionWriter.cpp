@@ -422,6 +422,16 @@ Polygon triangle(int a, int b, int c, std::uint32_t properties, float friction) 
   return Polygon{{a, b, c}, properties, friction};
 }
 
+// A solid block from (x0, y0, z0) to (x1, y1, z1): its top facing up (8)
+// and its four sides facing out (2); no bottom.
+void addBlock(Zone& zone, float x0, float y0, float z0, float x1, float y1, float z1) {
+  addQuad(zone, Vec3{x0, y1, z0}, Vec3{x0, y1, z1}, Vec3{x1, y1, z1}, Vec3{x1, y1, z0}, 8, 0.8f);
+  addWallX(zone, x0, z0, z1, y0, y1, false);
+  addWallX(zone, x1, z0, z1, y0, y1, true);
+  addWallZ(zone, z0, x0, x1, y0, y1, false);
+  addWallZ(zone, z1, x0, x1, y0, y1, true);
+}
+
 }  // namespace
 
 Bytes binary(const Zone& zone) {
@@ -686,6 +696,19 @@ Zone demoPit() {
   Zone zone;
   addRoom(zone, -1500.0f, -1500.0f, 1500.0f, 1500.0f, -1300.0f, 0.0f);
   buildOctree(zone, Vec3{-1500.0f, -1300.0f, -1500.0f}, Vec3{1500.0f, 0.0f, 1500.0f}, 4, 2);
+  return zone;
+}
+
+Zone demoGarage() {
+  Zone zone;
+  addRoom(zone, -800.0f, -600.0f, 800.0f, 600.0f, 0.0f, 300.0f);
+  addCeiling(zone, -800.0f, -600.0f, 800.0f, 600.0f, 300.0f);
+  // The cars: a body, then its cabin standing on it.
+  for (const float west : {-560.0f, 360.0f}) {
+    addBlock(zone, west, 0.0f, 60.0f, west + 200.0f, 80.0f, 480.0f);
+    addBlock(zone, west + 20.0f, 80.0f, 160.0f, west + 180.0f, 150.0f, 380.0f);
+  }
+  buildOctree(zone, Vec3{-800.0f, 0.0f, -600.0f}, Vec3{800.0f, 300.0f, 600.0f}, 4, 2);
   return zone;
 }
 

@@ -127,6 +127,15 @@ Zone demoArena();
 // wumpel_z1, the Wumpel bonus game's pit: a floor from -1500 to 1500 in x
 // and z at y -1300, walls up to y 0 facing in.
 Zone demoPit();
+// pgarage_z1, the garage of level 3: a room from -800 to 800 in x and -600
+// to 600 in z, the floor (1) at y 0, four walls 300 high facing in and the
+// ceiling on them facing down (2), its first six polygons; then two parked cars against the north wall,
+// each a body 200 wide (x), 420 long (z from 60 to 480) and 80 high with a
+// cabin 160 x 220 on it up to y 150, both blocks' tops (8) up and sides (2)
+// out: the west car's body from x -560 to -360, the east car's from 360 to
+// 560.
+Zone demoGarage();
+constexpr int kGarageRoomPolygons = 6;
 // The player: a sphere r 50 at (0, 50, 0) with child spheres r 25 at y 25
 // and 75, and a trigger sphere r 100.
 Entity demoQuimble();

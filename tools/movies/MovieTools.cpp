@@ -570,6 +570,9 @@ const std::vector<MovieSpec>& movieSpecs() {
       {"carbbust", 320, 224, 30, "movies/carbbust.pss", world(0, 83), 18, true},
       {"trailer", 320, 224, 30, "movies/trailer.pss", world(0, 97), 18, true},
       {"demo_dreskflr", 320, 224, 30, "demos/dreskflr.pss", world(0, 101), 18, true},
+      // The closing pair after the final level: widescreen, then actual size.
+      {"ending", 320, 224, 30, "movies/ending.pss", world(0, 107), 18, true},
+      {"demo_congrats", 320, 224, 30, "demos/congrats.pss", world(0, 109), 18, true},
       {"fixture_640x480", 640, 480, 26, nullptr, bars, 3, false},
       {"fixture_320x240", 320, 240, 12, nullptr, bars, 3, false},
       {"fixture_one", 320, 240, 1, nullptr, bars, 3, false},

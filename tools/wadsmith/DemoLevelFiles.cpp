@@ -637,4 +637,63 @@ const char kWumpelFile[] =
     "  }\n"
     "}\n";
 
+// Level 3: the garage (collwriter::demoGarage) with two parked cars against
+// its north wall. torvo (his origin at the hips, his feet 90 below it)
+// starts with his feet 60 above the floor in the middle of the garage's
+// south half, facing the cars, and drops onto the floor. No AI or dialogue
+// tables of its own: the game plays it with level 1's.
+const char kPgarageFile[] =
+    "// pgarage: level 3, the garage.\n"
+    "LEVEL \"pgarage\"\n"
+    "{\n"
+    "  ZONELIST 1\n"
+    "  {\n"
+    "    ZONE \"Garage\"\n"
+    "    {\n"
+    "      SCENEGEOMETRY 1 { RWBSP \"pgarage_z1.bsp\" }\n"
+    "      COLLISIONDATA { COLLISIONFILE \"pgarage_z1\" }\n"
+    "      ENTITYLIST\n"
+    "      {\n"
+    "        LIGHT { NAME \"garage_ambient\" TYPE \"Ambient\" COLOR 0.35 0.35 0.4 }\n"
+    "        LIGHT\n"
+    "        {\n"
+    "          NAME \"garage_lamp\"\n"
+    "          TYPE \"Point\"\n"
+    "          POSITION 0.0 280.0 0.0\n"
+    "          COLOR 1.0 0.95 0.8\n"
+    "          RADIUS 900.0\n"
+    "          TARGETTYPE 1\n"
+    "          PROPERTIES 10\n"
+    "        }\n"
+    "        LIGHT\n"
+    "        {\n"
+    "          NAME \"shadow_light\"\n"
+    "          TYPE \"Directional\"\n"
+    "          DIRECTION 0.3 -1.0 0.4\n"
+    "          COLOR 0.8 0.8 0.75\n"
+    "          PROPERTIES 10\n"
+    "        }\n"
+    "        PLAYER\n"
+    "        {\n"
+    "          NAME \"torvo\"\n"
+    "          RESOURCE \"torvo\"\n"
+    "          POSITION 0.0 150.0 -250.0\n"
+    "          DIRECTION 0.0 0.0 1.0\n"
+    "          PROPERTIES 40\n"
+    "        }\n"
+    "        SPAWNPOINT\n"
+    "        {\n"
+    "          NAME \"start01\"\n"
+    "          POSITION 0.0 0.0 -250.0\n"
+    "          FOR_PLAYER 1\n"
+    "          START 1\n"
+    "          RESPAWN 1\n"
+    "          FOR_NPC 0\n"
+    "        }\n"
+    "        STANDARDCAMERA { NAME \"followcam\" POSITION 0.0 140.0 -550.0 RADIUS 45.0 }\n"
+    "      }\n"
+    "    }\n"
+    "  }\n"
+    "}\n";
+
 }  // namespace demolevel

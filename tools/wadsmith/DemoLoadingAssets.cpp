@@ -122,9 +122,99 @@ Rgb pixel(int px, int py) {
   return y < 120.0f ? sky(y) : floorAt(x, y);
 }
 
+// ---- level 3's picture: the garage ------------------------------------------------------------
+
+// Its concrete floor below the back wall's foot (row 132), in perspective,
+// with yellow bay lines running into the picture, darker into the distance.
+Rgb garageFloorAt(float x, float y) {
+  const float depth = y - 130.0f;
+  const float z = 2600.0f / depth;
+  const float across = (x - 128.0f) * z / 120.0f;
+  const Rgb near{112, 112, 118}, far{70, 72, 80};
+  Rgb c = mix(far, near, std::fmin(1.0f, depth / 126.0f));
+  // Bay lines every 60 across, 2.5 wide.
+  const float bay = std::fabs(std::fmod(across + 3000.0f, 60.0f) - 30.0f);
+  if (bay > 27.5f) c = mix(c, Rgb{210, 176, 40}, 0.85f);
+  // Oil stains.
+  if (inCircle(x, y, 70.0f, 196.0f, 10.0f) || inCircle(x, y, 182.0f, 214.0f, 12.0f)) c = mix(c, Rgb{40, 40, 46}, 0.5f);
+  return c;
+}
+
+// A car seen from behind: its body, the dark rear window, red lamps, tyres
+// and its shadow. left and right bound the body, bottom is its ground line.
+bool car(float x, float y, float left, float right, float bottom, Rgb paint, Rgb* out) {
+  const float width = right - left, mid = (left + right) * 0.5f;
+  const float bodyTop = bottom - width * 0.42f, roof = bottom - width * 0.78f;
+  // Tyres below the body's sides.
+  if (y >= bottom - 4.0f && y < bottom + 6.0f &&
+      ((x >= left + 4.0f && x < left + 18.0f) || (x >= right - 18.0f && x < right - 4.0f))) {
+    *out = Rgb{20, 20, 22};
+    return true;
+  }
+  // The cabin: narrower towards the roof.
+  const float inset = 8.0f + (bodyTop - y) / (bodyTop - roof) * 10.0f;
+  if (y >= roof && y < bodyTop && x >= left + inset && x < right - inset) {
+    const bool glass = y >= roof + 4.0f && x >= left + inset + 4.0f && x < right - inset - 4.0f;
+    *out = glass ? mix(Rgb{30, 38, 60}, Rgb{70, 90, 120}, (y - roof) / (bodyTop - roof)) : paint;
+    return true;
+  }
+  if (y >= bodyTop && y < bottom && x >= left && x < right) {
+    // Tail lamps, a number plate, a darker bumper.
+    if (y >= bodyTop + 6.0f && y < bodyTop + 13.0f && (x < left + 16.0f || x >= right - 16.0f)) {
+      *out = Rgb{230, 40, 30};
+    } else if (y >= bodyTop + 14.0f && y < bodyTop + 21.0f && std::fabs(x - mid) < 14.0f) {
+      *out = Rgb{230, 230, 220};
+    } else if (y >= bottom - 8.0f) {
+      *out = Rgb{34, 34, 38};
+    } else {
+      const float light = 1.0f - (y - bodyTop) / (bottom - bodyTop) * 0.45f;
+      *out = Rgb{paint.r * light, paint.g * light, paint.b * light};
+    }
+    return true;
+  }
+  // The shadow on the floor.
+  if (y >= bottom + 6.0f && y < bottom + 11.0f && x >= left - 4.0f && x < right + 4.0f) {
+    *out = Rgb{36, 36, 42};
+    return true;
+  }
+  return false;
+}
+
+Rgb garagePixel(int px, int py) {
+  const float x = static_cast<float>(px) + 0.5f, y = static_cast<float>(py) + 0.5f;
+  const float u = x / kPixelsPerU, v = (kSide - y) / kPixelsPerV;
+  Rgb c;
+  if (lamp(kStandbyLamp, u, v, &c) || lamp(kScareLamp, u, v, &c)) return c;
+  if (kTrough.holds(u, v)) return kTrough.holds(u, v, 4.0f) ? Rgb{10, 22, 34} : Rgb{130, 170, 200};
+  if (car(x, y, 22.0f, 98.0f, 160.0f, Rgb{200, 50, 40}, &c) || car(x, y, 150.0f, 236.0f, 166.0f, Rgb{50, 90, 190}, &c))
+    return c;
+  if (y >= 132.0f) return garageFloorAt(x, y);
+  // The ceiling: a dark slab with two strip lamps.
+  if (y < 22.0f) {
+    if (y >= 10.0f && y < 15.0f && ((x >= 40.0f && x < 100.0f) || (x >= 156.0f && x < 216.0f)))
+      return Rgb{250, 248, 220};
+    return mix(Rgb{30, 32, 38}, Rgb{56, 58, 66}, y / 22.0f);
+  }
+  // The back wall: a roller door in the middle, a pillar either side,
+  // painted blocks with a yellow and black band near the floor.
+  if (x >= 98.0f && x < 158.0f && y >= 58.0f) {
+    const bool slat = static_cast<int>(y - 58.0f) % 6 == 0;
+    return slat ? Rgb{88, 92, 98} : mix(Rgb{150, 154, 160}, Rgb{118, 122, 130}, (y - 58.0f) / 74.0f);
+  }
+  if ((x >= 12.0f && x < 26.0f) || (x >= 230.0f && x < 244.0f))
+    return mix(Rgb{170, 170, 164}, Rgb{120, 120, 116}, (y - 22.0f) / 110.0f);
+  if (y >= 118.0f && y < 126.0f) return (static_cast<int>(x + y) / 6) % 2 ? Rgb{30, 30, 30} : Rgb{220, 180, 40};
+  if (y >= 126.0f) return Rgb{70, 72, 78};
+  const int course = static_cast<int>(y - 22.0f) / 8;
+  const bool mortar = static_cast<int>(y - 22.0f) % 8 == 7 || static_cast<int>(x + (course % 2) * 8.0f) % 16 == 15;
+  const Rgb block = mix(Rgb{150, 150, 144}, Rgb{120, 120, 116}, (y - 22.0f) / 110.0f);
+  return mortar ? mix(block, Rgb{80, 80, 84}, 0.6f) : block;
+}
+
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v + 0.5f); }
 
-Bytes picture() {
+template <class F>
+Bytes picture(F pixel) {
   kitbytes::PngSpec spec;
   spec.width = kSide;
   spec.height = kSide;
@@ -144,7 +234,8 @@ Bytes picture() {
 
 std::vector<std::pair<std::string, Bytes>> files() {
   std::vector<std::pair<std::string, Bytes>> out;
-  out.push_back({"fescreen/x_dreskf.png", picture()});
+  out.push_back({"fescreen/x_dreskf.png", picture(pixel)});
+  out.push_back({"fescreen/x_postal.png", picture(garagePixel)});
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoOptionsAssets.h"
+#include "DemoPicture.h"
 #include "DemoScreenAssets.h"
 
 namespace demoassets {
@@ -138,6 +139,72 @@ Bytes wallPaper() {
       s.indices.push_back(index);
     }
   return kitbytes::bmp(s);
+}
+
+// The garage's concrete floor: grey slabs with a little grain and a dark
+// seam along two edges (a seam every 250 units), 32 x 32, RGB PNG.
+Bytes garageFloor() {
+  kitbytes::PngSpec s;
+  s.width = 32;
+  s.height = 32;
+  s.colourType = 2;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int grain = static_cast<int>(demopicture::hash01(x, y) * 16.0f) - 8;
+      Rgba c{clampByte(132 + grain), clampByte(132 + grain), clampByte(138 + grain), 255};
+      if (x == 0 || y == 0) c = {78, 78, 84, 255};
+      s.samples.insert(s.samples.end(), {c.r, c.g, c.b});
+    }
+  return kitbytes::png(s);
+}
+
+// The garage's walls, 32 x 32 for 400 x 400 units (row 0 at the top of a
+// wall 400 high): pale blocks 8 x 4 in staggered courses with dark mortar,
+// a yellow and black band from 50 to 100 above the floor (rows 24 to 27)
+// and a dark skirting below it (rows 28 to 31), RGB PNG.
+Bytes garageWall() {
+  kitbytes::PngSpec s;
+  s.width = 32;
+  s.height = 32;
+  s.colourType = 2;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      Rgba c;
+      if (y >= 28) {
+        c = {70, 72, 78, 255};
+      } else if (y >= 24) {
+        c = ((x + y) / 4) % 2 ? Rgba{30, 30, 30, 255} : Rgba{230, 190, 40, 255};
+      } else {
+        const int shift = (y / 4) % 2 ? 4 : 0;
+        const bool mortar = y % 4 == 3 || (x + shift) % 8 == 7;
+        c = mortar ? Rgba{120, 120, 126, 255} : Rgba{196, 196, 188, 255};
+      }
+      s.samples.insert(s.samples.end(), {c.r, c.g, c.b});
+    }
+  return kitbytes::png(s);
+}
+
+// The cars' paint, 32 x 32, laid like the walls' (row 0 at 400 above the
+// floor): near white paint that the world's prelit colours tint, the
+// cabin's dark windows from 80 to 150 above the floor (rows 20 to 25) and
+// a black sill and tyres in the lowest 20 (rows 30 and 31), RGB PNG.
+Bytes carPaint() {
+  kitbytes::PngSpec s;
+  s.width = 32;
+  s.height = 32;
+  s.colourType = 2;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      Rgba c{236, 236, 236, 255};
+      if (y >= 30)
+        c = {24, 24, 26, 255};
+      else if (y >= 20 && y <= 25)
+        c = (x + 2 * y) % 16 < 3 ? Rgba{120, 140, 170, 255} : Rgba{40, 50, 72, 255};
+      else if (y == 26)
+        c = {200, 200, 200, 255};
+      s.samples.insert(s.samples.end(), {c.r, c.g, c.b});
+    }
+  return kitbytes::png(s);
 }
 
 // ---- native textures for the dictionaries ------------------------------------------------------------
@@ -383,9 +450,28 @@ V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x
 // along and up walls) and prelit colours that darken towards the ground.
 // Polygons go to sector 0 when their centre lies at x below `split`, else
 // to sector 1 (one sector when split is infinite).
-Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std::string>& listed = {}) {
+//
+// A world's own materials: the floors' and walls' textures (with
+// `concreteCeilings`, polygons facing down are laid like floors, in the
+// floors' texture, dimmer), and the painted polygons' (those from
+// `paintedFrom` on, when `paint` is named), laid like walls (their tops at
+// the paint's row 28) and prelit in `west`'s colour when their centre lies
+// at x below 0, else in `east`'s.
+struct WorldMaterials {
+  const char* floor = "floor_tiles";
+  const char* wall = "wall_paper";
+  bool concreteCeilings = false;
+  const char* paint = nullptr;
+  size_t paintedFrom = 0;
+  kitbytes::Rgba west{255, 255, 255, 255}, east{255, 255, 255, 255};
+};
+
+Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std::string>& listed = {},
+                const WorldMaterials& look = WorldMaterials()) {
   std::vector<kitbytes::Sector> sectors(std::isinf(split) ? 1 : 2);
-  for (const collwriter::Polygon& p : zone.polygons) {
+  for (size_t number = 0; number < zone.polygons.size(); ++number) {
+    const collwriter::Polygon& p = zone.polygons[number];
+    const bool painted = look.paint && number >= look.paintedFrom;
     V3 centre = {0, 0, 0};
     for (int index : p.vertices) centre = centre + toV3(zone.vertices[static_cast<size_t>(index)]);
     centre = centre * (1.0f / static_cast<float>(p.vertices.size()));
@@ -395,11 +481,23 @@ Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std
                        toV3(zone.vertices[static_cast<size_t>(p.vertices[2])]) - a);
     const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     const bool floor = n.y > 0.7f * length;
+    const bool concrete = look.concreteCeilings && n.y < -0.7f * length;
     const uint16_t base = static_cast<uint16_t>(sector.vertices.size());
     for (int index : p.vertices) {
       const V3 v = toV3(zone.vertices[static_cast<size_t>(index)]);
       kitbytes::Vertex out{v.x, v.y, v.z};
-      if (floor) {
+      if (painted) {
+        out.u = (v.x + v.z) / 400.0f;
+        out.v = floor ? 28.5f / 32.0f : 1.0f - v.y / 400.0f;
+        const kitbytes::Rgba tint = centre.x < 0.0f ? look.west : look.east;
+        const int shade = 150 + static_cast<int>(v.y) / 2;  // 150 at the ground, 225 on the roof
+        out.prelit = {clampByte(tint.r * shade / 255), clampByte(tint.g * shade / 255), clampByte(tint.b * shade / 255),
+                      255};
+      } else if (concrete) {
+        out.u = v.x / 250.0f;
+        out.v = v.z / 250.0f;
+        out.prelit = {110, 110, 116, 255};
+      } else if (floor) {
         out.u = v.x / 250.0f;
         out.v = v.z / 250.0f;
         out.prelit = {clampByte(190 + static_cast<int>(v.y) / 5), clampByte(190 + static_cast<int>(v.y) / 5), 190, 255};
@@ -411,7 +509,7 @@ Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std
       }
       sector.vertices.push_back(out);
     }
-    const uint16_t material = floor ? 0 : 1;
+    const uint16_t material = painted ? 2 : floor || concrete ? 0 : 1;
     for (size_t i = 1; i + 1 < p.vertices.size(); ++i)
       sector.triangles.push_back({base, static_cast<uint16_t>(base + i), static_cast<uint16_t>(base + i + 1), material});
   }
@@ -427,7 +525,8 @@ Bytes zoneWorld(const collwriter::Zone& zone, float split, const std::vector<std
   }
   std::vector<std::vector<bool>> pvs;
   if (sectors.size() > 1) pvs.assign(sectors.size(), std::vector<bool>(sectors.size(), true));
-  std::vector<kitbytes::Material> materials = {{kWhite, "floor_tiles", ""}, {kWhite, "wall_paper", ""}};
+  std::vector<kitbytes::Material> materials = {{kWhite, look.floor, ""}, {kWhite, look.wall, ""}};
+  if (look.paint) materials.push_back({kWhite, look.paint, ""});
   for (const std::string& texture : listed) materials.push_back({kWhite, texture, ""});
   return kitbytes::world(whole, sectors, materials, kitbytes::kWorldTextured | kitbytes::kWorldPrelit, pvs);
 }
@@ -476,6 +575,20 @@ std::vector<std::pair<std::string, Bytes>> files() {
     out.push_back({folder + "floor_tiles.png", floorTiles()});
     out.push_back({folder + "wall_paper.bmp", wallPaper()});
   }
+  // Level 3's garage: its own concrete, walls and the two cars' paint, the
+  // west car red, the east one blue.
+  WorldMaterials garage;
+  garage.floor = "garage_floor";
+  garage.wall = "garage_wall";
+  garage.concreteCeilings = true;
+  garage.paint = "car_paint";
+  garage.paintedFrom = collwriter::kGarageRoomPolygons;
+  garage.west = {235, 70, 60, 255};
+  garage.east = {70, 120, 235, 255};
+  out.push_back({"levels/pgarage/pgarage_z1.bsp", zoneWorld(collwriter::demoGarage(), INFINITY, {}, garage)});
+  out.push_back({"levels/pgarage/textures/garage_floor.png", garageFloor()});
+  out.push_back({"levels/pgarage/textures/garage_wall.png", garageWall()});
+  out.push_back({"levels/pgarage/textures/car_paint.png", carPaint()});
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
   for (auto& file : demohud::files()) out.push_back(std::move(file));
   for (auto& file : demoloading::files()) out.push_back(std::move(file));

@@ -2,8 +2,8 @@
 // a character with animations and a facial animation, objects, entity and
 // zone collision files, the models' and zones' textures, the zones' visible
 // worlds and the front end's, HUD's and splash screens' texture
-// dictionaries), and of the two bonus games' levels "crigwick" and
-// "wumpel", under a data folder:
+// dictionaries), of the two bonus games' levels "crigwick" and "wumpel",
+// of level 3 "pgarage" and the version file date.inf, under a data folder:
 //
 //   make_demo_level <data folder>      (the committed ones: data/demo)
 //
@@ -138,6 +138,20 @@ int main(int argc, char** argv) {
                      collwriter::binary(bonus.zone));
   }
 
+  // Level 3, the garage: one zone, torvo and his shadow; no entity
+  // collision (no second summary) and no AI or dialogue tables: the game
+  // falls back on level 1's.
+  ok &= writeText(root, "levels/pgarage/pgarage.sum",
+                  "// The garage's zone collision and torvo.\n"
+                  "\"collision_l\" \"pgarage_z1\"\n"
+                  "\"character\" \"torvo\"\n"
+                  "\"character\" \"torvoshadow\"\n"
+                  "\"character\" \"defaultshadow\"\n");
+  ok &= writeText(root, "levels/pgarage/pgarage.lvl", demolevel::kPgarageFile);
+  ok &= writeBytes(root, "levels/pgarage/coll/pgarage_z1.crb", collwriter::binary(collwriter::demoGarage()));
+  // The build's version text (a date MMDDYY and a version letter).
+  ok &= writeText(root, "date.inf", "121926a");
+
   ok &= writeBytes(root, "char/quimble/quimble.ceb", collwriter::binary(collwriter::demoQuimble()));
   ok &= writeText(root, "char/quimble/anims/quimble.anm",
                   "\"idle\"\n"
@@ -166,5 +180,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;
   }
-  return buildPackage(root, "dreskflr") && buildPackage(root, "crigwick") && buildPackage(root, "wumpel") ? 0 : 1;
+  return buildPackage(root, "dreskflr") && buildPackage(root, "crigwick") && buildPackage(root, "wumpel") &&
+                 buildPackage(root, "pgarage")
+             ? 0
+             : 1;
 }

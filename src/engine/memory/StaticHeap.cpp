@@ -8,10 +8,14 @@
 namespace {
 // "%ld" of a 32-bit value, as the console prints it.
 long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
-unsigned long asAddress(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 }  // namespace
 
 MemBucket StaticHeap::s_NoBucket = {};
+
+unsigned long StaticHeap::asAddress(const void* p) const {
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m_pMemChunk);
+  return static_cast<unsigned long>(m_ConsoleChunk + static_cast<uint32_t>(offset));
+}
 
 StaticHeap::~StaticHeap() { release(); }
 
@@ -35,6 +39,10 @@ bool StaticHeap::initialize(const unsigned* table) {
     return false;
   }
 
+  // Where the chunk lies in the console's memory: after the program's data,
+  // past what the system heap has lent before it (the host's own address
+  // would make two runs print differently).
+  m_ConsoleChunk = ee::sysProgramEnd() + ee::sysAllocatedBytes();
   m_pMemChunk = ee::sysMemalign(16, m_HeapSize);
   if (!m_pMemChunk) {
     reset();

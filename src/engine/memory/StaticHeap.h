@@ -147,12 +147,15 @@ class StaticHeap {
   // Fields of the heap, in this order.
   uint32_t m_Max = 0;               // largest block size; 0 until initialised
   uint32_t m_Min = 0xFFFFFFFFu;     // smallest block size; all bits set until initialised
+  // A pointer into the chunk as its console address.
+  unsigned long asAddress(const void* p) const;
   char* m_pHiMem = nullptr;         // end of the chunk
   char* m_pLoMem = nullptr;         // start of the chunk
   uint32_t m_NumBuckets = 0;
   uint32_t m_HeapSize = 0;          // chunk size: sum of block size x count
   MemBucket* m_pBuckets = nullptr;  // one record per bucket, in table order
   void* m_pMemChunk = nullptr;      // the chunk as the system heap gave it
+  uint32_t m_ConsoleChunk = 0;      // the chunk's console address (printed)
 
  private:
   static constexpr unsigned kSizeMapEntries = 4097;  // request sizes 0..4096

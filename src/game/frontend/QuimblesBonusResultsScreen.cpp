@@ -96,7 +96,16 @@ int QuimblesBonusResultsScreen::evolve(const GameTimer& timer) {
   return 0;
 }
 
+QuimblesBonusResultsScreen* QuimblesBonusResultsScreen::s_running = nullptr;
+
 int QuimblesBonusResultsScreen::makeChoice(GameTimer& timer) {
+  // Named the running screen while its loop runs (a screen never opens
+  // another of its kind, but the outer one comes back all the same).
+  struct Running {
+    QuimblesBonusResultsScreen* outer;
+    explicit Running(QuimblesBonusResultsScreen* self) : outer(s_running) { s_running = self; }
+    ~Running() { s_running = outer; }
+  } current(this);
   host::RunningScreen running("QuimblesBonusResultsScreen");
   femodal::setMusicVolume(127);
   femodal::playMusic(kMusicFile);

@@ -56,11 +56,14 @@ class QuimblesBonusResultsScreen {
   bool destroy();
   int evolve(const GameTimer& timer);
   int makeChoice(GameTimer& timer);
+  // The screen whose makeChoice runs now, or null.
+  static QuimblesBonusResultsScreen* running() { return s_running; }
 
   bool get_bInitialized() const { return m_bInitialized; }
   FEMenuMenu* get_Menu() const { return m_MMenu; }
 
  private:
+  static QuimblesBonusResultsScreen* s_running;
   bool m_bInitialized;
   FEMenuMenu* m_MMenu;
 };

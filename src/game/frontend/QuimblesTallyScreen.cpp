@@ -78,7 +78,16 @@ void QuimblesTallyScreen::Render() {
   if (m_MMenu) m_MMenu->RenderChildren();
 }
 
+QuimblesTallyScreen* QuimblesTallyScreen::s_running = nullptr;
+
 bool QuimblesTallyScreen::makeChoice(GameTimer& timer) {
+  // Named the running screen while its loop runs (a screen never opens
+  // another of its kind, but the outer one comes back all the same).
+  struct Running {
+    QuimblesTallyScreen* outer;
+    explicit Running(QuimblesTallyScreen* self) : outer(s_running) { s_running = self; }
+    ~Running() { s_running = outer; }
+  } current(this);
   host::RunningScreen running("QuimblesTallyScreen");
   if (femodal::hasMusic()) {
     femodal::setMusicVolume(127);

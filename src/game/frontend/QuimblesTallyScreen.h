@@ -39,6 +39,8 @@ class QuimblesTallyScreen {
   bool evolve(const GameTimer& timer);
   // The frame loop until evolve answers false; false.
   bool makeChoice(GameTimer& timer);
+  // The screen whose makeChoice runs now, or null.
+  static QuimblesTallyScreen* running() { return s_running; }
   // The menu's drawing (inside the 2-D pass).
   void Render();
 
@@ -46,6 +48,7 @@ class QuimblesTallyScreen {
   FEMenuMenu* get_Menu() const { return m_MMenu; }
 
  private:
+  static QuimblesTallyScreen* s_running;
   bool m_bInitialized;
   FEMenuMenu* m_MMenu;
 };

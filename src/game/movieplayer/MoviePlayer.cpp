@@ -75,6 +75,7 @@ int startThread(void (*entry)(void*), void* arg, uint8_t* stack, int stackSize) 
 bool moviePlayerOpen() { return g_pMP != nullptr; }
 
 int beginMovie(PLAYBACKMODE mode) {
+  host::traceCall("beginMovie", "%d", static_cast<int>(mode));
   g_movieMode = mode;
   if (g_pMP) return 0;
   SRBMemory::hintXLMA(5);
@@ -97,6 +98,7 @@ int beginMovie(PLAYBACKMODE mode) {
 }
 
 void endMovie() {
+  host::traceCall("endMovie");
   if (RpSkyResume() == 0)
     ZCore::dprintf("Resuming RenderWare.\n");
   else

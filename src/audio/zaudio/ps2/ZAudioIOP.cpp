@@ -23,7 +23,6 @@ alignas(64) uint8_t l_xferbufB[ZAUDIO_RPC_ARG_BUFFER_SIZE];
 uint8_t* g_currentXferbuf = l_xferbufA;
 int32_t g_xferbufDataCount = 0;
 unsigned g_batchesSent = 0;
-alignas(64) uint8_t g_voiceStatArea[384];
 SifDmaTransfer_t l_dmaDescriptor;
 
 uint32_t get32(const uint8_t* in) {
@@ -37,6 +36,11 @@ void put32(uint8_t* out, uint32_t v) {
 [[maybe_unused]] ZAudio_Base* reporter() { return SndInterface::instance(); }
 
 }  // namespace
+
+alignas(64) uint8_t _g_voiceStatBuffer[ZAUDIO_STATUS_AREA_BYTES];
+// The host has no uncached alias of EE memory: the module's reply lands in
+// the buffer itself, so the status is read through its plain address.
+uint8_t* const g_voiceStat = _g_voiceStatBuffer;
 
 ZAudioRecord::ZAudioRecord(int n, uint32_t command) : bytes(), size(n) { put32(0, command); }
 
@@ -105,7 +109,7 @@ void sendBatchCommands() {
   const int rounded = (g_xferbufDataCount + ZAUDIO_BATCH_ALIGNMENT - 1) & ~(ZAUDIO_BATCH_ALIGNMENT - 1);
   // A call that fails leaves the flag clear: the next frame step says so and
   // goes on, the records of this batch lost.
-  sceSifCallRpc(&l_Cd, ZAUDIO_BATCH_FUNCTION, SIF_RPC_M_NOWAIT, g_currentXferbuf, rounded, g_voiceStatArea,
+  sceSifCallRpc(&l_Cd, ZAUDIO_BATCH_FUNCTION, SIF_RPC_M_NOWAIT, g_currentXferbuf, rounded, g_voiceStat,
                 ZAUDIO_STATUS_BLOCK_BYTES, nullptr, nullptr);
   g_currentXferbuf = g_currentXferbuf == l_xferbufA ? l_xferbufB : l_xferbufA;
   g_xferbufDataCount = 0;
@@ -133,14 +137,14 @@ unsigned transToIOP(void* buff, unsigned dest, unsigned size, unsigned mode) {
 
 bool isDMAComplete(unsigned id) { return id == 0 || sceSifDmaStat(id) < 0; }
 
-uint32_t statusWord(int n) { return get32(g_voiceStatArea + 4 * n); }
-void setStatusWord(int n, uint32_t v) { put32(g_voiceStatArea + 4 * n, v); }
+uint32_t statusWord(int n) { return get32(g_voiceStat + 4 * n); }
+void setStatusWord(int n, uint32_t v) { put32(g_voiceStat + 4 * n, v); }
 void clearStatusFlags(uint32_t bits) {
   setStatusWord(ZAUDIO_PS2_STATUS_FLAGS, statusWord(ZAUDIO_PS2_STATUS_FLAGS) & ~bits);
 }
 
 void resetStatusBlock() {
-  std::memset(g_voiceStatArea, 0, 85 * 4);
+  std::memset(g_voiceStat, 0, 85 * 4);
   setStatusWord(ZAUDIO_PS2_STATUS_FLAGS, ZAUDIO_PS2_STATUS_BATCH_COMPLETE);
 }
 
@@ -155,7 +159,7 @@ void zaudioLinkResetForTest() {
   g_batchesSent = 0;
   std::memset(l_xferbufA, 0, sizeof l_xferbufA);
   std::memset(l_xferbufB, 0, sizeof l_xferbufB);
-  std::memset(g_voiceStatArea, 0, sizeof g_voiceStatArea);
+  std::memset(g_voiceStat, 0, ZAUDIO_STATUS_AREA_BYTES);
 }
 
 }  // namespace ZAudio

@@ -29,9 +29,16 @@ constexpr int ZAUDIO_RPC_ARG_BUFFER_SIZE = 2048;
 constexpr int ZAUDIO_BATCH_ALIGNMENT = 16;
 constexpr int ZAUDIO_STATUS_BLOCK_BYTES = 352;
 constexpr int ZAUDIO_STATUS_DATA_BYTES = 340;
+constexpr int ZAUDIO_STATUS_AREA_BYTES = 384;
 constexpr uint32_t ZAUDIO_MODULE_VERSION = 0x00011101;
 constexpr int ZAUDIO_PS2_MAX_STREAM = 8;
 constexpr int ZAUDIO_PS2_VOICES = 48;
+
+// The status block: a 384-byte area on a 64-byte boundary, of which each
+// batch's reply fills the first 352 bytes, and the view the library reads
+// it through.
+extern uint8_t _g_voiceStatBuffer[ZAUDIO_STATUS_AREA_BYTES];
+extern uint8_t* const g_voiceStat;
 
 // Status words.
 enum {
