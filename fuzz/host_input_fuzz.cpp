@@ -116,6 +116,7 @@ void readOptions(const uint8_t* bytes, size_t size) {
   // The run below is the pads', not the options': nothing they set stays.
   host::setFrameLimit(0);
   host::filesSetDataRoot(nullptr);
+  host::filesSetDataOverlay(nullptr);
   host::filesSetWriteRoot(nullptr);
 }
 

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
       {"options_equals", seed(1, words({"--seed=4294967295", "--frame-limit=4294967295", "--frames=f",
                                         "--frames-every=1", "--audio-wav=x.wav", "--input-script=y"}))},
       {"options_window_first", seed(1, words({"--window", "--seed", "1"}))},
+      {"options_overlay", seed(1, words({"--data-overlay", "/tmp/o", "--data-root=/tmp/d"}))},
       {"options_unknown", seed(1, words({"--bogus"}))},
       {"options_flag_value", seed(1, words({"--window=1"}))},
       {"options_every_alone", seed(1, words({"--frames-every", "3"}))},

@@ -32,12 +32,28 @@ run_one() {
     -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" >"$work/$name.log" 2>&1
 }
 
+# The targets: in the reference game's fuzz build one for every
+# fuzz/*_fuzz.cpp (a missing program is a failure); in a variant's
+# (fuzz/variants/), every target that folder built.
+targets=()
+if [ -d "$build/fuzz/variants" ]; then
+  for program in "$build"/fuzz/variants/*_fuzz; do
+    if [ -x "$program" ]; then targets+=("$program"); fi
+  done
+  if [ ${#targets[@]} -eq 0 ]; then
+    echo "=== no fuzz targets in this variant's build" >&2
+  fi
+else
+  for source in "$here"/*_fuzz.cpp; do
+    targets+=("$build/fuzz/$(basename "$source" .cpp)")
+  done
+fi
+
 status=0
 names=()
 pids=()
-for source in "$here"/*_fuzz.cpp; do
-  name=$(basename "$source" .cpp)
-  program="$build/fuzz/$name"
+for program in "${targets[@]}"; do
+  name=$(basename "$program")
   if [ ! -x "$program" ]; then
     echo "=== $name: no program at $program" >&2
     status=1

@@ -26,6 +26,11 @@
 #ifndef QUIMBLES_DEFAULT_DATA_ROOT
 #define QUIMBLES_DEFAULT_DATA_ROOT "data/demo"
 #endif
+// A variant program's own files over the data root (none in the reference
+// program).
+#ifndef QUIMBLES_DEFAULT_DATA_OVERLAY
+#define QUIMBLES_DEFAULT_DATA_OVERLAY ""
+#endif
 
 namespace host {
 namespace {
@@ -35,6 +40,7 @@ constexpr size_t kComponentMax = 255;
 
 char g_dataRoot[kFilePathMax] = QUIMBLES_DEFAULT_DATA_ROOT;
 char g_writeRoot[kFilePathMax] = "write";
+char g_dataOverlay[kFilePathMax] = QUIMBLES_DEFAULT_DATA_OVERLAY;
 
 void setRoot(char (&root)[kFilePathMax], const char* path, const char* fallback) {
   if (!path || !*path) path = fallback;
@@ -191,6 +197,22 @@ int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* re
   return 0;
 }
 
+// Which of the read-only roots holds `rel` (the overlay when it has it, else
+// the data root), its spelling there and how many components it has.
+int findInData(const char* rel, const char** root, char* found, size_t foundSize, int* resolvedComponents) {
+  if (g_dataOverlay[0]) {
+    int have = 0;
+    const int o = lookUp(g_dataOverlay, rel, found, foundSize, &have);
+    if (o == 0 || o == kFileInvalid || o == kFileRefused) {
+      *root = g_dataOverlay;
+      if (resolvedComponents) *resolvedComponents = have;
+      return o;
+    }
+  }
+  *root = g_dataRoot;
+  return lookUp(g_dataRoot, rel, found, foundSize, resolvedComponents);
+}
+
 // Which root holds the file a read of `rel` opens, and its spelling there.
 int findForRead(const char* rel, const char** root, char* found, size_t foundSize) {
   const int w = lookUp(g_writeRoot, rel, found, foundSize, nullptr);
@@ -198,8 +220,7 @@ int findForRead(const char* rel, const char** root, char* found, size_t foundSiz
     *root = g_writeRoot;
     return w;
   }
-  *root = g_dataRoot;
-  return lookUp(g_dataRoot, rel, found, foundSize, nullptr);
+  return findInData(rel, root, found, foundSize, nullptr);
 }
 
 bool joinHostPath(const char* root, const char* rel, char* out, size_t outSize) {
@@ -208,7 +229,8 @@ bool joinHostPath(const char* root, const char* rel, char* out, size_t outSize) 
 }
 
 // The path beneath the write root at which to write `rel` (see
-// filesOpenWrite); folders are made, the data root's file copied when asked.
+// filesOpenWrite); folders are made, the overlay's or the data root's file
+// copied when asked.
 int resolveWrite(const char* rel, bool copyExisting, char* out, size_t outSize) {
   int haveWrite = 0;
   const int w = lookUp(g_writeRoot, rel, out, outSize, &haveWrite);
@@ -219,7 +241,8 @@ int resolveWrite(const char* rel, bool copyExisting, char* out, size_t outSize) 
   }
   char data[kFilePathMax];
   int haveData = 0;
-  const int d = lookUp(g_dataRoot, rel, data, sizeof data, &haveData);
+  const char* dataRoot = g_dataRoot;
+  const int d = findInData(rel, &dataRoot, data, sizeof data, &haveData);
   if (d == kFileRefused || d == kFileInvalid) return d;
   const bool dataHasFile = d == 0;
 
@@ -258,7 +281,7 @@ int resolveWrite(const char* rel, bool copyExisting, char* out, size_t outSize) 
     p = end ? end + 1 : p + n;
   }
   if (copyExisting && dataHasFile && entryState(g_writeRoot, out) == kFileNoEntry) {
-    const int from = fsOpen(g_dataRoot, data, O_RDONLY);
+    const int from = fsOpen(dataRoot, data, O_RDONLY);
     if (from < 0) return filesErrorOf(from);
     const int to = fsOpen(g_writeRoot, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (to < 0) {
@@ -303,6 +326,15 @@ int filesErrorOf(int negativeErrno) {
 
 void filesSetDataRoot(const char* path) { setRoot(g_dataRoot, path, QUIMBLES_DEFAULT_DATA_ROOT); }
 void filesSetWriteRoot(const char* path) { setRoot(g_writeRoot, path, kDefaultWriteRoot); }
+void filesSetDataOverlay(const char* path) {
+  if (!path || !*path) path = QUIMBLES_DEFAULT_DATA_OVERLAY;
+  if (!*path) {
+    g_dataOverlay[0] = '\0';
+    return;
+  }
+  setRoot(g_dataOverlay, path, path);
+}
+const char* filesDataOverlay() { return g_dataOverlay; }
 const char* filesDataRoot() { return g_dataRoot; }
 const char* filesWriteRoot() { return g_writeRoot; }
 

@@ -17,9 +17,15 @@
 //      exact name exists, by a case-insensitive scan of its directory (the
 //      first match in byte order when several differ only by case).
 //
+// A data overlay (a variant program's own files, none by default in the
+// reference program) may stand over the data root: reads look in it before
+// the data root, with the same case rules and the same checks of its root,
+// so a file the overlay holds replaces the data root's.
+//
 // Writes never touch the data root: a file opened for writing lives under the
 // write root, at the same relative path. Reads look in the write root first,
-// then in the data root, so a file the game wrote back is what it reads next.
+// then in the overlay, then in the data root, so a file the game wrote back
+// is what it reads next.
 //
 // Nothing outside the two roots is ever opened, made or listed: every look-up
 // and open goes through HostFs beneath its root, so a symbolic link inside a
@@ -52,6 +58,11 @@ constexpr int kFilePathMax = 1024;     // longest host path, terminator included
 void filesSetDataRoot(const char* path);
 void filesSetWriteRoot(const char* path);
 const char* filesDataRoot();
+// The data overlay (default: none in the reference program, the variant's
+// own folder, data/variants/<variant>, in a variant program); null or ""
+// restores the default. Trailing separators are dropped.
+void filesSetDataOverlay(const char* path);
+const char* filesDataOverlay();
 const char* filesWriteRoot();
 
 // Splits a device path into its path relative to the roots (components

@@ -41,13 +41,13 @@ bool takeText(const char* value, std::string* out) {
 }  // namespace
 
 const char* hostOptionsUsage() {
-  return "host options: [--data-root DIR] [--write-root DIR] [--seed N] [--frame-limit N]\n"
+  return "host options: [--data-root DIR] [--data-overlay DIR] [--write-root DIR] [--seed N] [--frame-limit N]\n"
          "              [--input-script FILE] [--frames DIR [--frames-every N]] [--audio-wav FILE] [--window]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
   HostOptions options;
-  bool haveData = false, haveWrite = false, haveEvery = false;
+  bool haveData = false, haveOverlay = false, haveWrite = false, haveEvery = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i] ? argv[i] : "";
     std::string name = arg;
@@ -84,6 +84,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
       ok = ok && !haveData && *value;
       haveData = true;
       if (ok) options.dataRoot = value;
+    } else if (name == "--data-overlay") {
+      ok = ok && !haveOverlay && *value;
+      haveOverlay = true;
+      if (ok) options.dataOverlay = value;
     } else if (name == "--write-root") {
       ok = ok && !haveWrite && *value;
       haveWrite = true;
@@ -103,6 +107,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     return false;
   }
   if (!options.dataRoot.empty()) filesSetDataRoot(options.dataRoot.c_str());
+  if (!options.dataOverlay.empty()) filesSetDataOverlay(options.dataOverlay.c_str());
   if (!options.writeRoot.empty()) filesSetWriteRoot(options.writeRoot.c_str());
   if (options.frameLimit != 0) setFrameLimit(options.frameLimit);
   if (out) *out = options;

@@ -3,6 +3,7 @@
 // itself (docs/host-options.md).
 //
 //   --data-root <dir>    the data root (host-files.md)
+//   --data-overlay <dir> the data overlay, read before the data root
 //   --write-root <dir>   the write root
 //   --seed <n>           the seed of the program's one random sequence,
 //                        0 to 4294967295 (decimal, or hexadecimal with 0x)
@@ -32,6 +33,7 @@ struct HostOptions {
   uint32_t seed = 1;
   uint64_t frameLimit = 0;  // 0: not given
   std::string dataRoot;   // empty: not given
+  std::string dataOverlay;
   std::string writeRoot;
   std::string inputScript;  // empty: not given
   std::string framesDir;

@@ -41,6 +41,7 @@ class HostFiles : public testing::Test {
   }
   void TearDown() override {
     host::filesSetDataRoot(nullptr);
+    host::filesSetDataOverlay(nullptr);
     host::filesSetWriteRoot(nullptr);
     fs::remove_all(m_top);
   }
@@ -157,6 +158,53 @@ TEST_F(HostFiles, WritesGoUnderTheWriteRootAndAreReadBackFirst) {
 
   EXPECT_EQ(host::filesResolveWrite("host0:../escape.bin", false, out, sizeof out), host::kFileRefused);
   EXPECT_FALSE(fs::exists(m_top / "out" / "escape.bin"));
+}
+
+// A variant's overlay stands over the data root: its files are read in
+// place of the data root's (whatever the case of the name), the data root
+// still serves what the overlay lacks, a write copies the overlay's file,
+// the write root's copy wins over both, and the overlay's root is checked as
+// the data root's is.
+TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
+  const fs::path overlay = m_top / "overlay";
+  spit(overlay / "LEVELS" / "town" / "town.wad", "overlay wad");
+  spit(overlay / "only.txt", "overlay only");
+  fs::create_directories(m_top / "outside");
+  spit(m_top / "outside" / "secret.txt", "secret");
+  fs::create_symlink(m_top / "outside", overlay / "link");
+  host::filesSetDataOverlay((overlay.string() + "/").c_str());
+  EXPECT_EQ(std::string(host::filesDataOverlay()), overlay.string());
+
+  struct Case {
+    const char* name;
+    std::string file;  // read from, or "" when refused
+  } const kCases[] = {
+      {"host0:levels/Town/TOWN.WAD", (overlay / "LEVELS" / "town" / "town.wad").string()},
+      {"cdrom0:\ONLY.TXT;1", (overlay / "only.txt").string()},
+      {"host:readme.txt", (m_data / "readme.txt").string()},
+      {"host0:link/secret.txt", ""},
+      {"host0:../outside/secret.txt", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int result = 0;
+    EXPECT_EQ(resolveRead(c.name, &result), c.file);
+    if (c.file.empty()) EXPECT_EQ(result, host::kFileRefused);
+  }
+
+  char out[host::kFilePathMax];
+  ASSERT_EQ(host::filesResolveWrite("host0:levels/town/town.wad", true, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "LEVELS" / "town" / "town.wad").string());
+  EXPECT_EQ(slurp(out), "overlay wad");
+  spit(out, "written");
+  EXPECT_EQ(slurp(resolveRead("host0:levels/town/town.wad")), "written");
+  EXPECT_EQ(slurp(overlay / "LEVELS" / "town" / "town.wad"), "overlay wad");
+  EXPECT_EQ(slurp(m_data / "Levels" / "Town" / "Town.WAD"), "wad");
+
+  // No overlay again: the data root's file.
+  host::filesSetDataOverlay(nullptr);
+  EXPECT_STREQ(host::filesDataOverlay(), "");
+  EXPECT_EQ(resolveRead("cdrom0:\ONLY.TXT;1"), "");
 }
 
 TEST_F(HostFiles, RootsDefaultAndDropTrailingSeparators) {

@@ -73,6 +73,8 @@ TEST(HostOptions, BadOptionsAreRefusedAndApplyNothing) {
       {"--frames", "/tmp/f", "--frames-every", "x"},
       {"--frames", "/tmp/f", "--frames-every", "2", "--frames-every", "3"},
       {"--frames", ""},
+      {"--data-overlay", ""},
+      {"--data-overlay", "/tmp/a", "--data-overlay=/tmp/b"},
       {"--frames", "/tmp/f", "--frames=/tmp/g"},
       {"--input-script"},
       {"--input-script", "a", "--input-script", "b"},
@@ -254,13 +256,17 @@ TEST(HostOptions, TheLaunchersOptionsAreRead) {
 TEST(HostOptions, RootsAreSet) {
   const std::string data = testing::TempDir() + "hostoptions_data";
   const std::string write = testing::TempDir() + "hostoptions_write";
-  const Parsed p = parse({"--data-root", data.c_str(), ("--write-root=" + write).c_str(), "--seed", "3"});
+  const std::string overlay = testing::TempDir() + "hostoptions_overlay";
+  const Parsed p = parse({"--data-root", data.c_str(), ("--write-root=" + write).c_str(), "--seed", "3",
+                          "--data-overlay", overlay.c_str()});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(std::string(host::filesDataRoot()), data);
   EXPECT_EQ(std::string(host::filesWriteRoot()), write);
+  EXPECT_EQ(std::string(host::filesDataOverlay()), overlay);
   EXPECT_EQ(p.options.seed, 3u);
   host::filesSetDataRoot(nullptr);
   host::filesSetWriteRoot(nullptr);
+  host::filesSetDataOverlay(nullptr);
 }
 
 }  // namespace
