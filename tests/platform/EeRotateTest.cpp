@@ -31,7 +31,13 @@ void partnerRotating(void*) {
   while (!g_partnerStop) RotateThreadReadyQueue(1);
 }
 
+// Before the first rotation at a priority its threads run side by side as
+// host threads, so a started thread could note its name before the main
+// thread notes its own: each waits for the main thread's first rotation
+// (its time has passed on the clock), then for its turn at a kernel call.
 void rotating(void* name) {
+  while (host::clockNow() == 0 && !g_stop) std::this_thread::yield();
+  PollSema(-1);
   for (int i = 0; i < 3 && !g_stop; ++i) {
     note(static_cast<const char*>(name));
     RotateThreadReadyQueue(1);
