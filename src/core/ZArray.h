@@ -15,6 +15,13 @@
 // that can reallocate or release (add, addItem, pushItem, grow, resize,
 // empty(true), destruction).
 //
+// The older builds (QUIMBLES_OLDER) grow by another rule: an append that
+// does not fit grows the block to the larger of the needed count and twice
+// the count plus a quarter of it plus 32, so appending one at a time from
+// empty gives capacities 32, 104, 266, ... Their arrays of untyped and of
+// texture pointers (ZArray<void*>, ZArray<RwTexture*>) take storage with a
+// plain operator new[] that is not asserted.
+//
 // The array never deletes what pointer elements point to. Every check is a
 // ZASSERT; no operation reports failure through its result. No locks.
 #pragma once
@@ -22,8 +29,25 @@
 #include <cstddef>
 #include <new>
 
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZMath.h"
+
+#if defined(QUIMBLES_OLDER)
+struct RwTexture;
+#endif
+
+namespace ZArrayDetail {
+// Whether ZAllocator<T> leaves its allocations unasserted.
+template <class T>
+inline constexpr bool kUnassertedAllocation = false;
+#if defined(QUIMBLES_OLDER)
+template <>
+inline constexpr bool kUnassertedAllocation<void*> = true;
+template <>
+inline constexpr bool kUnassertedAllocation<RwTexture*> = true;
+#endif
+}  // namespace ZArrayDetail
 
 // Raw storage and in-place element handling for ZArray. Storage is a plain
 // block from the untracked operator new[] (booked to the owner "Unknown");
@@ -36,7 +60,7 @@ class ZAllocator {
 
   T* allocate(int size) {
     T* ptr = static_cast<T*>(::operator new[](static_cast<std::size_t>(size) * sizeof(T)));
-    ZASSERT(ptr, "ZAllocator::allocate() failed!");
+    if constexpr (!ZArrayDetail::kUnassertedAllocation<T>) ZASSERT(ptr, "ZAllocator::allocate() failed!");
     return ptr;
   }
 
@@ -83,7 +107,7 @@ class ZAllocator {
       return nullptr;
     }
     T* pNewArray = allocate(size);
-    ZASSERT(pNewArray, "ZAllocator::allocate( failed! )");
+    if constexpr (!ZArrayDetail::kUnassertedAllocation<T>) ZASSERT(pNewArray, "ZAllocator::allocate( failed! )");
     if (pArray) {
       if (numCurrentItems != 0) {
         if (useCopyCtor)
@@ -204,6 +228,9 @@ class ZArray {
   // Ensures room for amount more elements by the growth rule. Always true.
   bool grow(int amount) {
     if (m_currentSize + amount <= m_maxSize) return true;
+    if constexpr (ZBuildVariant::kOlder) {
+      return resize(ZMax(m_currentSize + amount, 2 * m_currentSize + m_currentSize / 4 + 32), false);
+    }
     return resize(ZMax(m_currentSize + amount, m_allocator.growSize(m_currentSize)), false);
   }
 

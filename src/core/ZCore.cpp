@@ -24,6 +24,15 @@ int append(int used, const char* format, ...) {
 }  // namespace
 
 namespace {
+#if defined(QUIMBLES_OLDER)
+// Formats into buffer (size bytes), cutting a longer text; a null format
+// gives the empty text.
+void formatBounded(char* buffer, size_t size, const char* format, va_list ap) {
+  buffer[0] = 0;
+  if (format) std::vsnprintf(buffer, size, format, ap);
+}
+#endif
+
 // The platform's forms of the services; null: the console forms.
 const ZCore::Platform* g_platform = nullptr;
 }  // namespace
@@ -57,6 +66,17 @@ void dprintf(const char* format, ...) {
   va_end(ap);
   debugWrite(buffer);
 }
+
+#if defined(QUIMBLES_OLDER)
+void appError(const char* format, ...) {
+  char text[4096];
+  va_list ap;
+  va_start(ap, format);
+  formatBounded(text, sizeof text, format, ap);
+  va_end(ap);
+  dprintf("ZCore::appError::ASSERTION FAILED!\n%s\n", text);
+}
+#endif
 
 void debugWrite(const char* text) {
   if (!text) return;

@@ -28,6 +28,14 @@ inline const char* assertMessage(const char* message) { return message; }
 // Formats into a 4096-byte buffer and prints it as it stands.
 void dprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+#if defined(QUIMBLES_OLDER)
+// The older builds' report of an application error: formats into a
+// 4096-byte buffer (a longer text is cut) and prints
+// "ZCore::appError::ASSERTION FAILED!\n<text>\n" through dprintf, then
+// returns; the program goes on. A null format prints an empty text.
+void appError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
+
 // Hands the text, as it stands, to where dprintf's text goes (the console
 // unless the platform seam below says otherwise). Null writes nothing.
 void debugWrite(const char* text);

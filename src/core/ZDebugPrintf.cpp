@@ -46,6 +46,12 @@ void ZDebugPrintf::registerChannel(int channel, char* name, bool enabled) {
   debug_channel_enabled[channel] = enabled ? 1 : 0;
 }
 
+#if defined(QUIMBLES_OLDER)
+bool ZDebugPrintf::isChannelEnabled(int channel) {
+  return validChannel(channel) && debug_channel_enabled[channel] != 0;
+}
+#endif
+
 void ZDebugPrintf::setChannelOutput(int channel, ZDebugOutput* output) {
   if (!validChannel(channel)) return;
   if (channel >= m_channelOutputs.size()) m_channelOutputs.add(channel + 1 - m_channelOutputs.size());

@@ -87,6 +87,9 @@ class ZDebugPrintf {
   // the channel's name ("1" or "0"). Asserts "eChannel >= 0 && eChannel <
   // getNumberOfChannels()".
   static void setChannelEnabled(int eChannel, bool bEnabled);
+  // Whether the channel's switch is on. The older builds (QUIMBLES_OLDER)
+  // have this one in the console library too: there it reads the channel's
+  // flag byte in debug_channel_enabled, and a channel outside 0..199 is off.
   static bool isChannelEnabled(int eChannel);
   static int getNumberOfChannels();
   static const char* getChannelName(int eChannel);

@@ -36,7 +36,8 @@ class alignas(16) ZMatrix4 {
   void setToIdentity();
 
   // The stored rows seen as vectors; the row's fourth element is the
-  // vector's pad word. Valid as long as the matrix is.
+  // vector's pad word (outside the older builds' three-float vector). Valid
+  // as long as the matrix is.
   const ZVec3& getSideVec() const { return rowVec(0); }
   const ZVec3& getUpVec() const { return rowVec(1); }
   const ZVec3& getForwardVec() const { return rowVec(2); }
@@ -114,7 +115,8 @@ class alignas(16) ZMatrix4 {
   // A stored row is 16 bytes on a 16-byte boundary, laid out like a ZVec3
   // (three floats, then the fourth element in the pad's place). The row is
   // only ever read through the vector's float fields; the vector's own
-  // operations move its pad word as bytes.
+  // operations move its pad word as bytes. The older builds' three-float
+  // vector covers the row's first 12 bytes only.
   const ZVec3& rowVec(int i) const { return *reinterpret_cast<const ZVec3*>(m_m[i]); }
 
   void setRowXYZW(int i, float x, float y, float z, float w) {

@@ -13,6 +13,18 @@ class ZPlane {
   // and the distance 0, so every point classifies as eON.
   ZPlane(const ZVec3& p0, const ZVec3& p1, const ZVec3& p2);
 
+#if defined(QUIMBLES_OLDER)
+  // The older builds also make a plane first and define it later. Fields
+  // uninitialised until then.
+  ZPlane() = default;
+
+  // Makes this the plane through p0, p1 and p2: the normal
+  // (p1 - p0) x (p2 - p0) made unit length, and the distance the normal
+  // . p0 plus 0.0001. The distance is set in every case: for collinear or
+  // coincident points the normal stays (0, 0, 0) and the distance is 0.0001.
+  void defineFrom(const ZVec3& p0, const ZVec3& p1, const ZVec3& p2);
+#endif
+
   // eINFRONT when p is more than 0.0001 on the normal's side, eBEHIND when
   // more than 0.0001 on the other side, else eON. Never eSPANNING.
   Side_e classifyPoint(const ZVec3& p) const;

@@ -28,6 +28,12 @@ bool pointsInto(const char* p, const char* begin, int count) {
 // ---------------------------------------------------------------------------
 // ZString
 
+#if defined(QUIMBLES_OLDER)
+// The copy shares the other string's buffer: no character is copied.
+ZString::ZString(const ZString& other)
+    : m_pArray(other.m_pArray), m_numElements(other.m_numElements), m_maxElements(other.m_maxElements) {}
+#endif
+
 ZString::ZString(char* buffer, int capacity)
     : m_pArray(buffer), m_numElements(0), m_maxElements(static_cast<int16_t>(capacity)) {
   if (m_pArray) m_pArray[0] = 0;

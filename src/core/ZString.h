@@ -98,7 +98,11 @@ class ZString {
   // A view of other: uses other's buffer, capacity and length without owning
   // the buffer (asserts "m_pArray" and "other.m_pArray"). other must outlive
   // the view; the view cannot grow, and a change through it that moves the
-  // terminator is not seen by other's length.
+  // terminator is not seen by other's length. The older builds
+  // (QUIMBLES_OLDER) have this constructor in the core library itself,
+  // without the assertions: the copy shares other's buffer, length and
+  // capacity, so a later change of the characters through either string
+  // shows through the other.
   ZString(const ZString& other);
   // Index of the first occurrence of other's text, or -1.
   int hasSubString(const ZString& other) const;

@@ -8,21 +8,26 @@
 // three floats or copy-constructed gets a zero pad; the default constructor
 // leaves every field uninitialised.
 //
+// The two older builds (QUIMBLES_OLDER) keep the earlier form: x, y and z
+// only, 12 bytes on a 4-byte boundary, and add() and sub() write the three
+// floats like every other operation. Nothing may depend on a vector's size:
+// records on file are read field by field, and the graphics kit is handed
+// x, y and z.
+//
 // The static constants are constant-initialised, so they hold their values
 // before any dynamic initialiser of any unit runs.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
 #include "ZCore.h"
 #include "ZMath.h"
 
-class alignas(16) ZVec3 {
+class ZVec3 {
  public:
   ZVec3() = default;
-  constexpr ZVec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_), pad(0) {}
-  constexpr ZVec3(const ZVec3& v) : x(v.x), y(v.y), z(v.z), pad(0) {}
 
   ZVec3& operator=(const ZVec3& v) {
     x = v.x;
@@ -152,6 +157,50 @@ class alignas(16) ZVec3 {
     z = v.z * s;
   }
 
+  static const ZVec3 Zero;
+  static const ZVec3 One;
+  static const ZVec3 XAxis;
+  static const ZVec3 YAxis;
+  static const ZVec3 ZAxis;
+
+  // The layout, and the operations that depend on it.
+#if defined(QUIMBLES_OLDER)
+  static constexpr std::size_t kBytes = 12;
+  static constexpr std::size_t kAlignment = 4;
+
+  constexpr ZVec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+  constexpr ZVec3(const ZVec3& v) : x(v.x), y(v.y), z(v.z) {}
+
+  // this = a + b. Either operand may be this vector.
+  void add(const ZVec3& a, const ZVec3& b) {
+    const float rx = a.x + b.x;
+    const float ry = a.y + b.y;
+    const float rz = a.z + b.z;
+    x = rx;
+    y = ry;
+    z = rz;
+  }
+
+  // this = a - b. Either operand may be this vector.
+  void sub(const ZVec3& a, const ZVec3& b) {
+    const float rx = a.x - b.x;
+    const float ry = a.y - b.y;
+    const float rz = a.z - b.z;
+    x = rx;
+    y = ry;
+    z = rz;
+  }
+
+  float x;
+  float y;
+  float z;
+#else
+  static constexpr std::size_t kBytes = 16;
+  static constexpr std::size_t kAlignment = 16;
+
+  constexpr ZVec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_), pad(0) {}
+  constexpr ZVec3(const ZVec3& v) : x(v.x), y(v.y), z(v.z), pad(0) {}
+
   // this = a + b, all 16 bytes at once: the result's pad is a's pad. Either
   // operand may be this vector.
   void add(const ZVec3& a, const ZVec3& b) {
@@ -169,13 +218,7 @@ class alignas(16) ZVec3 {
     storeWhole(rx, ry, rz, a);
   }
 
-  static const ZVec3 Zero;
-  static const ZVec3 One;
-  static const ZVec3 XAxis;
-  static const ZVec3 YAxis;
-  static const ZVec3 ZAxis;
-
-  float x;
+  alignas(16) float x;
   float y;
   float z;
   int pad;
@@ -192,10 +235,11 @@ class alignas(16) ZVec3 {
     z = rz;
     std::memcpy(&pad, padBytes, sizeof padBytes);
   }
+#endif
 };
 
-static_assert(sizeof(ZVec3) == 16, "ZVec3 is three floats and a pad word");
-static_assert(alignof(ZVec3) == 16, "ZVec3 is loaded and stored whole");
+static_assert(sizeof(ZVec3) == ZVec3::kBytes && alignof(ZVec3) == ZVec3::kAlignment,
+              "ZVec3 is three floats (and, in the reference form, a pad word, loaded and stored whole)");
 static_assert(std::is_trivially_default_constructible<ZVec3>::value,
               "a vector in static storage needs no initialiser at start-up");
 

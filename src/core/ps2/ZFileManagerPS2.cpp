@@ -1,6 +1,7 @@
 #include "ZFileManagerPS2.h"
 
 #include "SRBMemory.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZStdLib.h"
 #include "eefileio.h"
@@ -102,7 +103,13 @@ bool hasDevicePrefix(const char* path) {
 // ZArchiveFileReaderPS2
 
 ZArchiveFileReaderPS2::ZArchiveFileReaderPS2(int fh, int size)
-    : m_fh(fh), m_size(size), m_pos(0), m_bufferBase(0), m_bufferCount(0), m_buffer() {}
+    : m_fh(fh), m_size(size), m_pos(0), m_bufferBase(0), m_bufferCount(0), m_buffer() {
+  if constexpr (ZBuildVariant::kOlder) {
+    m_isReading = true;
+    m_isPersistent = true;
+    sceLseek(m_fh, 0, SCE_SEEK_SET);
+  }
+}
 
 ZArchiveFileReaderPS2::~ZArchiveFileReaderPS2() {
   if (m_fh >= 0) {
@@ -234,6 +241,17 @@ int ZFileManagerPS2::getFileSize(const char* path) {
   closeRetried(fh, path);
   return size < 0 ? 0 : size;
 }
+
+#if defined(QUIMBLES_OLDER)
+int ZFileManagerPS2::getFileSize(int fh) {
+  if (fh < 0) return -1;
+  const int position = sceLseek(fh, 0, SCE_SEEK_CUR);
+  if (position < 0) return -1;
+  const int size = sceLseek(fh, 0, SCE_SEEK_END);
+  sceLseek(fh, position, SCE_SEEK_SET);
+  return size < 0 ? -1 : size;
+}
+#endif
 
 bool ZFileManagerPS2::deleteFile(const char*, bool, bool) { return false; }
 

@@ -63,9 +63,19 @@ class ZArchiveFileReaderPS2 : public ZArchive {
   bool close() override;
   int getTotalSize() override { return m_size; }
 
+#if defined(QUIMBLES_OLDER)
+  // The older builds' reader over a file the caller has opened: a reading,
+  // persistent archive over handle fh of size bytes, positioned at 0, the
+  // file sought to its start (once, not retried). The reader closes fh.
+  ZArchiveFileReaderPS2(int fh, int size);
+
+ private:
+  friend class ZFileManagerPS2;
+#else
  private:
   friend class ZFileManagerPS2;
   ZArchiveFileReaderPS2(int fh, int size);
+#endif
 
   // Bytes cached from the position on (0 when none).
   int cachedAtPos() const { return m_bufferBase + m_bufferCount - m_pos; }
@@ -97,6 +107,12 @@ class ZFileManagerPS2 : public ZFileManager {
   ZArchive* createFileWriter(const char* path, long flags) override;
   // The file's size in bytes; 0 when it cannot be opened or measured.
   int getFileSize(const char* path) override;
+#if defined(QUIMBLES_OLDER)
+  // The older builds' size of an open file: its size in bytes, or -1 for a
+  // negative handle or a seek that fails. The file's position is left where
+  // it was (a seek back that fails leaves it at the end). Not retried.
+  int getFileSize(int fh);
+#endif
   // These answer false and do nothing.
   bool deleteFile(const char* path, bool, bool) override;
   bool copyFile(const char* from, const char* to, bool, bool, long, void (*progress)(float)) override;
