@@ -20,6 +20,7 @@
 #include "QuimblesGame.h"
 #include "QuimblesGameSound.h"
 #include "QuimblesIntroScreen.h"
+#include "QuimblesLeakTracker.h"
 #include "QuimblesLevels.h"
 #include "QuimblesLoadingScreen.h"
 #include "QuimblesSaveGameScreen.h"
@@ -28,6 +29,7 @@
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
 #include "SRBMemory.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "eeSysHeap.h"
 
@@ -139,6 +141,7 @@ bool QuimblesApplication::inGameFrame(GameTimer& clock) {
 // ---- the program ---------------------------------------------------------------------------------
 
 bool QuimblesApplication::run() {
+  if constexpr (ZBuildVariant::kLate) resetMemorySlots();
   GameTimer clock(2);
   clock.reset();
   clock.stop();
@@ -201,8 +204,13 @@ bool QuimblesApplication::titleStage(GameTimer& clock) {
   QuimblesTitleScreen::kill_instance();
   rw->saveTextureDictionary(3, "Spltexts");
   rw->destroyTextureDictionary(3);
-  ZCore::dprintf("INFO: before FE allocced/num allocs: %d/%d\n", static_cast<int>(ee::sysAllocatedBytes()),
-                 static_cast<int>(SRBMemory::m_NumberOfAllocations));
+  // The late build counts the blocks of its own operator new.
+  if constexpr (ZBuildVariant::kLate)
+    ZCore::dprintf("INFO: before FE allocced/num allocs: %d/%d\n", static_cast<int>(ee::sysAllocatedBytes()),
+                   static_cast<int>(cBlocksAllocated));
+  else
+    ZCore::dprintf("INFO: before FE allocced/num allocs: %d/%d\n", static_cast<int>(ee::sysAllocatedBytes()),
+                   static_cast<int>(SRBMemory::m_NumberOfAllocations));
   delete m_pBonusHelp;
   m_pBonusHelp = nullptr;
   ZCore::dprintf("freed_lists before FE = %d\n", 0);
@@ -236,6 +244,15 @@ void QuimblesApplication::endFrontEndStage() {
   rw->DestroyWorld(0, false);
   rw->destroyTextureDictionary(1);
   gCurrentMacroLevel = gPreviousLevel = FE_GameInterface.getLevelToLoad();
+  if constexpr (ZBuildVariant::kLate) {
+    // A level sequence starts: from the fifth cycle on its allocations are
+    // numbered from 0 again (the first four run untracked).
+    std::lock_guard<TestMemoryLock> hold(testMemoryLock);
+    if (testMemoryCycle >= 4) {
+      doTestMemorySlots = true;
+      cBlocksAllocatedTotal = 0;
+    }
+  }
 }
 
 bool QuimblesApplication::frontEndStage(GameTimer& clock, int page) {
@@ -336,6 +353,18 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   rw->setInGame(false);
   rw->set_ToKeep30fps(false);
   const eNext next = dispatch(clock);
+  if constexpr (ZBuildVariant::kLate) {
+    if (next == kNextTitle) {
+      // Back to the title: the cycle is over; what it left allocated is
+      // listed.
+      {
+        std::lock_guard<TestMemoryLock> hold(testMemoryLock);
+        ++testMemoryCycle;
+        doTestMemorySlots = false;
+      }
+      PrintLeaks();
+    }
+  }
   loading->Start(false);
   memoryLine("MEMORY: AFTER GAME= %d bytes, %d blocks");
   return next;

@@ -582,7 +582,12 @@ void* operator new[](std::size_t size, const char* file, unsigned line) {
 void operator delete(void* p, const char*, unsigned) noexcept { deleteBlock(p); }
 void operator delete[](void* p, const char*, unsigned) noexcept { deleteBlock(p); }
 
+// The late build's game program gives the size-only operator new and the
+// plain operator delete its own form (its leak tracker,
+// src/game/QuimblesLeakTrackerNew.cpp).
+#if !defined(QUIMBLES_VARIANT_LATE)
 void* operator new(std::size_t size) { return newBlock(size, kUnknownOwner, kUnknownLine, ALLOCATION_NEW); }
+#endif
 void* operator new[](std::size_t size) { return newBlock(size, kUnknownOwner, kUnknownLine, ALLOCATION_NEWARRAY); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return newBlock(size, kUnknownOwner, kUnknownLine, ALLOCATION_NEW);
@@ -601,11 +606,15 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
   return newAligned(size, alignment, ALLOCATION_NEWARRAY);
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE)
 void operator delete(void* p) noexcept { deleteBlock(p); }
+#endif
 void operator delete[](void* p) noexcept { deleteBlock(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { deleteBlock(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { deleteBlock(p); }
+#if !defined(QUIMBLES_VARIANT_LATE)
 void operator delete(void* p, std::size_t) noexcept { deleteBlock(p); }
+#endif
 void operator delete[](void* p, std::size_t) noexcept { deleteBlock(p); }
 void operator delete(void* p, std::align_val_t) noexcept { deleteBlock(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { deleteBlock(p); }
