@@ -89,8 +89,10 @@ StandardCamera::StandardCamera()
       m_fDistanceFactor(1.0f),
       m_bToughSpotFlag(0),
       m_vToughSpotPosition(0.0f, 0.0f, 0.0f),
+#if !defined(QUIMBLES_VARIANT_LATE3)
       m_fCurNearBound(350.0f),
       m_fCurFarBound(450.0f),
+#endif
       m_HitTargetPosition(0),
       m_MoveCounter(0) {
 #if !defined(ZRELEASE)
@@ -239,7 +241,9 @@ bool StandardCamera::update() {
       VexStopTimer(20);
       ProcceedCollision();
       if (m_inCollision) PanTarget();
+#if !defined(QUIMBLES_VARIANT_LATE3)
       setCurNearBound();
+#endif
     }
   }
 
@@ -448,11 +452,16 @@ void StandardCamera::swingStep() {
 // ---- tracking ------------------------------------------------------------------------------------
 
 bool StandardCamera::TrackSubject() {
+#if defined(QUIMBLES_VARIANT_LATE3)
+  if (do_tracking_move) KeepDistance2();
+#else
   if (do_tracking_move) KeepDistance3();
+#endif
   PanTarget();
   return true;
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 void StandardCamera::KeepDistance3() {
   if (!m_pSubject) return;
   const ZVec3 subject = m_pSubject->getPosition();
@@ -522,6 +531,7 @@ void StandardCamera::KeepDistance3() {
   m_Vel += tail;
   UpdateAdapter();
 }
+#endif
 
 ZVec3 StandardCamera::getGoToTailVel() {
   const ZVec3 none(0.0f, 0.0f, 0.0f);
