@@ -469,12 +469,11 @@ void StandardCamera::KeepDistance3() {
   const float cf = m_fCurFarBound;
   const float b = view_coll_bound;
 
-  ZVec3 d = subject - m_Position;
-  const float altitudeError = d.y + m_targetAltitude;
-  const float moved = (subject - m_ObjectPos).length();
-  d.y = 0.0f;
-  const float h = d.length();
-  d.normalize();
+  const SubjectOffset offset = subjectOffset();
+  ZVec3 d = offset.direction;
+  const float altitudeError = offset.altitudeError;
+  const float moved = offset.moved;
+  const float h = offset.horizontal;
   ZVec3 soft(0.0f, 0.0f, 0.0f);
 
   m_Near2Bound = cn + 0.25f * (cf - cn);
@@ -524,6 +523,24 @@ void StandardCamera::KeepDistance3() {
     if (std::fabs(soft.y) < kVerticalDeadBand) soft.y = 0.0f;
     m_Vel += soft;
   }
+  dampAndMove();
+}
+#endif
+
+StandardCamera::SubjectOffset StandardCamera::subjectOffset() const {
+  const ZVec3 subject = m_pSubject->getPosition();
+  ZVec3 d = subject - m_Position;
+  SubjectOffset offset;
+  offset.altitudeError = d.y + m_targetAltitude;
+  offset.moved = (subject - m_ObjectPos).length();
+  d.y = 0.0f;
+  offset.horizontal = d.length();
+  d.normalize();
+  offset.direction = d;
+  return offset;
+}
+
+void StandardCamera::dampAndMove() {
   m_Vel *= ResistanceKoeffValue;
   m_Position += m_Vel;
   const ZVec3 tail = getGoToTailVel();
@@ -531,7 +548,6 @@ void StandardCamera::KeepDistance3() {
   m_Vel += tail;
   UpdateAdapter();
 }
-#endif
 
 ZVec3 StandardCamera::getGoToTailVel() {
   const ZVec3 none(0.0f, 0.0f, 0.0f);

@@ -143,6 +143,20 @@ class StandardCamera : public SorbelCamera {
   // The go-to-tail orbit step (zero while go_to_tail_vel_par is below 10 in
   // size).
   ZVec3 getGoToTailVel();
+  // Where the subject stands for the distance keeping: the horizontal
+  // direction from the camera to it (unit) and that distance, the height
+  // error (its height - the camera's + the target altitude) and how far it
+  // went since the last frame.
+  struct SubjectOffset {
+    ZVec3 direction;
+    float horizontal;
+    float altitudeError;
+    float moved;
+  };
+  SubjectOffset subjectOffset() const;
+  // The end of a distance-keeping step: the velocity damped, the move, the
+  // go-to-tail step (position and velocity), the adapter.
+  void dampAndMove();
   // Aims at the subject's aim point (m_TargetVec turned with the subject).
   void PanTarget();
   // Camera stick in modes 0 and 1.

@@ -27,12 +27,10 @@ void StandardCamera::KeepDistance2() {
   const float farBound = m_FarBound;
   const float b = view_coll_bound;
 
-  ZVec3 d = subject - m_Position;
-  const float altitudeError = d.y + m_targetAltitude;
-  const float moved = (subject - m_ObjectPos).length();
-  d.y = 0.0f;
-  const float h = d.length();
-  d.normalize();
+  const SubjectOffset offset = subjectOffset();
+  ZVec3 d = offset.direction;
+  const float h = offset.horizontal;
+  const float altitudeError = offset.altitudeError;
   ZVec3 correction(0.0f, 0.0f, 0.0f);
   bool setVelocity = false;
   bool correct = false;
@@ -52,7 +50,7 @@ void StandardCamera::KeepDistance2() {
     }
   } else if (h > farBound) {
     float k = h - kFarMargin * farBound;
-    if (k > kJumpSlack + b && moved < kJumpSlack + b) k = b;
+    if (k > kJumpSlack + b && offset.moved < kJumpSlack + b) k = b;
     d *= k;
     setVelocity = true;
   } else if (m_CameraMode != kUserMode && (h < m_Near2Bound || h > m_Far2Bound)) {
@@ -77,10 +75,5 @@ void StandardCamera::KeepDistance2() {
     correction.y *= kVerticalShare;
     m_Vel += correction;
   }
-  m_Vel *= ResistanceKoeffValue;
-  m_Position += m_Vel;
-  const ZVec3 tail = getGoToTailVel();
-  m_Position += tail;
-  m_Vel += tail;
-  UpdateAdapter();
+  dampAndMove();
 }

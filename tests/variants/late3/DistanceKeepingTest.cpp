@@ -43,9 +43,7 @@ class DistanceKeeping : public cameratest::CameraTest {
   }
 };
 
-bool near3(const ZVec3& a, const ZVec3& b) {
-  return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
-}
+bool near3(const ZVec3& a, const ZVec3& b) { return cameratest::near(a, b, 1e-3f); }
 
 TEST_F(DistanceKeeping, OneStepFromRest) {
   const struct {

@@ -40,26 +40,29 @@ class Late3Gallery : public FrontEndTest {
     host::traceEnable(false);
     FrontEndTest::TearDown();
   }
-  // A shown, active gallery of `count` unlocked items (pictures "teaser").
-  static void build(FEMenuMenu& menu, int count) {
-    for (int i = 0; i < count; ++i) menu.addMovieItem("MOVIE", "teaser", true);
+  // A shown, active gallery of `count` unlocked items (pictures "teaser");
+  // their return ids by place.
+  void build(FEMenuMenu& menu, int count) {
+    m_ids.clear();
+    for (int i = 0; i < count; ++i) m_ids.push_back(menu.addMovieItem("MOVIE", "teaser", true));
+    show(menu);
+  }
+  // The menu shown and active.
+  static void show(FEMenuMenu& menu) {
     menu.set_IsActive(true);
     menu.set_fadeValue(100.0f);
     menu.set_Fade(0);
   }
-  static FEMenuItem* itemAt(FEMenuMenu& menu, int index) {
-    FEMenuItem* item = menu.get_firstItem();
-    for (int i = 0; i < index; ++i) item = item->get_next();
-    return item;
+  FEMovieSelectItem* movieAt(FEMenuMenu& menu, int place) {
+    return static_cast<FEMovieSelectItem*>(menu.getItem(m_ids[static_cast<size_t>(place)]));
   }
-  static FEMovieSelectItem* movieAt(FEMenuMenu& menu, int index) {
-    return static_cast<FEMovieSelectItem*>(itemAt(menu, index));
-  }
-  static void select(FEMenuMenu& menu, int index) {
-    if (FEMenuItem* selected = menu.get_SelectedItem()) selected->set_Selected(false);
-    itemAt(menu, index)->set_Selected(true);
+  // The item at `place` becomes the only one selected.
+  void select(FEMenuMenu& menu, int place) {
+    menu.get_SelectedItem()->set_Selected(false);
+    movieAt(menu, place)->set_Selected(true);
   }
   static int step(FEMenuMenu& menu, int word) { return menu.Step(word); }
+  std::vector<int> m_ids;
   // The stream commands among the sound commands since the last call.
   std::vector<std::string> streamCommands() {
     std::vector<std::string> out;
@@ -80,7 +83,9 @@ class Late3Gallery : public FrontEndTest {
     if (m_audio) streamCommands();
     if (m_audio) patches();
     step(menu, FE_PAD_X);
-    if (m_audio) EXPECT_EQ(patches(), (std::vector<int>{3}));
+    if (m_audio) {
+      EXPECT_EQ(patches(), (std::vector<int>{3}));
+    }
     EXPECT_EQ(item->get_iMoviePlayFadeDir(), 1);
     EXPECT_EQ(fader->get_FadingStyle(), 0);
     EXPECT_EQ(fader->get_ActivityDirection(), 3.0f);
@@ -89,7 +94,9 @@ class Late3Gallery : public FrontEndTest {
       ASSERT_FLOAT_EQ(fader->get_Activity(), static_cast<float>(a));
     }
     // The music is not faded with the cover.
-    if (m_audio) EXPECT_TRUE(streamCommands().empty());
+    if (m_audio) {
+      EXPECT_TRUE(streamCommands().empty());
+    }
     EXPECT_TRUE(moviesPlayed().empty());
     step(menu, 0);
     *played = moviesPlayed();
@@ -172,14 +179,13 @@ TEST_F(Late3Gallery, APlacePastTheTablePlaysNothingAndFadesBack) {
 TEST_F(Late3Gallery, ALockedItemShowsTheLockedPictureAndRefusesX) {
   useRecordingAudio();
   FEMenuMenu menu;
-  const int first = menu.addMovieItem("MOVIE1", "teaser", true);
-  EXPECT_EQ(first, menu.get_firstItem()->get_ReturnID());
-  menu.addMovieItem("MOVIE2", "dreskflr", false);
-  menu.set_IsActive(true);
-  menu.set_fadeValue(100.0f);
-  menu.set_Fade(0);
+  m_ids = {menu.addMovieItem("MOVIE1", "teaser", true), menu.addMovieItem("MOVIE2", "dreskflr", false)};
+  show(menu);
   FEMovieSelectItem* open = movieAt(menu, 0);
   FEMovieSelectItem* locked = movieAt(menu, 1);
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(locked, nullptr);
+  EXPECT_EQ(open, menu.get_firstItem());
   EXPECT_TRUE(open->get_bUnlocked());
   EXPECT_FALSE(locked->get_bUnlocked());
   ASSERT_NE(open->get_MovieImage(), nullptr);
@@ -203,11 +209,10 @@ TEST_F(Late3Gallery, TheTrailerPlaysTheTrailer) {
   FEMenuMenu menu;
   menu.addItem("MOVIES");
   menu.addTrailerItem("VIEW TRAILER", "start_button", 284, 48, 0);
-  menu.set_IsActive(true);
-  menu.set_fadeValue(100.0f);
-  menu.set_Fade(0);
-  auto* trailer = static_cast<FETrailerItem*>(itemAt(menu, 1));
-  select(menu, 1);
+  show(menu);
+  menu.get_firstItem()->set_Selected(false);
+  auto* trailer = static_cast<FETrailerItem*>(menu.get_firstItem()->get_next());
+  trailer->set_Selected(true);
   step(menu, FE_PAD_X);
   EXPECT_EQ(trailer->get_Movie().get_iMoviePlayFadeDir(), 1);
   for (int n = 0; n < 34; ++n) step(menu, 0);
