@@ -89,8 +89,10 @@ StandardCamera::StandardCamera()
       m_fDistanceFactor(1.0f),
       m_bToughSpotFlag(0),
       m_vToughSpotPosition(0.0f, 0.0f, 0.0f),
+#if !defined(QUIMBLES_VARIANT_LATE3)
       m_fCurNearBound(350.0f),
       m_fCurFarBound(450.0f),
+#endif
       m_HitTargetPosition(0),
       m_MoveCounter(0) {
 #if !defined(ZRELEASE)
@@ -239,7 +241,9 @@ bool StandardCamera::update() {
       VexStopTimer(20);
       ProcceedCollision();
       if (m_inCollision) PanTarget();
+#if !defined(QUIMBLES_VARIANT_LATE3)
       setCurNearBound();
+#endif
     }
   }
 
@@ -448,11 +452,16 @@ void StandardCamera::swingStep() {
 // ---- tracking ------------------------------------------------------------------------------------
 
 bool StandardCamera::TrackSubject() {
+#if defined(QUIMBLES_VARIANT_LATE3)
+  if (do_tracking_move) KeepDistance2();
+#else
   if (do_tracking_move) KeepDistance3();
+#endif
   PanTarget();
   return true;
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 void StandardCamera::KeepDistance3() {
   if (!m_pSubject) return;
   const ZVec3 subject = m_pSubject->getPosition();
@@ -460,12 +469,11 @@ void StandardCamera::KeepDistance3() {
   const float cf = m_fCurFarBound;
   const float b = view_coll_bound;
 
-  ZVec3 d = subject - m_Position;
-  const float altitudeError = d.y + m_targetAltitude;
-  const float moved = (subject - m_ObjectPos).length();
-  d.y = 0.0f;
-  const float h = d.length();
-  d.normalize();
+  const SubjectOffset offset = subjectOffset();
+  ZVec3 d = offset.direction;
+  const float altitudeError = offset.altitudeError;
+  const float moved = offset.moved;
+  const float h = offset.horizontal;
   ZVec3 soft(0.0f, 0.0f, 0.0f);
 
   m_Near2Bound = cn + 0.25f * (cf - cn);
@@ -515,6 +523,24 @@ void StandardCamera::KeepDistance3() {
     if (std::fabs(soft.y) < kVerticalDeadBand) soft.y = 0.0f;
     m_Vel += soft;
   }
+  dampAndMove();
+}
+#endif
+
+StandardCamera::SubjectOffset StandardCamera::subjectOffset() const {
+  const ZVec3 subject = m_pSubject->getPosition();
+  ZVec3 d = subject - m_Position;
+  SubjectOffset offset;
+  offset.altitudeError = d.y + m_targetAltitude;
+  offset.moved = (subject - m_ObjectPos).length();
+  d.y = 0.0f;
+  offset.horizontal = d.length();
+  d.normalize();
+  offset.direction = d;
+  return offset;
+}
+
+void StandardCamera::dampAndMove() {
   m_Vel *= ResistanceKoeffValue;
   m_Position += m_Vel;
   const ZVec3 tail = getGoToTailVel();

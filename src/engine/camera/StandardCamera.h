@@ -120,13 +120,43 @@ class StandardCamera : public SorbelCamera {
   // Starts the swing behind the subject (14 frames).
   void resetToBehind();
   void setResetParameters();
-  // KeepDistance3 (when tracking moves), then PanTarget. True.
+  // The distance keeping (when tracking moves), then PanTarget. True.
   bool TrackSubject();
+#if defined(QUIMBLES_VARIANT_LATE3)
+  // The movie-item build's distance keeping (StandardCameraLate3.cpp): the
+  // bounds themselves, no current band. Too close (horizontally nearer
+  // than the near bound): the current altitude is raised to at least
+  // default + 0.3 x (near - h) and, outside User Mode while the height
+  // error is below it, the horizontal velocity pushes back (h - 1.01 near,
+  // at most view_coll_bound after a jump); too far: it pulls in (h - 0.99
+  // far, view_coll_bound when far off while the subject stood still);
+  // between the bounds, outside User Mode, the camera is drawn to the
+  // inner band (m_Near2Bound, m_Far2Bound, a quarter and three quarters
+  // in) at the current altitude. The height error past 0.1 always
+  // corrects (a fifth of the share); then damping, the move, the go-to-tail
+  // step and the adapter.
+  void KeepDistance2();
+#else
   // Distance band and altitude keeping with the damped velocity.
   void KeepDistance3();
+#endif
   // The go-to-tail orbit step (zero while go_to_tail_vel_par is below 10 in
   // size).
   ZVec3 getGoToTailVel();
+  // Where the subject stands for the distance keeping: the horizontal
+  // direction from the camera to it (unit) and that distance, the height
+  // error (its height - the camera's + the target altitude) and how far it
+  // went since the last frame.
+  struct SubjectOffset {
+    ZVec3 direction;
+    float horizontal;
+    float altitudeError;
+    float moved;
+  };
+  SubjectOffset subjectOffset() const;
+  // The end of a distance-keeping step: the velocity damped, the move, the
+  // go-to-tail step (position and velocity), the adapter.
+  void dampAndMove();
   // Aims at the subject's aim point (m_TargetVec turned with the subject).
   void PanTarget();
   // Camera stick in modes 0 and 1.
@@ -157,8 +187,10 @@ class StandardCamera : public SorbelCamera {
   // Sweeps the camera's sphere from the old to the new position through
   // the level's polygons and entities.
   void ProcceedCollision();
+#if !defined(QUIMBLES_VARIANT_LATE3)
   // Adapts the current distance band.
   void setCurNearBound();
+#endif
   // Re-levels the camera matrix (no roll).
   void resetMatrix();
 
@@ -171,8 +203,10 @@ class StandardCamera : public SorbelCamera {
   const ZVec4& getResetParameter() const { return m_vResetParameter; }
   bool getToughSpotFlag() const { return m_bToughSpotFlag != 0; }
   const ZVec3& getToughSpotPosition() const { return m_vToughSpotPosition; }
+#if !defined(QUIMBLES_VARIANT_LATE3)
   float getCurNearBound() const { return m_fCurNearBound; }
   float getCurFarBound() const { return m_fCurFarBound; }
+#endif
   float getMaxVisabilityAngle() const { return m_maxVisabilityAngle; }
   const ZVec3& getPreFirstPersonModePosition() const { return m_PreFirstPersonModePosition; }
 
@@ -207,8 +241,10 @@ class StandardCamera : public SorbelCamera {
   float m_fDistanceFactor;
   uint8_t m_bToughSpotFlag;
   ZVec3 m_vToughSpotPosition;
+#if !defined(QUIMBLES_VARIANT_LATE3)
   float m_fCurNearBound;
   float m_fCurFarBound;
+#endif
   uint8_t m_HitTargetPosition;
   int32_t m_MoveCounter;
 };

@@ -285,6 +285,7 @@ void StandardCamera::ProcceedCollision() {
   ecs.clear();
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 void StandardCamera::setCurNearBound() {
   if (!m_pSubject) return;
   ZVec3 flat = m_pSubject->getPosition() - m_Position;
@@ -307,6 +308,7 @@ void StandardCamera::setCurNearBound() {
     if (m_fCurFarBound > m_FarBound) m_fCurFarBound = m_FarBound;
   }
 }
+#endif
 
 void StandardCamera::resetMatrix() {
   if (getUp().y < kLevelUpY) return;

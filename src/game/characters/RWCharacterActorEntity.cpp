@@ -422,6 +422,9 @@ bool RWCharacterActorEntity::deactivateAI() { return SceneEntity::deactivateAI()
 // ---- each update ------------------------------------------------------------------------------------------------
 bool RWCharacterActorEntity::evolve(const GameTimer& timer) {
   if (!CharacterActorEntity::evolve(timer)) return false;
+#if defined(QUIMBLES_VARIANT_LATE3)
+  debug();
+#endif
   if (!m_pClump) return true;
   if (m_pAnimator) m_pAnimator->evolve(timer);
   if (m_shadowType == 1 && m_pAnimatorShadow) m_pAnimatorShadow->evolve(timer);

@@ -76,6 +76,14 @@ class RWCharacterActorEntity : public CharacterActorEntity {
 
   bool render() override;
   bool evolve(const GameTimer& timer) override;
+#if defined(QUIMBLES_VARIANT_LATE3)
+  // The movie-item build's debug step, each update after the character
+  // step (RWCharacterActorEntityLate3.cpp): on "torvo", while the first pad
+  // is a known kind (digital or DualShock), the second pad's TRIANGLE on
+  // the update it goes down lowers mipKValue by 0.25 and its SQUARE raises
+  // it by 0.25, each followed by setFilterAndK with the new value.
+  void debug();
+#endif
   bool initialize() override;
   bool destroy() override;
   bool activate() override;

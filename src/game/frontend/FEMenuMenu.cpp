@@ -438,6 +438,17 @@ FEMenuItem* FEMenuMenu::get_SelectedItem() const {
 
 void FEMenuMenu::set_MenuTitle(const char*) {}
 
+#if defined(QUIMBLES_VARIANT_LATE3)
+int FEMenuMenu::addMovieItem(const char* text, const char* imageName, bool unlocked) {
+  FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
+  item->setDescription(text);
+  item->setMovieImage(imageName);
+  item->set_bUnlocked(unlocked);
+  if (!unlocked) item->setMovieImage("movie_locked");
+  addItem(item);
+  return item->get_ReturnID();
+}
+#else
 void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID) {
   FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
   item->setDescription(text);
@@ -446,6 +457,7 @@ void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const cha
   item->set_iMovieID(movieID);
   addItem(item);
 }
+#endif
 
 void FEMenuMenu::addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID) {
   FETrailerItem* item = SRB_NEW FETrailerItem();

@@ -103,9 +103,17 @@ class FEMenuMenu : public FEMenu {
   void goBack();
   // The first item with that return id, or null.
   FEMenuItem* getItem(int returnID);
+#if defined(QUIMBLES_VARIANT_LATE3)
+  // A movie of a gallery (FEMovieSelectItem): the description, the still
+  // and the unlocked flag; a locked movie gets "movie_locked" for its still.
+  // The item plays the movie of its place in the menu. Answers its return
+  // id.
+  int addMovieItem(const char* text, const char* imageName, bool unlocked);
+#else
   // A movie of a gallery (FEMovieSelectItem): the description, the still,
   // the locked picture and the movie number.
   void addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID);
+#endif
   // The trailer entry (FETrailerItem): the description, its picture pad
   // (width x height) and the trailer id.
   void addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID);

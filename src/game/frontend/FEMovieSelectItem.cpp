@@ -19,12 +19,15 @@
 #include "SndInterface_Base.h"
 #include "ZColor.h"
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 const char quimbles_movies[kNumQuimblesMovies][kMovieNameSize] = {
     "teaser",   "dreskflr", "meetzib",  "wimb",     "sushi",    "plestor",  "torvoapt", "lobby",
     "plstlair", "torvotra", "banish",   "fight",    "vault1",   "vusk",     "vault2",   "vault4",
     "ending",   "vault3",   "musical",  "slumber",  "trainer1", "trainer2", "trainer3", "trailer",
     "extra_1",  "extra_1",  "extra_2",  "extra_3",  "extra_4",  "extra_5",  "extra_6",  "extra_7",
     "extra_8",  "extra_9",  "extra_10", "extra_11", "extra_12"};
+
+#endif
 
 namespace {
 
@@ -41,6 +44,7 @@ constexpr float kDefaultX = 457.0f;
 constexpr float kDefaultY = 373.0f;
 constexpr float kNumberDepth = 0.00001f;
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 ZAudio::AudioStream_Base* musicStreams() {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
   return si ? si->m_AudioStream : nullptr;
@@ -52,9 +56,11 @@ void setMusicVolume(int volume) {
   const int scaled = GameSound::scaleVol(GameSound::SNDTYPE_FE_MUSIC, volume);
   streams->setVolume(CAIManager::instance()->GetMusicStreamHandle(), static_cast<ZAudio::u8>(scaled & 0xFF));
 }
+#endif
 
 }  // namespace
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 bool FEMovieSelectItem::moviePath(int movieID, char* path, int size) {
   if (!path || size <= 0) return false;
   path[0] = '\0';
@@ -70,11 +76,15 @@ FEMovieSelectItem::FEMovieSelectItem()
   m_bTreatLeftUpEqualy = true;
 }
 
+#endif
+
 FEMovieSelectItem::~FEMovieSelectItem() {
   delete m_pMovieImage;
-  delete m_pLockedMovieImage;
   m_pMovieImage = nullptr;
+#if !defined(QUIMBLES_VARIANT_LATE3)
+  delete m_pLockedMovieImage;
   m_pLockedMovieImage = nullptr;
+#endif
 }
 
 FESprite* FEMovieSelectItem::makeImage(const char* name) {
@@ -90,10 +100,12 @@ void FEMovieSelectItem::setMovieImage(const char* name) {
   m_pMovieImage = makeImage(name);
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 void FEMovieSelectItem::setLockedMovieImage(const char* name) {
   delete m_pLockedMovieImage;
   m_pLockedMovieImage = makeImage(name);
 }
+#endif
 
 void FEMovieSelectItem::startPlayback() {
   playSound(3);
@@ -103,6 +115,7 @@ void FEMovieSelectItem::startPlayback() {
   fader->Fade(kMovieFade);
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 int FEMovieSelectItem::Step(int& word) {
   if (m_pMovieImage) m_pMovieImage->Step();
   if (m_pLockedMovieImage) m_pLockedMovieImage->Step();
@@ -155,6 +168,8 @@ void FEMovieSelectItem::playMovie(int movieID) {
   }
 }
 
+#endif
+
 void FEMovieSelectItem::Render() {
   if (!m_Selected) return;
   colorStep();
@@ -176,6 +191,10 @@ void FEMovieSelectItem::Render() {
     font->set_scale_X(1.0f);
     font->set_scale_Y(1.0f);
   }
+#if defined(QUIMBLES_VARIANT_LATE3)
+  FESprite* image = m_pMovieImage;
+#else
   FESprite* image = m_bUnlocked ? m_pMovieImage : m_pLockedMovieImage;
+#endif
   if (image) image->Render();
 }

@@ -36,6 +36,67 @@
 
 class FESprite;
 
+#if defined(QUIMBLES_VARIANT_LATE3)
+// This build's movie gallery item knows no movie number: an item plays the
+// movie of its place in its menu (m_ItemID, counted from 0 as the menu
+// adds its items), always from "movies/", and has one picture (the menu
+// gives a locked movie the locked picture in its place).
+//
+// Step: while the item is selected, its fade value is 50 or more and no
+// playback runs, X on an unlocked movie plays sound 3 and starts the
+// playback (the fader, style 0, covering the screen at 3 an update); X on a
+// locked one plays sound 1. playMovie then runs one frame of the playback
+// each step until it is idle again:
+//   fading to black (1)   once the cover is full, the front end's music
+//                         stream is purged and drained (the music is not
+//                         faded with the cover), the movie plays, and the
+//                         cover clears at 3 an update; the music is not
+//                         queued again;
+//   fading back (-1)      idle again once the cover has cleared.
+// An item whose place lies outside the name table plays nothing; the fade
+// still runs back.
+constexpr int kNumGalleryMovies = 24;
+constexpr int kMovieNameSize = 16;
+extern const char quimbles_gallery_movies[kNumGalleryMovies][kMovieNameSize];
+
+class FEMovieSelectItem : public FEMenuItem {
+ public:
+  // The file path of the movie at a place in the gallery ("movies/%s.pss");
+  // false (and an empty path) for a place outside the table.
+  static bool moviePath(int itemID, char* path, int size);
+
+  // No picture, unlocked, idle; LEFT and RIGHT browse.
+  FEMovieSelectItem();
+  // Deletes the picture.
+  ~FEMovieSelectItem() override;
+
+  // The number and the picture, while selected.
+  void Render() override;
+  // See above; always 0.
+  int Step(int& word) override;
+
+  // Makes the picture anew (one made before is deleted) from the texture
+  // name, without mask.
+  void setMovieImage(const char* name);
+  void set_bUnlocked(bool unlocked) { m_bUnlocked = unlocked ? 1 : 0; }
+  // One frame of the playback (see above) of the item's movie.
+  void playMovie();
+  // Starts a playback: sound 3, state 1, the fader covering at 3 an update.
+  void startPlayback();
+
+  bool get_bUnlocked() const { return m_bUnlocked != 0; }
+  int get_iMoviePlayFadeDir() const { return m_iMoviePlayFadeDir; }
+  void set_iMoviePlayFadeDir(int dir) { m_iMoviePlayFadeDir = dir; }
+  FESprite* get_MovieImage() const { return m_pMovieImage; }
+
+ private:
+  static FESprite* makeImage(const char* name);
+
+  FESprite* m_pMovieImage;
+  unsigned char m_bUnlocked;
+  int m_iMoviePlayFadeDir;
+};
+#else
 // The movies' file names by movie number (0 to 36); each is played from
 // "movies/" below number kFirstExtraMovie and from "extras/" from there on.
 constexpr int kNumQuimblesMovies = 37;
@@ -86,3 +147,4 @@ class FEMovieSelectItem : public FEMenuItem {
   int m_iMoviePlayFadeDir;
   int m_iMovieID;
 };
+#endif

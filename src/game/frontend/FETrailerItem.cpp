@@ -1,6 +1,11 @@
 #include "FETrailerItem.h"
 
-FETrailerItem::FETrailerItem() : m_iTrailerID(0) {}
+FETrailerItem::FETrailerItem() : m_iTrailerID(0) {
+#if defined(QUIMBLES_VARIANT_LATE3)
+  // This build's movie part plays the movie of its place.
+  m_Movie.set_ItemID(kTrailerMovie);
+#endif
+}
 
 FETrailerItem::~FETrailerItem() = default;
 
@@ -12,6 +17,10 @@ int FETrailerItem::Step(int& word) {
     return 0;
   }
   if (m_Movie.get_iMoviePlayFadeDir() == 0 && (word & FE_PAD_X)) m_Movie.startPlayback();
+#if defined(QUIMBLES_VARIANT_LATE3)
+  m_Movie.playMovie();
+#else
   m_Movie.playMovie(kTrailerMovie);
+#endif
   return 0;
 }

@@ -261,13 +261,23 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   movies->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   movies->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
   movies->set_Bgr(SRB_NEW FEMovieSelectBackground());
+#if defined(QUIMBLES_VARIANT_LATE3)
+  // This build's items play the movie of their place: the films stand in
+  // the order of their movie numbers, from 0.
+  for (const Film& film : kMovies)
+    movies->addMovieItem(film.description, film.picture, card->isMovieUnlocked(film.movie));
+#else
   for (const Film& film : kMovies) movies->addMovieItem(film.description, film.picture, "movie_locked", film.movie);
+#endif
   extras->addItem("MOVIES", movies, "start_button", 284, 48);
   extras->addTrailerItem("VIEW TRAILER", "start_button", 284, 48, 0);
   // 13. The concept art.
   FEConceptArtMenu* art = SRB_NEW FEConceptArtMenu();
   art->set_ButtonEnter("EXIT", ZVec3(400.0f, 72.0f, 0.3f));
   extras->addItem("CONCEPT ART", art, "start_button", 284, 48);
+  // (The movie-item build has no gallery of the extra films: its items play
+  // only the gallery's movies under "movies/", by place.)
+#if !defined(QUIMBLES_VARIANT_LATE3)
   // 14. The extra films.
   FEMenuMenu* films = makeMenu(274.0f, 230.0f, 0.0f, 0.17f, 0.19f);
   films->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
@@ -275,6 +285,7 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   films->set_Bgr(SRB_NEW FEMovieSelectBackground());
   for (const Film& film : kExtraFilms) films->addMovieItem(film.description, film.picture, "movie_locked", film.movie);
   extras->addItem("LUMOX TOUR", films, "start_button", 284, 48);
+#endif
   main->addItem("EXTRAS", extras, "option_button", 284, 48);
 
   // The root.
