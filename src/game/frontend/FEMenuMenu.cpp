@@ -4,6 +4,9 @@
 #include "CAIManager.h"
 #include "FEBackground.h"
 #include "FEButton.h"
+#if defined(QUIMBLES_VARIANT_LATE2)
+#include "FEConceptArtItem.h"
+#endif
 #include "FELevelSelectItem.h"
 #include "FEMenuItem.h"
 #include "FEMenuItemBool.h"
@@ -438,6 +441,25 @@ FEMenuItem* FEMenuMenu::get_SelectedItem() const {
 
 void FEMenuMenu::set_MenuTitle(const char*) {}
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+int FEMenuMenu::addMovieItem(const char* text, const char* imageName, bool unlocked) {
+  FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
+  item->setDescription(text);
+  item->setMovieImage(imageName);
+  item->set_bUnlocked(unlocked);
+  if (!unlocked) item->setMovieImage("movie_locked");
+  addItem(item);
+  return item->get_ReturnID();
+}
+
+int FEMenuMenu::addArtItem(const char* text, const char* imageName, int width, int height) {
+  FEConceptArtItem* item = SRB_NEW FEConceptArtItem();
+  item->setDescription(text);
+  item->setItemImage(imageName, width, height);
+  addItem(item);
+  return item->get_ReturnID();
+}
+#else
 void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID) {
   FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
   item->setDescription(text);
@@ -446,6 +468,7 @@ void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const cha
   item->set_iMovieID(movieID);
   addItem(item);
 }
+#endif
 
 void FEMenuMenu::addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID) {
   FETrailerItem* item = SRB_NEW FETrailerItem();

@@ -103,9 +103,20 @@ class FEMenuMenu : public FEMenu {
   void goBack();
   // The first item with that return id, or null.
   FEMenuItem* getItem(int returnID);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // A movie of a gallery (FEMovieSelectItem): the description, the still
+  // and the lock; a locked movie shows "movie_locked" instead of its still.
+  // Answers its return id.
+  int addMovieItem(const char* text, const char* imageName, bool unlocked);
+  // The concept-art entry (FEConceptArtItem): the description and its
+  // picture pad ("<name>_on", "<name>_off", width x height as for
+  // setItemImage). Answers its return id.
+  int addArtItem(const char* text, const char* imageName, int width, int height);
+#else
   // A movie of a gallery (FEMovieSelectItem): the description, the still,
   // the locked picture and the movie number.
   void addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID);
+#endif
   // The trailer entry (FETrailerItem): the description, its picture pad
   // (width x height) and the trailer id.
   void addTrailerItem(const char* text, const char* imageName, int width, int height, int trailerID);

@@ -65,6 +65,16 @@ bool FEMovieSelectItem::moviePath(int movieID, char* path, int size) {
   return true;
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+FEMovieSelectItem::FEMovieSelectItem() : m_pMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0) {
+  m_bTreatLeftUpEqualy = true;
+}
+
+FEMovieSelectItem::~FEMovieSelectItem() {
+  delete m_pMovieImage;
+  m_pMovieImage = nullptr;
+}
+#else
 FEMovieSelectItem::FEMovieSelectItem()
     : m_pMovieImage(nullptr), m_pLockedMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0), m_iMovieID(0) {
   m_bTreatLeftUpEqualy = true;
@@ -76,6 +86,7 @@ FEMovieSelectItem::~FEMovieSelectItem() {
   m_pMovieImage = nullptr;
   m_pLockedMovieImage = nullptr;
 }
+#endif
 
 FESprite* FEMovieSelectItem::makeImage(const char* name) {
   FESprite* image = SRB_NEW FESprite();
@@ -90,10 +101,12 @@ void FEMovieSelectItem::setMovieImage(const char* name) {
   m_pMovieImage = makeImage(name);
 }
 
+#if !defined(QUIMBLES_VARIANT_LATE2)
 void FEMovieSelectItem::setLockedMovieImage(const char* name) {
   delete m_pLockedMovieImage;
   m_pLockedMovieImage = makeImage(name);
 }
+#endif
 
 void FEMovieSelectItem::startPlayback() {
   playSound(3);
@@ -104,10 +117,18 @@ void FEMovieSelectItem::startPlayback() {
 }
 
 int FEMovieSelectItem::Step(int& word) {
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // The lock was set when the menu was built; the movie is the item's place.
+  if (m_pMovieImage) m_pMovieImage->Step();
+  if (m_fadeValue < 50.0f || !m_Selected) return 0;
+  const int movieID = m_ItemID;
+#else
   if (m_pMovieImage) m_pMovieImage->Step();
   if (m_pLockedMovieImage) m_pLockedMovieImage->Step();
   if (m_fadeValue < 50.0f || !m_Selected) return 0;
   m_bUnlocked = SRBMemcard::instance()->isMovieUnlocked(m_iMovieID) ? 1 : 0;
+  const int movieID = m_iMovieID;
+#endif
   if (m_iMoviePlayFadeDir == 0) {
     if (word & FE_PAD_X) {
       if (m_bUnlocked)
@@ -118,7 +139,7 @@ int FEMovieSelectItem::Step(int& word) {
     // A locked movie can still be watched with SQUARE.
     if ((word & FE_PAD_SQUARE) && !m_bUnlocked && m_iMoviePlayFadeDir == 0) startPlayback();
   }
-  playMovie(m_iMovieID);
+  playMovie(movieID);
   return 0;
 }
 
@@ -176,6 +197,10 @@ void FEMovieSelectItem::Render() {
     font->set_scale_X(1.0f);
     font->set_scale_Y(1.0f);
   }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  FESprite* image = m_pMovieImage;  // the locked picture itself while locked
+#else
   FESprite* image = m_bUnlocked ? m_pMovieImage : m_pLockedMovieImage;
+#endif
   if (image) image->Render();
 }
