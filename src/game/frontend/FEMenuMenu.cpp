@@ -412,12 +412,22 @@ int FEMenuMenu::addItem(const char* text, const char* doorImage, bool unlocked, 
   return item->get_ReturnID();
 }
 
-int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width, int height) {
-  FEMenuPaddedItem* item = SRB_NEW FEMenuPaddedItem();
+namespace {
+
+// Names a new padded item, gives it its pad pictures and appends it; its
+// return id.
+int appendPadded(FEMenuMenu& menu, FEMenuPaddedItem* item, const char* text, const char* imageName, int width,
+                 int height) {
   item->setDescription(text);
   item->setItemImage(imageName, width, height);
-  addItem(item);
+  menu.addItem(item);
   return item->get_ReturnID();
+}
+
+}  // namespace
+
+int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width, int height) {
+  return appendPadded(*this, SRB_NEW FEMenuPaddedItem(), text, imageName, width, height);
 }
 
 void FEMenuMenu::goBack() {
@@ -453,11 +463,7 @@ int FEMenuMenu::addMovieItem(const char* text, const char* imageName, bool unloc
 }
 
 int FEMenuMenu::addArtItem(const char* text, const char* imageName, int width, int height) {
-  FEConceptArtItem* item = SRB_NEW FEConceptArtItem();
-  item->setDescription(text);
-  item->setItemImage(imageName, width, height);
-  addItem(item);
-  return item->get_ReturnID();
+  return appendPadded(*this, SRB_NEW FEConceptArtItem(), text, imageName, width, height);
 }
 #else
 void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID) {

@@ -3,18 +3,25 @@
 // presses during either fade not taken, nothing while unselected or not
 // shown) and the movie item as this build adds it (the lock set once, from
 // the menu's builder; the locked picture in place of the still; the movie
-// of the item's place played).
+// of the item's place played), and the front end's extras menu and gallery
+// as this build builds them.
 #include <string>
 #include <vector>
 
 #include "FEConceptArtItem.h"
 #include "FEMenuItem.h"
+#include "FEMenuItemMenu.h"
 #include "FEMenuMenu.h"
 #include "FEMovieSelectItem.h"
 #include "FESprite.h"
+#include "FETrailerItem.h"
 #include "FrontEndFixture.h"
 #include "HostTrace.h"
 #include "QuimblesFadingScreen.h"
+#include "QuimblesFrontEnd.h"
+#include "SRBMemcard.h"
+#include "SRBMemory.h"
+#include "SavedGameData.h"
 #include "rwtexture.h"
 
 namespace {
@@ -206,6 +213,62 @@ TEST_F(ExtrasItems, AMovieItemPlaysTheMovieOfItsPlace) {
     menu.Step(word);
   }
   EXPECT_EQ(moviesPlayed(), (std::vector<std::string>{"PlayMovie(\"movies/dreskflr.pss\", 0)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The front end's tree as this build makes it, on a saved game with level
+// 1 and level 3 complete and 700 coins: EXTRAS holds MOVIES (the gallery),
+// VIEW TRAILER and BACKSTAGE (trailer items 0 and 1) around CONCEPT ART
+// (pad "start_button"); the gallery's 23 items show their stills where the
+// saved game opens them (movies 0 and 1 always, 2 and 4 by the levels, 17
+// to 22 by the coins) and "movie_locked" elsewhere.
+TEST_F(ExtrasItems, TheFrontEndBuildsThisBuildsExtrasAndGalleryFromTheSavedGame) {
+  SRBMemcard::instance()->reset();
+  savedgamedata* d = SRBMemcard::instance()->getSavedGameData();
+  d->level[1].complete = 1;
+  d->level[3].complete = 1;
+  d->level[1].coins = 400;
+  d->level[3].coins = 300;
+  QuimblesFrontEnd* fe = SRB_NEW QuimblesFrontEnd();
+  ASSERT_TRUE(fe->initialize(0));
+  FEMenuItem* extrasItem = fe->get_MMenu()->get_firstItem()->get_next()->get_next();
+  ASSERT_STREQ(extrasItem->getDescription(), "EXTRAS");
+  auto* extras = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(extrasItem)->get_refVar());
+  ASSERT_EQ(extras->get_numItems(), 4);
+  const char* const kLabels[4] = {"MOVIES", "VIEW TRAILER", "CONCEPT ART", "BACKSTAGE"};
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(itemAt(*extras, i)->getDescription(), kLabels[i]) << i;
+  ASSERT_NE(dynamic_cast<FEMenuItemMenu*>(itemAt(*extras, 0)), nullptr);
+  auto* trailer = dynamic_cast<FETrailerItem*>(itemAt(*extras, 1));
+  auto* art = dynamic_cast<FEConceptArtItem*>(itemAt(*extras, 2));
+  auto* backstage = dynamic_cast<FETrailerItem*>(itemAt(*extras, 3));
+  ASSERT_NE(trailer, nullptr);
+  ASSERT_NE(art, nullptr);
+  ASSERT_NE(backstage, nullptr);
+  EXPECT_EQ(trailer->get_iTrailerID(), 0);
+  EXPECT_EQ(backstage->get_iTrailerID(), 1);
+  EXPECT_EQ(textureName(art->get_PadImage(1)), "start_button_on");
+
+  auto* gallery = static_cast<FEMenuMenu*>(static_cast<FEMenuItemMenu*>(itemAt(*extras, 0))->get_refVar());
+  const char* const kStills[23] = {"teaser",   "dreskflr", "meetzib",   "wimb",      "sushi",    "plestor",
+                                   "torvoapt", "lobby",    "plstlair",  "torvotra",  "banish",   "fight",
+                                   "vault1",   "vusk",     "vault2",    "vault4",    "ending",   "vault3",
+                                   "musical",  "slumber",  "training1", "training2", "training3"};
+  ASSERT_EQ(gallery->get_numItems(), 23);
+  for (int i = 0; i < 23; ++i) {
+    SCOPED_TRACE(i);
+    auto* movie = dynamic_cast<FEMovieSelectItem*>(itemAt(*gallery, i));
+    ASSERT_NE(movie, nullptr);
+    const bool open = i <= 2 || i == 4 || i >= 17;
+    EXPECT_EQ(movie->getDescription(), "MOVIE" + std::to_string(i + 1));
+    EXPECT_EQ(movie->get_bUnlocked(), open);
+    EXPECT_EQ(textureName(movie->get_MovieImage()), open ? kStills[i] : "movie_locked");
+  }
+  fe->destroy();
+  delete fe;
+  SRBMemcard::instance()->reset();
 }
 
 }  // namespace
