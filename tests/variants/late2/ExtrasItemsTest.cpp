@@ -51,15 +51,6 @@ class ExtrasItems : public FrontEndTest {
     menu.set_fadeValue(100.0f);
     menu.set_Fade(0);
   }
-  static FEMenuItem* itemAt(FEMenuMenu& menu, int index) {
-    FEMenuItem* item = menu.get_firstItem();
-    for (int i = 0; i < index; ++i) item = item->get_next();
-    return item;
-  }
-  static void select(FEMenuMenu& menu, int index) {
-    if (FEMenuItem* selected = menu.get_SelectedItem()) selected->set_Selected(false);
-    itemAt(menu, index)->set_Selected(true);
-  }
   static float activity() { return QuimblesFadingScreen::instance()->get_Activity(); }
 
   static std::vector<std::string> moviesPlayed() {

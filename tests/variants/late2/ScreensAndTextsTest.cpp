@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "AsyncFileSystem.h"
 #include "FECreditsTextLine.h"
-#include "FESoundBank.h"
 #include "FrontEndFixture.h"
-#include "GameSound.h"
-#include "Game_SndInterface.h"
-#include "SndInterface.h"
+#include "RecordingSound.h"
 #include "HostTrace.h"
 #include "QuimblesFlyingText.h"
 #include "QuimblesLoadingScreen.h"
@@ -24,37 +20,20 @@ namespace {
 
 class ScreensAndTexts : public FrontEndTest {};
 
-// A sound interface that keeps what it is asked to play and marks each
-// sound frame in the call trace.
-class FrameMarkingSound : public ZAudio::SndInterface {
- public:
-  FrameMarkingSound() { registerInstance(this); }
-  int initialize() override { return ZAudio::SNDLIB_ErrOK; }
-  void update() override { host::traceCall("GameSound::gameFrame"); }
-  int play(ZAudio::_PlayOptions* po) override {
-    plays.push_back(*po);
-    return 1;
-  }
-  std::vector<ZAudio::_PlayOptions> plays;
-};
-
+// The game's sound on the recording interface that marks sound frames.
 class LoadingScreen : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    m_sound = new FrameMarkingSound;
-    ASSERT_TRUE(GameSound::instance()->init());
-    FE_SoundBankHandle = 3;
+    bool ok = false;
+    m_sound = hudtest::startRecordingSound(&ok);
+    ASSERT_TRUE(ok);
   }
   void TearDown() override {
-    GameSound::instance()->resetForTest();
-    delete m_sound;
-    Game_SndInterface::allowInstanceForTest();
-    FE_SoundBankHandle = -1;
-    AsyncFileSystem::destroyInstanceForTest();
+    hudtest::stopRecordingSound(m_sound);
     HudTest::TearDown();
   }
-  FrameMarkingSound* m_sound = nullptr;
+  hudtest::RecordingSound* m_sound = nullptr;
 };
 
 // Start keeps whatever loading text the screen holds and stores progress 0
