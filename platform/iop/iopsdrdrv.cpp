@@ -25,6 +25,8 @@ struct Sdr {
   int frame = 0;  // frames of it played
   bool areaSilent = true;
   uint64_t blocksPlayed = 0;
+  int masterL[2] = {kSdrMaxVolume, kSdrMaxVolume};
+  int masterR[2] = {kSdrMaxVolume, kSdrMaxVolume};
 };
 
 std::mutex g_lock;
@@ -103,6 +105,14 @@ int32_t serve(unsigned int command, const uint32_t* a) {
         s.volR = static_cast<int>(a[1]);
         return 0;
       }
+      if ((a[0] & ~1u) == kSdrMasterVolumeLeft) {
+        s.masterL[a[0] & 1u] = static_cast<int>(a[1]);
+        return 0;
+      }
+      if ((a[0] & ~1u) == kSdrMasterVolumeRight) {
+        s.masterR[a[0] & 1u] = static_cast<int>(a[1]);
+        return 0;
+      }
       return kRefused;
     case kSdrBlockTrans: return blockTrans(s, a[0], a[1], a[2], a[3], a[4]);
     case kSdrVoiceTrans: return voiceTrans(s, a[0], a[1], a[2], a[3], a[4]);
@@ -150,12 +160,12 @@ void iopSdrMix(int32_t* dry, int frames) {
   if (!s.loaded) return;
   for (int i = 0; i < frames;) {
     const int n = frames - i < kSdrBlockFrames - s.frame ? frames - i : kSdrBlockFrames - s.frame;
-    if (!s.areaSilent && (s.volL || s.volR)) {
+    if (!s.areaSilent && ((s.volL && s.masterL[0]) || (s.volR && s.masterR[0]))) {
       const uint8_t* left = s.area + s.half * kSdrBlockBytes + 2 * s.frame;
       const uint8_t* right = left + kSdrBlockBytes / 2;
       for (int k = 0; k < n; ++k) {
-        dry[2 * (i + k)] += rd16(left + 2 * k) * s.volL / kSdrMaxVolume;
-        dry[2 * (i + k) + 1] += rd16(right + 2 * k) * s.volR / kSdrMaxVolume;
+        dry[2 * (i + k)] += rd16(left + 2 * k) * s.volL / kSdrMaxVolume * s.masterL[0] / kSdrMaxVolume;
+        dry[2 * (i + k) + 1] += rd16(right + 2 * k) * s.volR / kSdrMaxVolume * s.masterR[0] / kSdrMaxVolume;
       }
     }
     i += n;
@@ -174,8 +184,10 @@ void iopSdrMix(int32_t* dry, int frames) {
 IopSdrState iopSdrState() {
   std::lock_guard<std::mutex> guard(g_lock);
   const Sdr& s = g_sdr;
-  return IopSdrState{s.loaded, s.volL, s.volR, s.transferring, s.ring, s.ringSize, s.ring + s.offset,
-                     s.blocksPlayed, s.areaSilent};
+  return IopSdrState{s.loaded,       s.volL,         s.volR,       s.transferring,
+                     s.ring,         s.ringSize,     s.ring + s.offset,
+                     s.blocksPlayed, s.areaSilent,   {s.masterL[0], s.masterL[1]},
+                     {s.masterR[0], s.masterR[1]}};
 }
 
 void iopStopSdrDriver() {

@@ -9,7 +9,9 @@
 //
 //   command  request words (32-bit little-endian)           reply word
 //   0x8010   parameter, value: 0x0F80 the input volume        0
-//            left, 0x1080 right (0 to 0x3FFF)
+//            left, 0x1080 right (0 to 0x3FFF); 0x0980 the
+//            master volume left, 0x0A80 right, each with
+//            the core (0 or 1) in bit 0 (0 to 0x3FFF)
 //   0x80E0   channel 0, mode 0x13 (play the ring from a       0
 //            given address, looping), ring address, ring
 //            size (rounded down to 1,024; at least 1,024),
@@ -31,7 +33,10 @@
 // after the other for ever: 256 frames of the first, then 256 of the
 // second, on the virtual clock (the audio module's mixer, iopaudio.h, adds
 // them after its voices into its sinks, scaled by the input volume: sample
-// x volume / 0x3FFF). While the block transfer runs, each block of the ring
+// x volume / 0x3FFF, then by core 0's master volume, the core whose input it
+// is: x master / 0x3FFF; core 1's master volume is kept and reported, the
+// audio module's voices are not scaled by either). Both cores' master
+// volumes start at full (0x3FFF) whenever the driver loads. While the block transfer runs, each block of the ring
 // is copied into the half the processor is about to play, so the processor
 // plays the ring from the start address on, block after block, looping at
 // its end; starting the transfer starts the first half at once. After a
@@ -54,6 +59,8 @@ constexpr uint32_t kSdrBlockTrans = 0x80E0;
 constexpr uint32_t kSdrBlockTransStatus = 0x8100;
 constexpr uint32_t kSdrInputVolumeLeft = 0x0F80;
 constexpr uint32_t kSdrInputVolumeRight = 0x1080;
+constexpr uint32_t kSdrMasterVolumeLeft = 0x0980;   // | core
+constexpr uint32_t kSdrMasterVolumeRight = 0x0A80;  // | core
 constexpr uint32_t kSdrModeWrite = 0;
 constexpr uint32_t kSdrModeStop = 2;
 constexpr uint32_t kSdrModeWriteFromLoop = 0x13;
@@ -89,6 +96,7 @@ struct IopSdrState {
   uint32_t reached;         // the IOP address of the block being played
   uint64_t blocksPlayed;    // ring blocks copied into the input area since the driver loaded
   bool areaSilent;
+  int masterLeft[2], masterRight[2];  // by core
 };
 IopSdrState iopSdrState();
 // iopStopSdrDriver (tests).

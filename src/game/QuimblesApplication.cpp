@@ -307,7 +307,11 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   }
   printMemory("INFO: before GAME allocced/unused/top memory: %d/%d/%d\n");
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
+#if defined(QUIMBLES_VARIANT_LATE2)
+  loading->Start();
+#else
   loading->Start(false);
+#endif
   loading->set_DebugingText("Game data loading");
   ZCore::dprintf("Before game is created\n");
   SRBMemory::incScope();
@@ -365,7 +369,11 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
       PrintLeaks();
     }
   }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  loading->Start();
+#else
   loading->Start(false);
+#endif
   memoryLine("MEMORY: AFTER GAME= %d bytes, %d blocks");
   return next;
 }

@@ -245,7 +245,11 @@ bool QuimblesApplication::initOperatingSystem(EnumTarget) {
   RWWrapper::instance();
   SorbelCameraManager::instance();
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
+#if defined(QUIMBLES_VARIANT_LATE2)
+  loading->Start();
+#else
   loading->Start(true);
+#endif
   loading->set_DebugingText("First game frame rendering... Now loading... ");
   GameTextBase::set_curLanguage(0);
   GameTextBase::instance();

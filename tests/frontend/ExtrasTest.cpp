@@ -116,17 +116,8 @@ class Extras : public FrontEndTest {
     menu.set_fadeValue(100.0f);
     menu.set_Fade(0);
   }
-  static FEMenuItem* itemAt(FEMenuMenu& menu, int index) {
-    FEMenuItem* item = menu.get_firstItem();
-    for (int i = 0; i < index; ++i) item = item->get_next();
-    return item;
-  }
   static FEMovieSelectItem* movieAt(FEMenuMenu& menu, int index) {
     return static_cast<FEMovieSelectItem*>(itemAt(menu, index));
-  }
-  static void select(FEMenuMenu& menu, int index) {
-    if (FEMenuItem* selected = menu.get_SelectedItem()) selected->set_Selected(false);
-    itemAt(menu, index)->set_Selected(true);
   }
   static int step(FEMenuMenu& menu, int word) { return menu.Step(word); }
   static void setTotalCoins(uint32_t total) {

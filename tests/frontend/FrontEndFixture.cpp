@@ -5,6 +5,8 @@
 
 #include "CAIManager.h"
 #include "FEMenu.h"
+#include "FEMenuItem.h"
+#include "FEMenuMenu.h"
 #include "FESoundBank.h"
 #include "GameTextBase.h"
 #include "Game_SndInterface.h"
@@ -47,6 +49,17 @@ std::vector<std::string> FrontEndTest::soundCommands() {
   if (m_audio)
     for (const std::string& c : m_audio->take()) out.push_back(c);
   return out;
+}
+
+FEMenuItem* FrontEndTest::itemAt(FEMenuMenu& menu, int index) {
+  FEMenuItem* item = menu.get_firstItem();
+  for (int i = 0; i < index; ++i) item = item->get_next();
+  return item;
+}
+
+void FrontEndTest::select(FEMenuMenu& menu, int index) {
+  if (FEMenuItem* selected = menu.get_SelectedItem()) selected->set_Selected(false);
+  itemAt(menu, index)->set_Selected(true);
 }
 
 std::vector<int> FrontEndTest::patches() {

@@ -20,6 +20,8 @@
 #include "rw2d.h"
 
 class FEMenu;
+class FEMenuItem;
+class FEMenuMenu;
 
 namespace fetest {
 
@@ -72,6 +74,10 @@ class FrontEndTest : public HudTest {
   // Holds the buttons (eepad bits), updates the pads once and answers the
   // menu's pad word.
   static int padWord(FEMenu& menu, uint16_t held);
+  // The menu's item at `index` (counted from its first), and that item made
+  // the only selected one.
+  static FEMenuItem* itemAt(FEMenuMenu& menu, int index);
+  static void select(FEMenuMenu& menu, int index);
 
   // Runs `draw` inside a 2-D pass and answers what it printed and drew.
   struct Pass {

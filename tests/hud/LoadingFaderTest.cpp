@@ -12,6 +12,7 @@
 #include "Game_SndInterface.h"
 #include "Hud2dRecords.h"
 #include "HudFixture.h"
+#include "RecordingSound.h"
 #include "HostClock.h"
 #include "HostTrace.h"
 #include "Quimbles2dFont.h"
@@ -31,41 +32,20 @@ namespace {
 
 using Op = rwhost::RecorderDevice::Op;
 
-// A sound interface that keeps what it is asked to play and marks each
-// sound frame in the call trace.
-class RecordingSound : public ZAudio::SndInterface {
- public:
-  RecordingSound() { registerInstance(this); }
-  int initialize() override { return ZAudio::SNDLIB_ErrOK; }
-  void update() override { host::traceCall("GameSound::gameFrame"); }
-  int play(ZAudio::_PlayOptions* po) override {
-    plays.push_back(*po);
-    return 1;
-  }
-  std::vector<ZAudio::_PlayOptions> plays;
-};
+using hudtest::RecordingSound;
 
 class LoadingAndFader : public HudTest {
  protected:
   void TearDown() override {
-    GameSound::instance()->resetForTest();
-    delete m_sound;
-    Game_SndInterface::allowInstanceForTest();
-    FE_SoundBankHandle = -1;
-    // The sound's frames made the process-wide file system (nothing read):
-    // it goes before the kernel's reset, which would leave its worker
-    // running with a semaphore id that is no longer its own.
-    AsyncFileSystem::destroyInstanceForTest();
+    hudtest::stopRecordingSound(m_sound);
     HudTest::TearDown();
   }
   // The game's sound started on the recording interface, the front end's
   // bank loaded (handle 3).
   void startSound() {
-    m_sound = new RecordingSound;
     bool ok = false;
-    printed([&] { ok = GameSound::instance()->init(); });
+    printed([&] { m_sound = hudtest::startRecordingSound(&ok); });
     ASSERT_TRUE(ok);
-    FE_SoundBankHandle = 3;
   }
   // Each frame shown since the last reset, as the recorder saw it.
   std::vector<std::vector<hud2d::Text>> m_shownTexts;

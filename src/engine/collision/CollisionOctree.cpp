@@ -123,6 +123,20 @@ unsigned int CollisionOctNode::getNumPlanarCollisionPrimitives() const {
   return m_pPrimitiveArray ? static_cast<unsigned int>(m_pPrimitiveArray->size()) : 0;
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+void CollisionOctNode::render() {
+  // The arrays' own access asserts each index within them.
+  if (m_pChildOctNodeArray)
+    for (int i = 0; i < m_pChildOctNodeArray->size(); ++i) (*m_pChildOctNodeArray)[i]->render();
+  if (m_pPrimitiveArray)
+    for (int i = 0; i < m_pPrimitiveArray->size(); ++i) (*m_pPrimitiveArray)[i]->render();
+}
+
+void CollisionOctree::render() {
+  if (m_pRootNode) m_pRootNode->render();
+}
+#endif
+
 CollisionOctNode* CollisionOctNode::getChildOctNode(unsigned int index) const {
   ZASSERT(index < getNumChildOctNodes());
   return (*m_pChildOctNodeArray)[static_cast<int>(index)];

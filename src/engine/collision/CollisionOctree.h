@@ -65,6 +65,11 @@ class CollisionOctNode {
   PlanarCollisionPrimitive* getPlanarCollisionPrimitive(unsigned int index) const;
   CollisionBoxAxisAligned& getBoundingBox() { return m_Box; }
   const CollisionBoxAxisAligned& getBoundingBox() const { return m_Box; }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // Debug drawing: the child nodes in array order, then the node's polygons
+  // in order (each draws only when flagged, CollisionPrimitive::render).
+  void render();
+#endif
 
  private:
   ZArray<CollisionOctNode*>* m_pChildOctNodeArray;          // owned, owns the children
@@ -112,6 +117,10 @@ class CollisionOctree {
   CollisionOctNode* getOctNode() const { return m_pRootNode; }
   PlanarArray* getPlanarArray() const { return m_pPrimitiveArray; }
   VertexArray* getVertexArray() const { return m_VertexArray; }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // Debug drawing of the tree from its root; nothing without one.
+  void render();
+#endif
 
   // Parses a collision file in memory (binary form) into this octree with
   // the game's component factory; the loader's answer.

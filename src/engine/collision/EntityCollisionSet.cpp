@@ -44,7 +44,9 @@ void EntityCollisionSet::processECS(ZSList<SceneEntity*>& pcs, HierarchicalColli
                                     const ZVec3& travel) {
   VexStartTimer(kEntityTimer);
   if (CollisionSphere* moving = dynamic_cast<CollisionSphere*>(&sphere)) moving->setTravel(travel);
+#if !defined(QUIMBLES_VARIANT_LATE2)
   const bool camera = m_pSubject && (m_pSubject->getProperties() & SceneEntity::PROPERTY_NO_PREDICTION) != 0;
+#endif
   ZSListIterator<SceneEntity*> it(pcs);
   for (it.first(); !it.isDone();) {
     SceneEntity* candidate = it.currentItem();
@@ -52,7 +54,11 @@ void EntityCollisionSet::processECS(ZSList<SceneEntity*>& pcs, HierarchicalColli
       it.next();
       continue;
     }
+#if defined(QUIMBLES_VARIANT_LATE2)
+    EntityCollisionResolve* record = candidate->getEntityCollisionResolve(sphere);
+#else
     EntityCollisionResolve* record = candidate->getEntityCollisionResolve(sphere, camera);
+#endif
     if (!record) {
       it.removeCurrent();
       continue;

@@ -262,7 +262,14 @@ class SceneEntity {
   // A new contact record (the caller deletes it) when `other`, a moving
   // volume of another entity, touches one of this entity's volumes; null
   // when none does or the entity is inactive or has no volume.
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // The concept-art build's entities answer with their bounding and trigger
+  // volumes only: it takes no camera flag and never tests the
+  // camera-collision volume.
+  EntityCollisionResolve* getEntityCollisionResolve(HierarchicalCollisionPrimitive& other);
+#else
   EntityCollisionResolve* getEntityCollisionResolve(HierarchicalCollisionPrimitive& other, bool camera);
+#endif
   bool findEntityGroundHeight(float* height);
   bool isLOSFree(const SceneEntity& other);
   bool isFacingEntity(const SceneEntity& other) const;

@@ -77,7 +77,11 @@ class QuerySphere {
 // deleted. The normal's y and the contact's y go to the optional outputs.
 bool touches(SceneEntity& candidate, HierarchicalCollisionPrimitive& volume, float* normalY = nullptr,
              float* pointY = nullptr) {
+#if defined(QUIMBLES_VARIANT_LATE2)
+  EntityCollisionResolve* record = candidate.getEntityCollisionResolve(volume);
+#else
   EntityCollisionResolve* record = candidate.getEntityCollisionResolve(volume, false);
+#endif
   if (!record) return false;
   if (normalY) *normalY = record->getCollisionNormal().y;
   if (pointY) *pointY = record->getCollisionPoint().y;
@@ -87,8 +91,14 @@ bool touches(SceneEntity& candidate, HierarchicalCollisionPrimitive& volume, flo
 
 }  // namespace
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(HierarchicalCollisionPrimitive& other) {
+  constexpr bool camera = false;
+  if (!m_pBoundingVolume && !m_pTriggerVolume) return nullptr;
+#else
 EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(HierarchicalCollisionPrimitive& other, bool camera) {
   if (!m_pBoundingVolume && !m_pTriggerVolume && !m_pCameraCollisionVolume) return nullptr;
+#endif
   if (!isActive()) return nullptr;
 
   const bool noPrediction = (m_PropertiesBitField & PROPERTY_NO_PREDICTION) != 0;

@@ -168,6 +168,12 @@ bool Zone::render() {
     Zone* subZone = it.currentItem();
     if (subZone && subZone->isRenderingEnabled()) subZone->render();
   }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // This build draws the level's collision every frame: a rendered
+  // sub-zone's octree after its own sub-zones (inside its render), the
+  // zone's own last.
+  if (m_pCollisionOctree) m_pCollisionOctree->render();
+#endif
   return true;
 }
 

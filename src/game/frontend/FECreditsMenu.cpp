@@ -91,7 +91,11 @@ void FECreditsMenu::startCredits() {
 
 bool FECreditsMenu::stepText() {
   if (!m_pCreditsText) return false;
+#if defined(QUIMBLES_VARIANT_LATE2)
+  for (FECreditsTextLine& line : m_textLines) line.Step();
+#else
   for (FECreditsTextLine& line : m_textLines) line.Step(m_fCurStepValue);
+#endif
   if (!m_pCurTextPosition) {
     for (const FECreditsTextLine& line : m_textLines)
       if (line.getState() != 0) return true;

@@ -30,7 +30,12 @@ const char* FECreditsTextLine::feedLine(const char* p) {
   return p;
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+void FECreditsTextLine::Step() {
+  constexpr float dy = 1.0f;
+#else
 void FECreditsTextLine::Step(float dy) {
+#endif
   m_fActivity += m_fActivityDir;
   if (m_fActivity > 100.0f) {
     m_fActivity = 100.0f;

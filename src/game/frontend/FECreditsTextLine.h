@@ -40,9 +40,14 @@ class FECreditsTextLine {
   // Fills the line from `p` (see above); the position after the line and
   // its separators, or null at the end of the credits.
   const char* feedLine(const char* p);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // As below, the line moving by exactly 1 a step.
+  void Step();
+#else
   // The activity moves by its direction (held within 0..100, coming to rest
   // at either end), the line rises by dy, and above 394 starts fading out.
   void Step(float dy);
+#endif
   int getState() const;
   // Activity 0, empty text, at rest.
   void reset();

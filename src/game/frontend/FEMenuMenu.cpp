@@ -4,6 +4,9 @@
 #include "CAIManager.h"
 #include "FEBackground.h"
 #include "FEButton.h"
+#if defined(QUIMBLES_VARIANT_LATE2)
+#include "FEConceptArtItem.h"
+#endif
 #include "FELevelSelectItem.h"
 #include "FEMenuItem.h"
 #include "FEMenuItemBool.h"
@@ -409,12 +412,22 @@ int FEMenuMenu::addItem(const char* text, const char* doorImage, bool unlocked, 
   return item->get_ReturnID();
 }
 
-int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width, int height) {
-  FEMenuPaddedItem* item = SRB_NEW FEMenuPaddedItem();
+namespace {
+
+// Names a new padded item, gives it its pad pictures and appends it; its
+// return id.
+int appendPadded(FEMenuMenu& menu, FEMenuPaddedItem* item, const char* text, const char* imageName, int width,
+                 int height) {
   item->setDescription(text);
   item->setItemImage(imageName, width, height);
-  addItem(item);
+  menu.addItem(item);
   return item->get_ReturnID();
+}
+
+}  // namespace
+
+int FEMenuMenu::addPaddedItem(const char* text, const char* imageName, int width, int height) {
+  return appendPadded(*this, SRB_NEW FEMenuPaddedItem(), text, imageName, width, height);
 }
 
 void FEMenuMenu::goBack() {
@@ -438,7 +451,7 @@ FEMenuItem* FEMenuMenu::get_SelectedItem() const {
 
 void FEMenuMenu::set_MenuTitle(const char*) {}
 
-#if defined(QUIMBLES_VARIANT_LATE3)
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_LATE3)
 int FEMenuMenu::addMovieItem(const char* text, const char* imageName, bool unlocked) {
   FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
   item->setDescription(text);
@@ -448,7 +461,13 @@ int FEMenuMenu::addMovieItem(const char* text, const char* imageName, bool unloc
   addItem(item);
   return item->get_ReturnID();
 }
-#else
+#endif
+#if defined(QUIMBLES_VARIANT_LATE2)
+int FEMenuMenu::addArtItem(const char* text, const char* imageName, int width, int height) {
+  return appendPadded(*this, SRB_NEW FEConceptArtItem(), text, imageName, width, height);
+}
+#endif
+#if !defined(QUIMBLES_VARIANT_LATE2) && !defined(QUIMBLES_VARIANT_LATE3)
 void FEMenuMenu::addMovieItem(const char* text, const char* imageName, const char* lockedImageName, int movieID) {
   FEMovieSelectItem* item = SRB_NEW FEMovieSelectItem();
   item->setDescription(text);

@@ -103,12 +103,18 @@ class FEMenuMenu : public FEMenu {
   void goBack();
   // The first item with that return id, or null.
   FEMenuItem* getItem(int returnID);
-#if defined(QUIMBLES_VARIANT_LATE3)
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_LATE3)
   // A movie of a gallery (FEMovieSelectItem): the description, the still
   // and the unlocked flag; a locked movie gets "movie_locked" for its still.
   // The item plays the movie of its place in the menu. Answers its return
   // id.
   int addMovieItem(const char* text, const char* imageName, bool unlocked);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // The concept-art entry (FEConceptArtItem): the description and its
+  // picture pad ("<name>_on", "<name>_off", width x height as for
+  // setItemImage). Answers its return id.
+  int addArtItem(const char* text, const char* imageName, int width, int height);
+#endif
 #else
   // A movie of a gallery (FEMovieSelectItem): the description, the still,
   // the locked picture and the movie number.

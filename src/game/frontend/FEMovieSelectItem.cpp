@@ -71,6 +71,16 @@ bool FEMovieSelectItem::moviePath(int movieID, char* path, int size) {
   return true;
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+FEMovieSelectItem::FEMovieSelectItem() : m_pMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0) {
+  m_bTreatLeftUpEqualy = true;
+}
+
+FEMovieSelectItem::~FEMovieSelectItem() {
+  delete m_pMovieImage;
+  m_pMovieImage = nullptr;
+}
+#else
 FEMovieSelectItem::FEMovieSelectItem()
     : m_pMovieImage(nullptr), m_pLockedMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0), m_iMovieID(0) {
   m_bTreatLeftUpEqualy = true;
@@ -86,6 +96,7 @@ FEMovieSelectItem::~FEMovieSelectItem() {
   m_pLockedMovieImage = nullptr;
 #endif
 }
+#endif
 
 FESprite* FEMovieSelectItem::makeImage(const char* name) {
   FESprite* image = SRB_NEW FESprite();
@@ -100,7 +111,7 @@ void FEMovieSelectItem::setMovieImage(const char* name) {
   m_pMovieImage = makeImage(name);
 }
 
-#if !defined(QUIMBLES_VARIANT_LATE3)
+#if !defined(QUIMBLES_VARIANT_LATE2) && !defined(QUIMBLES_VARIANT_LATE3)
 void FEMovieSelectItem::setLockedMovieImage(const char* name) {
   delete m_pLockedMovieImage;
   m_pLockedMovieImage = makeImage(name);
@@ -117,10 +128,18 @@ void FEMovieSelectItem::startPlayback() {
 
 #if !defined(QUIMBLES_VARIANT_LATE3)
 int FEMovieSelectItem::Step(int& word) {
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // The lock was set when the menu was built; the movie is the item's place.
+  if (m_pMovieImage) m_pMovieImage->Step();
+  if (m_fadeValue < 50.0f || !m_Selected) return 0;
+  const int movieID = m_ItemID;
+#else
   if (m_pMovieImage) m_pMovieImage->Step();
   if (m_pLockedMovieImage) m_pLockedMovieImage->Step();
   if (m_fadeValue < 50.0f || !m_Selected) return 0;
   m_bUnlocked = SRBMemcard::instance()->isMovieUnlocked(m_iMovieID) ? 1 : 0;
+  const int movieID = m_iMovieID;
+#endif
   if (m_iMoviePlayFadeDir == 0) {
     if (word & FE_PAD_X) {
       if (m_bUnlocked)
@@ -131,7 +150,7 @@ int FEMovieSelectItem::Step(int& word) {
     // A locked movie can still be watched with SQUARE.
     if ((word & FE_PAD_SQUARE) && !m_bUnlocked && m_iMoviePlayFadeDir == 0) startPlayback();
   }
-  playMovie(m_iMovieID);
+  playMovie(movieID);
   return 0;
 }
 
@@ -191,8 +210,8 @@ void FEMovieSelectItem::Render() {
     font->set_scale_X(1.0f);
     font->set_scale_Y(1.0f);
   }
-#if defined(QUIMBLES_VARIANT_LATE3)
-  FESprite* image = m_pMovieImage;
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_LATE3)
+  FESprite* image = m_pMovieImage;  // the locked picture itself while locked
 #else
   FESprite* image = m_bUnlocked ? m_pMovieImage : m_pLockedMovieImage;
 #endif

@@ -30,7 +30,13 @@
 // number outside quimbles_movies plays nothing (the fade still runs back).
 // Step never chooses the item: it answers 0.
 //
-// Owns its two pictures. Main thread only.
+// The concept-art build (QUIMBLES_VARIANT_LATE2) keeps one picture and no
+// movie number: the menu that builds the item sets its lock once (the item
+// shows "movie_locked" as its picture while locked) and the item plays the
+// movie of its own place in the menu (m_ItemID); Step does not read the
+// saved game again.
+//
+// Owns its pictures. Main thread only.
 #pragma once
 #include "FEMenuItem.h"
 
@@ -124,27 +130,41 @@ class FEMovieSelectItem : public FEMenuItem {
   // Each makes its picture anew (one made before is deleted) from the
   // texture name, without mask.
   void setMovieImage(const char* name);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  void set_bUnlocked(bool unlocked) { m_bUnlocked = unlocked ? 1 : 0; }
+#else
   void setLockedMovieImage(const char* name);
   void set_iMovieID(int id) { m_iMovieID = id; }
+#endif
   // One frame of the playback (see above) of movie `movieID`.
   void playMovie(int movieID);
   // Starts a playback: sound 3, state 1, the fader covering at 3 an update.
   void startPlayback();
 
+#if !defined(QUIMBLES_VARIANT_LATE2)
   int get_iMovieID() const { return m_iMovieID; }
+#endif
   bool get_bUnlocked() const { return m_bUnlocked != 0; }
   int get_iMoviePlayFadeDir() const { return m_iMoviePlayFadeDir; }
   void set_iMoviePlayFadeDir(int dir) { m_iMoviePlayFadeDir = dir; }
   FESprite* get_MovieImage() const { return m_pMovieImage; }
+#if !defined(QUIMBLES_VARIANT_LATE2)
   FESprite* get_LockedMovieImage() const { return m_pLockedMovieImage; }
+#endif
 
  private:
   static FESprite* makeImage(const char* name);
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+  FESprite* m_pMovieImage;
+  unsigned char m_bUnlocked;
+  int m_iMoviePlayFadeDir;
+#else
   FESprite* m_pMovieImage;
   FESprite* m_pLockedMovieImage;
   unsigned char m_bUnlocked;
   int m_iMoviePlayFadeDir;
   int m_iMovieID;
+#endif
 };
 #endif

@@ -261,6 +261,17 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   movies->set_ButtonEnter("PLAY", ZVec3(230.0f, 43.0f, 0.3f));
   movies->set_ButtonCancel("BACK", ZVec3(242.0f, 18.0f, 0.3f));
   movies->set_Bgr(SRB_NEW FEMovieSelectBackground());
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // The locks as the saved game has them now; an item's place in the menu
+  // is its movie.
+  for (const Film& film : kMovies)
+    movies->addMovieItem(film.description, film.picture, SRBMemcard::instance()->isMovieUnlocked(film.movie));
+  extras->addItem("MOVIES", movies, "start_button", 284, 48);
+  extras->addTrailerItem("VIEW TRAILER", "start_button", 284, 48, 0);
+  // 13. The concept art: a fade to black and back, and the backstage film.
+  extras->addArtItem("CONCEPT ART", "start_button", 284, 48);
+  extras->addTrailerItem("BACKSTAGE", "start_button", 284, 48, 1);
+#else
 #if defined(QUIMBLES_VARIANT_LATE3)
   // This build's items play the movie of their place: the films stand in
   // the order of their movie numbers, from 0.
@@ -285,6 +296,7 @@ bool QuimblesFrontEnd::initialize(int startMode) {
   films->set_Bgr(SRB_NEW FEMovieSelectBackground());
   for (const Film& film : kExtraFilms) films->addMovieItem(film.description, film.picture, "movie_locked", film.movie);
   extras->addItem("LUMOX TOUR", films, "start_button", 284, 48);
+#endif
 #endif
   main->addItem("EXTRAS", extras, "option_button", 284, 48);
 

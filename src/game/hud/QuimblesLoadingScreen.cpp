@@ -119,11 +119,19 @@ void QuimblesLoadingScreen::destroyInstanceForTest() {
 
 // ---- driving ----------------------------------------------------------------------------------------
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+void QuimblesLoadingScreen::Start() {
+  m_ProgressValue = 0.0f;
+  resetProgress();
+  m_isActive = true;
+}
+#else
 void QuimblesLoadingScreen::Start(bool show_text) {
   set_ProgressValue(0.0f);
   set_LoadingText(show_text ? "LOADING..." : nullptr);
   m_isActive = true;
 }
+#endif
 
 void QuimblesLoadingScreen::set_LoadingText(const char* text) {
   std::snprintf(m_LoadingText, sizeof m_LoadingText, "%s", text ? text : "");
@@ -209,12 +217,19 @@ void QuimblesLoadingScreen::setTexture(int texture_id) {
 
 void QuimblesLoadingScreen::Finish() {
   if (m_textureID >= 0) {
+#if defined(QUIMBLES_VARIANT_LATE2)
+    m_ProgressValue = 100.0f;
+    resetProgress();
+    for (int i = 0; i < kFinishFrames; ++i) Step(false);
+    for (int i = 0; i < kFadeFrames; ++i) renderFade();
+#else
     set_ProgressValue(100.0f);
     for (int i = 0; i < kFinishFrames; ++i) Step(false);
     for (int i = 0; i < kFadeFrames; ++i) {
       GameSound::instance()->gameFrame();
       renderFade(i);
     }
+#endif
   }
   m_isActive = false;
   if (m_pProgressBar) Rt2dPathDestroy(m_pProgressBar);
@@ -330,7 +345,12 @@ void QuimblesLoadingScreen::printText() {
   font->set_scale_Y(1.0f);
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+void QuimblesLoadingScreen::renderFade() {
+  constexpr int fade_index = 0;  // every frame at the same alpha: 6
+#else
 void QuimblesLoadingScreen::renderFade(int fade_index) {
+#endif
   RwCamera* camera = nullptr;
   Rt2dBrush* brush = nullptr;
   if (!scene2d(&camera, &brush)) return;

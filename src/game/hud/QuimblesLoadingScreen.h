@@ -58,9 +58,15 @@ class QuimblesLoadingScreen {
   QuimblesLoadingScreen(const QuimblesLoadingScreen&) = delete;
   QuimblesLoadingScreen& operator=(const QuimblesLoadingScreen&) = delete;
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // Progress 0 (stored as it is: no end sound), the bar rebuilt, active; the
+  // loading text stays as it was. Draws nothing.
+  void Start();
+#else
   // Progress 0, the text "LOADING..." (show_text) or none, active. Draws
   // nothing.
   void Start(bool show_text);
+#endif
   // Copies at most 63 characters; null empties the text.
   void set_LoadingText(const char* text);
   // Reports one loading step (see the file's comment); null reports an
@@ -74,7 +80,9 @@ class QuimblesLoadingScreen {
   // "Loading Screen init failed".
   void setTexture(int texture_id);
   // With a picture: a full bar, two frames and the 50 fade frames (each
-  // after one sound frame). Then inactive, bar freed.
+  // after one sound frame; the concept-art build stores the full bar as it
+  // is and runs no sound frame between its fade frames). Then inactive, bar
+  // freed.
   void Finish();
 
   // One frame (only while active) and its content.
@@ -84,7 +92,13 @@ class QuimblesLoadingScreen {
   void printText();
   void renderProgress();
   void resetProgress();
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // One fade frame: black at alpha 6 over the whole screen.
+  void renderFade();
+#else
+  // One fade frame: black at alpha fade_index + 6 over the whole screen.
   void renderFade(int fade_index);
+#endif
 
   bool get_isActive() const { return m_isActive; }
   int get_textureID() const { return m_textureID; }

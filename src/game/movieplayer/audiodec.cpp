@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "GameSound.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "eekernel.h"
 #include "eesdremote.h"
@@ -32,6 +33,10 @@ constexpr int kBlockTrans = 0x80E0;
 constexpr int kBlockTransStatus = 0x8100;
 constexpr int kInputVolumeLeft = 0x0F80;
 constexpr int kInputVolumeRight = 0x1080;
+#if defined(QUIMBLES_VARIANT_LATE2)
+constexpr int kMasterVolumeLeft = 0x0980;   // | core
+constexpr int kMasterVolumeRight = 0x0A80;  // | core
+#endif
 constexpr int kModeWrite = 0;
 constexpr int kModeStop = 2;
 constexpr int kModeWriteFromLoop = 0x13;
@@ -40,7 +45,12 @@ constexpr int kFullVolume = 0x3FFF;
 // Polls of a SIF DMA's status before the wait gives up (it ends at once here).
 constexpr int kDmaPolls = 1 << 20;
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+// Cleared by every audioDecCreate before it goes to the IOP.
+alignas(64) uint8_t g_zeros[AU_IOP_ZERO_SIZE];
+#else
 alignas(64) const uint8_t g_zeros[AU_IOP_ZERO_SIZE] = {};
+#endif
 
 int le32(const uint8_t* p) {
   return static_cast<int>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -129,12 +139,21 @@ int audioDecCreate(AudioDec* ad, uint8_t* buff, int buffSize, int iopBuffSize) {
   }
   ad->iopZero = g_adIopZero;
   ZCore::dprintf("IOP memory 0x%08x(size:%d) is allocated\n", ad->iopZero, AU_IOP_ZERO_SIZE);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  std::memset(g_zeros, 0, sizeof g_zeros);
   sendToIOP(ad->iopZero, g_zeros, AU_IOP_ZERO_SIZE);
+  changeMasterVolume(GameSound::scaleVol(GameSound::SNDTYPE_MOVIE, kFullVolume));
+#else
+  sendToIOP(ad->iopZero, g_zeros, AU_IOP_ZERO_SIZE);
+#endif
   return 1;
 }
 
 int audioDecDelete(AudioDec* ad) {
   audioDecPause(ad);
+#if defined(QUIMBLES_VARIANT_LATE2)
+  changeMasterVolume(kFullVolume);
+#endif
   return 1;
 }
 
@@ -149,7 +168,11 @@ void audioDecPause(AudioDec* ad) {
 }
 
 void audioDecResume(AudioDec* ad) {
-  changeInputVolume(GameSound::scaleVol(GameSound::SNDTYPE_MOVIE, kFullVolume));
+  // The concept-art build scales the master volume instead (audioDecCreate).
+  if constexpr (ZBuildVariant::kLate2)
+    changeInputVolume(kFullVolume);
+  else
+    changeInputVolume(GameSound::scaleVol(GameSound::SNDTYPE_MOVIE, kFullVolume));
   sceSdRemote(1, kBlockTrans, 0, kModeWriteFromLoop, ad->iopBuff, ad->iopBuffSize / AU_UNIT * AU_UNIT,
               ad->iopBuff + ad->iopPausePos);
   ad->state = AU_STATE_PLAYING;
@@ -284,6 +307,15 @@ void changeInputVolume(int volume) {
   sceSdRemote(1, kSetParam, kInputVolumeLeft, volume);
   sceSdRemote(1, kSetParam, kInputVolumeRight, volume);
 }
+
+#if defined(QUIMBLES_VARIANT_LATE2)
+void changeMasterVolume(int volume) {
+  for (int core = 0; core < 2; ++core) {
+    sceSdRemote(1, kSetParam, kMasterVolumeLeft | core, volume);
+    sceSdRemote(1, kSetParam, kMasterVolumeRight | core, volume);
+  }
+}
+#endif
 
 int sendToIOP(int dst, const uint8_t* src, int size) {
   if (size <= 0) return 0;

@@ -87,6 +87,13 @@ int audioDecSendToIOP(AudioDec* ad);
 
 // The sound processor's input volume, left and right (0 to 0x3FFF).
 void changeInputVolume(int volume);
+#if defined(QUIMBLES_VARIANT_LATE2)
+// The master volume of both sound cores, left and right (0 to 0x3FFF).
+// This build plays the movie's input at full volume and applies the music
+// setting here instead: lowered by audioDecCreate, full again after
+// audioDecDelete, so for the whole movie.
+void changeMasterVolume(int volume);
+#endif
 // One SIF DMA of `size` bytes to IOP address `dst`, waited for; the size
 // (0 for a size of 0 or less).
 int sendToIOP(int dst, const uint8_t* src, int size);

@@ -90,7 +90,11 @@ void Quimbles2dBackground::Render() {
     small->PrintText(kLegalNotice, static_cast<int>(320.0f - static_cast<float>(width) / 2.0f), kNoticeY, kNoticeScale,
                      ZColor(101, 113, 151, 255), kNoticeDepth);
   }
+#if defined(QUIMBLES_VARIANT_LATE2)
+  for (int i = 0; i < kNumLines; ++i) m_FlyingText[i].Render(i);
+#else
   for (int i = 0; i < kNumLines; ++i) m_FlyingText[i].Render(i, m_Activity);
+#endif
 }
 
 void Quimbles2dBackground::reset() {

@@ -63,9 +63,16 @@ bool QuimblesFlyingText::Step() {
   return true;
 }
 
+#if defined(QUIMBLES_VARIANT_LATE2)
+void QuimblesFlyingText::Render(int index) {
+  Quimbles2dFont* font = bigFont();
+  if (!font) return;
+  const ZColor colour(255, 255, 255, titlescreen::alphaByte(static_cast<float>(static_cast<int>(m_Opacity)), 1.0));
+#else
 void QuimblesFlyingText::Render(int index, float activity) {
   Quimbles2dFont* font = bigFont();
   if (!font) return;
   const ZColor colour(255, 255, 255, titlescreen::alphaByte(0.01f * m_Opacity * activity, 1.0));
+#endif
   font->PrintText(m_pText, static_cast<int>(m_Position.x), 200 + 14 * index, kScale, colour, kDepth);
 }

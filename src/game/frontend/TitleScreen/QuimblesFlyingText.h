@@ -34,8 +34,13 @@ class QuimblesFlyingText {
   void Reset();
   // One frame of drift and opacity; true.
   bool Step();
+#if defined(QUIMBLES_VARIANT_LATE2)
+  // Draws the line in row `index` at alpha = its opacity (whole units).
+  void Render(int index);
+#else
   // Draws the line in row `index` at the background's activity.
   void Render(int index, float activity);
+#endif
 
   const char* get_Text() const { return m_pText; }
   const ZVec3& get_Position() const { return m_Position; }
