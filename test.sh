@@ -27,7 +27,7 @@ if [ -d fuzz ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     if ! ls fuzz/variants/*_fuzz.cpp >/dev/null 2>&1; then continue; fi
     echo "=== $preset: build and short runs"
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
+    cmake --build --preset "$preset" -j "$jobs" --target variant_fuzz_targets
     ./fuzz/run-all.sh "build/$preset" 30
   done
 fi

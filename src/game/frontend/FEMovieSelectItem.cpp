@@ -70,33 +70,27 @@ bool FEMovieSelectItem::moviePath(int movieID, char* path, int size) {
                 kMovieNameSize, quimbles_movies[movieID]);
   return true;
 }
+#endif
 
 #if defined(QUIMBLES_VARIANT_LATE2)
 FEMovieSelectItem::FEMovieSelectItem() : m_pMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0) {
   m_bTreatLeftUpEqualy = true;
 }
-
-FEMovieSelectItem::~FEMovieSelectItem() {
-  delete m_pMovieImage;
-  m_pMovieImage = nullptr;
-}
-#else
+#elif !defined(QUIMBLES_VARIANT_LATE3)
 FEMovieSelectItem::FEMovieSelectItem()
     : m_pMovieImage(nullptr), m_pLockedMovieImage(nullptr), m_bUnlocked(1), m_iMoviePlayFadeDir(0), m_iMovieID(0) {
   m_bTreatLeftUpEqualy = true;
 }
-
 #endif
 
 FEMovieSelectItem::~FEMovieSelectItem() {
   delete m_pMovieImage;
   m_pMovieImage = nullptr;
-#if !defined(QUIMBLES_VARIANT_LATE3)
+#if !defined(QUIMBLES_VARIANT_LATE2) && !defined(QUIMBLES_VARIANT_LATE3)
   delete m_pLockedMovieImage;
   m_pLockedMovieImage = nullptr;
 #endif
 }
-#endif
 
 FESprite* FEMovieSelectItem::makeImage(const char* name) {
   FESprite* image = SRB_NEW FESprite();
