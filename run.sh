@@ -72,8 +72,9 @@ echo "    seen: every 10th picture, $(ls "$walk/frames" | wc -l) PNG files in $w
 echo "    heard: $walk/walk.wav (the script: data/demo/scripts/frontend_walk.txt; console lines: $logs/frontend-walk.log)"
 
 echo "=== The game program, quimblegame, headless: the demo's whole cycle from a pad script: the"
-echo "    legal pictures, the title, a new profile, PLAY GAME and NEW GAME, \"dreskflr\" loaded and"
-echo "    played to its exit, the tally, the save, the level's end movie, then level 3, \"pgarage\""
+echo "    logos and the legal picture, the title, a new profile, PLAY GAME and NEW GAME, level 1's"
+echo "    intro movie, \"dreskflr\" played to its exit, the tally, the save, level 3's intro movie"
+echo "    and \"pgarage\""
 game=build/default/game-cycle
 rm -rf "$game"
 mkdir -p "$game"
