@@ -16,6 +16,7 @@
 #include "CollisionSphere.h"
 #include "EntityList.h"
 #include "HostFiles.h"
+#include "HostTrace.h"
 #include "Level.h"
 #include "LevelLoader.h"
 #include "QuimblesLevelLoader.h"
@@ -317,11 +318,25 @@ TEST_F(LevelFiles, TheEarlyBuildChoosesFromItsTwelvePaths) {
     EXPECT_STREQ(QuimblesLevelLoader::kEarlyLevelFiles[i], first.c_str());
   }
   EXPECT_EQ(choose(7, true), "levels/torvoapt/torvoapt.lv2");
-  // Outside the table: nothing, not even the test level.
+  // Outside the table: nothing, not even the test level, and no file is
+  // opened.
+  host::traceClear();
+  host::traceEnable(true);
   for (int level : {12, 13, 1000, -1}) {
     EXPECT_EQ(choose(level, false), "(none)") << level;
     EXPECT_EQ(choose(level, true), "(none)") << level;
   }
+  host::traceEnable(false);
+  for (const std::string& line : host::traceLines()) EXPECT_NE(line.rfind("sceOpen", 0), 0u) << line;
+  // (A level of the table is opened through that call.)
+  host::traceClear();
+  host::traceEnable(true);
+  EXPECT_EQ(choose(7, false), "levels/torvoapt/torvoapt.lvl");
+  host::traceEnable(false);
+  const std::vector<std::string> opened = host::traceLines();
+  EXPECT_TRUE(!opened.empty() && opened.front().rfind("sceOpen(\"host0:levels/torvoapt/torvoapt.lvl\"", 0) == 0)
+      << (opened.empty() ? "(no call)" : opened.front());
+  host::traceClear();
 }
 #endif
 
