@@ -11,11 +11,13 @@
 #include "rwsky.h"
 
 RpWorld* Shadow::m_ShadowWorld = nullptr;
+#if !defined(QUIMBLES_VARIANT_OLD)
 RwRaster* Shadow::ShadowCameraRasterDefault = nullptr;
+int Shadow::s_commonRasterUsers = 0;
+#endif
 RwIm3DVertex Shadow::Im3DBuffer[Shadow::kBufferVertices];
 int Shadow::Im3DBufferPos = 0;
 float Shadow::rangeZ = 1.3f;
-int Shadow::s_commonRasterUsers = 0;
 int Shadow::s_flushCount = 0;
 Shadow::ActorReader Shadow::s_actorReader = nullptr;
 
@@ -53,6 +55,7 @@ void flushBuffer() {
 
 }  // namespace
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 Shadow::Shadow()
     : ShadowStrength(0.6f),
       m_useCommonRaster(false),
@@ -72,8 +75,6 @@ Shadow::Shadow()
       m_holdsCommonRaster(false) {
   m_ShadowZone.type = rpINTERSECTBOX;
 }
-
-void Shadow::InitShadows() { m_ShadowWorld = mainWorld(); }
 
 void Shadow::Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, float strength, int renderFlag,
                   bool useCommonRaster) {
@@ -114,6 +115,9 @@ void Shadow::InitFromClump(RpClump* clump, RpLight* light, int resolutionIndex, 
     RwV3dTransformPoints(&ClumpWorldBoundingSphere.center, &ClumpBoundingSphere.center, 1,
                          RwFrameGetLTM(RpClumpGetFrame(clump)));
 }
+#endif
+
+void Shadow::InitShadows() { m_ShadowWorld = mainWorld(); }
 
 // ---- camera and raster ------------------------------------------------------------------------------
 
@@ -186,11 +190,13 @@ void Shadow::ShadowCameraUpdate(RwCamera* camera, RpClump* clump) {
   }
 }
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 RwRaster* Shadow::ShadowRasterCreate(RwInt32 size) {
   RwRaster* raster = RwRasterCreate(size, size, 16, rwRASTERTYPECAMERATEXTURE | rwRASTERFORMAT1555);
   if (raster) RpSkyTexCacheRasterLock(raster, TRUE);
   return raster;
 }
+#endif
 
 void Shadow::ShadowRasterDestroy(RwRaster* raster) {
   if (!raster) return;
@@ -198,6 +204,7 @@ void Shadow::ShadowRasterDestroy(RwRaster* raster) {
   RwRasterDestroy(raster);
 }
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 void Shadow::releaseCommonRaster() {
   if (!m_holdsCommonRaster) return;
   m_holdsCommonRaster = false;
@@ -206,6 +213,7 @@ void Shadow::releaseCommonRaster() {
     ShadowCameraRasterDefault = nullptr;
   }
 }
+#endif
 
 bool Shadow::followWorld() {
   RpWorld* world = mainWorld();
@@ -216,6 +224,7 @@ bool Shadow::followWorld() {
 
 // ---- per frame --------------------------------------------------------------------------------------
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 bool Shadow::SetupShadow() {
   if (!m_DirectionalLight || !m_ShadowClump) return true;
   const RwInt32 size = 1 << ShadowResolutionIndex;
@@ -259,6 +268,7 @@ void Shadow::UpdateShadow() {
   ShadowCameraUpdate(ShadowCamera, m_ShadowClump);
   ShadowRenderRaster = m_useCommonRaster ? ShadowCameraRasterDefault : ShadowCameraRaster;
 }
+#endif
 
 void Shadow::RenderShadow() {
   if (!m_ShadowCameraInit || !m_DirectionalLight) return;
@@ -278,6 +288,7 @@ void Shadow::RenderShadow() {
   ditherOn(1);
 }
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 void Shadow::DestroyShadow() {
   if (ShadowCamera) {
     ShadowCameraDestroy(ShadowCamera);
@@ -289,6 +300,7 @@ void Shadow::DestroyShadow() {
   ShadowRenderRaster = nullptr;
   m_ShadowCameraInit = false;
 }
+#endif
 
 // ---- drawing ------------------------------------------------------------------------------------------
 

@@ -36,6 +36,16 @@
 // made at the first such shadow's resolution and destroyed when its last
 // user's shadow is destroyed; a new one is made by the next user.
 //
+// The old build (QUIMBLES_VARIANT_OLD) renders the character's own clump
+// into a 32-bit camera-texture raster (type 0x505) and can smooth that
+// raster before it is projected, with an image-processing camera drawing
+// immediate-mode quads into rasters (ShadowOld.cpp): with ShadowAA a
+// half-size resampling (bilinear filtering of the full raster into one of
+// half the size averages each 2 x 2 block), then ShadowBlur passes, each
+// drawing the raster into a second one shifted half a texel and back
+// (bilinear filtering averages neighbouring texels twice). One directional
+// light, the class's, casts every shadow; there is no shared raster.
+//
 // Main thread only; the vertex buffer is shared by all shadows and used
 // only inside one ShadowRender at a time.
 #pragma once
@@ -67,6 +77,12 @@ class Shadow {
   // Records the main scene's world (scene 0) for the shadows of the level.
   static void InitShadows();
 
+#if defined(QUIMBLES_VARIANT_OLD)
+  // Sets the shadow up for an actor (a character entity); a null actor
+  // changes nothing. The actor's clump and light are read through the
+  // installed ActorReader, then InitFromClump runs.
+  void Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, float strength, int renderFlag);
+#else
   // Sets the shadow up for an actor (a character entity): without one fails
   // the assertion "Invalid actor for shadow initialization\n" and does
   // nothing. The actor's shadow clump and shadow light are read by the
@@ -74,6 +90,7 @@ class Shadow {
   // InitFromClump runs.
   void Init(SceneEntity* actor, int resolutionIndex, float zoneRadius, float strength, int renderFlag,
             bool useCommonRaster);
+#endif
 
   // Reads an actor's shadow clump and the light of its shadow light, each
   // null when it has none. The characters live above this layer: their
@@ -82,12 +99,40 @@ class Shadow {
   // inactive.
   typedef void (*ActorReader)(SceneEntity* actor, RpClump** clump, RpLight** light);
   static void setActorReader(ActorReader reader) { s_actorReader = reader; }
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The steps after the actor's accessors: stores the settings and the
+  // clump, makes a light given the class's light (a null one leaves the
+  // class's as it is), and takes the clump's first atomic's bounding sphere,
+  // its centre carried by the clump frame's matrix into the world sphere.
+  void InitFromClump(RpClump* clump, RpLight* light, int resolutionIndex, float zoneRadius, float strength,
+                     int renderFlag);
+  // The light's owner lets it go: the class forgets it when it is the
+  // class's light.
+  static void forgetLight(const RpLight* light);
+
+  // One immediate-mode triangle strip over the camera now in update: the
+  // corners (x1, y1), (x1, y2), (x2, y1), (x2, y2) at screen depth z with
+  // rhw recipZ, opaque white, texture coordinates 0..1 shifted by uvOffset
+  // on both axes. True.
+  static bool Im2DRenderQuad(RwReal x1, RwReal y1, RwReal x2, RwReal y2, RwReal z, RwReal recipZ,
+                             RwReal uvOffset);
+  // Draws `source` over the whole of `destination` through `camera`
+  // (replacing, z test off, filter linear), then leaves the camera without
+  // a raster. True.
+  static bool ShadowRasterResample(RwRaster* destination, RwRaster* source, RwCamera* camera);
+  // `passes` times: `raster` into `temp` shifted +half a texel, then `temp`
+  // back into `raster` shifted -half a texel; zero passes leave the raster
+  // as it is. A half whose camera update cannot begin is skipped, the
+  // other half still runs. Leaves the camera without a raster. True.
+  static bool ShadowRasterBlur(RwRaster* raster, RwRaster* temp, RwCamera* camera, RwUInt32 passes);
+#else
   // The steps after the actor's accessors: stores the settings, the clump and
   // the light (either may be null: the shadow then stays inactive), and takes
   // the clump's first atomic's bounding sphere, its centre carried by the
   // clump frame's matrix into the world sphere.
   void InitFromClump(RpClump* clump, RpLight* light, int resolutionIndex, float zoneRadius, float strength,
                      int renderFlag, bool useCommonRaster);
+#endif
 
   // Creates the camera and raster; true when done or when there is nothing
   // to set up (no light or clump). A failure releases what it made.
@@ -118,9 +163,38 @@ class Shadow {
   const RpIntersection& getZone() const { return m_ShadowZone; }
   const RwSphere& getWorldSphere() const { return ClumpWorldBoundingSphere; }
   static RpWorld* getShadowWorld() { return m_ShadowWorld; }
-  static RwRaster* getCommonRaster() { return ShadowCameraRasterDefault; }
   // Batches the last ShadowRender drew because the buffer was full.
   static int getFlushCount() { return s_flushCount; }
+
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The size of the image-processing camera and of the AA and temporary
+  // rasters: half the camera raster's with ShadowAA, else the same.
+  RwInt32 processingSize() const;
+
+  bool m_ShadowCameraInit;
+  RwCamera* ShadowCamera;
+  RwRaster* ShadowCameraRaster;
+  RwCamera* ShadowIPCamera;
+  RwRaster* ShadowRasterAA;
+  RwRaster* ShadowRasterTemp;
+  RwRaster* ShadowRenderRaster;
+  int ShadowEnabled;
+  int ShadowResolutionIndex;
+  int ShadowBlur;  // blur passes
+  int ShadowAA;    // half-size resampling on
+  float ShadowZoneRadius;
+  float ShadowStrength;
+  int ShadowFade;
+  RpClump* m_ShadowClump;
+  int m_RenderFlag;
+  RpIntersection m_ShadowZone;
+  RwSphere ClumpBoundingSphere;
+  RwSphere ClumpWorldBoundingSphere;
+
+  // The light that casts every shadow.
+  static RpLight* m_DirectionalLight;
+#else
+  static RwRaster* getCommonRaster() { return ShadowCameraRasterDefault; }
 
   float ShadowStrength;
   bool m_useCommonRaster;
@@ -136,8 +210,10 @@ class Shadow {
   RwSphere ClumpBoundingSphere;
   RwSphere ClumpWorldBoundingSphere;
 
-  static RpWorld* m_ShadowWorld;
   static RwRaster* ShadowCameraRasterDefault;
+#endif
+
+  static RpWorld* m_ShadowWorld;
   static RwIm3DVertex Im3DBuffer[kBufferVertices];
   static int Im3DBufferPos;
   static float rangeZ;
@@ -145,19 +221,30 @@ class Shadow {
  private:
   // Keeps the camera in the main scene's current world; false without one.
   bool followWorld();
+#if !defined(QUIMBLES_VARIANT_OLD)
   // Forgets this shadow's use of the common raster.
   void releaseCommonRaster();
+#endif
 
   friend RpCollisionTriangle* ShadowRenderTriangleCB(RpIntersection*, RpWorldSector*, RpCollisionTriangle*, RwReal,
                                                      void*);
 
+#if !defined(QUIMBLES_VARIANT_OLD)
   int m_enabled;
   int m_renderFlag;
   bool m_holdsCommonRaster;
   static int s_commonRasterUsers;
+#endif
   static int s_flushCount;
   static ActorReader s_actorReader;
 };
+
+// The two forms' layouts on this 64-bit host.
+#if defined(QUIMBLES_VARIANT_OLD)
+static_assert(sizeof(Shadow) == 168, "the old build's Shadow");
+#else
+static_assert(sizeof(Shadow) == 136, "the reference build's Shadow");
+#endif
 
 // Loads the console's dither matrix: the standard 4 x 4 matrix
 // 0x6071243571603524 when on, zero offsets when off, through one local GS

@@ -23,17 +23,25 @@ class TextLevelLoader : public QuimblesLevelLoader {
   // The passes whose file was asked for, in order.
   const std::vector<int>& asked() const { return m_asked; }
 
-  ZArchive* selectArchive(uint32_t, int pass) override {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ZArchive* selectArchive(uint32_t, bool secondPass) override { return fileOf(secondPass ? 2 : 1); }
+#elif defined(QUIMBLES_VARIANT_OLD)
+  ZArchive* selectArchive(int, bool secondPass) override { return fileOf(secondPass ? 2 : 1); }
+#else
+  ZArchive* selectArchive(uint32_t, int pass) override { return fileOf(pass); }
+#endif
+
+  // The loader's protected readers, for tests of a single reader.
+  using QuimblesLevelLoader::readBsp;
+
+ private:
+  ZArchive* fileOf(int pass) {
     m_asked.push_back(pass);
     if (pass < 1 || pass > 3 || !m_has[pass]) return nullptr;
     std::vector<char>& bytes = m_files[pass];
     return SRB_NEW ZMemoryArchiveReader(bytes.empty() ? m_empty : bytes.data(), static_cast<int>(bytes.size()));
   }
 
-  // The loader's protected readers, for tests of a single reader.
-  using QuimblesLevelLoader::readBsp;
-
- private:
   std::vector<char> m_files[4];
   bool m_has[4] = {false, false, false, false};
   std::vector<int> m_asked;

@@ -217,6 +217,12 @@ bool EntityList::deactivate() {
   return true;
 }
 
+#if defined(QUIMBLES_OLDER)
+void EntityList::resetUpdated() {
+  ZSListIterator<SceneEntity*> it(m_List);
+  for (it.first(); !it.isDone(); it.next()) it.currentItem()->setbUpdatedFlag(false);
+}
+#else
 void EntityList::resetUpdated(const GameTimer&) {
   ZSListIterator<SceneEntity*> it(m_List);
   for (it.first(); !it.isDone(); it.next()) {
@@ -226,3 +232,4 @@ void EntityList::resetUpdated(const GameTimer&) {
     if (MovementResolver* resolver = entity->getMovementResolver()) resolver->ClearColliders();
   }
 }
+#endif

@@ -80,12 +80,23 @@ class EntityList {
   // The virtual activate or deactivate of every member, in list order.
   bool activate();
   bool deactivate();
+#if defined(QUIMBLES_OLDER)
+  // Clears every member's updated mark (and nothing else). Called first in
+  // every frame.
+  void resetUpdated();
+#else
   // Clears every member's updated and collision-evolved flags and the
   // contacts its movement resolver recorded. Called first in every frame.
   void resetUpdated(const GameTimer& timer);
+#endif
 
   // The members in order, to walk (a walk must not add or remove members).
   const ZSList<SceneEntity*>& getList() const { return m_List; }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The underlying list, for callers that build their own iterator over it
+  // (the candidate searches); the same walk-only rule as getList.
+  const ZSList<SceneEntity*>& getIterator() const { return m_List; }
+#endif
   bool isPointerOwner() const { return m_bPointerOwner != 0; }
 
   // The number of the level being played: the row of process_settings.

@@ -91,6 +91,11 @@ class SceneEntity {
     PROPERTY_INTERUPTED = 0x100,
     PROPERTY_WORLD_SPACE_VOLUMES = 0x200,
     PROPERTY_CONVEYOR = 0x400,
+#if defined(QUIMBLES_OLDER)
+    // The older builds' meaning of the same bit: the entity takes part in
+    // entity-to-entity collision.
+    PROPERTY_ENTITY_COLLISION = 0x400,
+#endif
     PROPERTY_ALPHA = 0x800,
     PROPERTY_SECOND_PASS = 0x1000,
     PROPERTY_PHYSICAL = 0x2000,

@@ -174,6 +174,16 @@ bool Level::evolveCollision(const GameTimer& timer) {
   return true;
 }
 
+#if defined(QUIMBLES_OLDER)
+void Level::resetUpdated() {
+  m_ActiveEntityList.resetUpdated();
+  // The level's own iterator: nothing this walk calls walks the zone list.
+  ZSListIterator<Zone*>& it = *m_pZoneListIterator;
+  for (it.first(); !it.isDone(); it.next()) {
+    if (it.currentItem()) it.currentItem()->resetUpdated();
+  }
+}
+#else
 void Level::resetUpdated(const GameTimer& timer) {
   m_ActiveEntityList.resetUpdated(timer);
   ZSListIterator<Zone*> it(m_ZoneList);
@@ -181,6 +191,7 @@ void Level::resetUpdated(const GameTimer& timer) {
     if (it.currentItem()) it.currentItem()->resetUpdated(timer);
   }
 }
+#endif
 
 bool Level::initialize() {
   Zone* first = nullptr;
@@ -274,6 +285,17 @@ void Level::gatherEntityColliders(EntityList& entities, ZSList<SceneEntity*>& li
 void Level::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers) {
   gatherEntityColliders(m_ActiveEntityList, list, entity, withTriggers);
 }
+
+#if defined(QUIMBLES_OLDER)
+void Level::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject) {
+  ZSListIterator<SceneEntity*> it(m_ActiveEntityList.getList());
+  for (it.first(); !it.isDone(); it.next()) {
+    SceneEntity* e = it.currentItem();
+    if (e && (e->getProperties() & SceneEntity::PROPERTY_ENTITY_COLLISION) && e->getBoundingVolume() && e != subject)
+      list.insertItem(e);
+  }
+}
+#endif
 
 void Level::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity) {
   ZSListIterator<SceneEntity*> it(m_ActiveEntityList.getList());

@@ -112,7 +112,13 @@ class Level {
   // ---- zones and entities ----
   // The zone of that (lower-case) name anywhere in the tree, or null.
   Zone* findZone(const ZString& name);
+#if defined(QUIMBLES_OLDER)
+  // Clears the updated mark of the active list's entities, then of every
+  // zone's (each zone's tree depth first). The control lists keep theirs.
+  void resetUpdated();
+#else
   void resetUpdated(const GameTimer& timer);
+#endif
   // Queues a zone change for the end of the frame's evolve. A second
   // request for an entity already queued is refused as a whole.
   void storeMovingEntity(SceneEntity* entity, Zone* target);
@@ -127,6 +133,14 @@ class Level {
   // Collision candidates for `entity` among the level's active list only,
   // inserted at the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);
+#if defined(QUIMBLES_OLDER)
+  // The entity-collision candidates for `subject` among the level's active
+  // list only (no zones, no control list): every entity with the entity-
+  // collision bit (0x400) and a bounding volume that is not the subject,
+  // inserted at the head of `list`. Nothing is skipped for having moved or
+  // for being inactive.
+  void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject);
+#endif
   // Path obstacles for `entity` among the level's active list only.
   void getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity);
   // The collider filter over one entity list (used by the level and the

@@ -170,7 +170,13 @@ Level* LevelLoader::loadLevel(uint32_t levelNumber, const LevelLoaderComponentFa
   if (pass == 1) Level::setInstance(level);
 
   // 4. The file.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ZArchive* file = selectArchive(levelNumber, SecondPass);
+#elif defined(QUIMBLES_VARIANT_OLD)
+  ZArchive* file = selectArchive(static_cast<int>(levelNumber), SecondPass);
+#else
   ZArchive* file = selectArchive(levelNumber, pass);
+#endif
   if (!file) {
     delete builder;
     return nullptr;

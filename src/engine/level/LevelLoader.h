@@ -96,9 +96,18 @@ class LevelLoader {
   virtual Level* loadLevel(uint32_t levelNumber, const LevelLoaderComponentFactory& factory, Level* level);
   // The game's hooks.
   virtual bool constructTestLevel(LevelBuilder& builder, const LevelLoaderComponentFactory& factory) = 0;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The archive of the first file, or of the second when secondPass is set
+  // (the caller closes and deletes it), or null when there is no such
+  // file. The older builds read at most two files.
+  virtual ZArchive* selectArchive(uint32_t levelNumber, bool secondPass) = 0;
+#elif defined(QUIMBLES_VARIANT_OLD)
+  virtual ZArchive* selectArchive(int levelNumber, bool secondPass) = 0;
+#else
   // The archive of pass 1, 2 or 3 (the caller closes and deletes it), or
   // null when there is no such file.
   virtual ZArchive* selectArchive(uint32_t levelNumber, int pass) = 0;
+#endif
   virtual bool constructTestLightingAndCamera() = 0;
 
   // ---- structure readers: true when their part was read and applied ----

@@ -186,6 +186,15 @@ bool Zone::evolveCollision(const GameTimer& timer) {
   return true;
 }
 
+#if defined(QUIMBLES_OLDER)
+void Zone::resetUpdated() {
+  m_ActiveEntityList.resetUpdated();
+  ZSListIterator<Zone*> it(m_SubZoneList);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (it.currentItem()) it.currentItem()->resetUpdated();
+  }
+}
+#else
 void Zone::resetUpdated(const GameTimer& timer) {
   m_ActiveEntityList.resetUpdated(timer);
   ZSListIterator<Zone*> it(m_SubZoneList);
@@ -193,6 +202,7 @@ void Zone::resetUpdated(const GameTimer& timer) {
     if (it.currentItem()) it.currentItem()->resetUpdated(timer);
   }
 }
+#endif
 
 bool Zone::checkConnections(SceneEntity& entity) const {
   ZSListIterator<ZoneConnection*> it(m_ConnectionList);
@@ -229,6 +239,36 @@ void Zone::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity
     if (it.currentItem()) it.currentItem()->getAllEntityColliders(list, entity, withTriggers);
   }
 }
+
+#if defined(QUIMBLES_OLDER)
+namespace {
+
+// The zone's filter: an entity with a bounding volume that is not the
+// subject, at the head of the list.
+void gatherZoneColliders(const ZSList<SceneEntity*>& entities, ZSList<SceneEntity*>& list, SceneEntity* subject) {
+  ZSListIterator<SceneEntity*> it(entities);
+  for (it.first(); !it.isDone(); it.next()) {
+    SceneEntity* e = it.currentItem();
+    if (e && e->getBoundingVolume() && e != subject) list.insertItem(e);
+  }
+}
+
+}  // namespace
+
+void Zone::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject) {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build walks the active list and the sub-zones only.
+  gatherZoneColliders(m_ActiveEntityList.getIterator(), list, subject);
+#else
+  gatherZoneColliders(m_ActiveEntityList.getList(), list, subject);
+  gatherZoneColliders(m_ControlEntityList.getList(), list, subject);
+#endif
+  ZSListIterator<Zone*> it(m_SubZoneList);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (it.currentItem()) it.currentItem()->getAllEntityColliders(list, subject);
+  }
+}
+#endif
 
 void Zone::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity) {
   ZSListIterator<SceneEntity*> entities(m_ActiveEntityList.getList());

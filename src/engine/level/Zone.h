@@ -92,7 +92,13 @@ class Zone {
   bool evolve(const GameTimer& timer);
   bool render();
   bool evolveCollision(const GameTimer& timer);
+#if defined(QUIMBLES_OLDER)
+  // Clears the updated mark of the active list's entities, then of every
+  // sub-zone's, depth first. The control list keeps its marks.
+  void resetUpdated();
+#else
   void resetUpdated(const GameTimer& timer);
+#endif
 
   bool isEvolvingEnabled() const { return m_bEvolving != 0; }
   bool isRenderingEnabled() const { return m_bRendering != 0; }
@@ -117,6 +123,15 @@ class Zone {
   // The level's collider filter over the active list, the control list and
   // every sub-zone; matches go to the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);
+#if defined(QUIMBLES_OLDER)
+  // The entity-collision candidates for `subject` in this zone's tree:
+  // every entity with a bounding volume that is not the subject (the
+  // entity-collision bit is not asked for here), from the active list, the
+  // control list (not in the early build) and, recursively, every
+  // sub-zone, inserted at the head of `list`. An entity listed twice is
+  // inserted twice.
+  void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject);
+#endif
   // Path obstacles of the active list and every sub-zone (activity is not
   // tested, the control list not searched).
   void getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity);

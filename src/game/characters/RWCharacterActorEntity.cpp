@@ -19,6 +19,7 @@
 #include "RwLightEntity.h"
 #include "SRBMemory.h"
 #include "SceneEntityLight.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZSList.h"
 #include "rwanim.h"
@@ -140,7 +141,11 @@ void setDither(RwUInt32 value) {
 void readShadowActor(SceneEntity* actor, RpClump** clump, RpLight** light) {
   auto* character = dynamic_cast<RWCharacterActorEntity*>(actor);
   RwLightEntity* lightEntity = character ? character->getShadowLight() : nullptr;
-  *clump = character ? character->getClumpShadow() : nullptr;
+  // The old build's shadow is cast by the character's own clump.
+  if constexpr (ZBuildVariant::kOld)
+    *clump = character ? character->getClump() : nullptr;
+  else
+    *clump = character ? character->getClumpShadow() : nullptr;
   *light = lightEntity ? lightEntity->getLight() : nullptr;
 }
 
@@ -322,6 +327,9 @@ bool RWCharacterActorEntity::setShadowLight(SceneEntity* light) {
   auto* level = light && light->getType() == ENTITY_LIGHT ? dynamic_cast<RwLightEntity*>(light) : nullptr;
   if (!level) return false;
   if (m_pshadowLight) {
+#if defined(QUIMBLES_VARIANT_OLD)
+    Shadow::forgetLight(m_pshadowLight->getLight());
+#endif
     m_pshadowLight->destroy();
     delete m_pshadowLight;
   }
@@ -392,6 +400,10 @@ bool RWCharacterActorEntity::activate() {
     const RwV3d position = {m_Position.x, m_Position.y, m_Position.z};
     RwFrameTranslate(RpClumpGetFrame(m_pClump), &position, rwCOMBINEREPLACE);
   }
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's shadows: the player's at 128 pixels, the others' at 16.
+  if (m_shadowType != 0) pShadow.Init(this, m_Name == kPlayerName ? 7 : 4, 200.0f, 0.5f, 1);
+#else
   if (m_shadowType == 1) {
     const bool big = m_Name == kPlayerName || m_ResourceReference == "gostlmer";
     pShadow.Init(this, big ? 7 : 6, 400.0f, 0.15f, 1, false);
@@ -401,6 +413,7 @@ bool RWCharacterActorEntity::activate() {
     else
       pShadow.Init(this, 6, 400.0f, 0.15f, 1, true);
   }
+#endif
   return true;
 }
 
@@ -596,6 +609,9 @@ void RWCharacterActorEntity::releaseModel() {
     delete[] links;
   }
   if (m_pshadowLight) {
+#if defined(QUIMBLES_VARIANT_OLD)
+    Shadow::forgetLight(m_pshadowLight->getLight());
+#endif
     m_pshadowLight->destroy();
     delete m_pshadowLight;
     m_pshadowLight = nullptr;

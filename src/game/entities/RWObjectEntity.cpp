@@ -107,6 +107,14 @@ RWObjectEntity::RWObjectEntity()
       m_bMatrixSet(0),
       m_bOwnGeometry(0) {}
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+RpAtomic* ChangeLighting(RpAtomic* atomic, void*) {
+  if (RpGeometry* geometry = RpAtomicGetGeometry(atomic))
+    RpGeometrySetFlags(geometry, RpGeometryGetFlags(geometry) & ~static_cast<RwUInt32>(rpGEOMETRYLIGHT));
+  return atomic;
+}
+#endif
+
 RWObjectEntity::~RWObjectEntity() {
   // An object deleted without destroy must not leak its model, animator or
   // light links.
@@ -141,6 +149,11 @@ bool RWObjectEntity::initialize() {
       }
     } else if (clumpResource) {
       m_pClump = RpClumpClone(clumpResource);
+#if defined(QUIMBLES_VARIANT_EARLY)
+      // A prelit model is drawn by its baked colours alone; the coins keep
+      // the lights.
+      if (m_pClump && m_Prelit && !(m_Name == "coin")) RpClumpForAllAtomics(m_pClump, ChangeLighting, nullptr);
+#endif
     }
   }
 

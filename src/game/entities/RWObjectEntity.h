@@ -61,6 +61,14 @@ struct _ObjectPVSExceptions {
 constexpr int kObjectPVSRows = 5;
 extern const _ObjectPVSExceptions ObjectPVS[kObjectPVSRows];
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// Atomic callback: clears the lighting flag (rpGEOMETRYLIGHT, 0x20) of the
+// atomic's geometry, so that the model is drawn with its prelit colours
+// only; returns the atomic, so that the iteration goes on. The geometry is
+// shared by every clone of the model.
+RpAtomic* ChangeLighting(RpAtomic* atomic, void* data);
+#endif
+
 class RWObjectEntity : public ObjectEntity {
  public:
   // Most level lights one activation links.
@@ -130,7 +138,9 @@ class RWObjectEntity : public ObjectEntity {
   int32_t m_fade;                  // set by initialize
   int32_t m_minFade;
   int32_t m_maxFade;
-  uint8_t m_Prelit;                // not read
+  // The model carries baked lighting (read by the early build's
+  // initialize only).
+  uint8_t m_Prelit;
   uint8_t m_bMatrixSet;
   // The first atomic's geometry is this object's alone (saved model, or
   // copied at the first fade).

@@ -37,6 +37,7 @@ void QuimblesLevelLoader::setPassInFileName(char* devicePath, int pass) {
     devicePath[length - 1] = digit;
 }
 
+#if !defined(QUIMBLES_OLDER)
 ZArchive* QuimblesLevelLoader::selectArchive(uint32_t levelNumber, int pass) {
   const ZSizedString<10> name(getLevelName(static_cast<int>(levelNumber)));
   SRBFilename path("levels/");
@@ -53,6 +54,7 @@ ZArchive* QuimblesLevelLoader::selectArchive(uint32_t levelNumber, int pass) {
   ZFileManagerPS2 files;
   return files.createFileReader(devicePath, 0);
 }
+#endif
 
 bool QuimblesLevelLoader::constructTestLightingAndCamera() { return true; }
 

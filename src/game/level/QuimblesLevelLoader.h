@@ -5,7 +5,9 @@
 // the hand-over record (0 to 29) to level names; getLevelName answers slot
 // 29, "test", for any other number.
 //
-// Files: pass 1 reads levels/<name>/<name>.lvl, passes 2 and 3 the same
+// Files (the older builds read two, QuimblesLevelLoaderOld.cpp and
+// QuimblesLevelLoaderEarly.cpp): pass 1 reads levels/<name>/<name>.lvl,
+// passes 2 and 3 the same
 // path with the last letter turned into 2 or 3 (.lv2, .lv3); on the disc
 // form of the path, which ends with the file version ";1", the letter
 // before the version is changed instead. A missing file gives no archive
@@ -38,7 +40,21 @@ class QuimblesLevelLoader : public LevelLoader {
   // pass ends). False when the factory gives no zone, geometry or
   // character.
   bool constructTestLevel(LevelBuilder& builder, const LevelLoaderComponentFactory& factory) override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's choice: level 0 to 11 from kEarlyLevelFiles (null,
+  // nothing opened, for any other number); the second pass opens the
+  // file's .lv2.
+  ZArchive* selectArchive(uint32_t levelNumber, bool secondPass) override;
+  static constexpr uint32_t kEarlyLevelCount = 12;
+  static const char* const kEarlyLevelFiles[kEarlyLevelCount];
+#elif defined(QUIMBLES_VARIANT_OLD)
+  // The older build's choice: levels/<name>/<name>.lvl from getLevelName
+  // (so any number outside the table opens "test"'s), the second pass its
+  // .lv2. There is no third file.
+  ZArchive* selectArchive(int levelNumber, bool secondPass) override;
+#else
   ZArchive* selectArchive(uint32_t levelNumber, int pass) override;
+#endif
   // Does nothing; true.
   bool constructTestLightingAndCamera() override;
   bool readSceneGeometry(StreamReader& reader, LevelBuilder& builder, const LevelLoaderComponentFactory& factory,

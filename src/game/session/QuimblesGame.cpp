@@ -16,6 +16,7 @@
 #include "QuimblesFadingScreen.h"
 #include "QuimblesGameAI.h"
 #include "QuimblesLevelLoader.h"
+#include "ZBuildVariant.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "QuimblesLoadingScreen.h"
 #include "QuimblesPauseMenu.h"
@@ -172,7 +173,9 @@ bool QuimblesGame::initialize() {
     report("Level Part 2 loading", 44.56f);
     loader.loadLevel(static_cast<uint32_t>(levelNumber), factory, level);
     report("Level Part 3 loading", 47.67f);
-    loader.loadLevel(static_cast<uint32_t>(levelNumber), factory, level);
+    // The older builds' loader chooses at most two files: a third pass
+    // would read the .lv2 again.
+    if constexpr (!ZBuildVariant::kOlder) loader.loadLevel(static_cast<uint32_t>(levelNumber), factory, level);
   }
   level->initialize();
   FE_GameInterface.setEndGameType(eEndGameNone);
@@ -480,7 +483,11 @@ bool QuimblesGame::runStep(eFrameStep step) {
       VexStartTimer(kSlotEvolve);
       break;
     case eFrameStep::LevelResetUpdated:
+#if defined(QUIMBLES_OLDER)
+      if (level) level->resetUpdated();
+#else
       if (level) level->resetUpdated(timer);
+#endif
       break;
     case eFrameStep::DoFade:
       ran = m_FadeMode == 0 || m_FadeMode == 2 || m_FadeMode == 4;
