@@ -142,9 +142,22 @@ void runTalk(const TalkTable& table, SceneEntityAIInterface* self, SceneEntity* 
 
 }  // namespace talk
 
+namespace {
+
+// The level holds its entities' names in lower case and compares them as
+// they stand, so the names the scripts give ("Gostelmere", "Torvo") are
+// looked up in lower case too.
+SceneEntity* findByName(const char* name) {
+  ZGString lower(name);
+  lower.makeLowercase();
+  return Level::instance()->findSceneEntity(lower);
+}
+
+}  // namespace
+
 void WimbrusLevel1::initialize() {
   InlineScript::initialize();
-  torvo = Level::instance()->findSceneEntity(ZGString("Torvo"));
+  torvo = findByName("Torvo");
 }
 
 namespace {
@@ -171,7 +184,7 @@ const ScriptRow kLevel1Scripts[] = {
 void InstallInlineScripts(unsigned int level) {
   if (level != 1) return;
   for (const ScriptRow& row : kLevel1Scripts) {
-    SceneEntity* entity = Level::instance()->findSceneEntity(ZGString(row.entity));
+    SceneEntity* entity = findByName(row.entity);
     if (!entity) continue;
     InlineScript* script = row.create();
     InlineScriptManager::instance()->addScript(script);
