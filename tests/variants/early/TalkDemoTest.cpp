@@ -265,6 +265,49 @@ TEST_F(TalkDemo, TheChildSaysItsTwoLinesAndLeavesTorvoWhereHeStood) {
   EXPECT_EQ(talk("zib1"), lines);
 }
 
+TEST_F(TalkDemo, OnlyLevelOneHasScriptsAndAMissingCharacterGetsNone) {
+  InlineScriptManager::instance()->deleteAllScripts();
+  InlineScriptManager::killInstance();
+  for (unsigned level : {0u, 2u, 11u}) {
+    InstallInlineScripts(level);
+    EXPECT_TRUE(InlineScriptManager::instance()->getScriptList().isEmpty()) << level;
+  }
+  // "marnop" renamed: its row is skipped, the other ten installed.
+  find("marnop")->setName("someone");
+  InstallInlineScripts(1);
+  EXPECT_EQ(InlineScriptManager::instance()->getScriptList().getNumItems(), 10);
+  for (ZSListIterator<InlineScript*> it(InlineScriptManager::instance()->getScriptList()); !it.isDone(); it.next())
+    EXPECT_NE(it.currentItem()->getEntityInterface()->getSceneEntity(), find("someone"));
+  EXPECT_NE(script("male02"), nullptr);
+}
+
+TEST_F(TalkDemo, NuboShowsTwelveElevenThreeAndThreeLines) {
+  std::vector<size_t> counts;
+  for (int i = 0; i < 4; ++i) {
+    counts.push_back(talk("nubo1").size());
+    for (int f = 0; f < 40; ++f) frame();
+  }
+  EXPECT_EQ(counts, (std::vector<size_t>{12, 11, 3, 3}));
+}
+
+TEST_F(TalkDemo, ThePlayersMachineKeepsState2OnTheNextLevel) {
+  talk("zib1");
+  FiniteStateMachine* machine = torvo->getFSM();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_STREQ(machine->getCurrentState()->getName().getAsChar(), "state2");
+  testing::internal::CaptureStdout();
+  m_harness->unload();
+  EXPECT_EQ(InlineScriptManager::existingInstance(), nullptr);
+  const bool loaded = m_harness->load();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  // The same machine, from the dictionary, in the state it was left in.
+  EXPECT_NE(out.find("FSM already exists\n"), std::string::npos);
+  torvo = find("torvo");
+  EXPECT_EQ(torvo->getFSM(), machine);
+  EXPECT_STREQ(machine->getCurrentState()->getName().getAsChar(), "state2");
+}
+
 TEST_F(TalkDemo, NoTalkStartsFarAwayOrWhileAnotherRuns) {
   // Nobody within 200: USE starts nothing.
   use();
