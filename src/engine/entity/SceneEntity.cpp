@@ -16,6 +16,10 @@
 #include "RWWrapper.h"
 #include "SRBMemory.h"
 #include "SceneEntityAIInterface.h"
+#if defined(QUIMBLES_OLDER)
+#include "InlineScript.h"
+#include "SceneEntityMessageHandler.h"
+#endif
 #include "Zone.h"
 #include "ZCore.h"
 #include "rwcamera.h"
@@ -82,6 +86,10 @@ SceneEntity::SceneEntity()
   // The pooled-allocator fields are reserved; they get harmless values.
   IndexOfObjectBlock = 0;
   pNext = nullptr;
+#if defined(QUIMBLES_OLDER)
+  m_pMessageHandler = SRB_NEW SceneEntityMessageHandler();
+  m_pMessageHandler->setSceneEntity(this);
+#endif
 }
 
 SceneEntity::~SceneEntity() {
@@ -107,7 +115,20 @@ SceneEntity::~SceneEntity() {
   // must not leak it.
   delete m_pMovementResolver;
   m_pMovementResolver = nullptr;
+#if defined(QUIMBLES_OLDER)
+  // The script and the machine belong to others.
+  delete m_pMessageHandler;
+  m_pMessageHandler = nullptr;
+#endif
 }
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool SceneEntity::installInlineScript(InlineScript* script) {
+  m_pInlineScript = script;
+  script->attachSceneEntityAIInterface(newSceneEntityAIInterfaceFactory());
+  return true;
+}
+#endif
 
 bool SceneEntity::render() {
   if (!isActive()) return false;
@@ -126,8 +147,16 @@ bool SceneEntity::render() {
 }
 
 bool SceneEntity::evolve(const GameTimer& timer) {
+  // The oldest build hands every evolve to the message handler; the older
+  // one only the first of the frame.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  if (m_pMessageHandler) m_pMessageHandler->onEvolve(timer);
+#endif
   if (m_bUpdatedFlag) return true;
   if (!isActive()) return false;
+#if defined(QUIMBLES_VARIANT_OLD)
+  if (m_pMessageHandler) m_pMessageHandler->onEvolve(timer);
+#endif
   if (m_pEntityChaser) m_pEntityChaser->update(timer);
   if (m_pPathControl) {
     m_pPathControl->followPath(timer);

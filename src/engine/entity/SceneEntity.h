@@ -238,6 +238,20 @@ class SceneEntity {
   void setEntityChaser(EntityChaser* chaser) { m_pEntityChaser = chaser; }
   EntityChaser* getEntityChaser() const { return m_pEntityChaser; }
 
+#if defined(QUIMBLES_OLDER)
+  // ---- messages (the older builds) ----
+  // Every entity owns a message handler from its construction on; the talk
+  // script and the state machine are not owned.
+  InlineScript* getInlineScript() const { return m_pInlineScript; }
+  SceneEntityMessageHandler* getMessageHandler() const { return m_pMessageHandler; }
+  FiniteStateMachine* getFSM() const { return m_pFSM; }
+#endif
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Keeps the script and hands it a new AI interface bound to this entity
+  // (newSceneEntityAIInterfaceFactory), which the script then owns; true.
+  bool installInlineScript(InlineScript* script);
+#endif
+
   // ---- child entities (not owned) ----
   void setChildEntityList(EntityList* list) { m_ChildEntityList = list; }
   EntityList* getChildEntityList() const { return m_ChildEntityList; }
@@ -342,6 +356,10 @@ class SceneEntity {
 
  private:
   friend class MovementResolver;
+#if defined(QUIMBLES_OLDER)
+  // The handler sets and clears the talk bit.
+  friend class SceneEntityMessageHandler;
+#endif
 
   void applyNameCulls();
 

@@ -14,6 +14,11 @@ class SceneEntityAIInterface {
 
   void setSceneEntity(SceneEntity* entity) { m_pSceneEntity = entity; }
   SceneEntity* getSceneEntity() const { return m_pSceneEntity; }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Ends the talk on the entity's side: its message handler's onEndTalk
+  // (talk bit cleared, its script and machine told, normal game mode).
+  void sendEndTalkMessage();
+#endif
 
  private:
   SceneEntity* m_pSceneEntity;

@@ -7,6 +7,16 @@
 #include "ZController.h"
 #include "ZInputManager.h"
 #include "Zone.h"
+#if defined(QUIMBLES_OLDER)
+#include "QuimblesApplicationSettings.h"
+#include "SceneEntityMessageHandler.h"
+#endif
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "FiniteStateDictionary.h"
+#include "InlineScript.h"
+#include "InlineScriptManager.h"
+#include "SceneEntityAIInterface.h"
+#endif
 
 namespace {
 
@@ -50,8 +60,50 @@ bool QuimblesPlayerCharacterActorEntity::initialize() {
   }
   setProperties(getProperties() | PROPERTY_PHYSICAL);
   setHasAlpha(true);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The dictionary keeps the machine, so a later level or a restart gets
+  // it in the state it was left in.
+  FiniteStateDictionary* dictionary = FiniteStateDictionary::instance();
+  if (FiniteStateMachine* machine = dictionary->constructFSM(ZSizedString<16>("torvo"), &hardFSM, sizeof hardFSM))
+    m_pFSM = machine;
+#endif
   return true;
 }
+
+#if defined(QUIMBLES_OLDER)
+bool QuimblesPlayerCharacterActorEntity::checkInteractStatus() {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ZInputManager* input = ZInputManager::existingInstance();
+  ZController* pad = input ? input->getController(0) : nullptr;
+  if (!pad) return true;
+  const int use = QuimblesApplicationSettings::instance()->get_iButtonIDforUse();
+  if (use < 0 || pad->getButton(static_cast<e_button>(use)) != 1) return true;
+  InlineScriptManager* scripts = InlineScriptManager::existingInstance();
+  if (!scripts) return true;
+  SceneEntity* nearest = nullptr;
+  float nearestSquared = kTalkDistance * kTalkDistance;
+  for (ZSListIterator<InlineScript*> it(scripts->getScriptList()); !it.isDone(); it.next()) {
+    InlineScript* script = it.currentItem();
+    if (!script) continue;
+    // One talk at a time: the scripts share the speech box and the story
+    // camera.
+    if (script->isTalking()) return true;
+    SceneEntityAIInterface* link = script->getEntityInterface();
+    SceneEntity* character = link ? link->getSceneEntity() : nullptr;
+    if (!character || character == this || character->getInlineScript() != script) continue;
+    const ZVec3 d = character->getPosition() - m_Position;
+    const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (squared <= nearestSquared) {
+      nearest = character;
+      nearestSquared = squared;
+    }
+  }
+  if (nearest)
+    if (SceneEntityMessageHandler* handler = nearest->getMessageHandler()) handler->onBeginTalk(this);
+#endif
+  return true;
+}
+#endif
 
 bool QuimblesPlayerCharacterActorEntity::debugFreeMove() {
 #if defined(ZRELEASE)

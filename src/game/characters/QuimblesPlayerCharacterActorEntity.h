@@ -21,7 +21,11 @@
 //
 // render draws nothing, shadow included, while the follow camera is in
 // first-person mode (StandardCamera::getCameraMode 2) and the current
-// camera is the default one. Main thread only.
+// camera is the default one.
+//
+// The oldest build's initialize also gives the player the shared state
+// machine "torvo" (FiniteStateDictionary, table hardFSM), which hears the end
+// of every talk. Main thread only.
 #pragma once
 #include "RWCharacterActorEntity.h"
 
@@ -47,6 +51,16 @@ class QuimblesPlayerCharacterActorEntity : public RWCharacterActorEntity {
   bool destroy() override;
   bool activate() override;
   bool deactivate() override;
+
+#if defined(QUIMBLES_OLDER)
+  // Once a frame from the game's step; always true. When the settings' Use
+  // button has just gone down on the first pad and no talk script is in a
+  // talk, the nearest character within kTalkDistance that has a script is
+  // sent onBeginTalk with the player as talker (only the oldest build has
+  // scripts, so the older one starts no talk).
+  bool checkInteractStatus();
+  static constexpr float kTalkDistance = 200.0f;
+#endif
 
  protected:
   // The debug free move on the second pad; true when it moved the player

@@ -2,11 +2,18 @@
 
 const eFrameStep kInGameFrame[] = {
     eFrameStep::StoreFrameRate,   eFrameStep::InputUpdate,       eFrameStep::PauseChecks,
+#if defined(QUIMBLES_VARIANT_EARLY)
+    eFrameStep::CheckInteractStatus,
+#endif
     eFrameStep::RumbleOff,        eFrameStep::DebugMenuStep,     eFrameStep::EndGameFadeOut,
     eFrameStep::FadedOut,         eFrameStep::PauseMenu,         eFrameStep::HUDUpdate,
     eFrameStep::LevelResetUpdated, eFrameStep::DoFade,           eFrameStep::AIEvolveFadeOut,
     eFrameStep::LevelEvolveCollision, eFrameStep::AIEvolve,      eFrameStep::CameraUpdate,
-    eFrameStep::LevelEvolve,      eFrameStep::StartButtonPause,  eFrameStep::BeginRenderUpdate,
+    eFrameStep::LevelEvolve,      eFrameStep::StartButtonPause,
+#if defined(QUIMBLES_VARIANT_OLD)
+    eFrameStep::CheckInteractStatus,
+#endif
+    eFrameStep::BeginRenderUpdate,
     eFrameStep::RenderEntireWorld, eFrameStep::LevelTempRender,  eFrameStep::EndRenderUpdate,
     eFrameStep::ParallelRender,   eFrameStep::Render2d,          eFrameStep::DoRender,
     eFrameStep::GameSoundFrame,   eFrameStep::ClockTick,
@@ -32,6 +39,9 @@ const char* frameStepName(eFrameStep step) {
     case eFrameStep::CameraUpdate: return "CameraUpdate";
     case eFrameStep::LevelEvolve: return "LevelEvolve";
     case eFrameStep::StartButtonPause: return "StartButtonPause";
+#if defined(QUIMBLES_OLDER)
+    case eFrameStep::CheckInteractStatus: return "CheckInteractStatus";
+#endif
     case eFrameStep::BeginRenderUpdate: return "BeginRenderUpdate";
     case eFrameStep::RenderEntireWorld: return "RenderEntireWorld";
     case eFrameStep::LevelTempRender: return "LevelTempRender";

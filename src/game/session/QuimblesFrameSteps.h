@@ -27,6 +27,9 @@ enum class eFrameStep : uint8_t {
   StoreFrameRate,        // the clock's frame rate into the global tps
   InputUpdate,           // ZInputManager::update
   PauseChecks,           // not paused: pad 0 unplugged, idle time
+#if defined(QUIMBLES_VARIANT_EARLY)
+  CheckInteractStatus,   // the player's interaction check (a talk begins)
+#endif
   RumbleOff,             // paused or speech on screen: pad 0's rumble off
   DebugMenuStep,         // the debug menu's root page
   EndGameFadeOut,        // an end-game type starts the end-of-level fade
@@ -41,6 +44,9 @@ enum class eFrameStep : uint8_t {
   CameraUpdate,          //   SorbelCameraManager::update
   LevelEvolve,           //   Level::evolve
   StartButtonPause,      //   START on pad 0 pauses
+#if defined(QUIMBLES_VARIANT_OLD)
+  CheckInteractStatus,   // not paused: the player's interaction check
+#endif
   BeginRenderUpdate,     // RWWrapper::beginRenderUpdate(true)
   RenderEntireWorld,     // the level's BSP world
   LevelTempRender,       // Level::tempRender: its entities

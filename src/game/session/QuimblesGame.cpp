@@ -10,6 +10,10 @@
 #include "GameTimer.h"
 #include "HUDManager.h"
 #include "HUDSpeechSystem.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "InlineScriptManager.h"
+#include "InlineScripts.h"
+#endif
 #include "Level.h"
 #include "QuimblesDebugSwitches.h"
 #include "QuimblesFE_GameInterface.h"
@@ -31,6 +35,7 @@
 #include "SorbelCameraManager.h"
 #include "StoryCamera.h"
 #include "ZController.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
 #include "rwtexture.h"
@@ -206,6 +211,9 @@ bool QuimblesGame::initialize() {
   report("input init", 70.73f);
   ZInputManager::instance();
   report("Scripts init", -1.0f);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  InstallInlineScripts(FE_GameInterface.getLevelToLoad());
+#endif
   // The AI reset and its two databases: the level's, else level 1's.
   report("AI Init", -1.0f);
   CAIManager* ai = CAIManager::instance();
@@ -244,6 +252,12 @@ bool QuimblesGame::destroy() {
     reportFailure("0", "Failed to destroy as class has not yet been initialized\n", __LINE__);
     return false;
   }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The talk scripts go first, while their characters still stand; no
+  // entity is evolved between this and the level's end.
+  InlineScriptManager::instance()->deleteAllScripts();
+  InlineScriptManager::killInstance();
+#endif
   SorbelCameraManager* cameras = SorbelCameraManager::instance();
   if (SorbelCamera* camera = cameras->getpDefaultCamera()) {
     camera->setSubject(nullptr);
@@ -441,6 +455,18 @@ bool QuimblesGame::runStep(eFrameStep step) {
         togglePause();
       break;
     }
+#if defined(QUIMBLES_OLDER)
+    case eFrameStep::CheckInteractStatus:
+      // Once a frame with a player; not under the pause menu, so that the
+      // menu's buttons start no talk.
+      ran = m_pPlayer && !m_PauseMenu_Mode && !m_bPauseFrame;
+      if (ran) {
+        if constexpr (ZBuildVariant::kOld) VexStartTimer(kSlotHUD);
+        m_pPlayer->checkInteractStatus();
+        if constexpr (ZBuildVariant::kOld) VexStopTimer(kSlotHUD);
+      }
+      break;
+#endif
     case eFrameStep::RumbleOff:
       ran = m_PauseMenu_Mode || (hud && hud->get_HUDSpeech() && hud->get_HUDSpeech()->is_OnScreen());
       if (ran) stopRumble();
