@@ -331,5 +331,48 @@ TEST_F(AudioStreams, ALoopingFileItemReopensAndKeepsItsRequestId) {
   streams->destroy(h);
 }
 
+// A purge between a looping item's close and its next open (the music
+// stream purged as the level ends): the file is no longer open, so the
+// cancel issues no close and waits for none. The item ends at once, nothing
+// is reported, and the stream plays the next item queued on it.
+TEST_F(AudioStreams, APurgeBetweenACloseAndTheNextOpenEndsTheItemWithoutWaiting) {
+  const int h = streams->create(16384, 12, &po);
+  streams->setLoop(h, 1);
+  streams->queueFile("music/dreskflr.zs", h, 0, 0, 0, nullptr);
+  Stream* s = streams->findStream(h);
+  bool looping = false;
+  for (int f = 0; f < 900 && !looping; ++f) {
+    frame();
+    ZDListIterator<QueueItem*> it(s->m_request);
+    it.first();
+    ASSERT_FALSE(it.isDone());
+    looping = it.currentItem()->state == QueueItem::STATE_PROCESSING_LOOP;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(looping);
+  // The purge: the item's close (issued, finished or not) is seen through,
+  // then the item goes.
+  EXPECT_EQ(streams->purgeAll(h), ZAudio::SNDLIB_ErrOK);
+  for (int f = 0; f < 200 && streams->getNumItemsQueued(h) != 0; ++f) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_EQ(streams->getNumItemsQueued(h), 0);
+  EXPECT_TRUE(s->m_request.isEmpty());
+  EXPECT_TRUE(s->m_buffered.isEmpty());
+  EXPECT_TRUE(si->reports.empty()) << si->reports.front();
+  // The stream is idle and takes the music again.
+  const int id = streams->queueFile("music/dreskflr.zs", h, 0, 0, 0, nullptr);
+  int status = ZAudio::SNDLIB_STREAM_QITEM_STATUS_QUEUED;
+  for (int f = 0; f < 900 && status != ZAudio::SNDLIB_STREAM_QITEM_STATUS_PLAYING; ++f) {
+    frame();
+    status = streams->getQueueItemStatus(h, id, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_EQ(status, ZAudio::SNDLIB_STREAM_QITEM_STATUS_PLAYING);
+  EXPECT_TRUE(si->reports.empty()) << si->reports.front();
+  streams->destroy(h);
+}
+
 }  // namespace
 }  // namespace audiotest

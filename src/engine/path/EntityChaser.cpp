@@ -18,6 +18,59 @@ namespace {
 
 const char* nameOf(SceneEntity* e) { return e ? e->getName().getAsChar() : ""; }
 
+// The route and the trail in either list form: newest at the head.
+template <class T>
+void pushNewest(ZDList<T>& list, const T& item) {
+  list.insertItemAtHead(item);
+}
+template <class T>
+void pushNewest(ZSList<T>& list, const T& item) {
+  list.insertItem(item);
+}
+
+template <class T>
+T newestOf(const ZDList<T>& list) {
+  ZDListIterator<T> it(list);
+  it.first();
+  return it.currentItem();
+}
+template <class T>
+T newestOf(const ZSList<T>& list) {
+  ZSListIterator<T> it(list);
+  return it.currentItem();
+}
+
+// Unlinks the oldest item (the tail) and hands it out; false on an empty
+// list.
+template <class T>
+bool takeOldest(ZDList<T>& list, T* item) {
+  return list.removeFromTail(item);
+}
+// A singly linked list keeps no tail: the walk stands on the last node,
+// whose predecessor the iterator then knows, and removes it there.
+template <class T>
+bool takeOldest(ZSList<T>& list, T* item) {
+  const int count = list.getNumItems();
+  if (count <= 0) return false;
+  ZSListIterator<T> it(list);
+  for (int i = 1; i < count && !it.isDone(); ++i) it.next();
+  return it.removeCurrent(item);
+}
+
+#if defined(QUIMBLES_VARIANT_LATE3)
+// This build's crumbs are bare positions.
+const ZVec3& crumbPosition(const ZVec3* crumb) { return *crumb; }
+ZVec3* newCrumb() { return SRB_NEW ZVec3; }
+void setCrumb(ZVec3* crumb, const ZVec3& at, Zone*) { *crumb = at; }
+#else
+const ZVec3& crumbPosition(const Crumb* crumb) { return crumb->m_Position; }
+Crumb* newCrumb() { return SRB_NEW Crumb; }
+void setCrumb(Crumb* crumb, const ZVec3& at, Zone* zone) {
+  crumb->m_Position = at;
+  crumb->m_pZone = zone;
+}
+#endif
+
 }  // namespace
 
 EntityChaser::EntityChaser()
@@ -74,7 +127,7 @@ void EntityChaser::deleteRoutePoints() {
 }
 
 void EntityChaser::emptyCrumbTrail() {
-  Crumb* crumb = nullptr;
+  CrumbItem crumb = nullptr;
   while (!m_CrumbList.isEmpty()) {
     m_CrumbList.removeFromHead(&crumb);
     delete crumb;
@@ -134,7 +187,7 @@ void EntityChaser::start() {
       const ZVec3 at = m_pChaser->getPosition();
       for (int i = path ? path->getPointCount() - 1 : -1; i >= 0; --i) {
         const ZVec3 point = *path->getPoint(i);
-        m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(point));
+        pushNewest(m_NewPoints, SRB_NEW ZVec3(point));
         if (m_pPathControl->hasLineOfSight(at, point)) break;
       }
       deleteDynamicPath();
@@ -158,7 +211,7 @@ void EntityChaser::start() {
     deleteRoutePoints();
     ZASSERT(m_NewPoints.getNumItems() == 0, "m_NewPoints.getNumItems() ==0");
     m_LastReturnPathOctree = chaserOctree();
-    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
+    pushNewest(m_NewPoints, SRB_NEW ZVec3(m_pChaser->getPosition()));
     emptyCrumbTrail();
     if (targetInChaserZone())
       plan();
@@ -292,13 +345,12 @@ void EntityChaser::findPath() {
       if (m_pPathControl->makeStraightPath(from, goal, 50.0f, octree, m_pChaser)) return;
     }
     // The target's trail, newest first.
-    ZDListIterator<Crumb*> it(m_CrumbList);
+    CrumbIterator it(m_CrumbList);
     for (it.first(); !it.isDone(); it.next()) {
-      const Crumb* crumb = it.currentItem();
-      m_TargetPos = crumb->m_Position;
-      if (crumb->m_Position.x == from.x && crumb->m_Position.z == from.z) break;
-      if (crumb->m_Position.y - from.y < 20.0f &&
-          m_pPathControl->makeStraightPath(from, crumb->m_Position, 50.0f, octree, m_pChaser))
+      const ZVec3 crumb = crumbPosition(it.currentItem());
+      m_TargetPos = crumb;
+      if (crumb.x == from.x && crumb.z == from.z) break;
+      if (crumb.y - from.y < 20.0f && m_pPathControl->makeStraightPath(from, crumb, 50.0f, octree, m_pChaser))
         return;
     }
   }
@@ -347,8 +399,8 @@ void EntityChaser::startReturn() {
   m_pConnectionTarget = nullptr;
   m_pIntermediateTarget = nullptr;
   if (m_pChaser && m_pPathControl) {
-    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
-    if (m_NewPoints.getNumItems() == 1) m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(m_pChaser->getPosition()));
+    pushNewest(m_NewPoints, SRB_NEW ZVec3(m_pChaser->getPosition()));
+    if (m_NewPoints.getNumItems() == 1) pushNewest(m_NewPoints, SRB_NEW ZVec3(m_pChaser->getPosition()));
     m_ReturnPathStack.insertItem(createReturnPath());
     deleteDynamicPath();
     PathEntity* path = nullptr;
@@ -388,50 +440,35 @@ void EntityChaser::processReturnPath() {
   const ZVec3 at = m_pChaser->getPosition();
   if (sampling) {
     if (m_NewPoints.isEmpty()) {
-      m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
-    } else {
-      ZDListIterator<ZVec3*> it(m_NewPoints);
-      it.first();
-      if (*it.currentItem() != at) {
-        if (m_NewPoints.getNumItems() < 100) {
-          m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
-        } else {
-          ZVec3* oldest = nullptr;
-          m_NewPoints.removeFromTail(&oldest);
-          *oldest = at;
-          m_NewPoints.insertItemAtHead(oldest);
-        }
-      }
+      pushNewest(m_NewPoints, SRB_NEW ZVec3(at));
+    } else if (*newestOf(m_NewPoints) != at) {
+      ZVec3* point = nullptr;
+      if (m_NewPoints.getNumItems() < kMaxRoutePoints || !takeOldest(m_NewPoints, &point))
+        point = SRB_NEW ZVec3;
+      *point = at;
+      pushNewest(m_NewPoints, point);
     }
   }
   if (m_bChaserInNewZone) {
-    if (!sampling) m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+    if (!sampling) pushNewest(m_NewPoints, SRB_NEW ZVec3(at));
     PathEntity* path = createReturnPath();
     if (path->getPointCount() > 1)
       m_ReturnPathStack.insertItem(path);
     else
       delete path;
     m_LastReturnPathOctree = chaserOctree();
-    m_NewPoints.insertItemAtHead(SRB_NEW ZVec3(at));
+    pushNewest(m_NewPoints, SRB_NEW ZVec3(at));
   }
 }
 
 void EntityChaser::processCrumbTrail() {
   if (m_SampleTimer != 0) return;
   const ZVec3 at = m_pChaseTarget->getPosition();
-  if (!m_CrumbList.isEmpty()) {
-    ZDListIterator<Crumb*> it(m_CrumbList);
-    it.first();
-    if (it.currentItem()->m_Position == at) return;
-  }
-  Crumb* crumb = nullptr;
-  if (m_CrumbList.getNumItems() < 31)
-    crumb = SRB_NEW Crumb;
-  else
-    m_CrumbList.removeFromTail(&crumb);
-  crumb->m_Position = at;
-  crumb->m_pZone = m_pChaseTarget->getZone();
-  m_CrumbList.insertItemAtHead(crumb);
+  if (!m_CrumbList.isEmpty() && crumbPosition(newestOf(m_CrumbList)) == at) return;
+  CrumbItem crumb = nullptr;
+  if (m_CrumbList.getNumItems() < kMaxCrumbs || !takeOldest(m_CrumbList, &crumb)) crumb = newCrumb();
+  setCrumb(crumb, at, m_pChaseTarget->getZone());
+  pushNewest(m_CrumbList, crumb);
 }
 
 void EntityChaser::endReturn() {

@@ -10,6 +10,14 @@
 // on returnToPath, then searches back onto its designer path. update and
 // endReturn are virtual so that the entity's calls can be observed. Main
 // thread only.
+//
+// The route and the trail are kept newest first and bounded: at most
+// kMaxRoutePoints sampled route points and kMaxCrumbs crumbs, the oldest
+// entry reused once full. The movie-item build (QUIMBLES_VARIANT_LATE3)
+// keeps both in singly linked lists of positions (its crumbs carry no
+// zone), where the oldest entry is reached by a walk from the head; the
+// bounds are the same, so a long chase neither grows them nor loses a
+// recent point.
 #pragma once
 #include <cstdint>
 
@@ -26,14 +34,20 @@ class ZoneConnection;
 class CollisionOctree;
 class Zone;
 
+#if !defined(QUIMBLES_VARIANT_LATE3)
 // A point on the chased entity's trail.
 struct Crumb {
   ZVec3 m_Position;
   Zone* m_pZone;
 };
+#endif
 
 class EntityChaser {
  public:
+  // The route's sampled points and the trail's crumbs kept at most.
+  static constexpr int kMaxRoutePoints = 100;
+  static constexpr int kMaxCrumbs = 31;
+
   EntityChaser();
   // Ends a running return to the designer path first.
   virtual ~EntityChaser();
@@ -74,6 +88,18 @@ class EntityChaser {
   static float repathRadius(float repathScale, float d);
 
  protected:
+#if defined(QUIMBLES_VARIANT_LATE3)
+  typedef ZVec3* CrumbItem;
+  typedef ZSList<ZVec3*> PointList;
+  typedef ZSList<CrumbItem> CrumbList;
+  typedef ZSListIterator<CrumbItem> CrumbIterator;
+#else
+  typedef Crumb* CrumbItem;
+  typedef ZDList<ZVec3*> PointList;
+  typedef ZDList<CrumbItem> CrumbList;
+  typedef ZDListIterator<CrumbItem> CrumbIterator;
+#endif
+
   // Plans towards the current goal (portal, target, crumbs, search).
   void findPath();
   // findPath, then the plan followed from t 1 towards 0.
@@ -108,12 +134,22 @@ class EntityChaser {
   uint8_t m_bReturningToPath;
   WayPointEntity* m_pReturnTarget;
   ZSList<PathEntity*> m_ReturnPathStack;
-  ZDList<ZVec3*> m_NewPoints;
+  PointList m_NewPoints;
   CollisionOctree* m_LastReturnPathOctree;
-  ZDList<Crumb*> m_CrumbList;
+  CrumbList m_CrumbList;
   int m_SampleTimer;
   uint8_t m_bChase2d;
   ZVec3 m_TargetPos;
   uint8_t m_bChaserInNewZone;
   float m_MinPathLength;
 };
+
+// The chaser's layout in each form (route and trail as doubly or singly
+// linked lists; the older builds' three-float vector).
+#if defined(QUIMBLES_VARIANT_LATE3)
+static_assert(sizeof(EntityChaser) == 256, "the movie-item build's chaser: singly linked route and trail");
+#elif defined(QUIMBLES_OLDER)
+static_assert(sizeof(EntityChaser) == 248, "the older builds' chaser: three-float vectors");
+#else
+static_assert(sizeof(EntityChaser) == 272, "the chaser: doubly linked route and trail");
+#endif

@@ -61,6 +61,12 @@ class FESprite;
 //   fading back (-1)      idle again once the cover has cleared.
 // An item whose place lies outside the name table plays nothing; the fade
 // still runs back.
+//
+// The music stays stopped after the movie: the playback marks it so
+// (musicLeftStopped), and the front end's frame loop, which otherwise
+// queues the music again whenever its stream runs empty, then leaves it
+// stopped until the front end is entered again or something else queues
+// music on the stream.
 constexpr int kNumGalleryMovies = 24;
 constexpr int kMovieNameSize = 16;
 extern const char quimbles_gallery_movies[kNumGalleryMovies][kMovieNameSize];
@@ -95,8 +101,14 @@ class FEMovieSelectItem : public FEMenuItem {
   void set_iMoviePlayFadeDir(int dir) { m_iMoviePlayFadeDir = dir; }
   FESprite* get_MovieImage() const { return m_pMovieImage; }
 
+  // Whether a playback has left the front end's music stopped (see above).
+  static bool musicLeftStopped() { return m_bMusicLeftStopped; }
+  static void setMusicLeftStopped(bool stopped) { m_bMusicLeftStopped = stopped; }
+
  private:
   static FESprite* makeImage(const char* name);
+
+  static bool m_bMusicLeftStopped;
 
   FESprite* m_pMovieImage;
   unsigned char m_bUnlocked;

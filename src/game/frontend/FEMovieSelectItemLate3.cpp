@@ -19,6 +19,8 @@ const char quimbles_gallery_movies[kNumGalleryMovies][kMovieNameSize] = {
     "plstlair", "torvotra", "banish",  "fight",  "vault1", "vusk",    "vault2",   "vault4",
     "ending",   "vault3",   "musical", "slumber", "trainer1", "trainer2", "trainer3", "trailer"};
 
+bool FEMovieSelectItem::m_bMusicLeftStopped = false;
+
 namespace {
 
 // The fader's step back once the movie has played.
@@ -72,6 +74,7 @@ void FEMovieSelectItem::playMovie() {
           GameSound::instance()->gameFrame();
           QuimblesGameSound::waitForFileOperations();
         } while (++frames < FEMenuMenu::kMusicDrainFrames && streams->getNumItemsQueued(music) > 0);
+        m_bMusicLeftStopped = true;
       }
     }
     char path[64];

@@ -24,6 +24,7 @@
 #include "FEMenuMenu.h"
 #include "FEMenuPaddedItem.h"
 #include "FEMovieSelectBackground.h"
+#include "FEMovieSelectItem.h"
 #include "FEOptionsMenuBackground.h"
 #include "FESoundBank.h"
 #include "GameSound.h"
@@ -339,14 +340,27 @@ bool QuimblesFrontEnd::makeChoice(GameTimer& timer) {
   if (ZAudio::AudioStream_Base* streams = musicStreams())
     streams->setVolume(music, static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_FE_MUSIC, 127) & 0xFF));
   if (m_bFirstLoad) m_iCurMode = 1;
+#if defined(QUIMBLES_VARIANT_LATE3)
+  FEMovieSelectItem::setMusicLeftStopped(false);
+#endif
   bool result = true;
   while (result) {
     if (m_iCurMode == 1) runProfiles(timer);
     ZInputManager::instance()->update();
     timer.tick();
     result = evolve(timer);
-    ZAudio::AudioStream_Base* streams = musicStreams();
-    if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+    if (ZAudio::AudioStream_Base* streams = musicStreams()) {
+      const int queued = streams->getNumItemsQueued(music);
+#if defined(QUIMBLES_VARIANT_LATE3)
+      // The gallery's movie leaves the music stopped until music is queued
+      // on the stream again by something else.
+      if (queued > 0) FEMovieSelectItem::setMusicLeftStopped(false);
+      if (queued == 0 && !FEMovieSelectItem::musicLeftStopped())
+        streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+#else
+      if (queued == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+#endif
+    }
     GameSound::instance()->gameFrame();
     fedraw::renderFrame([&] {
       if (m_MMenu) m_MMenu->RenderChildren();

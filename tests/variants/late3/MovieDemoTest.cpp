@@ -3,7 +3,8 @@
 // "movies/teaser.pss" with the front end's music stopped first. The sound
 // of the gallery's movie is set against the same movie's at start-up,
 // where no music plays: with the music still mixed in, the gallery's would
-// be louder. Golden images of the gallery and of a frame of its movie.
+// be louder. After the movie the music stays stopped: the front end queues
+// it no more. Golden images of the gallery and of a frame of its movie.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,7 +109,13 @@ TEST(Late3Demo, MovieOneOfTheGalleryPlaysTheTeaserWithTheMusicStoppedFirst) {
     EXPECT_NEAR(inGallery / alone, 1.0, 0.1) << inGallery << " against " << alone;
   }
   // There was music to stop: the gallery before X is not silent.
-  EXPECT_GT(rms(s, 1290 * kFramesPerBlank, half), 0.5 * rms(s, startUp, half));
+  const double music = rms(s, 1290 * kFramesPerBlank, half);
+  EXPECT_GT(music, 0.5 * rms(s, startUp, half));
+  // The movie's sound ends by blank 1560; from then to the quit (the cover
+  // cleared, the front end running again) nothing plays: the music is not
+  // queued again.
+  ASSERT_GT(s.size(), static_cast<size_t>(1690) * kFramesPerBlank * 2);
+  EXPECT_LT(rms(s, 1570 * kFramesPerBlank, 120 * kFramesPerBlank), 0.01 * music);
 
   // The gallery on MOVIE1, and its movie playing.
   frameMatches(run.root / "frames", 1170, "late3_gallery_movie1");

@@ -677,10 +677,23 @@ void AudioStream::bufferFile(Stream* s, QueueItem* item, u32 w) {
       }
       item->m_pendingReadBytes = -1;
       f->close();
+      // A file that is no longer open (its looping close had finished, or
+      // its open failed) issues no close: there is nothing to wait for.
+      if (f->pendingOperation() == SndLibFile::SNDLIB_FILEOP_NONE) {
+        removeItem(s->m_request, item);
+        delete item;
+        return;
+      }
       item->state = QueueItem::STATE_PROCESSING_CANCEL_CLOSE;
       return;
     }
     case QueueItem::STATE_PROCESSING_CANCEL_CLOSE: {
+      // A close is only waited for when one was issued.
+      if (f->pendingOperation() == SndLibFile::SNDLIB_FILEOP_NONE) {
+        removeItem(s->m_request, item);
+        delete item;
+        return;
+      }
       const SndLibFile::e_SndLibFileStatus st = f->getStatus(&result);
       if (st == SndLibFile::SNDLIB_FILE_STATUS_PENDING) return;
       if (st != SndLibFile::SNDLIB_FILE_STATUS_COMPLETE && st != SndLibFile::SNDLIB_FILE_STATUS_NO_OPERATION) {
