@@ -8,8 +8,12 @@
 // filed in the current dictionary); BM_SimplifiedDecode decodes the same
 // files with libpng's simplified API into RGBA buffers, the least any
 // texture reader must do. Making and destroying the dictionary is not
-// timed. The goal: texture reading at most 1.5 times the decoding
+// timed. The folder's time is set an hour back once the files are made, as
+// a data folder's is: the host reads a folder modified in the last two
+// seconds anew at every case-insensitive search (HostFiles.cpp), which
+// would otherwise hold for whichever repetitions run first. The goal: texture reading at most 1.5 times the decoding
 // (BENCH_GOAL below; Goals.h).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -68,6 +73,10 @@ void makeFiles() {
     const std::string path = g_root + "/tex/" + g_names.back() + ".png";
     if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) std::abort();
   }
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - 3600;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, (g_root + "/tex").c_str(), times, 0) != 0) std::abort();
 }
 
 // The kit allocates through the game's memory manager, as in the game.
