@@ -181,7 +181,7 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
     std::string file;  // read from, or "" when refused
   } const kCases[] = {
       {"host0:levels/Town/TOWN.WAD", (overlay / "LEVELS" / "town" / "town.wad").string()},
-      {"cdrom0:\ONLY.TXT;1", (overlay / "only.txt").string()},
+      {"cdrom0:\\ONLY.TXT;1", (overlay / "only.txt").string()},
       {"host:readme.txt", (m_data / "readme.txt").string()},
       {"host0:link/secret.txt", ""},
       {"host0:../outside/secret.txt", ""},
@@ -190,7 +190,9 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
     SCOPED_TRACE(c.name);
     int result = 0;
     EXPECT_EQ(resolveRead(c.name, &result), c.file);
-    if (c.file.empty()) EXPECT_EQ(result, host::kFileRefused);
+    if (c.file.empty()) {
+      EXPECT_EQ(result, host::kFileRefused);
+    }
   }
 
   char out[host::kFilePathMax];
@@ -205,7 +207,7 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
   // No overlay again: the data root's file.
   host::filesSetDataOverlay(nullptr);
   EXPECT_STREQ(host::filesDataOverlay(), "");
-  EXPECT_EQ(resolveRead("cdrom0:\ONLY.TXT;1"), "");
+  EXPECT_EQ(resolveRead("cdrom0:\\ONLY.TXT;1"), "");
 }
 
 // Opening for reading finds what the look-up finds: the write root first,
@@ -213,12 +215,14 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
 // regard to case.
 TEST_F(HostFiles, OpeningForReadingTakesTheRootsInTurnAndIgnoresCase) {
   // The write root holds the data root's readme in other case, and a
-  // folder; the overlay the data root's level in other case.
+  // folder; the overlay the data root's level in other case, its folders
+  // spelled one way (a folder that exists as written is the one taken: a
+  // second folder of the same name in other case is never searched).
   spit(m_write / "README.TXT", "written back");
   spit(m_write / "Saves" / "slot.bin", "slot");
   const fs::path overlay = m_top / "overlay";
   spit(overlay / "levels" / "TOWN" / "town.wad", "overlay wad");
-  spit(overlay / "Levels" / "Town" / "Town.BIN", "overlay bin");
+  spit(overlay / "levels" / "TOWN" / "Town.BIN", "overlay bin");
   host::filesSetDataOverlay(overlay.c_str());
   struct Case {
     const char* name;
