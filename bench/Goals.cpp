@@ -150,30 +150,35 @@ bool holds(double ratio, Bound bound) {
   return bound.relation == Relation::kAtMost ? ratio <= bound.value : ratio >= bound.value;
 }
 
+// One run's counter: its median over the repetitions. `named`: the line
+// names the run already (the worst of several).
+Judged counterOf(const RunTable& runs, const std::string& run, const std::string& counter, bool named) {
+  const Samples* s = runs.find(run);
+  if (!s) return {NAN, run + " did not run"};
+  auto c = s->counters.find(counter);
+  if (c == s->counters.end() || c->second.empty())
+    return {NAN, run + (s->error.empty() ? " reported no counter " + counter : ": " + s->error)};
+  // A benchmark that times both sides alternately reports "ratio"; any other
+  // counter is named.
+  const std::string source = counter == "ratio" ? (named ? "alternating" : "alternating in " + run)
+                                                : (named ? counter : counter + " of " + run);
+  return {median(c->second), source + ", " + spread(c->second, s->medianOf)};
+}
+
 Judged judge(const RunTable& runs, const Goal& goal) {
-  if (!goal.ratio.run.empty()) {
-    const Samples* s = runs.find(goal.ratio.run);
-    if (!s) return {NAN, goal.ratio.run + " did not run"};
-    auto c = s->counters.find(goal.ratio.counter);
-    if (c == s->counters.end() || c->second.empty())
-      return {NAN, goal.ratio.run +
-                       (s->error.empty() ? " reported no counter " + goal.ratio.counter : ": " + s->error)};
-    // A benchmark that times both sides alternately reports "ratio"; any other
-    // counter is named.
-    const std::string source =
-        goal.ratio.counter == "ratio" ? "alternating in " + goal.ratio.run : goal.ratio.counter + " of " + goal.ratio.run;
-    return {median(c->second), source + ", " + spread(c->second, s->medianOf)};
-  }
-  if (goal.ratio.pairs.empty()) return {NAN, "no runs named"};
-  // Several pairs: the worst one speaks for the goal.
+  // Several pairs or runs: the worst one speaks for the goal.
   const bool atMost = goal.bound.relation == Relation::kAtMost;
+  const size_t parts = goal.ratio.runs.empty() ? goal.ratio.pairs.size() : goal.ratio.runs.size();
+  if (parts == 0) return {NAN, "no runs named"};
   Judged worst;
-  for (const auto& [measured, baseline] : goal.ratio.pairs) {
-    Judged j = timeRatioOf(runs, measured, baseline);
+  for (size_t i = 0; i < parts; ++i) {
+    const std::string& measured = goal.ratio.runs.empty() ? goal.ratio.pairs[i].first : goal.ratio.runs[i];
+    Judged j = goal.ratio.runs.empty() ? timeRatioOf(runs, measured, goal.ratio.pairs[i].second)
+                                       : counterOf(runs, measured, goal.ratio.counter, parts > 1);
     if (std::isnan(j.ratio)) return j;
     if (std::isnan(worst.ratio) || (atMost ? j.ratio > worst.ratio : j.ratio < worst.ratio)) {
       worst = j;
-      if (goal.ratio.pairs.size() > 1) worst.how = "worst at " + measured + ": " + j.how;
+      if (parts > 1) worst.how = "worst at " + measured + ": " + j.how;
     }
   }
   return worst;
@@ -201,9 +206,11 @@ Ratio worstTimeRatio(std::vector<std::pair<std::string, std::string>> pairs) {
   return r;
 }
 
-Ratio counter(const std::string& run, const std::string& name) {
+Ratio counter(const std::string& run, const std::string& name) { return worstCounter({run}, name); }
+
+Ratio worstCounter(std::vector<std::string> runs, const std::string& name) {
   Ratio r;
-  r.run = run;
+  r.runs = std::move(runs);
   r.counter = name;
   return r;
 }
@@ -238,7 +245,7 @@ std::string goalFilter(const std::vector<Goal>& goals) {
     alternatives += escaped(key);
   };
   for (const Goal& goal : goals) {
-    if (!goal.ratio.run.empty()) add(goal.ratio.run);
+    for (const std::string& run : goal.ratio.runs) add(run);
     for (const auto& [measured, baseline] : goal.ratio.pairs) {
       add(measured);
       add(baseline);

@@ -29,8 +29,9 @@
 // manual time, CPU time otherwise. With repetitions (--benchmark_repetitions,
 // best with --benchmark_enable_random_interleaving) a time ratio is the
 // ratio of the two medians and a counter is its median; the line adds the
-// range over the repetitions. A goal over several pairs (one per size, say)
-// holds only if every pair does and reports the worst. A goal whose runs did
+// range over the repetitions. A goal over several pairs (one per size, say),
+// or over a counter of several runs, holds only if every one does and
+// reports the worst. A goal whose runs did
 // not run (filtered out, skipped with an error) reports "unmeasured", which
 // bench/ratios counts as an error, as it does a program that reports no goal.
 //
@@ -59,10 +60,10 @@ constexpr Bound atLeast(double value) { return {Relation::kAtLeast, value}; }
 constexpr Bound figure() { return {Relation::kNone, 0.0}; }
 
 // What a goal's ratio is made of: time ratios of (measured, baseline) runs,
-// or one run's counter.
+// or a counter of one or more runs.
 struct Ratio {
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::string run;
+  std::vector<std::string> runs;
   std::string counter;
 };
 
@@ -72,6 +73,9 @@ Ratio timeRatio(const std::string& measured, const std::string& baseline);
 Ratio worstTimeRatio(std::vector<std::pair<std::string, std::string>> pairs);
 // A counter that run reports ("ratio" unless named).
 Ratio counter(const std::string& run, const std::string& name = "ratio");
+// The same counter of several runs (one per size, say); the goal is judged
+// on the worst.
+Ratio worstCounter(std::vector<std::string> runs, const std::string& name = "ratio");
 
 struct Goal {
   std::string name;

@@ -5,23 +5,46 @@
 // so the node allocation cost is the same on both sides.
 //
 //   Insert  N insertions (ZSList and forward_list at the head, ZDList and
-//           list at the tail); the list is destroyed outside the timing
-//   Walk    one walk over N items, reading every item. A walk's time
-//           depends mostly on where the allocator put the nodes; the
-//           counter "adjacent" is the share of nodes that lie within 64
-//           bytes of the node before them, so compare walks whose counters
-//           agree (building the lists in a different heap state, as
-//           --benchmark_enable_random_interleaving does, changes it).
+//           list at the tail) into a new list; the list is destroyed
+//           outside the timing
+//   Walk    one walk over N items, reading every item
 //   Remove  every other item removed during one walk, the rest from the
 //           head; the list is built outside the timing
 //
-// Read the ratios off pairs with the same name and count. The goals: each
-// core list within 1.2 times its standard counterpart for each operation,
-// at both counts (BENCH_GOAL below, the worse count judged; Goals.h).
+// Each benchmark times one operation at one count on the core list and on
+// the standard one alternately, in every iteration (which side goes first
+// alternates too), and reports each side's median time per item ("core_ns",
+// "std_ns") and their ratio ("ratio", core over standard). So both sides
+// meet the same moments of a shared machine: a stretch in which a busy
+// neighbour slows the processor slows both, and a sample cut by preemption
+// moves neither median.
+//
+// Both sides' lists are also built over the same heap layout. The system
+// heap under the memory manager keeps released small blocks in one
+// last-in, first-out list per size (platform/ee/eeSysHeap.h), so left alone
+// the nodes a list gets depend on how earlier lists gave theirs back: a
+// Remove that frees every other node shuffles the blocks further with each
+// iteration, and whichever benchmark runs next inherits that. A walk over
+// nodes in address order and one over the same nodes scattered across
+// megabytes differ by ten times and more. So before each list is built
+// (outside the timing) arrangeNodes puts the blocks of its node size in
+// address order: every list of both sides gets the lowest free blocks of
+// that size, side by side, and insertions take already touched blocks from
+// the heap's list, never fresh pages. The counter "adjacent" of a walk (the
+// smaller of the two sides' shares of nodes that lie within 64 bytes of the
+// node before them) shows it: 1, or nearly.
+//
+// The goals: each core list within 1.2 times its standard counterpart for
+// each operation, at both counts (BENCH_GOAL below, the worse count judged;
+// Goals.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <forward_list>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -34,14 +57,38 @@ namespace {
 
 typedef int* Item;
 
-// Distinct pointers to store; they are never followed.
-std::vector<int>& items(int n) {
-  static std::vector<int> storage;
-  if (static_cast<int>(storage.size()) < n) storage.resize(static_cast<std::size_t>(n));
-  return storage;
+// The largest count a list of this program holds, and a standard list's
+// object, which is a block of its nodes' size.
+constexpr int kMostNodes = 100000 + 1;
+
+// Distinct pointers to store (enough for every count); they are never
+// followed.
+Item items() {
+  static std::vector<int> storage(kMostNodes);
+  return storage.data();
 }
 
-// Share of consecutive items whose addresses lie within 64 bytes.
+// Makes the next n allocations of `bytes` bytes come out in ascending
+// address order: takes n blocks of that size, puts them in descending order
+// and releases them so, so that the heap's last-in, first-out list (and the
+// C library's, for blocks beyond the bytes the heap keeps) hands out the
+// lowest first. A benchmark starts with kMostNodes, which takes every block
+// of the size that earlier benchmarks gave back, so that its lists get the
+// lowest of them; after that it arranges the n blocks its last list gave
+// back. The pointer table is kept between calls, so that it takes no block
+// while a list is built.
+void arrangeNodes(std::size_t bytes, int n) {
+  static std::vector<void*> blocks;
+  blocks.resize(static_cast<std::size_t>(n));
+  for (void*& block : blocks) block = ::operator new(bytes);
+  if (!std::is_sorted(blocks.begin(), blocks.end(), std::greater<void*>()))
+    std::sort(blocks.begin(), blocks.end(), std::greater<void*>());
+  for (void* block : blocks) ::operator delete(block);
+}
+
+bool removed(Item p, Item base) { return ((p - base) & 1) == 0; }
+
+// Share of consecutive nodes whose addresses lie within 64 bytes.
 class Adjacency {
  public:
   void add(const void* item) {
@@ -58,145 +105,27 @@ class Adjacency {
   long m_count = 0;
 };
 
-bool removed(Item p, Item base) { return ((p - base) & 1) == 0; }
+// ---- the four lists, each through its own interface -----------------------
 
-// ---- Insert -------------------------------------------------------------
-
-void BM_ZSList_Insert(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    auto list = std::make_unique<ZSList<Item>>();
-    for (int i = 0; i < n; ++i) list->insertItem(base + i);
-    benchmark::DoNotOptimize(list.get());
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_ForwardList_Insert(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    auto list = std::make_unique<std::forward_list<Item>>();
-    for (int i = 0; i < n; ++i) list->push_front(base + i);
-    benchmark::DoNotOptimize(list.get());
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_ZDList_Insert(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    auto list = std::make_unique<ZDList<Item>>();
-    for (int i = 0; i < n; ++i) list->insertItemAtTail(base + i);
-    benchmark::DoNotOptimize(list.get());
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_StdList_Insert(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    auto list = std::make_unique<std::list<Item>>();
-    for (int i = 0; i < n; ++i) list->push_back(base + i);
-    benchmark::DoNotOptimize(list.get());
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-// ---- Walk ---------------------------------------------------------------
-
-void BM_ZSList_Walk(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  ZSList<Item> list;
-  for (int i = 0; i < n; ++i) list.insertItem(base + i);
-  ZSListIterator<Item> it(list);
-  Adjacency adjacency;
-  for (it.first(); !it.isDone(); it.next()) adjacency.add(&it.currentItem());
-  state.counters["adjacent"] = adjacency.share();
-  for (auto _ : state) {
+// The core lists share their iterators' interface.
+template <class L, class Iterator>
+struct CoreList {
+  typedef L List;
+  static constexpr std::size_t kNodeBytes = sizeof(typename L::Node_t);
+  static std::uintptr_t walk(const List& list) {
     std::uintptr_t sum = 0;
+    Iterator it(list);
     for (it.first(); !it.isDone(); it.next()) sum += reinterpret_cast<std::uintptr_t>(it.currentItem());
-    benchmark::DoNotOptimize(sum);
+    return sum;
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_ForwardList_Walk(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  std::forward_list<Item> list;
-  for (int i = 0; i < n; ++i) list.push_front(base + i);
-  Adjacency adjacency;
-  for (Item& p : list) adjacency.add(&p);
-  state.counters["adjacent"] = adjacency.share();
-  for (auto _ : state) {
-    std::uintptr_t sum = 0;
-    for (Item p : list) sum += reinterpret_cast<std::uintptr_t>(p);
-    benchmark::DoNotOptimize(sum);
+  static double adjacency(const List& list) {
+    Adjacency a;
+    Iterator it(list);
+    for (it.first(); !it.isDone(); it.next()) a.add(&it.currentItem());
+    return a.share();
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_ZDList_Walk(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  ZDList<Item> list;
-  for (int i = 0; i < n; ++i) list.insertItemAtTail(base + i);
-  ZDListIterator<Item> it(list);
-  Adjacency adjacency;
-  for (it.first(); !it.isDone(); it.next()) adjacency.add(&it.currentItem());
-  state.counters["adjacent"] = adjacency.share();
-  for (auto _ : state) {
-    std::uintptr_t sum = 0;
-    for (it.first(); !it.isDone(); it.next()) sum += reinterpret_cast<std::uintptr_t>(it.currentItem());
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_StdList_Walk(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  std::list<Item> list;
-  for (int i = 0; i < n; ++i) list.push_back(base + i);
-  Adjacency adjacency;
-  for (Item& p : list) adjacency.add(&p);
-  state.counters["adjacent"] = adjacency.share();
-  for (auto _ : state) {
-    std::uintptr_t sum = 0;
-    for (Item p : list) sum += reinterpret_cast<std::uintptr_t>(p);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-// ---- Remove -------------------------------------------------------------
-
-void BM_ZSList_Remove(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    state.PauseTiming();
-    ZSList<Item> list;
-    for (int i = 0; i < n; ++i) list.insertItem(base + i);
-    state.ResumeTiming();
-    ZSListIterator<Item> it(list);
+  static void removeAll(List& list, Item base) {
+    Iterator it(list);
     while (!it.isDone()) {
       if (removed(it.currentItem(), base))
         it.removeCurrent(nullptr);
@@ -206,17 +135,36 @@ void BM_ZSList_Remove(benchmark::State& state) {
     while (!list.isEmpty()) list.removeFromHead(nullptr);
     benchmark::DoNotOptimize(list.getNumItems());
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
+};
 
-void BM_ForwardList_Remove(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::forward_list<Item> list;
+// The standard ones are walked alike.
+template <class L>
+struct StdList {
+  typedef L List;
+  static std::uintptr_t walk(const List& list) {
+    std::uintptr_t sum = 0;
+    for (Item p : list) sum += reinterpret_cast<std::uintptr_t>(p);
+    return sum;
+  }
+  static double adjacency(const List& list) {
+    Adjacency a;
+    for (const Item& p : list) a.add(&p);
+    return a.share();
+  }
+};
+
+struct CoreSingly : CoreList<ZSList<Item>, ZSListIterator<Item>> {
+  static void fill(List& list, Item base, int n) {
+    for (int i = 0; i < n; ++i) list.insertItem(base + i);
+  }
+};
+
+struct StdSingly : StdList<std::forward_list<Item>> {
+  static constexpr std::size_t kNodeBytes = CoreSingly::kNodeBytes;
+  static void fill(List& list, Item base, int n) {
     for (int i = 0; i < n; ++i) list.push_front(base + i);
-    state.ResumeTiming();
+  }
+  static void removeAll(List& list, Item base) {
     auto before = list.before_begin();
     for (auto cur = list.begin(); cur != list.end();) {
       if (removed(*cur, base)) {
@@ -229,38 +177,20 @@ void BM_ForwardList_Remove(benchmark::State& state) {
     while (!list.empty()) list.pop_front();
     benchmark::DoNotOptimize(list.empty());
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
+};
 
-void BM_ZDList_Remove(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    state.PauseTiming();
-    ZDList<Item> list;
+struct CoreDoubly : CoreList<ZDList<Item>, ZDListIterator<Item>> {
+  static void fill(List& list, Item base, int n) {
     for (int i = 0; i < n; ++i) list.insertItemAtTail(base + i);
-    state.ResumeTiming();
-    ZDListIterator<Item> it(list);
-    while (!it.isDone()) {
-      if (removed(it.currentItem(), base))
-        it.removeCurrent(nullptr);
-      else
-        it.next();
-    }
-    while (!list.isEmpty()) list.removeFromHead(nullptr);
-    benchmark::DoNotOptimize(list.getNumItems());
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
+};
 
-void BM_StdList_Remove(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Item base = items(n).data();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::list<Item> list;
+struct StdDoubly : StdList<std::list<Item>> {
+  static constexpr std::size_t kNodeBytes = CoreDoubly::kNodeBytes;
+  static void fill(List& list, Item base, int n) {
     for (int i = 0; i < n; ++i) list.push_back(base + i);
-    state.ResumeTiming();
+  }
+  static void removeAll(List& list, Item base) {
     for (auto cur = list.begin(); cur != list.end();) {
       if (removed(*cur, base))
         cur = list.erase(cur);
@@ -270,30 +200,144 @@ void BM_StdList_Remove(benchmark::State& state) {
     while (!list.empty()) list.pop_front();
     benchmark::DoNotOptimize(list.empty());
   }
-  state.SetItemsProcessed(state.iterations() * n);
+};
+
+// libstdc++'s nodes hold the same links and item as the core lists' nodes,
+// so one arrangement serves both sides of a pair.
+#if defined(__GLIBCXX__)
+static_assert(sizeof(std::_Fwd_list_node<Item>) == CoreSingly::kNodeBytes, "forward_list nodes differ from ZSList's");
+static_assert(sizeof(std::_List_node<Item>) == CoreDoubly::kNodeBytes, "list nodes differ from ZDList's");
+#endif
+
+// ---- the operations: one timed sample each ------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+template <class L>
+struct Insert {
+  explicit Insert(int count) : n(count), base(items()) { arrangeNodes(L::kNodeBytes, kMostNodes); }
+  double sample() {
+    arrangeNodes(L::kNodeBytes, n + 1);
+    const Clock::time_point start = Clock::now();
+    auto list = std::make_unique<typename L::List>();
+    L::fill(*list, base, n);
+    benchmark::DoNotOptimize(list.get());
+    const Clock::time_point end = Clock::now();
+    list.reset();
+    return seconds(start, end);
+  }
+  int n;
+  Item base;
+};
+
+template <class L>
+struct Walk {
+  explicit Walk(int count) : n(count) {
+    arrangeNodes(L::kNodeBytes, kMostNodes);
+    L::fill(list, items(), count);
+  }
+  double sample() {
+    const Clock::time_point start = Clock::now();
+    std::uintptr_t sum = L::walk(list);
+    benchmark::DoNotOptimize(sum);
+    const Clock::time_point end = Clock::now();
+    return seconds(start, end);
+  }
+  int n;
+  typename L::List list;
+};
+
+template <class L>
+struct Remove {
+  explicit Remove(int count) : n(count), base(items()) { arrangeNodes(L::kNodeBytes, kMostNodes); }
+  double sample() {
+    arrangeNodes(L::kNodeBytes, n);
+    typename L::List list;
+    L::fill(list, base, n);
+    const Clock::time_point start = Clock::now();
+    L::removeAll(list, base);
+    const Clock::time_point end = Clock::now();
+    return seconds(start, end);
+  }
+  int n;
+  Item base;
+};
+
+double median(std::vector<double>& v) {
+  const std::size_t middle = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
+  const double upper = v[middle];
+  if (v.size() % 2) return upper;
+  return 0.5 * (*std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle)) + upper);
+}
+
+// Counters of the layout the samples ran over: the walks' lists (the
+// other operations make a list per sample).
+template <class A, class B>
+void layoutCounters(const A&, const B&, benchmark::State&) {}
+
+template <class Core, class Std>
+void layoutCounters(const Walk<Core>& core, const Walk<Std>& standard, benchmark::State& state) {
+  state.counters["adjacent"] = std::min(Core::adjacency(core.list), Std::adjacency(standard.list));
+}
+
+// The pair: the core side's operation and the standard side's, one sample
+// of each per iteration. The iteration's time (for the library's count of
+// iterations) is the two samples'.
+template <template <class> class Op, class Core, class Std>
+void BM_Pair(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  // Room for every sample, taken before any list is built (and large
+  // enough never to be a block of a node's size).
+  std::vector<double> core, standard;
+  const std::size_t room = std::max<std::size_t>(static_cast<std::size_t>(state.max_iterations), 1024);
+  core.reserve(room);
+  standard.reserve(room);
+  Op<Core> coreOp(n);
+  Op<Std> stdOp(n);
+  bool coreFirst = true;
+  for (auto _ : state) {
+    double a, b;
+    if (coreFirst) {
+      a = coreOp.sample();
+      b = stdOp.sample();
+    } else {
+      b = stdOp.sample();
+      a = coreOp.sample();
+    }
+    coreFirst = !coreFirst;
+    core.push_back(a);
+    standard.push_back(b);
+    state.SetIterationTime(a + b);
+  }
+  const double coreMedian = median(core), stdMedian = median(standard);
+  state.counters["core_ns"] = coreMedian / n * 1e9;
+  state.counters["std_ns"] = stdMedian / n * 1e9;
+  state.counters["ratio"] = stdMedian > 0 ? coreMedian / stdMedian : 0.0;
+  layoutCounters(coreOp, stdOp, state);
 }
 
 }  // namespace
 
-#define LIST_BENCH(name) BENCHMARK(name)->Arg(1000)->Arg(100000)
-LIST_BENCH(BM_ZSList_Insert);
-LIST_BENCH(BM_ForwardList_Insert);
-LIST_BENCH(BM_ZDList_Insert);
-LIST_BENCH(BM_StdList_Insert);
-LIST_BENCH(BM_ZSList_Walk);
-LIST_BENCH(BM_ForwardList_Walk);
-LIST_BENCH(BM_ZDList_Walk);
-LIST_BENCH(BM_StdList_Walk);
-LIST_BENCH(BM_ZSList_Remove);
-LIST_BENCH(BM_ForwardList_Remove);
-LIST_BENCH(BM_ZDList_Remove);
-LIST_BENCH(BM_StdList_Remove);
+// Named as the goals name them: BM_<core list>Over<standard list>_<operation>.
+#define LIST_BENCH(name, op, core, std) \
+  BENCHMARK_TEMPLATE(BM_Pair, op, core, std)->Name(name)->Arg(1000)->Arg(100000)->UseManualTime()
+LIST_BENCH("BM_ZSListOverForwardList_Insert", Insert, CoreSingly, StdSingly);
+LIST_BENCH("BM_ZSListOverForwardList_Walk", Walk, CoreSingly, StdSingly);
+LIST_BENCH("BM_ZSListOverForwardList_Remove", Remove, CoreSingly, StdSingly);
+LIST_BENCH("BM_ZDListOverStdList_Insert", Insert, CoreDoubly, StdDoubly);
+LIST_BENCH("BM_ZDListOverStdList_Walk", Walk, CoreDoubly, StdDoubly);
+LIST_BENCH("BM_ZDListOverStdList_Remove", Remove, CoreDoubly, StdDoubly);
 
 // Each operation of a core list against the standard one, at both counts.
-#define LIST_GOAL(list, std, op)                                                                                \
-  BENCH_GOAL(#list " " #op " / " #std,                                                                          \
-             bench::worstTimeRatio({{"BM_" #list "_" #op "/1000", "BM_" #std "_" #op "/1000"},                  \
-                                    {"BM_" #list "_" #op "/100000", "BM_" #std "_" #op "/100000"}}),            \
+#define LIST_GOAL(list, std, op)                                                       \
+  BENCH_GOAL(#list " " #op " / " #std,                                                 \
+             bench::worstCounter({"BM_" #list "Over" #std "_" #op "/1000",             \
+                                  "BM_" #list "Over" #std "_" #op "/100000"}),         \
              bench::atMost(1.2))
 LIST_GOAL(ZSList, ForwardList, Insert);
 LIST_GOAL(ZSList, ForwardList, Walk);

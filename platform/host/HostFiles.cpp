@@ -123,17 +123,18 @@ bool recentlyModified(long long modified) {
   return now.tv_sec - modified < 2;
 }
 
-// The entry of folder `dir` (beneath `root`) whose name equals `name`
-// ignoring case; the first in byte order when several do. False when there
-// is none.
-bool scanDirectory(const char* root, const char* dir, const char* name, char (&found)[kComponentMax + 1]) {
-  FsStat st;
-  if (fsStat(root, dir, &st) != 0 || !st.isDir) return false;
+// The entry of folder `dir` (beneath `root`, its facts `dirFacts` as just
+// looked up) whose name equals `name` ignoring case; the first in byte order
+// when several do. False when there is none.
+bool scanDirectory(const char* root, const char* dir, const FsStat& dirFacts, const char* name,
+                   char (&found)[kComponentMax + 1]) {
+  if (!dirFacts.isDir) return false;
   std::lock_guard<std::mutex> guard(g_listing.lock);
   DirectoryListing& l = g_listing;
   const bool current = fsBackend() == FsBackend::kDisk && l.path[0] && std::strcmp(l.root, root) == 0 &&
-                       std::strcmp(l.path, dir) == 0 && l.modified == st.mtime && !recentlyModified(st.mtime);
-  if (!current && !readListing(l, root, dir, st.mtime)) return false;
+                       std::strcmp(l.path, dir) == 0 && l.modified == dirFacts.mtime &&
+                       !recentlyModified(dirFacts.mtime);
+  if (!current && !readListing(l, root, dir, dirFacts.mtime)) return false;
   bool any = false;
   for (size_t at = 0; at < l.size; at += std::strlen(l.names + at) + 1) {
     const char* entry = l.names + at;
@@ -146,53 +147,111 @@ bool scanDirectory(const char* root, const char* dir, const char* name, char (&f
   return any;
 }
 
-// Whether `rel` exists beneath the root: 0, kFileNoEntry, or kFileRefused
-// when it resolves outside.
-int entryState(const char* root, const char* rel) {
-  FsStat st;
-  const int r = fsStat(root, rel, &st);
+// Whether `rel` exists beneath the root: 0 (its facts in *facts), kFileNoEntry,
+// or kFileRefused when it resolves outside.
+int entryState(const char* root, const char* rel, FsStat* facts) {
+  const int r = fsStat(root, rel, facts);
   if (r == 0) return 0;
   return r == -EXDEV ? kFileRefused : kFileNoEntry;
 }
 
-// Looks the relative path up beneath `root`, component by component. On
-// success `out` holds the path as spelled beneath the root and the result is
-// 0. On failure the result is -2 (or -13 for a component that resolves
-// outside the root) and `out` holds the longest prefix that exists;
-// `*resolvedComponents` (when given) says how many components it covers.
-int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents) {
-  size_t len = 0;
+int entryState(const char* root, const char* rel) {
+  FsStat facts;
+  return entryState(root, rel, &facts);
+}
+
+constexpr int kNotLookedAt = 1;  // no entry state is positive
+
+// One step of a look-up: appends component `name` (n bytes) to `out` (of
+// length `len`, a path that exists beneath the root, whose facts are
+// *facts) as it is spelled there: as written when that exists, else the
+// case-insensitive match. `asWritten` is the component's state as written
+// when the caller knows it already. 0, with `out` and `len` extended and
+// *facts the component's; else kFileNoEntry, kFileRefused or kFileInvalid,
+// with `out` cut back.
+int lookUpComponent(const char* root, char* out, size_t& len, size_t outSize, const char* name, size_t n,
+                    FsStat* facts, int asWritten = kNotLookedAt) {
+  const size_t before = len;
+  if (!appendComponent(out, len, outSize, name, n)) return kFileInvalid;
+  const FsStat folder = *facts;
+  int state = asWritten == kNotLookedAt ? entryState(root, out, facts) : asWritten;
+  if (state == kFileNoEntry) {
+    out[before] = '\0';
+    len = before;
+    char component[kComponentMax + 1];
+    std::memcpy(component, name, n);
+    component[n] = '\0';
+    char found[kComponentMax + 1];
+    if (!scanDirectory(root, out, folder, component, found)) return kFileNoEntry;
+    if (!appendComponent(out, len, outSize, found, std::strlen(found))) return kFileInvalid;
+    state = entryState(root, out, facts);
+  }
+  if (state != 0) {
+    out[before] = '\0';
+    len = before;
+  }
+  return state;
+}
+
+// Looks the relative path up beneath `root`. On success `out` holds the
+// path as spelled beneath the root and the result is 0. On failure the
+// result is -2 (or -13 for a component that resolves outside the root) and
+// `out` holds the longest prefix that exists; `*resolvedComponents` (when
+// given) says how many components it covers. `wholeAsWritten` is the
+// state of the whole path as written (entryState) when the caller has just
+// learnt it.
+//
+// The result is the walk's from the root, component by component, each
+// taken as written when that exists and by a case-insensitive scan of its
+// folder otherwise. Every prefix of a path that exists as written exists
+// as written too, and the walk takes those as they are; so the prefixes
+// are tried from the longest down to the root itself, and the walk starts
+// below the longest that exists, knowing the state of the component after
+// it. A name spelled as on the disk costs one look-up, a miss in a folder
+// spelled so two and the folder's scan, whatever their depth.
+int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
+           int wholeAsWritten = kNotLookedAt) {
   if (outSize == 0) return kFileInvalid;
   out[0] = '\0';
-  int count = 0;
   if (resolvedComponents) *resolvedComponents = 0;
-  FsStat top;
-  if (fsStat(root, "", &top) != 0 || !top.isDir) return kFileNoEntry;
-  const char* p = rel;
-  while (*p) {
+  // Where each component ends; the prefix of k components is rel[0, ends[k]).
+  constexpr int kMostComponents = kFilePathMax / 2;
+  size_t ends[kMostComponents + 1];
+  int components = 0;
+  ends[0] = 0;
+  for (const char* p = rel; *p;) {
+    if (components == kMostComponents) return kFileInvalid;
     const char* end = std::strchr(p, '/');
-    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    char name[kComponentMax + 1];
-    std::memcpy(name, p, n);
-    name[n] = '\0';
-    const size_t before = len;
-    if (!appendComponent(out, len, outSize, name, n)) return kFileInvalid;
-    int state = entryState(root, out);
-    if (state == kFileNoEntry) {
-      out[before] = '\0';
-      len = before;
-      char found[kComponentMax + 1];
-      if (!scanDirectory(root, out, name, found)) return kFileNoEntry;
-      if (!appendComponent(out, len, outSize, found, std::strlen(found))) return kFileInvalid;
-      state = entryState(root, out);
+    p = end ? end + 1 : p + std::strlen(p);
+    ends[++components] = static_cast<size_t>((end ? end : p) - rel);
+  }
+  // The longest prefix that exists as written (of those that fit in `out`),
+  // and the state of the one after it.
+  FsStat facts;
+  int k = components;
+  while (ends[k] >= outSize) --k;
+  int next = kNotLookedAt;
+  for (;; --k) {
+    std::memcpy(out, rel, ends[k]);
+    out[ends[k]] = '\0';
+    const bool known = k == components && wholeAsWritten != kNotLookedAt;
+    const int state = known ? wholeAsWritten : entryState(root, out, &facts);
+    if (state == 0) break;
+    next = state;
+    if (k == 0) {
+      out[0] = '\0';
+      return kFileNoEntry;  // no root
     }
-    if (state != 0) {
-      out[before] = '\0';
-      return state;
-    }
-    ++count;
-    if (resolvedComponents) *resolvedComponents = count;
-    p = end ? end + 1 : p + n;
+  }
+  if (k == 0 && !facts.isDir) return kFileNoEntry;  // the root is no folder
+  if (resolvedComponents) *resolvedComponents = k;
+  size_t len = ends[k];
+  for (int c = k; c < components; ++c) {
+    const size_t start = c == 0 ? 0 : ends[c] + 1;
+    const int state = lookUpComponent(root, out, len, outSize, rel + start, ends[c + 1] - start, &facts,
+                                      c == k ? next : kNotLookedAt);
+    if (state != 0) return state;
+    if (resolvedComponents) *resolvedComponents = c + 1;
   }
   return 0;
 }
@@ -309,6 +368,35 @@ int fileOnly(int fd) {
   return fd;
 }
 
+// Opens the file a read of `rel` finds, in the root findForRead names: the
+// write root, the overlay, the data root. A write root or overlay that is
+// not there (nothing written yet, no overlay) is passed over at the cost of
+// one look-up. A name spelled as on the disk is opened straight away in
+// each root (what the look-up would have found, without looking first);
+// only when that open fails is the root looked up and what it finds opened.
+int openForRead(const char* rel) {
+  // What a failed open says of the path as written (see entryState), when
+  // it says anything: a file that exists but cannot be opened is looked up.
+  auto asWritten = [](int openError) {
+    if (openError == -ENOENT || openError == -ENOTDIR) return kFileNoEntry;
+    return openError == -EXDEV ? kFileRefused : kNotLookedAt;
+  };
+  const char* const roots[] = {g_writeRoot, g_dataOverlay[0] ? g_dataOverlay : nullptr, g_dataRoot};
+  char found[kFilePathMax];
+  for (const char* root : roots) {
+    if (!root) continue;
+    const bool last = root == g_dataRoot;
+    FsStat top;
+    if (!last && (fsStat(root, "", &top) != 0 || !top.isDir)) continue;
+    const int fd = fsOpen(root, rel, O_RDONLY);
+    if (fd >= 0) return fileOnly(fd);
+    const int r = lookUp(root, rel, found, sizeof found, nullptr, asWritten(fd));
+    if (r == 0) return fileOnly(fsOpen(root, found, O_RDONLY));
+    if (last || r == kFileInvalid || r == kFileRefused) return r;
+  }
+  return kFileNoEntry;
+}
+
 }  // namespace
 
 int filesErrorOf(int negativeErrno) {
@@ -415,11 +503,7 @@ int filesOpenRead(const char* devicePath) {
   char rel[kFilePathMax];
   const int r = filesRelativePath(devicePath, rel, sizeof rel);
   if (r < 0) return r;
-  const char* root;
-  char found[kFilePathMax];
-  const int f = findForRead(rel, &root, found, sizeof found);
-  if (f < 0) return f;
-  return fileOnly(fsOpen(root, found, O_RDONLY));
+  return openForRead(rel);
 }
 
 int filesResolveWrite(const char* devicePath, bool copyExisting, char* out, size_t outSize) {

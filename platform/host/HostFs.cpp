@@ -775,7 +775,15 @@ int fsStat(const char* root, const char* path, FsStat* out, bool followLinks) {
     fillStat(st, out);
     return 0;
   }
-  if (followLinks || namesRoot(path)) {
+  if (namesRoot(path)) {  // the root's own descriptor says it
+    const int fd = openRoot(root);
+    if (fd < 0) return fd;
+    FdCloser closeFd{fd};
+    if (::fstat(fd, &st) != 0) return -errno;
+    fillStat(st, out);
+    return 0;
+  }
+  if (followLinks) {
     const int fd = diskOpen(root, path, O_PATH, 0);
     if (fd < 0) return fd;
     FdCloser closeFd{fd};

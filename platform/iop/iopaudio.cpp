@@ -578,15 +578,21 @@ void buildStatus(uint8_t* out) {
   streamsStatus(out);
 }
 
+// Puts the module back to its state before initialisation. The voices and
+// stream slots are copied over from idle ones made once: a stream slot's
+// containers then keep their storage, emptied, so a reset (at the module's
+// start, its initialisation and its stop) allocates no block of its own.
 void resetState(Module& m) {
+  static const Voice kIdleVoice{};
+  static const StreamSlot kIdleSlot{};
   m.initialised = false;
   m.banks.clear();
   m.loadingSlot = -1;
-  for (Voice& v : m.voices) v = Voice{};
+  for (Voice& v : m.voices) v = kIdleVoice;
   m.effects.clear();
   m.sequences.clear();
   m.xfaders.clear();
-  for (StreamSlot& st : m.streams) st = StreamSlot{};
+  for (StreamSlot& st : m.streams) st = kIdleSlot;
   m.spuBlocks.clear();
   m.flags = 0;
   m.rng = 0x12345678;

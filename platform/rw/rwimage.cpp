@@ -76,6 +76,13 @@ inline RwRGBA pixelAt(const RwImage* image, RwInt32 x, RwInt32 y) {
   return index < entries && image->palette ? image->palette[index] : RwRGBA{0, 0, 0, 0};
 }
 
+// The colours a palettised image's index bytes stand for, as pixelAt gives
+// them: every byte value has one, transparent black beyond the palette.
+void colourTable(const RwImage* image, RwRGBA (&colours)[256]) {
+  const int entries = image->palette ? paletteSize(image->depth) : 0;
+  for (int i = 0; i < 256; ++i) colours[i] = i < entries ? image->palette[i] : RwRGBA{0, 0, 0, 0};
+}
+
 // Expands any image into a new 32-bit one (kit memory); null on failure.
 RwImage* expandTo32(const RwImage* source) {
   RwImage* out = RwImageCreate(source->width, source->height, 32);
@@ -288,10 +295,14 @@ RwImage* RwImageCopy(RwImage* dest, const RwImage* source) {
     return dest;
   }
   if (dest->depth != 32) return nullptr;
+  // The depths differ, so the source is palettised.
+  RwRGBA colours[256];
+  colourTable(source, colours);
   for (RwInt32 y = 0; y < source->height; ++y) {
     RwUInt8* out = dest->pixels + static_cast<size_t>(y) * static_cast<size_t>(dest->stride);
+    const RwUInt8* in = source->pixels + static_cast<size_t>(y) * static_cast<size_t>(source->stride);
     for (RwInt32 x = 0; x < source->width; ++x) {
-      const RwRGBA c = pixelAt(source, x, y);
+      const RwRGBA c = colours[in[x]];
       out[x * 4 + 0] = c.red;
       out[x * 4 + 1] = c.green;
       out[x * 4 + 2] = c.blue;
@@ -301,41 +312,68 @@ RwImage* RwImageCopy(RwImage* dest, const RwImage* source) {
   return dest;
 }
 
+namespace {
+
+// Where destination column (or row) d of destSize samples a source of
+// sourceSize: its two neighbours and the second one's weight, in 8-bit
+// fixed point: (d + 0.5) * s / D - 0.5, clamped to the source.
+struct SampleTap {
+  RwInt32 i0, i1, f;
+};
+
+SampleTap sampleTap(RwInt32 d, RwInt32 destSize, RwInt32 sourceSize) {
+  const int64_t pos = ((2 * int64_t{d} + 1) * sourceSize * 256) / (2 * int64_t{destSize}) - 128;
+  if (pos <= 0) return {0, 0, 0};
+  const RwInt32 i0 = static_cast<RwInt32>(pos >> 8);
+  if (i0 >= sourceSize - 1) return {sourceSize - 1, sourceSize - 1, 0};
+  return {i0, i0 + 1, static_cast<RwInt32>(pos & 255)};
+}
+
+}  // namespace
+
 RwImage* RwImageResample(RwImage* dest, const RwImage* source) {
   RWTRACE("RwImageResample", "%d x %d -> %d x %d", source ? source->width : 0, source ? source->height : 0,
           dest ? dest->width : 0, dest ? dest->height : 0);
   if (!dest || !source || dest->depth != 32 || source->depth != 32 || !dest->pixels || !source->pixels) return nullptr;
-  // Source position of each destination column and row in 8-bit fixed
-  // point: (d + 0.5) * s / D - 0.5, clamped to the source.
-  auto axis = [](RwInt32 d, RwInt32 destSize, RwInt32 sourceSize, RwInt32* i0, RwInt32* i1, RwInt32* f) {
-    const int64_t pos = ((2 * int64_t{d} + 1) * sourceSize * 256) / (2 * int64_t{destSize}) - 128;
-    if (pos <= 0) {
-      *i0 = *i1 = 0;
-      *f = 0;
-      return;
+  if (dest->width == source->width) {
+    // Column d then samples column d alone (weight 0 on its neighbour):
+    // whole rows blend, byte by byte.
+    const size_t bytes = static_cast<size_t>(dest->width) * 4;
+    for (RwInt32 y = 0; y < dest->height; ++y) {
+      const SampleTap row = sampleTap(y, dest->height, source->height);
+      const RwInt32 fy = row.f;
+      const RwUInt8* r0 = source->pixels + static_cast<size_t>(row.i0) * static_cast<size_t>(source->stride);
+      const RwUInt8* r1 = source->pixels + static_cast<size_t>(row.i1) * static_cast<size_t>(source->stride);
+      RwUInt8* out = dest->pixels + static_cast<size_t>(y) * static_cast<size_t>(dest->stride);
+      for (size_t j = 0; j < bytes; ++j) {
+        const int top = r0[j] * 256;
+        const int bottom = r1[j] * 256;
+        out[j] = static_cast<RwUInt8>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+      }
     }
-    *i0 = static_cast<RwInt32>(pos >> 8);
-    *f = static_cast<RwInt32>(pos & 255);
-    if (*i0 >= sourceSize - 1) {
-      *i0 = *i1 = sourceSize - 1;
-      *f = 0;
-      return;
-    }
-    *i1 = *i0 + 1;
-  };
-  for (RwInt32 y = 0; y < dest->height; ++y) {
-    RwInt32 y0, y1, fy;
-    axis(y, dest->height, source->height, &y0, &y1, &fy);
-    const RwUInt8* r0 = source->pixels + static_cast<size_t>(y0) * static_cast<size_t>(source->stride);
-    const RwUInt8* r1 = source->pixels + static_cast<size_t>(y1) * static_cast<size_t>(source->stride);
-    RwUInt8* out = dest->pixels + static_cast<size_t>(y) * static_cast<size_t>(dest->stride);
-    for (RwInt32 x = 0; x < dest->width; ++x) {
-      RwInt32 x0, x1, fx;
-      axis(x, dest->width, source->width, &x0, &x1, &fx);
-      for (int c = 0; c < 4; ++c) {
-        const int top = r0[x0 * 4 + c] * (256 - fx) + r0[x1 * 4 + c] * fx;
-        const int bottom = r1[x0 * 4 + c] * (256 - fx) + r1[x1 * 4 + c] * fx;
-        out[x * 4 + c] = static_cast<RwUInt8>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+    return dest;
+  }
+  // Each destination column's taps are worked out once for all rows, a run
+  // of columns at a time.
+  constexpr RwInt32 kRun = 256;
+  SampleTap columns[kRun];
+  for (RwInt32 first = 0; first < dest->width; first += kRun) {
+    const RwInt32 run = std::min(kRun, dest->width - first);
+    for (RwInt32 i = 0; i < run; ++i) columns[i] = sampleTap(first + i, dest->width, source->width);
+    for (RwInt32 y = 0; y < dest->height; ++y) {
+      const SampleTap row = sampleTap(y, dest->height, source->height);
+      const RwInt32 fy = row.f;
+      const RwUInt8* r0 = source->pixels + static_cast<size_t>(row.i0) * static_cast<size_t>(source->stride);
+      const RwUInt8* r1 = source->pixels + static_cast<size_t>(row.i1) * static_cast<size_t>(source->stride);
+      RwUInt8* out = dest->pixels + static_cast<size_t>(y) * static_cast<size_t>(dest->stride) +
+                     static_cast<size_t>(first) * 4;
+      for (RwInt32 i = 0; i < run; ++i) {
+        const RwInt32 x0 = columns[i].i0, x1 = columns[i].i1, fx = columns[i].f;
+        for (int c = 0; c < 4; ++c) {
+          const int top = r0[x0 * 4 + c] * (256 - fx) + r0[x1 * 4 + c] * fx;
+          const int bottom = r1[x0 * 4 + c] * (256 - fx) + r1[x1 * 4 + c] * fx;
+          out[i * 4 + c] = static_cast<RwUInt8>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+        }
       }
     }
   }
@@ -383,6 +421,12 @@ RwReal RwImageGetGamma() { return g_gamma; }
 // split at the weighted median of that channel, until there are as many
 // boxes as colours asked for or no box can be split; each entry is its
 // box's weighted mean. Matching caches the answer per colour.
+//
+// While every weight given is a whole number and their sum stays below
+// 2^52, an image's colours are counted first and each distinct colour is
+// gathered once with its count times the weight: every sum of such weights
+// is exact in any order, so the merged list is the one a pair per pixel
+// gives. Otherwise each pixel gives its pair.
 
 struct RwPaletteQuantizer {
   struct Entry {
@@ -392,6 +436,8 @@ struct RwPaletteQuantizer {
   Entry* entries = nullptr;
   size_t count = 0;
   size_t capacity = 0;
+  double totalWeight = 0.0;   // of every pixel gathered
+  bool wholeWeights = true;   // every weight so far a whole number
   RwRGBA palette[256] = {};
   int numColours = 0;
   bool resolved = false;
@@ -459,6 +505,93 @@ void boxRange(const RwPaletteQuantizer* q, const Box& b, int* widest, int* range
     }
 }
 
+// Whole-number weights add up exactly below this sum.
+constexpr double kExactWeights = 4503599627370496.0;  // 2^52
+
+// The keys of an image's pixels, a row at a time.
+template <class Fn>
+void forEachKey(const RwImage* image, Fn fn) {
+  RwUInt32 keys[256];
+  if (image->depth != 32) {
+    RwRGBA colours[256];
+    colourTable(image, colours);
+    for (int i = 0; i < 256; ++i) keys[i] = keyOf(colours[i]);
+  }
+  for (RwInt32 y = 0; y < image->height; ++y) {
+    const RwUInt8* row = image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
+    for (RwInt32 x = 0; x < image->width; ++x) {
+      if (image->depth == 32) {
+        const RwUInt8* p = row + static_cast<size_t>(x) * 4;
+        fn(keyOf(RwRGBA{p[0], p[1], p[2], p[3]}));
+      } else {
+        fn(keys[row[x]]);
+      }
+    }
+  }
+}
+
+// Gathers each distinct colour of the image once, weighted by its count
+// times w (see the comment above the quantiser). 1 when done; 0, with
+// nothing gathered, when the count table cannot be had; -1 when the list
+// cannot grow (as a pair per pixel would fail).
+int quantizerAddCounted(RwPaletteQuantizer* q, const RwImage* image, double w) {
+  // Open addressing over the keys, kept at most half full.
+  struct Slot {
+    RwUInt32 key;
+    RwUInt32 count;  // 0 while free
+  };
+  int bits = 10;
+  Slot* slots = static_cast<Slot*>(rwi::allocZero(sizeof(Slot) << bits));
+  if (!slots) return 0;
+  size_t used = 0;
+  auto slotOf = [](const Slot* table, int tableBits, RwUInt32 key) {
+    const size_t mask = (size_t{1} << tableBits) - 1;
+    size_t at = static_cast<size_t>((uint64_t{key} * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+    while (table[at].count && table[at].key != key) at = (at + 1) & mask;
+    return at;
+  };
+  bool ok = true;
+  RwUInt32 lastKey = 0;
+  Slot* last = nullptr;
+  forEachKey(image, [&](RwUInt32 key) {
+    if (last && key == lastKey) {  // runs of one colour are common
+      ++last->count;
+      return;
+    }
+    if (!ok) return;
+    size_t at = slotOf(slots, bits, key);
+    if (!slots[at].count) {
+      if (2 * (used + 1) > (size_t{1} << bits)) {
+        Slot* grown = static_cast<Slot*>(rwi::allocZero(sizeof(Slot) << (bits + 1)));
+        if (!grown) {
+          ok = false;
+          last = nullptr;
+          return;
+        }
+        for (size_t i = 0; i < (size_t{1} << bits); ++i)
+          if (slots[i].count) grown[slotOf(grown, bits + 1, slots[i].key)] = slots[i];
+        rwi::release(slots);
+        slots = grown;
+        ++bits;
+        at = slotOf(slots, bits, key);
+      }
+      slots[at].key = key;
+      ++used;
+    }
+    ++slots[at].count;
+    last = &slots[at];
+    lastKey = key;
+  });
+  if (!ok) {
+    rwi::release(slots);
+    return 0;
+  }
+  for (size_t i = 0; ok && i < (size_t{1} << bits); ++i)
+    if (slots[i].count) ok = quantizerPush(q, slots[i].key, static_cast<double>(slots[i].count) * w);
+  rwi::release(slots);
+  return ok ? 1 : -1;
+}
+
 double boxWeight(const RwPaletteQuantizer* q, const Box& b) {
   double w = 0.0;
   for (size_t i = b.first; i < b.first + b.count; ++i) w += q->entries[i].weight;
@@ -485,9 +618,18 @@ RwBool RwPaletteQuantizerAddImage(RwPaletteQuantizer* q, const RwImage* image, R
           image ? image->depth : 0, weight);
   if (!q || !image || !image->pixels || !(weight > 0.0f)) return FALSE;
   q->resolved = false;
-  for (RwInt32 y = 0; y < image->height; ++y)
-    for (RwInt32 x = 0; x < image->width; ++x)
-      if (!quantizerPush(q, keyOf(pixelAt(image, x, y)), weight)) return FALSE;
+  const double w = weight;
+  const double added = w * static_cast<double>(image->width) * static_cast<double>(image->height);
+  const bool exact = q->wholeWeights && w == std::floor(w) && added + q->totalWeight < kExactWeights;
+  const int counted = exact ? quantizerAddCounted(q, image, w) : 0;
+  if (counted < 0) return FALSE;
+  if (counted == 0) {
+    for (RwInt32 y = 0; y < image->height; ++y)
+      for (RwInt32 x = 0; x < image->width; ++x)
+        if (!quantizerPush(q, keyOf(pixelAt(image, x, y)), w)) return FALSE;
+  }
+  q->wholeWeights = exact;
+  q->totalWeight += added;
   // Keep the list short between images.
   quantizerMerge(q);
   return TRUE;
@@ -578,11 +720,21 @@ RwBool RwPaletteQuantizerMatchImage(RwPaletteQuantizer* q, RwImage* dest, const 
       dest->width != source->width || dest->height != source->height || q->numColours == 0)
     return FALSE;
   const int limit = std::min(q->numColours, paletteSize(dest->depth));
+  // Within one call a colour always gets the index its first pixel got (a
+  // colour the cache did not take then finds no room later either), so a
+  // pixel of its predecessor's colour takes its index without asking.
+  bool havePrevious = false;
+  RwUInt32 previousKey = 0;
+  RwUInt8 previousIndex = 0;
   for (RwInt32 y = 0; y < source->height; ++y) {
     RwUInt8* out = dest->pixels + static_cast<size_t>(y) * static_cast<size_t>(dest->stride);
     for (RwInt32 x = 0; x < source->width; ++x) {
       const RwRGBA c = pixelAt(source, x, y);
       const RwUInt32 key = keyOf(c);
+      if (havePrevious && key == previousKey) {
+        out[x] = previousIndex;
+        continue;
+      }
       size_t slot = (key * 2654435761u) >> 20 & (RwPaletteQuantizer::kCache - 1);
       int index = -1;
       for (size_t probe = 0; probe < 8; ++probe) {
@@ -615,6 +767,9 @@ RwBool RwPaletteQuantizerMatchImage(RwPaletteQuantizer* q, RwImage* dest, const 
         }
       }
       out[x] = static_cast<RwUInt8>(index);
+      havePrevious = true;
+      previousKey = key;
+      previousIndex = out[x];
     }
   }
   return TRUE;

@@ -61,6 +61,19 @@ void storeIndex(RwUInt8* row, RwInt32 x, RwInt32 depth, RwUInt8 index) {
   }
 }
 
+// A row of index bytes into a 4-bit or 8-bit raster row, as storeIndex
+// pixel by pixel leaves it: two indices to a byte at 4 bits (the low
+// nibble first), a last odd one keeping the byte's high nibble.
+void storeIndices(RwUInt8* row, const RwUInt8* in, RwInt32 width, RwInt32 depth) {
+  if (depth == 8) {
+    std::memcpy(row, in, static_cast<size_t>(width));
+    return;
+  }
+  RwInt32 x = 0;
+  for (; x + 1 < width; x += 2) row[x / 2] = static_cast<RwUInt8>((in[x] & 15) | ((in[x + 1] & 15) << 4));
+  if (x < width) storeIndex(row, x, depth, in[x]);
+}
+
 int nearest(const RwRGBA* palette, int entries, RwRGBA c) {
   int best = 0, bestDistance = -1;
   for (int i = 0; i < entries; ++i) {
@@ -91,7 +104,7 @@ bool storeLevel(RwRaster* r, RwUInt8* level, const RwImage* image) {
       for (RwInt32 y = 0; y < image->height; ++y) {
         const RwUInt8* in = image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->stride);
         RwUInt8* out = level + static_cast<size_t>(y) * static_cast<size_t>(levelStride);
-        for (RwInt32 x = 0; x < image->width; ++x) storeIndex(out, x, r->depth, in[x]);
+        storeIndices(out, in, image->width, r->depth);
       }
       return true;
     }
@@ -103,7 +116,7 @@ bool storeLevel(RwRaster* r, RwUInt8* level, const RwImage* image) {
     for (RwInt32 y = 0; ok && y < image->height; ++y) {
       const RwUInt8* in = indices->pixels + static_cast<size_t>(y) * static_cast<size_t>(indices->stride);
       RwUInt8* out = level + static_cast<size_t>(y) * static_cast<size_t>(levelStride);
-      for (RwInt32 x = 0; x < image->width; ++x) storeIndex(out, x, r->depth, in[x]);
+      storeIndices(out, in, image->width, r->depth);
     }
     if (indices) RwImageDestroy(indices);
     RwPaletteQuantizerDestroy(q);

@@ -41,9 +41,17 @@ std::FILE* openHostStream(const char* name, const char* mode) {
   return host::fsOpenStream(nullptr, name, mode);
 }
 
+// A file exists when it can be opened for reading (no stream is made for
+// that).
 RwBool kitFexist(const RwChar* name) {
   if (!name) return FALSE;
-  std::FILE* f = openHostStream(name, "rb");
+  if (std::strchr(name, ':')) {
+    const int fd = host::filesOpenRead(name);
+    if (fd < 0) return FALSE;
+    host::fsClose(fd);
+    return TRUE;
+  }
+  std::FILE* f = host::fsOpenStream(nullptr, name, "rb");
   if (!f) return FALSE;
   std::fclose(f);
   return TRUE;

@@ -81,6 +81,16 @@ TEST(BenchGoals, RatiosOfMediansAndTheirVerdicts) {
        {withCounter(rep("P/poll:1", 1), "ratio", 0.9), withCounter(rep("P/poll:1", 1), "ratio", 0.5),
         withCounter(rep("P/poll:1", 1), "ratio", 0.8), withCounter(rep("P/poll:0", 1), "ratio", 0.1)},
        "0.8", ">=", "0.7", "within", "alternating in P/poll:1, 3 reps 0.5-0.9"},
+      {"a counter of several runs at most: the largest median, named",
+       {"sizes", bench::worstCounter({"P/1", "P/2"}), bench::atMost(1.2)},
+       {withCounter(rep("P/1", 1), "ratio", 1.1), withCounter(rep("P/2", 1), "ratio", 1.3),
+        withCounter(rep("P/1", 1), "ratio", 0.9), withCounter(rep("P/2", 1), "ratio", 1.5),
+        withCounter(rep("P/1", 1), "ratio", 1.0), withCounter(rep("P/2", 1), "ratio", 1.1)},
+       "1.3", "<=", "1.2", "missed", "worst at P/2: alternating, 3 reps 1.1-1.5"},
+      {"a counter of several runs at least: the smallest median, named",
+       {"sizes", bench::worstCounter({"P/1", "P/2"}, "speed"), bench::atLeast(2)},
+       {withCounter(rep("P/1", 1), "speed", 4), withCounter(rep("P/2", 1), "speed", 3)},
+       "3", ">=", "2", "within", "worst at P/2: speed, 1 run"},
       {"a figure: its value, no bound, no verdict",
        {"frame ms", bench::counter("F/threads:1", "frame_ms"), bench::figure()},
        {withCounter(rep("F/threads:1", 1, -1, "real_time"), "frame_ms", 12.5)},
@@ -135,6 +145,9 @@ TEST(BenchGoals, AGoalWithoutItsRunsIsUnmeasured) {
        "A/2 did not run"},
       {{"g", bench::counter("A"), bench::atMost(2)}, {rep("A", 1)}, "A reported no counter ratio"},
       {{"g", bench::counter("C"), bench::atMost(2)}, {rep("A", 1)}, "C did not run"},
+      {{"g", bench::worstCounter({"A", "C"}), bench::atMost(2)},
+       {withCounter(rep("A", 1), "ratio", 1)},
+       "C did not run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -147,16 +160,17 @@ TEST(BenchGoals, AGoalWithoutItsRunsIsUnmeasured) {
 TEST(BenchGoals, TheFilterSelectsTheGoalsRunsOnly) {
   const std::string filter =
       bench::goalFilter({{"t", bench::worstTimeRatio({{"BM_A/1", "BM_B"}, {"M.x", "BM_B"}}), bench::atMost(1)},
-                         {"c", bench::counter("BM_P/poll:1"), bench::atLeast(1)}});
+                         {"c", bench::counter("BM_P/poll:1"), bench::atLeast(1)},
+                         {"w", bench::worstCounter({"BM_Q/1", "BM_Q/3"}), bench::atMost(1)}});
   // The benchmark library matches its filter as a POSIX extended regular
   // expression.
   regex_t chosen;
   ASSERT_EQ(regcomp(&chosen, filter.c_str(), REG_EXTENDED | REG_NOSUB), 0) << filter;
   for (const char* name : {"BM_A/1", "BM_A/1/min_time:2.000/real_time", "BM_B", "BM_B/repeats:5", "M.x",
-                           "BM_P/poll:1/min_time:2.000/real_time"}) {
+                           "BM_P/poll:1/min_time:2.000/real_time", "BM_Q/1", "BM_Q/3/manual_time"}) {
     EXPECT_EQ(regexec(&chosen, name, 0, nullptr, 0), 0) << name;
   }
-  for (const char* name : {"BM_A/10", "BM_A", "BM_BB", "Mxx", "BM_P/poll:0", "XBM_B"}) {
+  for (const char* name : {"BM_A/10", "BM_A", "BM_BB", "Mxx", "BM_P/poll:0", "XBM_B", "BM_Q/2", "BM_Q/10"}) {
     EXPECT_NE(regexec(&chosen, name, 0, nullptr, 0), 0) << name;
   }
   regfree(&chosen);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HostFiles.h"
+#include "HostFs.h"
 
 namespace fs = std::filesystem;
 
@@ -180,7 +181,7 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
     std::string file;  // read from, or "" when refused
   } const kCases[] = {
       {"host0:levels/Town/TOWN.WAD", (overlay / "LEVELS" / "town" / "town.wad").string()},
-      {"cdrom0:\ONLY.TXT;1", (overlay / "only.txt").string()},
+      {"cdrom0:\\ONLY.TXT;1", (overlay / "only.txt").string()},
       {"host:readme.txt", (m_data / "readme.txt").string()},
       {"host0:link/secret.txt", ""},
       {"host0:../outside/secret.txt", ""},
@@ -189,7 +190,9 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
     SCOPED_TRACE(c.name);
     int result = 0;
     EXPECT_EQ(resolveRead(c.name, &result), c.file);
-    if (c.file.empty()) EXPECT_EQ(result, host::kFileRefused);
+    if (c.file.empty()) {
+      EXPECT_EQ(result, host::kFileRefused);
+    }
   }
 
   char out[host::kFilePathMax];
@@ -204,7 +207,78 @@ TEST_F(HostFiles, TheOverlayIsReadBeforeTheDataRoot) {
   // No overlay again: the data root's file.
   host::filesSetDataOverlay(nullptr);
   EXPECT_STREQ(host::filesDataOverlay(), "");
-  EXPECT_EQ(resolveRead("cdrom0:\ONLY.TXT;1"), "");
+  EXPECT_EQ(resolveRead("cdrom0:\\ONLY.TXT;1"), "");
+}
+
+// Opening for reading finds what the look-up finds: the write root first,
+// then the overlay, then the data root, each as written, else without
+// regard to case.
+TEST_F(HostFiles, OpeningForReadingTakesTheRootsInTurnAndIgnoresCase) {
+  // The write root holds the data root's readme in other case, and a
+  // folder; the overlay the data root's level in other case, its folders
+  // spelled one way (a folder that exists as written is the one taken: a
+  // second folder of the same name in other case is never searched).
+  spit(m_write / "README.TXT", "written back");
+  spit(m_write / "Saves" / "slot.bin", "slot");
+  const fs::path overlay = m_top / "overlay";
+  spit(overlay / "levels" / "TOWN" / "town.wad", "overlay wad");
+  spit(overlay / "levels" / "TOWN" / "Town.BIN", "overlay bin");
+  host::filesSetDataOverlay(overlay.c_str());
+  struct Case {
+    const char* name;
+    int result;  // 0: opened
+    const char* text;
+  };
+  const Case cases[] = {
+      {"host0:readme.txt", 0, "written back"},  // the write root's copy, found by its case
+      {"host0:README.TXT", 0, "written back"},
+      {"host0:Levels/Town/Town.WAD", 0, "overlay wad"},  // the overlay's, found by its case
+      {"cdrom0:\\LEVELS\\TOWN\\TOWN.WAD;1", 0, "overlay wad"},
+      {"host0:levels/Town/town.bin", 0, "overlay bin"},
+      {"host0:dup.txt", 0, "lower"},
+      {"host0:DUP.TXT", 0, "upper"},
+      {"host0:saves/SLOT.BIN", 0, "slot"},
+      {"host0:Levels/Town", host::kFileIsFolder, nullptr},
+      {"host0:saves", host::kFileIsFolder, nullptr},
+      {"host0:levels/town/missing.wad", host::kFileNoEntry, nullptr},
+      {"host0:levels/nowhere/town.wad", host::kFileNoEntry, nullptr},
+      {"host0:readme.txt/x", host::kFileNoEntry, nullptr},
+      {"host0:../data/readme.txt", host::kFileRefused, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = host::filesOpenRead(c.name);
+    if (c.result != 0) {
+      EXPECT_EQ(fd, c.result);
+      continue;
+    }
+    ASSERT_GE(fd, 0);
+    char text[64] = "";
+    const long long n = host::fsRead(fd, text, sizeof text - 1);
+    host::fsClose(fd);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(n)), c.text);
+  }
+  // Without the overlay, the data root's level.
+  host::filesSetDataOverlay(nullptr);
+  const int fd = host::filesOpenRead("host0:Levels/Town/Town.WAD");
+  ASSERT_GE(fd, 0);
+  char text[8] = "";
+  EXPECT_EQ(host::fsRead(fd, text, sizeof text), 3);
+  host::fsClose(fd);
+  EXPECT_EQ(std::string(text, 3), "wad");
+}
+
+// A write below folders the write root already has in part: the part it has
+// keeps its spelling, the rest takes the data root's.
+TEST_F(HostFiles, AWriteBelowPartOfItsFoldersKeepsEachRootsSpelling) {
+  fs::create_directories(m_write / "LEVELS");
+  char out[host::kFilePathMax];
+  ASSERT_EQ(host::filesResolveWrite("host0:levels/town/extra.bin", false, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "LEVELS" / "Town" / "extra.bin").string());
+  ASSERT_EQ(host::filesResolveWrite("host0:LEVELS/Town/more/deep.bin", false, out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (m_write / "LEVELS" / "Town" / "more" / "deep.bin").string());
+  EXPECT_TRUE(fs::is_directory(m_write / "LEVELS" / "Town" / "more"));
 }
 
 TEST_F(HostFiles, RootsDefaultAndDropTrailingSeparators) {

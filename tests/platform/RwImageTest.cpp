@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -342,17 +343,58 @@ TEST_F(RwKit, RasterFormatsFollowTheKitsRules) {
 }
 
 TEST_F(RwKit, ResamplingIsBilinearOverPixelCentres) {
-  // 2 x 1 (0 and 255) to 4 x 1: the destination centres fall at source
-  // positions -0.25, 0.25, 0.75, 1.25, clamped: 0, 64 (63.75), 191 (191.25), 255.
-  ImagePtr source = image32(2, 1, {{0, 0, 0, 0}, {255, 255, 255, 255}});
+  // A ramp, red = x mod 256 over 300 columns (the other channels fixed), to
+  // 600: destination column d falls at source position (d + 0.5) / 2 - 0.5,
+  // so d = 2k blends columns k - 1 and k at 1/4 and 3/4 and d = 2k + 1
+  // columns k and k + 1 at 3/4 and 1/4; both round down to k. Where the
+  // ramp wraps (255 then 0), 511 is 3/4 of 255 (191) and 512 a quarter (64).
+  std::vector<Rgba> ramp;
+  for (int x = 0; x < 300; ++x) ramp.push_back({static_cast<uint8_t>(x), 7, 0, 255});
+  std::vector<Rgba> doubled;
+  for (int d = 0; d < 600; ++d)
+    doubled.push_back({static_cast<uint8_t>(d == 511 ? 191 : d == 512 ? 64 : (d / 2) % 256), 7, 0, 255});
+  struct Case {
+    const char* what;
+    int sw, sh;
+    std::vector<Rgba> source;
+    int dw, dh;
+    std::vector<Rgba> want;
+  };
+  // 0 and 255 to four samples: the destination centres fall at source
+  // positions -0.25, 0.25, 0.75, 1.25, clamped: 0, 64 (63.75), 191 (191.25),
+  // 255.
+  const Rgba k0{0, 0, 0, 0}, k64{64, 64, 64, 64}, k191{191, 191, 191, 191}, k255{255, 255, 255, 255};
+  const Case cases[] = {
+      {"across", 2, 1, {k0, k255}, 4, 1, {k0, k64, k191, k255}},
+      {"down (columns as they are)", 1, 2, {k0, k255}, 1, 4, {k0, k64, k191, k255}},
+      {"down, two columns", 2, 2, {k0, k255, k255, k0}, 2, 4, {k0, k255, k64, k191, k191, k64, k255, k0}},
+      {"across more columns than one run", 300, 1, ramp, 600, 1, doubled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImagePtr source = image32(c.sw, c.sh, c.source);
+    ImagePtr dest(RwImageCreate(c.dw, c.dh, 32));
+    RwImageAllocatePixels(dest.get());
+    ASSERT_NE(RwImageResample(dest.get(), source.get()), nullptr);
+    EXPECT_EQ(colours(dest.get()), c.want);
+  }
+  // Not 32-bit: refused.
   ImagePtr dest(RwImageCreate(4, 1, 32));
   RwImageAllocatePixels(dest.get());
-  ASSERT_NE(RwImageResample(dest.get(), source.get()), nullptr);
-  const std::vector<Rgba> want = {{0, 0, 0, 0}, {64, 64, 64, 64}, {191, 191, 191, 191}, {255, 255, 255, 255}};
-  EXPECT_EQ(colours(dest.get()), want);
-  // Not 32-bit: refused.
   ImagePtr pal = imagePal(2, 1, 8, {kRed}, {0, 0});
   EXPECT_EQ(RwImageResample(dest.get(), pal.get()), nullptr);
+}
+
+TEST_F(RwKit, CopyingIntoThirtyTwoBitsGivesEachIndexItsColour) {
+  const Rgba seeThrough{10, 20, 30, 40};
+  for (int depth : {4, 8}) {
+    SCOPED_TRACE(depth);
+    ImagePtr pal = imagePal(3, 2, depth, {kRed, seeThrough, kBlue}, {2, 0, 1, 1, 1, 2});
+    ImagePtr copy(RwImageCreate(3, 2, 32));
+    RwImageAllocatePixels(copy.get());
+    ASSERT_NE(RwImageCopy(copy.get(), pal.get()), nullptr);
+    EXPECT_EQ(colours(copy.get()), (std::vector<Rgba>{kBlue, kRed, seeThrough, seeThrough, seeThrough, kBlue}));
+  }
 }
 
 TEST_F(RwKit, QuantiserKeepsFewColoursExactlyAndCutsManyAtTheMedian) {
@@ -389,6 +431,77 @@ TEST_F(RwKit, QuantiserKeepsFewColoursExactlyAndCutsManyAtTheMedian) {
 
   host::faultArm("RwPaletteQuantizerCreate", 1);
   EXPECT_EQ(RwPaletteQuantizerCreate(), nullptr);
+}
+
+// Each colour weighs its count of pixels times the image's weight, however
+// the pixels come: three of red 0 against one each of 200 and 210 cut into
+// two entries after the first (the weighted median), 0 and 205; counted
+// once each they would cut after the second (100 and 210).
+TEST_F(RwKit, QuantiserWeighsEachColourByItsPixels) {
+  const Rgba r0{0, 0, 0, 255}, r200{200, 0, 0, 255}, r210{210, 0, 0, 255};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Rgba>> images;
+    float weight;
+  };
+  const Case cases[] = {
+      {"one image", {{r0, r200, r0, r210, r0}}, 1.0f},
+      {"a whole-number weight", {{r0, r200, r0, r210, r0}}, 2.0f},
+      {"a fractional weight", {{r0, r200, r0, r210, r0}}, 0.5f},
+      {"two images", {{r0, r0, r0}, {r210, r200}}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RwPaletteQuantizer* q = RwPaletteQuantizerCreate();
+    for (const std::vector<Rgba>& pixels : c.images) {
+      ImagePtr image = image32(static_cast<int>(pixels.size()), 1, pixels);
+      ASSERT_TRUE(RwPaletteQuantizerAddImage(q, image.get(), c.weight));
+    }
+    RwRGBA palette[2];
+    ASSERT_TRUE(RwPaletteQuantizerResolvePalette(q, palette, 2));
+    EXPECT_EQ((std::vector<int>{palette[0].red, palette[1].red}), (std::vector<int>{0, 205}));
+    ImagePtr runs = image32(6, 1, {r0, r0, r200, r200, r210, r0});
+    ImagePtr matched(RwImageCreate(6, 1, 4));
+    RwImageAllocatePixels(matched.get());
+    ASSERT_TRUE(RwPaletteQuantizerMatchImage(q, matched.get(), runs.get()));
+    EXPECT_EQ(indices(matched.get()), (std::vector<int>{0, 0, 1, 1, 1, 0}));
+    RwPaletteQuantizerDestroy(q);
+  }
+}
+
+// Many distinct colours (4096, one pixel each, in rows that repeat none):
+// weights 1 and 1/2 cut them alike, and an image given in two halves is the
+// whole image.
+TEST_F(RwKit, QuantiserCutsManyColoursAlikeWhateverTheWeight) {
+  std::vector<Rgba> pixels;
+  for (int i = 0; i < 4096; ++i)
+    pixels.push_back({static_cast<uint8_t>((i * 37) & 255), static_cast<uint8_t>((i >> 4) * 5),
+                      static_cast<uint8_t>(i & 15), static_cast<uint8_t>(255 - (i >> 8))});
+  ImagePtr whole = image32(64, 64, pixels);
+  ImagePtr top = image32(64, 32, std::vector<Rgba>(pixels.begin(), pixels.begin() + 2048));
+  ImagePtr bottom = image32(64, 32, std::vector<Rgba>(pixels.begin() + 2048, pixels.end()));
+  auto cut = [&](std::vector<const RwImage*> parts, float weight, std::vector<int>* matchedOut) {
+    RwPaletteQuantizer* q = RwPaletteQuantizerCreate();
+    for (const RwImage* part : parts) EXPECT_TRUE(RwPaletteQuantizerAddImage(q, part, weight));
+    RwRGBA palette[256];
+    EXPECT_TRUE(RwPaletteQuantizerResolvePalette(q, palette, 256));
+    ImagePtr matched(RwImageCreate(64, 64, 8));
+    RwImageAllocatePixels(matched.get());
+    EXPECT_TRUE(RwPaletteQuantizerMatchImage(q, matched.get(), whole.get()));
+    *matchedOut = indices(matched.get());
+    RwPaletteQuantizerDestroy(q);
+    std::vector<Rgba> out;
+    for (const RwRGBA& e : palette) out.push_back({e.red, e.green, e.blue, e.alpha});
+    return out;
+  };
+  std::vector<int> byOne, byHalf, byParts;
+  const std::vector<Rgba> one = cut({whole.get()}, 1.0f, &byOne);
+  EXPECT_EQ(cut({whole.get()}, 0.5f, &byHalf), one);
+  EXPECT_EQ(cut({top.get(), bottom.get()}, 1.0f, &byParts), one);
+  EXPECT_EQ(byHalf, byOne);
+  EXPECT_EQ(byParts, byOne);
+  // 256 entries for 4096 colours: each entry stands for some of them.
+  EXPECT_EQ(std::set<int>(byOne.begin(), byOne.end()).size(), 256u);
 }
 
 // ---- files along the search path --------------------------------------------------------------------------
@@ -483,6 +596,22 @@ TEST_F(RwKit, ImagesGoIntoRastersInEachTexelLayout) {
   ImagePtr pal8 = imagePal(4, 1, 8, {kRed}, {0, 0, 0, 0});
   EXPECT_EQ(RwRasterSetFromImage(p4, pal8.get()), nullptr);
   RwRasterDestroy(p4);
+  // An odd width: the last texel takes its byte's low nibble alone (the
+  // high one stays as the raster had it). PAL8: a byte a texel.
+  ImagePtr odd = imagePal(3, 2, 4, {kRed, kGreen, kBlue, kWhite}, {1, 2, 3, 3, 0, 1});
+  RwRaster* o4 = RwRasterCreate(3, 2, 4, rwRASTERTYPETEXTURE | rwRASTERFORMATPAL4 | rwRASTERFORMAT8888);
+  RwUInt8* texels = RwRasterLock(o4, 0, rwRASTERLOCKWRITE);
+  ASSERT_NE(texels, nullptr);
+  std::memset(texels, 0xf0, 4);
+  RwRasterUnlock(o4);
+  ASSERT_NE(RwRasterSetFromImage(o4, odd.get()), nullptr);
+  EXPECT_EQ(levelBytes(o4, 0, 4), (std::vector<uint8_t>{0x21, 0xf3, 0x03, 0xf1}));
+  RwRasterDestroy(o4);
+  ImagePtr odd8 = imagePal(3, 2, 8, {kRed, kGreen, kBlue, kWhite}, {1, 2, 3, 3, 0, 1});
+  RwRaster* o8 = RwRasterCreate(3, 2, 8, rwRASTERTYPETEXTURE | rwRASTERFORMATPAL8 | rwRASTERFORMAT8888);
+  ASSERT_NE(RwRasterSetFromImage(o8, odd8.get()), nullptr);
+  EXPECT_EQ(levelBytes(o8, 0, 6), (std::vector<uint8_t>{1, 2, 3, 3, 0, 1}));
+  RwRasterDestroy(o8);
 
   // 1555: red bits 0-4, green 5-9, blue 10-14, alpha bit 15 (set from 128).
   ImagePtr colours = image32(2, 1, {{255, 0, 0, 255}, {0, 255, 0, 127}});
