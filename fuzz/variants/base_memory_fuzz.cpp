@@ -8,8 +8,11 @@
 // the slots and the tables). A pointer handed out must lie in its sub-base's
 // block, at the block's own offset for the item, and the item's bytes there
 // (as the block's header gives its size) must be the file's; AddressSanitizer
-// stops the run on any byte read outside the block. Then the data base is
-// closed, which frees every block, for the next input.
+// stops the run on any byte read outside the block. Last the 3-D font is
+// loaded over sub-base 0 (FETextCharacterBase::LoadFont: a clump read from
+// each item), which must leave the sub-base unloaded and hold no more
+// characters than the set has. Then the data base is closed, which frees
+// every block, for the next input.
 #include <fcntl.h>
 
 #include <cstdint>
@@ -17,13 +20,20 @@
 #include <cstring>
 
 #include "Base.h"
+#include "FETextCharacterBase.h"
 #include "FuzzCheck.h"
 #include "HostFiles.h"
 #include "HostFs.h"
+#include "rwkit.h"
+#include "rwworld.h"
 
 namespace {
 
 bool setUp() {
+  RwEngineInit(nullptr, 0, 0);
+  RpWorldPluginAttach();
+  RwEngineOpen(nullptr);
+  RwEngineStart();
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/base-memory-fuzz/data");
   host::filesSetWriteRoot("/base-memory-fuzz/write");
@@ -135,6 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unload(subBase);
         break;
     }
+  }
+  if (opened == 0) {
+    FETextCharacterBase font;
+    const bool loaded = font.LoadFont("ch");
+    FUZZ_CHECK(MainBases[0] == nullptr);
+    FUZZ_CHECK(font.get_List().getNumItems() <= 42);
+    FUZZ_CHECK(loaded || font.get_List().getNumItems() == 0);
   }
   BASE_CloseForTest();
   for (unsigned char* slot : MainBases) FUZZ_CHECK(slot == nullptr);

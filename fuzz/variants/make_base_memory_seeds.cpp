@@ -4,7 +4,8 @@
 // operation count, the (kind, number) pairs, then a data base file laid out
 // by the tests' fixture writer: sub-bases 0 to 5 with a few items each and a
 // top header counting all six, the same file with a sub-base reaching past
-// its end, and one cut short. The committed seeds under fuzz/corpus were
+// its end, one cut short, and a 3-D font: sub-base 0 holding 42 small clumps
+// (flat quads of the kit's clump format) with one item that is no clump. The committed seeds under fuzz/corpus were
 // made with it; run it again after the target's input layout changes.
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BaseFixture.h"
+#include "KitBytes.h"
 #include "SeedFiles.h"
 
 namespace {
@@ -41,6 +43,21 @@ Bytes sixSubBases() {
   return file;
 }
 
+// Sub-base 0 with 42 quads of growing width, item 7 not a clump.
+Bytes fontBase() {
+  fixture::BaseWriter writer;
+  for (int i = 0; i < 42; ++i) {
+    kitbytes::Geometry g;
+    const float w = 0.5f + 0.1f * static_cast<float>(i);
+    g.vertices = {{0.0f, 0.0f, 0.0f}, {w, 0.0f, 0.0f}, {w, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    g.triangles = {{0, 1, 2, 0}, {0, 2, 3, 0}};
+    g.materials = {kitbytes::Material{}};
+    const kitbytes::Bytes clump = i == 7 ? kitbytes::Bytes(24, 0x10) : kitbytes::clump({g});
+    writer.addItem(0, i, Bytes(clump.begin(), clump.end()));
+  }
+  return writer.build();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +80,7 @@ int main(int argc, char** argv) {
       {"sub_base_past_the_end", seed(walk, pastEnd)},
       {"short_file", seed(walk, shortFile)},
       {"get_before_load", seed({{kind(1, 2), 1}, {kind(3, 2), 0}}, six)},
+      {"font_sub_base", seed({{kind(0, 0), 0}, {kind(1, 0), 8}, {kind(3, 0), 0}}, fontBase())},
   };
   for (const auto& s : seeds) {
     if (!seedfiles::write(dir + "/" + s.name, s.bytes)) {
