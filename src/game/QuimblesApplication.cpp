@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AsyncFileSystem.h"
+#include "Base.h"
 #include "CAIManager.h"
 #include "EntityList.h"
 #include "GameSound.h"
@@ -191,6 +192,9 @@ void QuimblesApplication::startUp(GameTimer&) {
   endMovie();
   rw->setTextureDictionary(2, "HUDtexts");
   HUDManager::instance();
+#if defined(QUIMBLES_OLDER)
+  BASE_UnLoadBase(3);
+#endif
 }
 
 bool QuimblesApplication::titleStage(GameTimer& clock) {

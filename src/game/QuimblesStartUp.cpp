@@ -250,6 +250,11 @@ bool QuimblesApplication::initOperatingSystem(EnumTarget) {
 #else
   loading->Start(true);
 #endif
+#if defined(QUIMBLES_OLDER)
+  // The older builds hold the dictionaries' sub-base in memory through the
+  // start-up; startUp lets it go once the HUD is made.
+  BASE_LoadBaseToMemory(3);
+#endif
   loading->set_DebugingText("First game frame rendering... Now loading... ");
   GameTextBase::set_curLanguage(0);
   GameTextBase::instance();

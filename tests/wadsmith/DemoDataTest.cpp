@@ -55,6 +55,33 @@ TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
   }
 }
 
+// The variants' overlay files (data/variants/<variant>/) are what the
+// generator writes when it is given a folder for them.
+TEST(DemoData, TheGeneratorReproducesTheVariantsOverlays) {
+  wadfix::TempTree demo;
+  wadfix::TempTree variants;
+  const std::string command =
+      std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + demo.root() + "' '" + variants.root() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> written;
+  listFiles(variants.root(), "", written);
+  ASSERT_FALSE(written.empty());
+  for (const std::string& path : written) {
+    SCOPED_TRACE(path);
+    const std::string committed = std::string(QUIMBLES_VARIANTS_DATA) + "/" + path;
+    struct stat info;
+    ASSERT_EQ(stat(committed.c_str(), &info), 0) << "not in data/variants";
+    const wadfix::Bytes generated = variants.read(path);
+    wadfix::Bytes stored(static_cast<size_t>(info.st_size));
+    std::FILE* file = std::fopen(committed.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const size_t read = stored.empty() ? 0 : std::fread(stored.data(), 1, stored.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(read, stored.size());
+    EXPECT_TRUE(generated == stored) << "differs from data/variants";
+  }
+}
+
 // date.inf, which start-up copies over the 7-character placeholder of the
 // debug menu's version text: a date MMDDYY and a version letter, nothing
 // more (no line end).

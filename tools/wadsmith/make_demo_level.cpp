@@ -26,6 +26,7 @@
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoObjectAssets.h"
+#include "DemoOlderFontAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
@@ -82,11 +83,14 @@ bool buildPackage(const std::string& root, const char* level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <data folder> [<variants folder>]\n", argv[0]);
     return 2;
   }
   const std::string root = argv[1];
+  // The variants' overlay files (data/variants/<variant>/), when a folder
+  // for them is given.
+  const std::string variants = argc == 3 ? argv[2] : std::string();
   bool ok = true;
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
@@ -176,6 +180,13 @@ int main(int argc, char** argv) {
   // Particle textures and the crate in parts.
   for (const auto& file : demoparticles::files())
     ok &= writeFile(root, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  if (!variants.empty()) {
+    kitbytes::Bytes referenceBase;
+    for (const auto& file : demoassets::files())
+      if (file.first == "QUIMBLES.BSE") referenceBase = file.second;
+    for (const auto& file : demoolder::overlayFiles(referenceBase))
+      ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+  }
   if (!ok) {
     std::fprintf(stderr, "make_demo_level: cannot write under %s\n", root.c_str());
     return 1;

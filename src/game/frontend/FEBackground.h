@@ -5,8 +5,19 @@
 // Step does nothing, Show switches the activity at once and onScreen says
 // whether anything of it shows.
 //
+// The older builds' backgrounds share three debug switches, which the
+// constructor puts on the debug page "Background" (under "FE Menu") when that
+// page exists and lacks them: "BGR scale X" and "BGR scale Y" (0.1 to 2 by
+// 0.01) and "Show BGR".
+//
 // Main thread only.
 #pragma once
+
+#if defined(QUIMBLES_OLDER)
+extern bool BGR_ShowBGR;             // false: the front-end background shows its picture
+extern float bgr_picture_scale_x;    // 1.0: the picture's width, a fraction of the window box
+extern float bgr_picture_scale_y;    // 1.0: the picture's height
+#endif
 
 class FEBackground {
  public:

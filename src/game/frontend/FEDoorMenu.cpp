@@ -45,7 +45,9 @@ constexpr int kFirstBonusLevel = 20;
 // The framed panel an information panel is drawn on, with its title.
 PauseMenuBackground* panelBackground(const char* title) {
   PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   background->setTitle(title);
+#endif
   return background;
 }
 

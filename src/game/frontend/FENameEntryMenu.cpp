@@ -57,7 +57,9 @@ FENameEntryMenu::FENameEntryMenu()
   }
   m_Letters2d[0].set_bSelected(true);
   m_pBgr = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   m_pBgr->setTitle("NAME");
+#endif
   m_pBgr->Show(true);
   m_pButtonEnter = FEButton::makeHint(0, "SELECT", ZVec3(462.0f, 40.0f, 0.0005f));
   m_pButtonBack = FEButton::makeHint(2, "CANCEL", ZVec3(482.0f, 100.0f, 0.0005f));

@@ -1,4 +1,7 @@
+// The reference form; the older builds' is in PauseMenuBackgroundOlder.cpp.
 #include "PauseMenuBackground.h"
+
+#if !defined(QUIMBLES_OLDER)
 
 #include "QuimblesFlexibleBackground.h"
 #include "SRBMemory.h"
@@ -43,3 +46,5 @@ bool PauseMenuBackground::onScreen() { return m_pBgr ? m_pBgr->onScreen() : m_Ac
 void PauseMenuBackground::setTitle(const char* text) {
   if (m_pBgr) m_pBgr->setTitleText(text);
 }
+
+#endif

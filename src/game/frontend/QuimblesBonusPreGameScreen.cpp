@@ -36,7 +36,9 @@ bool QuimblesBonusPreGameScreen::initialize() {
   menu->set_Scale(ZVec2(0.18f, 0.29f));
   menu->set_iLevelID(FE_GameInterface.getLevelToLoad());
   PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   background->setTitle("RULES");
+#endif
   menu->set_Bgr(background);
   menu->initialize();
   menu->set_IsRoot(true);

@@ -51,7 +51,9 @@ bool QuimblesBonusResultsScreen::initialize() {
   menu->set_iMode(0);
   menu->set_iLevelID(level);
   PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   background->setTitle("SCORES");
+#endif
   menu->set_Bgr(background);
   // The back result must never read as an item's id: the front end has
   // always made many items before a game, but a counter still at its first

@@ -18,12 +18,14 @@
 #include "rwimmediate.h"
 #include "rwtexture.h"
 
+#if !defined(QUIMBLES_OLDER)
 float pause_bgr_step = 5.0f;
 float pause_bgr_accel = 0.04f;
 float pause_bgr_resist = 0.94f;
 int pause_bgr_color = 92;
 float pause_bgr_alpha = 2.25f;
 float pause_bgr_depth = 0.005f;
+#endif
 
 namespace {
 

@@ -39,11 +39,17 @@ class FESprite;
 struct RwTexture;
 struct Rt2dPath;
 
-// The panel's tuning values.
+// The panel's tuning values. The older builds' pause background owns them
+// there, with its own values (PauseMenuBackground.h), and the panel reads
+// those.
 extern float pause_bgr_step;     // 5: activity change per step
 extern float pause_bgr_accel;    // 0.04: spring stiffness
 extern float pause_bgr_resist;   // 0.94: velocity kept per step
+#if defined(QUIMBLES_OLDER)
+extern float pause_bgr_color;
+#else
 extern int pause_bgr_color;      // 92: grey level of the fill
+#endif
 extern float pause_bgr_alpha;    // 2.25: fill alpha per activity unit
 // The panel's depth fraction; other screens place their pictures against it.
 extern float pause_bgr_depth;    // 0.005

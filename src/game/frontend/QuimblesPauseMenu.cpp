@@ -42,7 +42,9 @@ bool QuimblesPauseMenu::initialize() {
   menu->set_PositionInfo(ZVec3(282.0f, 215.0f, 24.0f));
   menu->set_Scale(ZVec2(0.18f, 0.29f));
   PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   background->setTitle("PAUSE MENU");
+#endif
   menu->set_Bgr(background);
   resume_game_id = menu->addItem("RESUME");
   menu->addItem("RESTART");

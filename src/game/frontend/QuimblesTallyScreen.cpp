@@ -50,7 +50,9 @@ bool QuimblesTallyScreen::initialize() {
   menu->set_iLevelID(FE_GameInterface.getLevelToLoad());
   menu->initialize();
   PauseMenuBackground* background = SRB_NEW PauseMenuBackground();
+#if !defined(QUIMBLES_OLDER)  // the older builds' pause panel carries no text title
   background->setTitle("INFO");
+#endif
   menu->set_Bgr(background);
   menu->set_IsRoot(true);
   m_MMenu = menu;

@@ -224,6 +224,35 @@ int Quimbles2dFont::PrintTextFormattedIn(char* text, int x, int y, int width, fl
   }
 }
 
+#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_EARLY)
+void Quimbles2dFont::PrintTextFormattedOut(char* text, int x, int y, int width, float size, const ZColor& colour,
+                                           float depth, float) {
+#else
+void Quimbles2dFont::PrintTextFormattedOut(char* text, int x, int y, int width, float size, const ZColor& colour,
+                                           float depth, float, int firstLines) {
+#endif
+  if (!text) return;
+  char lineBuffer[kLineBufferSize];
+  const int length = zstrlen(text);
+  int at = 0;
+  int lines = 0;
+  while (at < length) {
+    GetNextFormattedLine(text + at, lineBuffer, static_cast<float>(width), size);
+    const int lineLength = zstrlen(lineBuffer);
+    if (lineLength == 0) return;
+    PrintText(lineBuffer, x, y, size, colour, depth);
+    at += lineLength + 1;
+    ++lines;
+    const float h = m_Font ? Rt2dFontGetHeight(m_Font) * size * m_scale_Y * 2.0f : 0.0f;
+    y = static_cast<int>(static_cast<float>(y) - 1.5f * static_cast<float>(static_cast<int>(kScreenHeight * h)));
+#if !defined(QUIMBLES_VARIANT_EARLY)
+    if (lines - firstLines >= 5) return;
+#endif
+  }
+}
+#endif
+
 void Quimbles2dFont::GetNextFormattedLine(char* text, char* line, float width, float size) {
   line[0] = '\0';
   if (!text) return;

@@ -93,6 +93,20 @@ class Quimbles2dFont {
   // reached (-1 for an empty text).
   int PrintTextFormattedIn(char* text, int x, int y, int width, float size, const ZColor& colour, float depth,
                            float percent, int firstLine);
+#if defined(QUIMBLES_OLDER)
+  // The older builds' whole text word-wrapped to width w at size s, from its
+  // first line, each line with the one-line PrintText at (x, y) and the next
+  // 1.5 line heights lower (the line height h = font height x s x the Y
+  // scale x 2, and y = int(y - 1.5 x int(480 h))). The old build stops once
+  // 5 + firstLines lines are drawn; `unused` is not read.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  void PrintTextFormattedOut(char* text, int x, int y, int width, float size, const ZColor& colour, float depth,
+                             float unused);
+#else
+  void PrintTextFormattedOut(char* text, int x, int y, int width, float size, const ZColor& colour, float depth,
+                             float unused, int firstLines);
+#endif
+#endif
   // Fills `line` (kLineBufferSize bytes) with the longest start of `text`
   // that fits the width w at size s and holds at most kMaxLineLength
   // characters: the whole text when its width is below w, else the text

@@ -1,6 +1,10 @@
 // The game's font set.
 #include "QuimblesFontBase.h"
 
+#if defined(QUIMBLES_OLDER)
+#include "FETextCharacterBase.h"
+#endif
+
 #include "Quimbles2dFont.h"
 #include "QuimblesSystemFont.h"
 #include "SRBMemory.h"
@@ -19,6 +23,10 @@ void QuimblesFontBase::destroyInstanceForTest() {
 
 QuimblesFontBase::QuimblesFontBase()
     : m_N3dTNRFont(nullptr), m_N2dSSFont(nullptr), m_systemFont(nullptr), m_N2dFBFont(nullptr) {
+#if defined(QUIMBLES_OLDER)
+  m_N3dTNRFont = SRB_NEW Quimbles3dFont();
+  m_N3dTNRFont->loadFont("ch");
+#endif
   m_systemFont = SRB_NEW QuimblesSystemFont();
   m_N2dSSFont = SRB_NEW Quimbles2dFont();
   m_N2dSSFont->loadFont("t12");
@@ -27,7 +35,10 @@ QuimblesFontBase::QuimblesFontBase()
 }
 
 QuimblesFontBase::~QuimblesFontBase() {
-  // The 3D slot is never filled; nothing to delete there.
+#if defined(QUIMBLES_OLDER)
+  delete m_N3dTNRFont;
+#endif
+  // (The reference build never fills the 3D slot.)
   m_N3dTNRFont = nullptr;
   delete m_N2dSSFont;
   m_N2dSSFont = nullptr;

@@ -1,6 +1,8 @@
 // QuimblesFontBase: the game's font set.
 //
-// The single font set owns the debug system font, the small 2D font (read
+// The single font set owns (in the older builds) the 3-D font read from
+// sub-base 0 of the packed data base (FETextCharacterBase.h), the debug
+// system font, the small 2D font (read
 // from "t12") and the big 2D font (read from "fbigtxt3"). The RenderWare
 // layer creates it once its 2D drawing is set up (instance()); it lives
 // until the end of the run. A 2D font whose file cannot be read stays empty
@@ -10,6 +12,7 @@
 #pragma once
 
 class Quimbles2dFont;
+class Quimbles3dFont;
 class QuimblesSystemFont;
 
 class QuimblesFontBase {
@@ -36,12 +39,20 @@ class QuimblesFontBase {
   Quimbles2dFont* get_N2dSSFont() const { return m_N2dSSFont; }
   Quimbles2dFont* get_N2dFBFont() const { return m_N2dFBFont; }
   QuimblesSystemFont* get_systemFont() const { return m_systemFont; }
+#if defined(QUIMBLES_OLDER)
+  Quimbles3dFont* get_N3dTNRFont() const { return m_N3dTNRFont; }
+#endif
 
  private:
   static QuimblesFontBase* m_pInstance;
 
+#if defined(QUIMBLES_OLDER)
+  // The 3-D font, made and loaded (name "ch") before the 2D fonts.
+  Quimbles3dFont* m_N3dTNRFont;
+#else
   // No 3D font is made; the slot stays null.
   void* m_N3dTNRFont;
+#endif
   Quimbles2dFont* m_N2dSSFont;
   QuimblesSystemFont* m_systemFont;
   Quimbles2dFont* m_N2dFBFont;

@@ -144,7 +144,95 @@ int BASE_ReadDataAsync(int subBase, int item, void* dest, unsigned long length, 
   return BASE_ReadData(subBase, item, dest, length);
 }
 
+#if defined(QUIMBLES_OLDER)
+
+// ---- whole sub-bases in memory (the older builds) ---------------------------------------------------
+
+unsigned char* MainBases[kMainBaseCount] = {};
+
+namespace {
+
+// Each loaded block's length, for the item checks of BASE_GetDataPtr.
+uint32_t MainBaseSizes[kMainBaseCount] = {};
+
+void freeMainBase(int subBase) {
+  delete[] MainBases[subBase];
+  MainBases[subBase] = nullptr;
+  MainBaseSizes[subBase] = 0;
+}
+
+bool validMainBase(int subBase) { return subBase >= 0 && subBase < kMainBaseCount; }
+
+}  // namespace
+
+int BASE_LoadBaseToMemory(int subBase) {
+  if (!base) return 0;
+  if (!validMainBase(subBase) || static_cast<uint32_t>(subBase) >= base->nfile) {
+    std::printf("ERROR: LoadBaseToMemory: there is no sub-base %d in the base (%d entries)\n", subBase,
+                static_cast<int>(base->nfile));
+    return -2;
+  }
+  const uint32_t size = base->size[subBase];
+  std::printf("LoadBaseToMemory: size==%d  ...  \n", static_cast<int>(size));
+  const uint64_t position = base->offset[subBase];
+  if (!insideFile(position, size)) {
+    std::printf("ERROR: LoadBaseToMemory: sub-base %d (%u bytes at %u) lies outside the file\n", subBase,
+                static_cast<unsigned>(size), static_cast<unsigned>(position));
+    if (MainBases[subBase]) freeMainBase(subBase);
+    return -2;
+  }
+  if (MainBases[subBase]) freeMainBase(subBase);
+  unsigned char* block = SRB_NEW unsigned char[size];
+  if (!block) return -2;
+  MainBases[subBase] = block;
+  MainBaseSizes[subBase] = size;
+  // size <= the file's size, which fits an int.
+  const int count = static_cast<int>(size);
+  if (sceLseek(Base_offset, static_cast<int>(position), SCE_SEEK_SET) != static_cast<int>(position)) return -2;
+  if (sceRead(Base_offset, block, count) != count) return -2;
+  return count;
+}
+
+int BASE_UnLoadBase(int subBase) {
+  if (!base) return 0;
+  if (validMainBase(subBase) && MainBases[subBase]) freeMainBase(subBase);
+  return 0;
+}
+
+void* BASE_GetDataPtr(int subBase, int item) {
+  if (!base) return nullptr;
+  if (!validMainBase(subBase) || !MainBases[subBase]) {
+    std::printf("ERROR: load base into memory first!!!baseid = %d, dataid = %d\n", subBase, item);
+    return nullptr;
+  }
+  const unsigned char* block = MainBases[subBase];
+  const uint32_t blockSize = MainBaseSizes[subBase];
+  if (blockSize < static_cast<uint32_t>(kBaseHeaderSize)) {
+    std::printf("ERROR: GetDataPtr: sub-base %d holds no whole header (%u bytes)\n", subBase,
+                static_cast<unsigned>(blockSize));
+    return nullptr;
+  }
+  const uint32_t count = readLittle32(block + 8);
+  if (item < 0 || item >= kBaseEntries || static_cast<uint32_t>(item) >= count) {
+    std::printf("ERROR: GetDataPtr: there is no item %d in sub-base %d (%u entries)\n", item, subBase,
+                static_cast<unsigned>(count));
+    return nullptr;
+  }
+  const uint64_t offset = readLittle32(block + 12 + 4 * item);
+  const uint64_t size = readLittle32(block + 12 + 4 * kBaseEntries + 4 * item);
+  if (offset + size > blockSize) {
+    std::printf("ERROR: GetDataPtr: item %d of sub-base %d lies outside its block\n", item, subBase);
+    return nullptr;
+  }
+  return MainBases[subBase] + offset;
+}
+
+#endif
+
 void BASE_CloseForTest() {
+#if defined(QUIMBLES_OLDER)
+  for (int n = 0; n < kMainBaseCount; ++n) freeMainBase(n);
+#endif
   if (Base_offset >= 0) sceClose(Base_offset);
   delete base;
   base = nullptr;

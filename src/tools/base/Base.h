@@ -65,6 +65,35 @@ int BASE_ReadData(int base, int item, void* dest, unsigned long length);
 // never called.
 int BASE_ReadDataAsync(int base, int item, void* dest, unsigned long length, void (*progress)(float));
 
-// TEST ONLY: closes the data base and forgets its state, so that a test can
-// open another file with BASE_InitBase. The game never closes it.
+#if defined(QUIMBLES_OLDER)
+// The older builds' whole sub-bases in memory. A loaded sub-base is its
+// bytes as they lie in the file (its own header first), in a block taken
+// with the tracked operator new[]; items are handed out as pointers into
+// that block. Slots 0 to 5 only.
+//
+// Checks beyond the plain reading: a sub-base number outside 0..5 or not
+// below the top header's entry count, or a sub-base that does not lie
+// wholly inside the file, is refused with an "ERROR: " line, -2 and nothing
+// kept; a sub-base already loaded is freed before it is loaded again.
+constexpr int kMainBaseCount = 6;
+extern unsigned char* MainBases[kMainBaseCount];
+
+// Loads sub-base `subBase` into its slot: prints "LoadBaseToMemory:
+// size==%d  ...  \n" with its size, then reads it whole. Returns its size;
+// -2 when it is refused (above) or fewer bytes could be read (the block then
+// stays loaded); 0 when the data base is not open.
+int BASE_LoadBaseToMemory(int subBase);
+// Frees the slot's block when there is one; always 0.
+int BASE_UnLoadBase(int subBase);
+// Item `item` of a loaded sub-base: the block plus the item's offset from
+// the block's own header. Null when the data base is not open (silently),
+// when the sub-base is not loaded ("ERROR: load base into memory
+// first!!!baseid = %d, dataid = %d\n"), or when the item is not below the
+// block's entry count or does not lie inside the block (an "ERROR: " line).
+void* BASE_GetDataPtr(int subBase, int item);
+#endif
+
+// TEST ONLY: closes the data base and forgets its state (in the older
+// builds the loaded sub-bases too), so that a test can open another file
+// with BASE_InitBase. The game never closes it.
 void BASE_CloseForTest();

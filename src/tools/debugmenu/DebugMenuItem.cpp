@@ -10,6 +10,7 @@
 #include "QuimblesSystemFont.h"
 #include "RWWrapper.h"
 #include "SRBMemory.h"
+#include "ZBuildVariant.h"
 #include "ZColor.h"
 #include "ZStdLib.h"
 
@@ -264,6 +265,16 @@ int DebugMenuItemMenu::StepChildren(int& pad) { return m_pRefVar ? m_pRefVar->St
 
 // ---- DebugMenuItemStr -----------------------------------------------------------------------------
 
-DebugMenuItemStr::DebugMenuItemStr() : m_pRefVar(nullptr) {}
+DebugMenuItemStr::DebugMenuItemStr() : m_pRefVar(nullptr) {
+  // The older builds' string line without a string is passive from the start.
+  if constexpr (ZBuildVariant::kOlder) m_isPassive = 1;
+}
+
+#if defined(QUIMBLES_OLDER)
+void DebugMenuItemStr::set_pRefVar(char** var) {
+  m_pRefVar = var;
+  m_isPassive = (var == nullptr);
+}
+#endif
 
 void DebugMenuItemStr::Render(int line) { PrintItem(m_pDescription, m_pRefVar ? *m_pRefVar : nullptr, line); }

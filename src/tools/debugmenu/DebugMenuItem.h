@@ -171,7 +171,13 @@ class DebugMenuItemStr : public DebugMenuItem {
   DebugMenuItemStr();
   // Shows the referenced string (when one is set) as the value.
   void Render(int line) override;
+#if defined(QUIMBLES_OLDER)
+  // The older builds' string lines: a line without a string is passive (the
+  // cursor passes it by), one with a string is not.
+  void set_pRefVar(char** var);
+#else
   void set_pRefVar(char** var) { m_pRefVar = var; }
+#endif
   char** get_pRefVar() const { return m_pRefVar; }
 
  private:

@@ -154,6 +154,15 @@ DebugMenuItem* DebugMenuMenu::addItem(const char* text, bool* var) {
   return addItem(item);
 }
 
+#if defined(QUIMBLES_OLDER)
+DebugMenuItem* DebugMenuMenu::addItem(const char* text, char** var) {
+  DebugMenuItemStr* item = SRB_NEW DebugMenuItemStr();
+  item->setDescription(text);
+  item->set_pRefVar(var);
+  return addItem(item);
+}
+#endif
+
 DebugMenuItem* DebugMenuMenu::addItem(const char* text, int* var, int minVal, int maxVal, int step) {
   DebugMenuItemInt* item = SRB_NEW DebugMenuItemInt();
   item->setDescription(text);

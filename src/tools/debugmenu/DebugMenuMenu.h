@@ -77,6 +77,11 @@ class DebugMenuMenu {
   DebugMenuItem* addItem(const char* text, bool* var);
   DebugMenuItem* addItem(const char* text, int* var, int minVal, int maxVal, int step);
   DebugMenuItem* addItem(const char* text, float* var, float minVal, float maxVal, float step);
+#if defined(QUIMBLES_OLDER)
+  // A line showing the string *var points to (DebugMenuItemStr); passive
+  // while var is null.
+  DebugMenuItem* addItem(const char* text, char** var);
+#endif
   // A line that opens `menu`, which the line then owns.
   DebugMenuItem* addItem(const char* text, DebugMenuMenu* menu);
   // Appends an existing line (taking it out of the page that held it). A
