@@ -5,7 +5,13 @@
 // dictionaries), of the two bonus games' levels "crigwick" and "wumpel",
 // of level 3 "pgarage" and the version file date.inf, under a data folder:
 //
-//   make_demo_level <data folder>      (the committed ones: data/demo)
+//   make_demo_level <data folder> [<variants folder>]
+//                                      (the committed ones: data/demo and
+//                                      data/variants)
+//
+// With a variants folder it also writes there, below <variant>/, the files
+// whose form differs in a variant build (the overlays the variant programs
+// read before the data folder).
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
@@ -25,6 +31,7 @@
 #include "CollisionWriter.h"
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
+#include "DemoOlderLevelFiles.h"
 #include "DemoObjectAssets.h"
 #include "DemoOlderFontAssets.h"
 #include "DemoParticleAssets.h"
@@ -92,6 +99,11 @@ int main(int argc, char** argv) {
   // for them is given.
   const std::string variants = argc == 3 ? argv[2] : std::string();
   bool ok = true;
+  if (argc == 3) {
+    // The older builds' level files (pushable objects with the entity-
+    // collision bit).
+    for (const auto& file : demoolder::levelFiles()) ok &= writeText(argv[2], file.first, file.second);
+  }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
