@@ -32,18 +32,19 @@ void listFiles(const std::string& root, const std::string& relative, std::vector
   closedir(dir);
 }
 
-TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
-  wadfix::TempTree tree;
-  const std::string command = std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + tree.root() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::vector<std::string> written;
-  listFiles(tree.root(), "", written);
-  ASSERT_FALSE(written.empty());
-  for (const std::string& path : written) {
-    SCOPED_TRACE(path);
-    const std::string committed = std::string(QUIMBLES_DEMO_DATA) + "/" + path;
+// Every file written under `written` equals the committed one under
+// `committed`, and the committed folder holds no file the generator does
+// not write.
+void expectSameTree(const wadfix::TempTree& tree, const std::string& written, const std::string& committedRoot) {
+  std::vector<std::string> files;
+  listFiles(tree.root(), written, files);
+  ASSERT_FALSE(files.empty()) << written;
+  for (const std::string& path : files) {
+    const std::string relative = path.substr(written.size() + 1);
+    SCOPED_TRACE(relative);
+    const std::string committed = committedRoot + "/" + relative;
     struct stat info;
-    ASSERT_EQ(stat(committed.c_str(), &info), 0) << "not in data/demo";
+    ASSERT_EQ(stat(committed.c_str(), &info), 0) << "not in " << committedRoot;
     const wadfix::Bytes generated = tree.read(path);
     wadfix::Bytes stored(static_cast<size_t>(info.st_size));
     std::FILE* file = std::fopen(committed.c_str(), "rb");
@@ -51,7 +52,23 @@ TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
     const size_t read = stored.empty() ? 0 : std::fread(stored.data(), 1, stored.size(), file);
     std::fclose(file);
     EXPECT_EQ(read, stored.size());
-    EXPECT_TRUE(generated == stored) << "differs from data/demo";
+    EXPECT_TRUE(generated == stored) << "differs from " << committedRoot;
+  }
+}
+
+TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
+  wadfix::TempTree tree;
+  const std::string command = std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + tree.root() + "/demo' '" +
+                              tree.root() + "/variants'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  expectSameTree(tree, "demo", QUIMBLES_DEMO_DATA);
+  // The variants' overlays: only the files they hold, every one of them.
+  expectSameTree(tree, "variants", std::string(QUIMBLES_DEMO_DATA) + "/../variants");
+  std::vector<std::string> committed;
+  listFiles(std::string(QUIMBLES_DEMO_DATA) + "/../variants", "", committed);
+  for (const std::string& path : committed) {
+    if (path == "README.md") continue;
+    EXPECT_TRUE(tree.exists("variants/" + path)) << path << " is committed but not generated";
   }
 }
 

@@ -5,7 +5,11 @@
 // dictionaries), of the two bonus games' levels "crigwick" and "wumpel",
 // of level 3 "pgarage" and the version file date.inf, under a data folder:
 //
-//   make_demo_level <data folder>      (the committed ones: data/demo)
+//   make_demo_level <data folder> [<variants folder>]
+//                    (the committed ones: data/demo data/variants)
+//
+// With a variants folder it also writes the variant builds' own files, each
+// variant's under <variants folder>/<variant>/ (the program's data overlay).
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
@@ -26,6 +30,7 @@
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoObjectAssets.h"
+#include "DemoOlderEditorAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
@@ -82,12 +87,23 @@ bool buildPackage(const std::string& root, const char* level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <data folder> [<variants folder>]\n", argv[0]);
     return 2;
   }
   const std::string root = argv[1];
+  mkdir(root.c_str(), 0755);
   bool ok = true;
+  if (argc == 3) {
+    const std::string variants = argv[2];
+    mkdir(variants.c_str(), 0755);
+    // The older builds' camera settings and particle editor files.
+    for (const char* variant : {"early", "old"}) {
+      mkdir((variants + "/" + variant).c_str(), 0755);
+      for (const auto& file : demoolder::editorFiles(variant))
+        ok &= writeFile(variants + "/" + variant, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    }
+  }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");
