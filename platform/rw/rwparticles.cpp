@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "rwcamera.h"
 #include "rwdevice.h"
 #include "rwframe.h"
-#include "rwcamera.h"
 #include "rwinternal.h"
 #include "rwparticlesinternal.h"
 #include "rwworldinternal.h"
