@@ -60,8 +60,16 @@ TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
       std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + tree.root() + "' '" + variants.root() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   expectCommitted(tree, QUIMBLES_DEMO_DATA);
-  // The variants' overlays: data/variants.
+  // The variants' overlays: data/variants, every committed file of which
+  // the generator writes.
   expectCommitted(variants, std::string(QUIMBLES_DEMO_DATA) + "/../variants");
+  std::vector<std::string> committed;
+  listFiles(std::string(QUIMBLES_DEMO_DATA) + "/../variants", "", committed);
+  for (const std::string& path : committed) {
+    if (path == "README.md") continue;
+    struct stat info;
+    EXPECT_EQ(stat((variants.root() + "/" + path).c_str(), &info), 0) << path << " is committed but not generated";
+  }
 }
 
 // The lines of a committed text file.

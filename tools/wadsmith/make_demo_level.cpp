@@ -33,6 +33,7 @@
 #include "DemoLevelFiles.h"
 #include "DemoOlderLevelFiles.h"
 #include "DemoObjectAssets.h"
+#include "DemoOlderEditorAssets.h"
 #include "DemoOlderFontAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
@@ -98,11 +99,19 @@ int main(int argc, char** argv) {
   // The variants' overlay files (data/variants/<variant>/), when a folder
   // for them is given.
   const std::string variants = argc == 3 ? argv[2] : std::string();
+  mkdir(root.c_str(), 0755);
   bool ok = true;
   if (argc == 3) {
+    mkdir(variants.c_str(), 0755);
     // The older builds' level files (pushable objects with the entity-
     // collision bit).
-    for (const auto& file : demoolder::levelFiles()) ok &= writeText(argv[2], file.first, file.second);
+    for (const auto& file : demoolder::levelFiles()) ok &= writeText(variants, file.first, file.second);
+    // The older builds' camera settings and particle editor files.
+    for (const char* variant : {"early", "old"}) {
+      mkdir((variants + "/" + variant).c_str(), 0755);
+      for (const auto& file : demoolder::editorFiles(variant))
+        ok &= writeFile(variants + "/" + variant, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    }
   }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
