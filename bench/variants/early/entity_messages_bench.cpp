@@ -8,8 +8,13 @@
 //     nothing, so the frame measures the hand-over, not a conversation) vs
 //     a loop over the same 1,000 entities calling their empty virtual
 //     revolve.
+//   OlderEvolveFrame  vs  EvolveFrameNoScripts
+//     the same frame against the same 1,000 entities with no script at all,
+//     whose handlers' frame update is then an empty call: what the eleven
+//     scripts and the talk add.
 //
-// Goal: the evolve frame at most 1.2 times the plain loop (Goals.h).
+// Goal: the evolve frame at most 1.2 times the plain loop (Goals.h); the
+// second ratio, the scripts' share, is reported beside it as a figure.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,11 +32,12 @@ constexpr int kEntities = 1000;
 constexpr int kScripted = 11;
 
 struct Frame {
-  Frame() : timer(0) {
+  explicit Frame(bool withScripts = true) : timer(0) {
     for (int i = 0; i < kEntities; ++i) {
       entities.push_back(std::make_unique<SceneEntity>());
       entities.back()->setProperties(SceneEntity::PROPERTY_ACTIVE);
     }
+    if (!withScripts) return;
     for (int i = 0; i < kScripted; ++i) {
       scripts.push_back(std::make_unique<InlineScript>());
       entities[static_cast<size_t>(i * 90)]->installInlineScript(scripts.back().get());
@@ -45,6 +51,11 @@ struct Frame {
 
 Frame& frame() {
   static Frame f;
+  return f;
+}
+
+Frame& unscripted() {
+  static Frame f(false);
   return f;
 }
 
@@ -69,8 +80,22 @@ void BM_EmptyVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyVirtualLoop);
 
+void BM_EvolveFrameNoScripts(benchmark::State& state) {
+  Frame& f = unscripted();
+  for (auto _ : state) {
+    for (auto& e : f.entities) {
+      e->setbUpdatedFlag(false);
+      benchmark::DoNotOptimize(e->evolve(f.timer));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_EvolveFrameNoScripts);
+
 BENCH_GOAL("older evolve / empty virtual", bench::timeRatio("BM_OlderEvolveFrame", "BM_EmptyVirtualLoop"),
            bench::atMost(1.2));
+BENCH_GOAL("older evolve / the same without scripts",
+           bench::timeRatio("BM_OlderEvolveFrame", "BM_EvolveFrameNoScripts"), bench::figure());
 
 }  // namespace
 
