@@ -63,7 +63,9 @@ PlanarCollisionResolve* CollisionPrimitive::getCollisionResolve() {
   record->setCollisionPoint(m_CollisionPoint);
   record->setCollisionValue(m_CollisionValue);
   record->setCollisionPriority(m_CollisionPriority);
+#if !defined(QUIMBLES_OLDER)
   record->setpPlanar(this);
+#endif
   return record;
 }
 
@@ -125,12 +127,22 @@ void CollisionPlane::getRayPlaneIntersectionPoint(ZVec3& result, float& t, const
 // ---- the records -----------------------------------------------------------------------------
 
 PlanarCollisionResolve::PlanarCollisionResolve()
+#if defined(QUIMBLES_OLDER)
+    : m_Type(0),
+      m_CollisionValue(0.0f),
+      m_CollisionNormal(0.0f, 0.0f, 0.0f),
+      m_CollisionPoint(0.0f, 0.0f, 0.0f),
+      m_CollisionPriority(CollisionPrimitive::kUntestedPriority) {
+}
+#else
     : m_CollisionValue(0.0f),
       m_CollisionNormal(0.0f, 0.0f, 0.0f),
       m_CollisionPoint(0.0f, 0.0f, 0.0f),
       m_CollisionPriority(CollisionPrimitive::kUntestedPriority),
       m_pPlanar(nullptr),
-      m_Type(0) {}
+      m_Type(0) {
+}
+#endif
 
 PlanarCollisionResolve& PlanarCollisionResolve::operator=(const PlanarCollisionResolve& other) {
   m_CollisionValue = other.m_CollisionValue;
@@ -138,7 +150,9 @@ PlanarCollisionResolve& PlanarCollisionResolve::operator=(const PlanarCollisionR
   m_CollisionNormal = other.m_CollisionNormal;
   m_CollisionPriority = other.m_CollisionPriority;
   m_Type = other.m_Type;
+#if !defined(QUIMBLES_OLDER)
   m_pPlanar = other.m_pPlanar;
+#endif
   return *this;
 }
 
@@ -159,8 +173,11 @@ EntityCollisionResolve::EntityCollisionResolve()
     : m_CollisionValue(0.0f),
       m_CollisionNormal(0.0f, 0.0f, 0.0f),
       m_CollisionPoint(0.0f, 0.0f, 0.0f),
+#if !defined(QUIMBLES_OLDER)
       m_CollisionVelocity(0.0f, 0.0f, 0.0f),
-      m_ColliderEntity(nullptr) {}
+#endif
+      m_ColliderEntity(nullptr) {
+}
 
 EntityCollisionResolve& EntityCollisionResolve::operator=(const EntityCollisionResolve& other) {
   m_CollisionValue = other.m_CollisionValue;

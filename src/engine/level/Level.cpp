@@ -275,6 +275,18 @@ void Level::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entit
   gatherEntityColliders(m_ActiveEntityList, list, entity, withTriggers);
 }
 
+#if defined(QUIMBLES_OLDER)
+void Level::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject) {
+  ZSListIterator<SceneEntity*> it(m_ActiveEntityList.getList());
+  for (it.first(); !it.isDone(); it.next()) {
+    SceneEntity* e = it.currentItem();
+    if (!e || !(e->getProperties() & SceneEntity::PROPERTY_ENTITY_COLLISION) || !e->getBoundingVolume()) continue;
+    if (e == subject) continue;
+    list.insertItem(e);
+  }
+}
+#endif
+
 void Level::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity) {
   ZSListIterator<SceneEntity*> it(m_ActiveEntityList.getList());
   for (it.first(); !it.isDone(); it.next()) {

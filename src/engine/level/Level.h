@@ -127,6 +127,12 @@ class Level {
   // Collision candidates for `entity` among the level's active list only,
   // inserted at the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);
+#if defined(QUIMBLES_OLDER)
+  // The older builds' candidates of the player's move: every entity of the
+  // active list with the entity collision bit (0x400) and a bounding
+  // volume, the subject excepted, inserted at the head of `list`.
+  void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject);
+#endif
   // Path obstacles for `entity` among the level's active list only.
   void getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity);
   // The collider filter over one entity list (used by the level and the

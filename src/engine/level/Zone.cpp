@@ -1,6 +1,8 @@
 // Zone: building, opening and closing, the per-frame share and queries.
 #include "Zone.h"
 
+#include "ZBuildVariant.h"
+
 #include "CollisionOctree.h"
 #include "Level.h"
 #include "SceneEntity.h"
@@ -229,6 +231,28 @@ void Zone::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity
     if (it.currentItem()) it.currentItem()->getAllEntityColliders(list, entity, withTriggers);
   }
 }
+
+#if defined(QUIMBLES_OLDER)
+namespace {
+void gatherWithVolume(const EntityList& entities, ZSList<SceneEntity*>& list, SceneEntity* subject) {
+  ZSListIterator<SceneEntity*> it(entities.getList());
+  for (it.first(); !it.isDone(); it.next()) {
+    SceneEntity* e = it.currentItem();
+    if (e && e->getBoundingVolume() && e != subject) list.insertItem(e);
+  }
+}
+}  // namespace
+
+void Zone::getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject) {
+  gatherWithVolume(m_ActiveEntityList, list, subject);
+  // The oldest build's zones offer their active entities only.
+  if constexpr (!ZBuildVariant::kEarly) gatherWithVolume(m_ControlEntityList, list, subject);
+  ZSListIterator<Zone*> it(m_SubZoneList);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (it.currentItem()) it.currentItem()->getAllEntityColliders(list, subject);
+  }
+}
+#endif
 
 void Zone::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity) {
   ZSListIterator<SceneEntity*> entities(m_ActiveEntityList.getList());

@@ -117,6 +117,13 @@ class Zone {
   // The level's collider filter over the active list, the control list and
   // every sub-zone; matches go to the head of `list`.
   void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* entity, bool withTriggers);
+#if defined(QUIMBLES_OLDER)
+  // The older builds' candidates: every entity with a bounding volume (no
+  // property test), the subject excepted, of the active list and (old
+  // build only) the control list, then of each sub-zone; an entity listed
+  // twice comes twice.
+  void getAllEntityColliders(ZSList<SceneEntity*>& list, SceneEntity* subject);
+#endif
   // Path obstacles of the active list and every sub-zone (activity is not
   // tested, the control list not searched).
   void getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* entity);
