@@ -77,6 +77,10 @@ PlanarCollisionPrimitive::PlanarCollisionPrimitive() : m_Normal(0.0f, 0.0f, 0.0f
 
 PlanarCollisionPrimitive::~PlanarCollisionPrimitive() {}
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool PlanarCollisionPrimitive::contains(const ZVec3&) const { return false; }
+#endif
+
 void PlanarCollisionPrimitive::getNearestPoint(ZVec3&, const ZVec3&) const {}
 
 const ZVec3& PlanarCollisionPrimitive::getVertex(unsigned int) const {

@@ -110,6 +110,11 @@ class PlanarCollisionPrimitive : public CollisionPrimitive {
   // The fraction of the travel at which the sphere moving by travel (its
   // global position is where it ends) first touches the polygon.
   virtual float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const = 0;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's containment query of a polygon; nothing calls it
+  // there. The base contains nothing.
+  virtual bool contains(const ZVec3& point) const;
+#endif
   // The polygon point nearest to point; the base does nothing.
   virtual void getNearestPoint(ZVec3& result, const ZVec3& point) const;
   // Vertex `index`; the base is a programming error (assertion) and answers
