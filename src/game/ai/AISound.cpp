@@ -353,6 +353,9 @@ void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
           material = volume->getCurrentPrimitive()->getProperties();
       }
     }
+#if !defined(QUIMBLES_OLDER)
+    // The older builds' polygon records name no polygon: their floor is an
+    // entity's or concrete.
     if (ZSListIterator<PlanarCollisionResolve*>* it = mr->getCollIterator()) {
       for (it->first(); !it->isDone(); it->next()) {
         PlanarCollisionResolve* r = it->currentItem();
@@ -361,6 +364,7 @@ void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
         break;
       }
     }
+#endif
   }
   const int state = row.Current_State();
   for (int i = 1; i < m_SurfaceSndCount; ++i) {
