@@ -121,7 +121,20 @@ TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
     for (const auto& f : files) {
       SCOPED_TRACE(std::string(variant) + "/" + f.file);
       const std::vector<std::string> demo = linesOf(std::string(QUIMBLES_DEMO_DATA) + "/" + f.file);
-      const std::vector<std::string> older = linesOf(variants + variant + "/" + f.file);
+      std::vector<std::string> older = linesOf(variants + variant + "/" + f.file);
+      if (std::string(variant) == "old" && std::string(f.file).find(".lv2") != std::string::npos) {
+        // The old build's second pass also places the camera test
+        // switches' two cameras at the head of the hall's entity list: 21
+        // lines from "PEGGEDCAMERA" to the rail camera's closing brace.
+        size_t at = 0;
+        while (at < older.size() && older[at] != "        PEGGEDCAMERA") ++at;
+        ASSERT_LT(at + 21, older.size());
+        EXPECT_EQ(older[at - 2], "      ENTITYLIST");
+        EXPECT_EQ(older[at + 2], "          NAME \"PCamera1\"");
+        EXPECT_EQ(older[at + 10], "          NAME \"RCamera1\"");
+        EXPECT_EQ(older[at + 20], "        }");
+        older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + 21));
+      }
       ASSERT_FALSE(demo.empty());
       ASSERT_EQ(older.size(), demo.size());
       std::vector<Change> changes;

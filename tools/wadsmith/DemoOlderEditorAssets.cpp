@@ -103,21 +103,12 @@ const char kCameraIni[] =
     "debug_mode_step=12.5\r\n"
     "debug_mode_rot_step=4\r\n";
 
-// The old build's camera test switches' cameras, in the level's third
-// pass: "PCamera1", a pegged camera high in the hall's south-west corner,
-// and "RCamera1", a rail camera along the north wall. Their take-over
-// volumes lie below the floor, so only the debug switches bring them in.
-const char kOldLevelFile3[] =
-    "// dreskflr, third pass (the old build): the cameras of the debug page's\n"
-    "// test switches.\n"
-    "LEVEL \"dreskflr\"\n"
-    "{\n"
-    "  ZONELIST 1\n"
-    "  {\n"
-    "    ZONE \"HALL\"\n"
-    "    {\n"
-    "      ENTITYLIST\n"
-    "      {\n"
+// The old build's camera test switches' cameras, in the hall's entity list
+// of the level's second pass: "PCamera1", a pegged camera high in the hall's
+// south-west corner, and "RCamera1", a rail camera along the north wall.
+// Their take-over volumes lie below the floor, so only the debug switches
+// bring them in.
+const char kOldHallCameras[] =
     "        PEGGEDCAMERA\n"
     "        {\n"
     "          NAME \"PCamera1\"\n"
@@ -138,13 +129,11 @@ const char kOldLevelFile3[] =
     "            VTX 800.0 300.0 900.0\n"
     "          }\n"
     "          COLLISIONDATA { CAABBOX { MIN -10 -2100 -10 MAX 10 -2000 10 } }\n"
-    "        }\n"
-    "      }\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
+    "        }\n";
 
 }  // namespace
+
+std::string oldHallCameras() { return kOldHallCameras; }
 
 std::vector<std::pair<std::string, kitbytes::Bytes>> editorFiles(const std::string& variant) {
   std::vector<std::pair<std::string, kitbytes::Bytes>> files;
@@ -154,7 +143,6 @@ std::vector<std::pair<std::string, kitbytes::Bytes>> editorFiles(const std::stri
   files.emplace_back("object/textures/pspark.tga", sparkTga());
   files.emplace_back("object/textures/pring.tga", ringTga());
   files.emplace_back("object/textures/pglow.png", glowPng());
-  if (variant == "old") files.emplace_back("levels/dreskflr/dreskflr.lv3", text(kOldLevelFile3));
   return files;
 }
 

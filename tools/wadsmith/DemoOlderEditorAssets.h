@@ -23,4 +23,8 @@ namespace demoolder {
 // overlay folder, bytes), in a fixed order; none for another variant.
 std::vector<std::pair<std::string, kitbytes::Bytes>> editorFiles(const std::string& variant);
 
+// The old build's two test cameras, entity sections for the hall's entity
+// list (the old build's level files add them to the second pass).
+std::string oldHallCameras();
+
 }  // namespace demoolder

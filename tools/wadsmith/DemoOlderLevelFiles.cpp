@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "DemoLevelFiles.h"
+#include "DemoOlderEditorAssets.h"
 
 namespace demoolder {
 
@@ -103,7 +104,17 @@ std::vector<std::pair<std::string, std::string>> levelFiles() {
   for (const char* variant : {"early", "old"}) {
     const std::string folder = std::string(variant) + "/levels/dreskflr/dreskflr";
     files.push_back({folder + ".lvl", withPushableBits(demolevel::kLevelFile)});
-    files.push_back({folder + ".lv2", withPushableBits(demolevel::kLevelFile2)});
+    std::string second = withPushableBits(demolevel::kLevelFile2);
+    if (std::string(variant) == "old") {
+      // The test switches' cameras join the hall in the second pass (the
+      // old build reads two level files).
+      const std::string hallList = "ZONE \"HALL\"";
+      const size_t hall = second.find(hallList);
+      const size_t list = hall == std::string::npos ? hall : second.find("ENTITYLIST", hall);
+      const size_t open = list == std::string::npos ? list : second.find("{\n", list);
+      if (open != std::string::npos) second.insert(open + 2, oldHallCameras());
+    }
+    files.push_back({folder + ".lv2", second});
   }
   return files;
 }

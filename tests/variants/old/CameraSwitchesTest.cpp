@@ -46,7 +46,7 @@ TEST_F(CameraSwitches, PeggedOnPutsTorvoUnderPCamera1AndOffReturnsToTheDefault) 
   ASSERT_TRUE(level.load());
   level.runFrames(2);
   PeggedCamera* pegged = dynamic_cast<PeggedCamera*>(find("pcamera1"));
-  ASSERT_NE(pegged, nullptr) << "the old overlay's third pass places PCamera1";
+  ASSERT_NE(pegged, nullptr) << "the old overlay's second pass places PCamera1";
   ASSERT_NE(byDefault(), nullptr);
   EXPECT_EQ(current(), byDefault());
 
