@@ -260,7 +260,13 @@ bool LevelHarness::load() {
   m_rw->set_ToKeep30fps(true);
   // The application starts the loading screen without its text before the
   // session (which picks the level's picture) and ends it after.
-  if (m_options.hud) QuimblesLoadingScreen::instance()->Start(false);
+  if (m_options.hud) {
+#if defined(QUIMBLES_VARIANT_LATE2)
+    QuimblesLoadingScreen::instance()->Start();  // this build's form keeps the text as it was
+#else
+    QuimblesLoadingScreen::instance()->Start(false);
+#endif
+  }
   // The application's session: made and initialised, or given back again.
   const bool initialised = m_app->startGame();
   if (m_options.hud) QuimblesLoadingScreen::instance()->Finish();

@@ -214,6 +214,20 @@ ZArchive* ZFileManagerPS2::createFileReader(const char* path, long flags) {
   if (!hasDevicePrefix(path)) fullName = "host0:";
   fullName += path;
 
+#if defined(QUIMBLES_OLDER)
+  // The older builds' form: one open, not retried; the size taken from the
+  // open handle and the reader made over it (which seeks to the start). A
+  // file that cannot be opened or measured gives null, reported through
+  // appError when asked.
+  const int fh = sceOpen(fullName.getAsChar(), SCE_RDONLY);
+  const int size = fh >= 0 ? getFileSize(fh) : -1;
+  if (size < 0) {
+    if (fh >= 0) sceClose(fh);
+    if (flags & kReportFailure) ZCore::appError("Failed to read file: \"%s\"\n", path);
+    return nullptr;
+  }
+  return SRB_NEW ZArchiveFileReaderPS2(fh, size);
+#else
   const int fh = openRetried(fullName.getAsChar());
   int size = -1;
   if (fh >= 0) {
@@ -229,6 +243,7 @@ ZArchive* ZFileManagerPS2::createFileReader(const char* path, long flags) {
   reader->m_isReading = true;
   reader->m_isPersistent = true;
   return reader;
+#endif
 }
 
 ZArchive* ZFileManagerPS2::createFileWriter(const char*, long) { return nullptr; }

@@ -101,7 +101,9 @@ class ZFileManagerPS2 : public ZFileManager {
   // A new reader positioned at 0, or null when the file cannot be opened or
   // measured (then, with kReportFailure, prints "Failed to read file:
   // \"<path>\"\n" with the path as passed). A file that does not exist gives
-  // null at once.
+  // null at once. The older builds (QUIMBLES_OLDER) open once without
+  // retrying, measure the open handle (getFileSize(int)) and report the
+  // failure through ZCore::appError.
   ZArchive* createFileReader(const char* path, long flags) override;
   // Null: the console build writes no files this way.
   ZArchive* createFileWriter(const char* path, long flags) override;

@@ -250,4 +250,40 @@ TEST_F(OlderFileTest, AReaderOverAHandleReadsTheFileFromItsStart) {
   EXPECT_FALSE(reader->close());
 }
 
+// The older form of createFileReader: the reader over the open handle, its
+// size measured from the handle; a missing file gives null after one open,
+// reported through appError only when flag bit 0 asks.
+TEST_F(OlderFileTest, CreateFileReaderOpensOnceAndReportsThroughAppError) {
+  for (const char* path : {"older/file.bin", "host0:older/file.bin", "HOST0:older/file.bin"}) {
+    SCOPED_TRACE(path);
+    std::unique_ptr<ZArchive> reader(m_manager.createFileReader(path, 0));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->isReading());
+    EXPECT_TRUE(reader->isPersistent());
+    EXPECT_EQ(reader->getPos(), 0);
+    EXPECT_EQ(reader->getTotalSize(), kFileSize);
+    unsigned char first[3] = {};
+    reader->serialize(first, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(first[i], fileByte(i)) << i;
+    EXPECT_TRUE(reader->close());
+  }
+  struct Case {
+    long flags;
+    const char* printed;
+  } cases[] = {
+      {0, ""},
+      {2, ""},
+      {1, "ZCore::appError::ASSERTION FAILED!\nFailed to read file: \"older/missing.bin\"\n\n"},
+      {3, "ZCore::appError::ASSERTION FAILED!\nFailed to read file: \"older/missing.bin\"\n\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m_manager.createFileReader("older/missing.bin", c.flags), nullptr) << c.flags;
+    std::fflush(stdout);
+    // No retry is reported: the open is made once.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.flags;
+  }
+  EXPECT_EQ(m_manager.createFileReader(nullptr, 1), nullptr);
+}
+
 }  // namespace
