@@ -235,6 +235,15 @@ bool loadPackage() {
   FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
 #if defined(QUIMBLES_OLDER)
   FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/dreskflr") == 0);
+  // The older builds' first camera reads its settings file, and a missing
+  // one ends the program: the overlays' settings.
+  static const char kCameraIni[] =
+      "min_bound=350\r\nmax_bound=450\r\npan_bound=10\r\npan_min_bound=3\r\ndefault_cam_alt=110\r\n"
+      "debug mode=0\r\ndebug_mode_step=12.5\r\ndebug_mode_rot_step=4\r\n";
+  const int ini = host::fsOpen(kRoot, "Camera.ini", O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(ini >= 0);
+  FUZZ_CHECK(host::fsWrite(ini, kCameraIni, sizeof kCameraIni - 1) == static_cast<long long>(sizeof kCameraIni - 1));
+  FUZZ_CHECK(host::fsClose(ini) == 0);
 #endif
   const std::string path = std::string("object/") + kModel + "/" + kModel + ".dff";
   wadfix::Bytes model;
