@@ -114,7 +114,7 @@ bool EntityChaser::targetInChaserZone() const {
 
 void EntityChaser::deleteDynamicPath() {
   if (!m_pPathControl) return;
-  delete m_pPathControl->getDynamicPath();
+  m_pPathControl->deleteDynamicPath();
   m_pPathControl->setDynamicPath(nullptr);
 }
 

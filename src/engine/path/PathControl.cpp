@@ -89,8 +89,8 @@ void PathControl::saveStaticPosition() {
 
 void PathControl::deleteDynamicPath() {
 #if defined(QUIMBLES_OLDER)
-  if (m_bDynamicPathInLevel) {
-    m_bDynamicPathInLevel = 0;
+  if (m_pDynamicPath && m_pDynamicPath == m_pLevelPath) {
+    m_pLevelPath = nullptr;
     Level* level = Level::existingInstance();
     // Not in the list any more: the level has deleted it.
     if (!level || !level->getEntityList()->removeSceneEntity(m_pDynamicPath)) {

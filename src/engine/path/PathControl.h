@@ -65,6 +65,10 @@ class PathControl {
   // A path sets the dynamic path valid and the control active; null clears
   // the valid flag. The path replaced is not deleted.
   void setDynamicPath(PathEntity* path);
+  // Deletes the dynamic path (none after). In the older builds the path
+  // that the search put in the level's entity list is taken out of it
+  // first, or left alone when the level has already deleted it.
+  void deleteDynamicPath();
   // Removes from the dynamic path the points a free shortcut makes
   // unnecessary (first and last kept); probes with the entity of the last
   // search or straight path.
@@ -121,9 +125,6 @@ class PathControl {
 #else
   bool searchTree(int depth, const ZVec3& searchLocation, const ZVec3& destination, int directionBias);
 #endif
-  // Deletes the dynamic path; one in a level's entity list is taken out of
-  // it first, and one the level has already taken is left alone.
-  void deleteDynamicPath();
   // True when the segment is free of entities (probed along it) and of
   // level polygons; isfloor tells that the blocking polygon was floor-like.
   bool testSegment(LineSegment3D segment, bool& isfloor);
@@ -155,8 +156,8 @@ class PathControl {
   uint8_t m_bIsActive;
   SceneEntity* m_pEntity;
 #if defined(QUIMBLES_OLDER)
-  // The dynamic path was put in the level's entity list (the level then
-  // owns it).
-  uint8_t m_bDynamicPathInLevel = 0;
+  // The dynamic path this control put in the level's entity list (the
+  // level owns it), whether or not it is the one followed now.
+  PathEntity* m_pLevelPath = nullptr;
 #endif
 };

@@ -36,7 +36,7 @@ bool PathControl::findPath(const ZVec3& start, const ZVec3& end, float /*unused*
     m_pDynamicPath = path;
     if (Level* level = Level::existingInstance()) {
       level->getEntityList()->addSceneEntity(path);
-      m_bDynamicPathInLevel = 1;
+      m_pLevelPath = path;
     }
   }
   m_pOctree = octree;
