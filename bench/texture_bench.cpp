@@ -18,8 +18,15 @@
 // seconds anew at every case-insensitive search (HostFiles.cpp), which
 // would otherwise hold for whichever repetitions run first.
 //
-// The goal: texture reading at most 1.5 times the decoding (BENCH_GOAL
-// below; Goals.h). The art's ratio is a figure: no goal bounds it.
+// BM_TextureReadOverDecode does both with the plain set in every iteration,
+// in alternating order, each side timed in the thread's processor time, and
+// reports the ratio of the two sides' medians: on a shared machine the
+// load's swings (and a neighbour on the same core) come and go within a
+// repetition, and two benchmarks timed apart met different moments of it.
+//
+// The goal: texture reading at most 1.5 times the decoding, judged on that
+// ratio (BENCH_GOAL below; Goals.h). The art's ratio is a figure: no goal
+// bounds it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +35,8 @@
 #include <malloc.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -154,19 +163,46 @@ void startKit() {
   host::filesSetDataRoot(g_root.c_str());
 }
 
-void readTextures(benchmark::State& state, const FileSet& set) {
+// Reads every file of the set as a texture into the current dictionary.
+void readSet(benchmark::State& state, const FileSet& set) {
+  for (const std::string& name : set.names) {
+    RwTexture* texture = RwTextureRead(name.c_str(), "");
+    if (!texture) state.SkipWithError("a texture was not read");
+    RwTextureDestroy(texture);  // the dictionary keeps its own reference
+  }
+}
+
+// Decodes every file of the set into `buffer` (RGBA, the set's size).
+void decodeSet(benchmark::State& state, const FileSet& set, png_byte* buffer) {
+  for (const std::string& name : set.names) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = pathOf(set, name);
+    if (!png_image_begin_read_from_file(&image, path.c_str())) state.SkipWithError("cannot open");
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_finish_read(&image, nullptr, buffer, 0, nullptr)) state.SkipWithError("cannot decode");
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+
+void usePathOf(const FileSet& set) {
   const std::string path = std::string("host0:") + set.folder + "/";
   RwImageSetPath(path.c_str());
+}
+
+// The C library's heap: the program's own is the console's.
+png_byte* decodeBuffer(const FileSet& set) {
+  return static_cast<png_byte*>(std::malloc(static_cast<size_t>(set.width) * static_cast<size_t>(set.height) * 4));
+}
+
+void readTextures(benchmark::State& state, const FileSet& set) {
+  usePathOf(set);
   for (auto _ : state) {
     state.PauseTiming();
     RwTexDictionary* dictionary = RwTexDictionaryCreate();
     RwTexDictionarySetCurrent(dictionary);
     state.ResumeTiming();
-    for (const std::string& name : set.names) {
-      RwTexture* texture = RwTextureRead(name.c_str(), "");
-      if (!texture) state.SkipWithError("a texture was not read");
-      RwTextureDestroy(texture);  // the dictionary keeps its own reference
-    }
+    readSet(state, set);
     state.PauseTiming();
     RwTexDictionaryDestroy(dictionary);
     state.ResumeTiming();
@@ -174,21 +210,66 @@ void readTextures(benchmark::State& state, const FileSet& set) {
 }
 
 void decodeFiles(benchmark::State& state, const FileSet& set) {
-  // The C library's heap: the program's own is the console's.
-  png_byte* buffer =
-      static_cast<png_byte*>(std::malloc(static_cast<size_t>(set.width) * static_cast<size_t>(set.height) * 4));
+  png_byte* buffer = decodeBuffer(set);
+  for (auto _ : state) decodeSet(state, set, buffer);
+  std::free(buffer);
+}
+
+// This thread's processor time, in seconds.
+double threadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double>& v) {
+  const size_t middle = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
+  const double upper = v[middle];
+  if (v.size() % 2) return upper;
+  return 0.5 * (*std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle)) + upper);
+}
+
+// Both sides of the goal in every iteration, in alternating order: the set
+// read as textures (a dictionary made and destroyed outside the timing) and
+// decoded by libpng, each timed in this thread's processor time. Reports
+// each side's median per file ("read_us", "decode_us") and their ratio
+// ("ratio"), so that a stretch in which a busy neighbour slows the
+// processor slows both sides alike and a sample cut by preemption moves
+// neither median.
+void BM_TextureReadOverDecode(benchmark::State& state) {
+  const FileSet& set = g_plain;
+  usePathOf(set);
+  png_byte* buffer = decodeBuffer(set);
+  std::vector<double> reads, decodes;
+  reads.reserve(4096);
+  decodes.reserve(4096);
+  bool readFirst = true;
   for (auto _ : state) {
-    for (const std::string& name : set.names) {
-      png_image image{};
-      image.version = PNG_IMAGE_VERSION;
-      const std::string path = pathOf(set, name);
-      if (!png_image_begin_read_from_file(&image, path.c_str())) state.SkipWithError("cannot open");
-      image.format = PNG_FORMAT_RGBA;
-      if (!png_image_finish_read(&image, nullptr, buffer, 0, nullptr)) state.SkipWithError("cannot decode");
-      benchmark::DoNotOptimize(buffer);
+    RwTexDictionary* dictionary = RwTexDictionaryCreate();
+    RwTexDictionarySetCurrent(dictionary);
+    double read = 0, decode = 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool reading = (side == 0) == readFirst;
+      const double start = threadSeconds();
+      if (reading)
+        readSet(state, set);
+      else
+        decodeSet(state, set, buffer);
+      (reading ? read : decode) = threadSeconds() - start;
     }
+    RwTexDictionaryDestroy(dictionary);
+    readFirst = !readFirst;
+    reads.push_back(read);
+    decodes.push_back(decode);
+    state.SetIterationTime(read + decode);
   }
   std::free(buffer);
+  const double files = static_cast<double>(set.names.size());
+  const double readMedian = median(reads), decodeMedian = median(decodes);
+  state.counters["read_us"] = readMedian / files * 1e6;
+  state.counters["decode_us"] = decodeMedian / files * 1e6;
+  state.counters["ratio"] = decodeMedian > 0 ? readMedian / decodeMedian : 0.0;
 }
 
 void BM_TextureRead(benchmark::State& state) { readTextures(state, g_plain); }
@@ -198,9 +279,10 @@ void BM_ArtDecode(benchmark::State& state) { decodeFiles(state, g_art); }
 
 BENCHMARK(BM_TextureRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimplifiedDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureReadOverDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_ArtTextureRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtDecode)->Unit(benchmark::kMillisecond);
-BENCH_GOAL("texture reading / libpng simplified decoding", bench::timeRatio("BM_TextureRead", "BM_SimplifiedDecode"),
+BENCH_GOAL("texture reading / libpng simplified decoding", bench::counter("BM_TextureReadOverDecode"),
            bench::atMost(1.5));
 BENCH_GOAL("palettised art reading / libpng simplified decoding",
            bench::timeRatio("BM_ArtTextureRead", "BM_ArtDecode"), bench::figure());

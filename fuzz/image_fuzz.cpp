@@ -1,5 +1,7 @@
 // The image readers over outside bytes: the input is decoded as a BMP, a
-// PNG and the tool's TGA. Each image read is then taken where a texture
+// PNG and a TGA, and read once more as the file "fuzz.tga" through the kit's
+// own image reading with the formats registered as the older game builds
+// register them (TGA first, then BMP and PNG), from the host's memory store. Each image read is then taken where a texture
 // reader takes it: a raster format chosen, resampled to that size in 32
 // bits, palettised back when it was palettised, and uploaded into a
 // mipmapped raster with automatic levels. Nothing may touch memory outside
@@ -7,17 +9,39 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <fcntl.h>
+
 #include "FuzzCheck.h"
+#include "HostFiles.h"
+#include "HostFs.h"
 #include "ImageTGA.h"
+#include "rwcore.h"
 #include "rwkit.h"
 
 namespace {
 
 bool startKit() {
+  host::fsSetBackend(host::FsBackend::kMemory);
+  host::filesSetDataRoot("/image-fuzz/data");
+  host::filesSetDataOverlay("/image-fuzz/none");
+  host::filesSetWriteRoot("/image-fuzz/write");
+  host::fsMkdirs("/", "image-fuzz/data");
   RwEngineInit(nullptr, 0, 0);
   RwEngineOpen(nullptr);
   RwEngineStart();
+  FUZZ_CHECK(RwImageRegisterImageFormat("tga", ImageReadTGA, nullptr));
+  FUZZ_CHECK(RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr));
+  FUZZ_CHECK(RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr));
+  RwImageSetPath("host0:");
   return true;
+}
+
+// The input as the file fuzz.tga of the data root.
+void writeTgaFile(const uint8_t* data, size_t size) {
+  const int fd = host::fsOpen(host::filesDataRoot(), "fuzz.tga", O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(size == 0 || host::fsWrite(fd, data, size) == static_cast<long long>(size));
+  host::fsClose(fd);
 }
 
 void useImage(RwImage* image) {
@@ -70,5 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     useImage(ImageReadTGAStream(stream));
     RwStreamClose(stream, nullptr);
   }
+  writeTgaFile(data, size);
+  FUZZ_CHECK(RwImageFindFileType("fuzz") != nullptr);
+  useImage(RwImageRead("fuzz.tga"));
   return 0;
 }

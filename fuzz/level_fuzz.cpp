@@ -1,6 +1,8 @@
 // libFuzzer target: the level description files. The input is read as a
 // level's first file (.lvl) and then again as its second (.lv2) over the
-// level the first built, through the game's loader and component factory
+// level the first built (in the older builds' fuzz builds as level 1's two
+// files, chosen by the loader's own selectArchive), through the game's
+// loader and component factory
 // (with the engine's scene geometry, so that no world is loaded). The level
 // is then initialised, its paths are walked and looked up, and what was
 // built must hold together: every zone below the level, every entity in the
@@ -47,6 +49,7 @@
 #include "ParticleSystemFactory.h"
 #include "PathEntity.h"
 #include "PeggedCamera.h"
+#include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
 #include "RWWrapper.h"
 #include "RailCamera.h"
@@ -230,6 +233,9 @@ bool loadPackage() {
   host::filesSetDataRoot(kRoot);
   host::filesSetWriteRoot("/level-fuzz/write");
   FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/fz") == 0);
+#if defined(QUIMBLES_OLDER)
+  FUZZ_CHECK(host::fsMkdirs(kRoot, "levels/dreskflr") == 0);
+#endif
   const std::string path = std::string("object/") + kModel + "/" + kModel + ".dff";
   wadfix::Bytes model;
   for (const auto& file : demoparticles::files())
@@ -281,6 +287,19 @@ void appendZone(std::string& out, Zone* zone) {
   for (ZSListIterator<Zone*> it(zone->getSubZoneList()); !it.isDone(); it.next()) appendZone(out, it.currentItem());
 }
 
+#if defined(QUIMBLES_OLDER)
+// The older builds choose the level file themselves (selectArchive, two
+// passes, the second through SecondPass): the input is written as level 1's
+// two files, levels/dreskflr/dreskflr.lvl and .lv2, which the game's own
+// loader then opens by that build's rules.
+void writeLevelFile(const char* relative, const std::string& text) {
+  const int fd = host::fsOpen(kRoot, relative, O_WRONLY | O_CREAT | O_TRUNC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(host::fsWrite(fd, text.data(), text.size()) == static_cast<long long>(text.size()));
+  FUZZ_CHECK(host::fsClose(fd) == 0);
+}
+#endif
+
 // One input: the text read as both files of a level, which is checked,
 // initialised and stepped, then goes; where it ended goes to `end` when
 // asked.
@@ -291,9 +310,15 @@ void run(const uint8_t* data, size_t size, std::string* end) {
   ZRandResetForTest();
   frameClock().reset();
   const std::string text(reinterpret_cast<const char*>(data), size);
+#if defined(QUIMBLES_OLDER)
+  writeLevelFile("levels/dreskflr/dreskflr.lvl", text);
+  writeLevelFile("levels/dreskflr/dreskflr.lv2", text);
+  QuimblesLevelLoader loader;
+#else
   leveltext::TextLevelLoader loader;
   loader.setFile(1, text);
   loader.setFile(2, text);
+#endif
   WorldlessFactory factory;
   Level* level = loader.loadLevel(1, factory, nullptr);
   passDone();

@@ -2,7 +2,8 @@
 // writes a world with PVS data, a textured clump with a frame hierarchy, an
 // empty clump, the t12 font, a texture dictionary of the forms texture
 // reading makes, a textured and prelit world with materials and PVS, and a
-// delta-morph animation into the folder.
+// delta-morph animation and a clump of two particle atomics into the
+// folder.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "../tools/wadsmith/DemoCharacters.h"
 #include "RwFontFixture.h"
 #include "rwkit.h"
+#include "rwparticles.h"
 
 namespace {
 
@@ -117,6 +119,31 @@ std::vector<uint8_t> blinkSeed() {
 
 }  // namespace
 
+// A clump of two particle atomics of the particle plug-in, their settings
+// set, on a root frame.
+RpClump* makeParticles() {
+  RpClump* clump = RpClumpCreate();
+  RwFrame* root = RwFrameCreate();
+  RpClumpSetFrame(clump, root);
+  for (int i = 0; i < 2; ++i) {
+    RpMaterial* material = RpMaterialCreate();
+    RpAtomic* a = RpParticlesAtomicCreate(100 + 50 * i, material);
+    RpMaterialDestroy(material);
+    RpParticlesAtomicSetEmitterAngle(a, 20.0f);
+    RpParticlesAtomicSetEmitterSize(a, 30.0f, 10.0f);
+    RpParticlesAtomicSetSize(a, 5.0f, 10.0f, 1.0f);
+    RpParticlesAtomicSetSpeed(a, 100.0f, 200.0f, 0.5f);
+    RpParticlesAtomicSetFlightTime(a, 1.5f);
+    const RwRGBA start{255, 255, 0, 255}, end{0, 0, 255, 0};
+    RpParticlesAtomicSetColors(a, &start, &end);
+    const RwV3d force{0.0f, -98.0f, 0.0f};
+    RpParticlesAtomicSetForce(a, &force);
+    RwFrameAddChild(root, RpAtomicGetFrame(a));
+    RpClumpAddAtomic(clump, a);
+  }
+  return clump;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_rw_seeds <corpus folder>\n");
@@ -137,6 +164,10 @@ int main(int argc, char** argv) {
             rwfixture::writeFile(folder + "/dictionary.dic", dictionarySeed()) &&
             rwfixture::writeFile(folder + "/textured_world.bsp", texturedWorldSeed()) &&
             rwfixture::writeFile(folder + "/blink.dma", blinkSeed());
+  RpClump* particles = makeParticles();
+  ok = ok && rwfixture::writeFile(folder + "/particles.dff",
+                                  streamBytes([&](RwStream* s) { RpClumpStreamWrite(particles, s); }));
+  RpClumpDestroy(particles);
   // The demo's skinned characters (skins, named delta-morph targets).
   for (const auto& file : democharacters::files()) {
     const std::string& path = file.first;

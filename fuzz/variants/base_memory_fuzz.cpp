@@ -10,8 +10,8 @@
 // (as the block's header gives its size) must be the file's; AddressSanitizer
 // stops the run on any byte read outside the block. Last the 3-D font is
 // loaded over sub-base 0 (FETextCharacterBase::LoadFont: a clump read from
-// each item), which must leave the sub-base unloaded and hold no more
-// characters than the set has. Then the data base is closed, which frees
+// each item), which must leave the sub-base unloaded when it loads and hold
+// no more characters than the set has. Then the data base is closed, which frees
 // every block, for the next input.
 #include <fcntl.h>
 
@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (opened == 0) {
     FETextCharacterBase font;
     const bool loaded = font.LoadFont("ch");
-    FUZZ_CHECK(MainBases[0] == nullptr);
+    // A load that went through lets the sub-base go; one that did not (an
+    // empty sub-base, a short read) leaves the slot as the load left it.
+    FUZZ_CHECK(!loaded || MainBases[0] == nullptr);
     FUZZ_CHECK(font.get_List().getNumItems() <= 42);
     FUZZ_CHECK(loaded || font.get_List().getNumItems() == 0);
   }

@@ -14,7 +14,28 @@
 // "vanishes" mid-read is a fault armed on "sceRead"), and records itself in
 // the host call trace.
 //
-// Calls block until done and may be made from any thread.
+// Calls on a descriptor opened without SCE_NOWAIT block until done and may
+// be made from any thread.
+//
+// No-wait descriptors. An open with SCE_NOWAIT gives a descriptor whose every
+// request (the open itself, reads, writes, seeks, the close) only starts:
+// the request then stays executing, and sceIoctl(fd, SCE_FS_EXECUTING, ...)
+// answers 1, until it has been polled that way eeFileIoNoWaitPolls() times
+// (2 by default); the last of those polls finishes it and answers 0.
+//   - open: done before sceOpen returns (a missing file fails at once); the
+//     descriptor is returned and its open request executes.
+//   - read: sceRead answers 0 once the request is accepted; the bytes are
+//     read into the buffer by the poll that finishes the request, so the
+//     buffer must stay valid until then.
+//   - write, seek: done at once (sceLseek answers the new position); the
+//     request executes.
+//   - close: sceClose answers 0; the descriptor stays taken until the poll
+//     that finishes the close, after which sceIoctl on it answers -9.
+// One no-wait request executes at a time on the whole console: a no-wait
+// request made while another is executing is refused with -16 (busy), and
+// nothing happens. Blocking calls on other descriptors still complete at
+// once. Faults are asked for when a request is made, as for blocking calls;
+// "sceIoctl" can be failed too (-5).
 #pragma once
 
 enum {
@@ -24,7 +45,11 @@ enum {
   SCE_APPEND = 0x0100,
   SCE_CREAT = 0x0200,
   SCE_TRUNC = 0x0400,
-  SCE_NOWAIT = 0x8000,  // accepted; every call completes before it returns
+  SCE_NOWAIT = 0x8000,  // the descriptor's requests only start (see above)
+};
+
+enum {
+  SCE_FS_EXECUTING = 1,  // sceIoctl: is the descriptor's request executing?
 };
 
 enum {
@@ -42,6 +67,18 @@ int sceClose(int fd);
 int sceRead(int fd, void* buffer, int size);          // bytes read (0 at the end)
 int sceWrite(int fd, const void* buffer, int size);   // bytes written
 int sceLseek(int fd, int offset, int whence);         // the new position
+// request SCE_FS_EXECUTING: 1 while fd's no-wait request executes, else 0
+// (always 0 for a blocking descriptor); arg is not used. -9 for a descriptor
+// that is not open, -22 for any other request.
+int sceIoctl(int fd, int request, void* arg);
+
+// How many SCE_FS_EXECUTING polls a no-wait request takes (negative counts
+// as 0: it finishes before its call returns).
+constexpr int kEeFileIoDefaultNoWaitPolls = 2;
+void eeFileIoSetNoWaitPolls(int polls);
+int eeFileIoNoWaitPolls();
+// True while a no-wait request executes.
+bool eeFileIoRequestExecuting();
 
 // Resets the console file system. The calls here reach the host's files
 // directly, with no binding to the IOP that could go stale, and the
@@ -53,5 +90,6 @@ int sceFsReset();
 // Closes every descriptor: the IOP rebooted (sceSifRebootIop), and the
 // console's file descriptors are the IOP's handles. Not traced.
 void eeFileIoCloseAll();
-// Closes every descriptor (tests).
+// Closes every descriptor, drops the executing request and sets the no-wait
+// poll count back to its default (tests).
 void eeFileIoResetForTest();

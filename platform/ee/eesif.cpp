@@ -15,6 +15,16 @@ namespace {
 std::atomic<int> g_nextModuleId{0};
 std::atomic<unsigned int> g_nextDmaId{0};
 
+// Transfers that still answer "running": their id and the polls left.
+struct RunningDma {
+  unsigned int id;  // 0: the entry is free
+  int pollsLeft;
+};
+std::mutex g_dmaLock;
+RunningDma g_runningDma[kSifMaxRunningDma];
+int g_nextDmaSlot = 0;
+int g_scriptDmaPolls = 0;
+
 bool aligned64(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 63u) == 0; }
 
 // The module's file name: what follows the last separator of the device
@@ -199,6 +209,15 @@ void eeSifResetHeldForTest() {
   g_rebooting = false;
   g_rpcUp = g_loaderUp = g_heapUp = true;
   g_syncPollsLeft = g_scriptRefusals = g_scriptSyncPolls = 0;
+  std::lock_guard<std::mutex> dmaGuard(g_dmaLock);
+  for (RunningDma& d : g_runningDma) d = RunningDma{0, 0};
+  g_nextDmaSlot = 0;
+  g_scriptDmaPolls = 0;
+}
+
+void eeSifScriptDmaPolls(int polls) {
+  std::lock_guard<std::mutex> guard(g_dmaLock);
+  g_scriptDmaPolls = polls > 0 ? polls : 0;
 }
 
 int sceSifLoadModule(const char* path, int argLength, const char* args) {
@@ -301,10 +320,24 @@ unsigned int sceSifSetDma(SifDmaTransfer_t* transfers, int count) {
   do {
     id = ++g_nextDmaId;
   } while (id == 0);
+  std::lock_guard<std::mutex> guard(g_dmaLock);
+  if (g_scriptDmaPolls > 0) {
+    g_runningDma[g_nextDmaSlot] = RunningDma{id, g_scriptDmaPolls};
+    g_nextDmaSlot = (g_nextDmaSlot + 1) % kSifMaxRunningDma;
+  }
   return id;
 }
 
 int sceSifDmaStat(unsigned int id) {
-  (void)id;
+  if (id == 0) return -1;
+  std::lock_guard<std::mutex> guard(g_dmaLock);
+  for (RunningDma& d : g_runningDma) {
+    if (d.id != id) continue;
+    if (d.pollsLeft > 0) {
+      --d.pollsLeft;
+      return 0;
+    }
+    d = RunningDma{0, 0};
+  }
   return -1;
 }

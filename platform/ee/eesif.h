@@ -167,6 +167,17 @@ struct SifDmaTransfer_t {
 // transfer's size or IOP range is invalid or a reboot is in progress
 // (nothing is copied then).
 unsigned int sceSifSetDma(SifDmaTransfer_t* transfers, int count);
-// Negative once the transfer has completed (always, here); 0 or more while
-// it runs.
+// Negative once the transfer has completed; 0 or more while it runs. The
+// data is in IOP memory when sceSifSetDma returns; a transfer reports itself
+// running for the scripted number of polls (eeSifScriptDmaPolls), by default
+// none, so by default every transfer has completed at once.
 int sceSifDmaStat(unsigned int id);
+
+// ---- DMA script (tests) ------------------------------------------------------
+// Each transfer started from now on answers "running" (0) to its first
+// `polls` calls of sceSifDmaStat and "completed" from then on (0 by default;
+// negative counts as 0). At most kSifMaxRunningDma transfers are tracked:
+// starting one more completes the oldest. eeSifResetHeldForTest sets it
+// back to 0 and completes every transfer.
+constexpr int kSifMaxRunningDma = 16;
+void eeSifScriptDmaPolls(int polls);

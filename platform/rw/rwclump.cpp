@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rwparticlesinternal.h"
 #include "rwworldinternal.h"
 
 namespace rwi {
@@ -236,6 +237,7 @@ RwBool RpAtomicDestroy(RpAtomic* a) {
   rwi::skinAtomicRelease(a);
   if (a->geometry) RpGeometryDestroy(a->geometry);
   rwi::dmorphFreeAtomic(a);
+  rwi::particlesDestroy(a->particles);
   rwi::unmake(a);
   return TRUE;
 }
@@ -314,6 +316,7 @@ RpAtomic* RpAtomicDefaultRender(RpAtomic* a) {
   RWTRACE("RpAtomicDefaultRender", "%s", rwi::tag(a));
   RwCamera* camera = rwi::currentCamera();
   if (!a || !camera) return nullptr;
+  if (a->particles) return rwi::particlesRender(a, camera);
   if (!a->geometry || rwi::drawingSuspended()) return a;
   const RpGeometry* g = a->geometry;
   // Materials as the device sees them (a geometry rarely has many).
@@ -479,6 +482,10 @@ RpClump* RpClumpClone(RpClump* c) {
     a->render = src->render;
     a->ownSphere = src->ownSphere;
     if (src->geometry) RpAtomicSetGeometry(a, src->geometry, 0);
+    if (src->particles && !(a->particles = rwi::particlesCopy(src->particles))) {
+      ok = false;
+      break;
+    }
     for (int f = 0; f < count; ++f)
       if (from[f] == src->frame) RpAtomicSetFrame(a, to[f]);
   }

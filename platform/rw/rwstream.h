@@ -98,6 +98,7 @@ enum RwChunkType : RwUInt32 {
   rwID_PVSDATA = 0x0100,       // potentially visible sets of a world
   rwID_2DFONT = 0x0120,        // a bitmap font of the 2D toolkit
   rwID_SKIN = 0x0116,          // the skin of a geometry (after its material list)
+  rwID_PARTICLES = 0x0118,     // a particle atomic's settings (inside its atomic chunk)
   rwID_DMORPHTARGETS = 0x0122, // a geometry's delta-morph targets (likewise)
   rwID_DMORPHTARGETNAMES = 0x0123,  // the names of those targets (after them)
 };

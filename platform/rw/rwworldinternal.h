@@ -69,6 +69,9 @@ struct RpDMorphTarget {
 
 struct RpSkinGeometry;  // rwskin.cpp
 struct RpSkin;
+namespace rwi {
+struct ParticleData;  // rwparticlesinternal.h
+}
 
 struct RpGeometry {
   rwi::Tag tag;
@@ -119,6 +122,9 @@ struct RpAtomic {
   RwUInt32 numDMorphPlay = 0;
   RpDMorphAtomicCallBack dmorphLoopCallback = nullptr;  // called when a lap ends
   void* dmorphLoopData = nullptr;
+  // A particle atomic's settings and particles (rwparticles.h), owned; null
+  // for any other atomic.
+  rwi::ParticleData* particles = nullptr;
 };
 
 struct RpClump {

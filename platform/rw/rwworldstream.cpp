@@ -3,9 +3,11 @@
 // chunk declares and the stream still holds before they allocate, and
 // release everything they made when a chunk turns out bad.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "rwparticlesinternal.h"
 #include "rwworldinternal.h"
 
 namespace {
@@ -41,6 +43,43 @@ bool writeU16(RwStream* s, RwUInt16 v) {
   return rwi::streamWrite(s, b, 2);
 }
 bool writeHeader(RwStream* s, RwUInt32 type, RwUInt32 size) { return rwi::streamWriteHeader(s, type, size); }
+
+// A particle atomic's settings chunk: particles (0x118) holding a struct of
+// the count and the settings in their order (rwparticlesinternal.h).
+bool writeParticles(RwStream* s, const rwi::ParticleData& d) {
+  const rwi::ParticleSettings& p = d.settings;
+  const RwReal reals[] = {p.emitterAngle, p.emitterWidth, p.emitterLength, p.startSize, p.growth,
+                          p.aspect,       p.minSpeed,     p.maxSpeed,      p.damping,   p.flightTime};
+  bool ok = writeHeader(s, rwID_PARTICLES, 12 + rwi::kParticlesStructSize) &&
+            writeHeader(s, rwID_STRUCT, rwi::kParticlesStructSize) && writeU32(s, static_cast<RwUInt32>(d.count));
+  for (RwReal r : reals) ok = ok && writeF32(s, r);
+  return ok && rwi::streamWrite(s, &p.startColor, 4) && rwi::streamWrite(s, &p.endColor, 4) && writeV3d(s, p.force);
+}
+
+// The settings chunk back: a count of 1 to 65536 and finite settings, the
+// struct exactly its size; null for anything else.
+rwi::ParticleData* readParticles(ChunkReader& atomic) {
+  ChunkReader chunk = atomic.enter(rwID_PARTICLES);
+  ChunkReader r = chunk.enter(rwID_STRUCT);
+  if (!r.ok() || r.left() != rwi::kParticlesStructSize) return nullptr;
+  const RwUInt32 count = r.u32();
+  rwi::ParticleSettings p;
+  RwReal* reals[] = {&p.emitterAngle, &p.emitterWidth, &p.emitterLength, &p.startSize, &p.growth,
+                     &p.aspect,       &p.minSpeed,     &p.maxSpeed,      &p.damping,   &p.flightTime};
+  bool finite = true;
+  for (RwReal* v : reals) {
+    *v = r.f32();
+    finite = finite && std::isfinite(*v);
+  }
+  r.bytes(&p.startColor, 4);
+  r.bytes(&p.endColor, 4);
+  p.force = r.v3d();
+  finite = finite && std::isfinite(p.force.x) && std::isfinite(p.force.y) && std::isfinite(p.force.z);
+  if (!r.ok() || !finite || count < 1 || count > 65536 || !chunk.skipRest()) return nullptr;
+  rwi::ParticleData* d = rwi::particlesCreate(static_cast<RwInt32>(count));
+  if (d) d->settings = p;
+  return d;
+}
 
 }  // namespace
 
@@ -445,7 +484,14 @@ RpClump* RpClumpStreamRead(RwStream* stream) {
     const RwUInt32 frameIndex = ar.u32();
     const RwUInt32 geometryIndex = ar.u32();
     const RwUInt32 flags = ar.u32();
-    ok = ar.ok() && ar.left() == 0 && frameIndex < numFrames && geometryIndex < numGeometries && atomicChunk.skipRest();
+    ok = ar.ok() && ar.left() == 0 && frameIndex < numFrames && geometryIndex < numGeometries;
+    // A particle atomic's settings may follow its struct; nothing else.
+    rwi::ParticleData* particles = nullptr;
+    if (ok && atomicChunk.left() > 0) {
+      particles = readParticles(atomicChunk);
+      ok = particles != nullptr;
+    }
+    ok = ok && atomicChunk.skipRest();
     RpAtomic* atomic = ok ? RpAtomicCreate() : nullptr;
     ok = ok && atomic;
     if (ok) {
@@ -453,7 +499,10 @@ RpClump* RpClumpStreamRead(RwStream* stream) {
       RpAtomicSetFrame(atomic, frames[frameIndex]);
       RpAtomicSetGeometry(atomic, geometries[geometryIndex], 0);
       RpAtomicSetFlags(atomic, flags);
+      atomic->particles = particles;
+      particles = nullptr;
     }
+    rwi::particlesDestroy(particles);
   }
 
   // The atomics hold their own references; frames not yet in the hierarchy
@@ -583,9 +632,11 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream) {
   for (int i = 0; ok && i < numAtomics; ++i) {
     const RpAtomic* a = clump->atomics[i];
     if (!a->geometry) continue;
-    ok = writeHeader(stream, rwID_ATOMIC, 24) && writeHeader(stream, rwID_STRUCT, 12) &&
+    const RwUInt32 particlesSize = a->particles ? 24 + rwi::kParticlesStructSize : 0;
+    ok = writeHeader(stream, rwID_ATOMIC, 24 + particlesSize) && writeHeader(stream, rwID_STRUCT, 12) &&
          writeU32(stream, static_cast<RwUInt32>(a->frame ? indexOfFrame(a->frame) : 0)) &&
          writeU32(stream, static_cast<RwUInt32>(indexOfGeometry(a->geometry))) && writeU32(stream, a->flags);
+    if (ok && a->particles) ok = writeParticles(stream, *a->particles);
   }
   rwi::release(frames);
   rwi::release(geometries);

@@ -17,3 +17,9 @@ class ZVec2 {
 };
 
 static_assert(sizeof(ZVec2) == 8, "ZVec2 is two floats");
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's component-wise sum and difference.
+inline ZVec2 operator+(const ZVec2& a, const ZVec2& b) { return ZVec2(a.x + b.x, a.y + b.y); }
+inline ZVec2 operator-(const ZVec2& a, const ZVec2& b) { return ZVec2(a.x - b.x, a.y - b.y); }
+#endif

@@ -17,6 +17,9 @@
 #include <cstdio>
 
 #include "Base.h"
+#if defined(QUIMBLES_OLDER)
+#include "ImageTGA.h"
+#endif
 #include "DebugMenu.h"
 #include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
@@ -235,6 +238,11 @@ RWWrapper::RWWrapper()
     blueScreen();
   }
 
+#if defined(QUIMBLES_OLDER)
+  // The older builds read TGA textures too, their reader tried first.
+  const bool tga = RwImageRegisterImageFormat("tga", ImageReadTGA, nullptr) != 0;
+  ZASSERT(tga, "tga reader not registered");
+#endif
   const bool bmp = RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr) != 0;
   ZASSERT(bmp, "bmp reader not registered");
   const bool png = RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr) != 0;
@@ -544,6 +552,10 @@ void RWWrapper::setTextureDictionary(int slot, const char* name) {
       dictionary = RwTexDictionaryCreate();
     }
     m_pTextDictionary[slot] = dictionary;
+#if defined(QUIMBLES_OLDER)
+    RwTexDictionaryForAllTextures(dictionary, slot == 0 ? mipmapDictionaryCallback : bilineartexturecallback,
+                                  nullptr);
+#endif
     if (slot == 0) reportStep("Dictionary loading finished");
   }
   RwTexDictionarySetCurrent(m_pTextDictionary[slot]);
@@ -561,15 +573,19 @@ void RWWrapper::saveTextureDictionary(int slot, const char* name) {
   ZASSERT(validSlot(slot), "texture dictionary slot out of range");
   if (!validSlot(slot)) return;
   reportStep("Saving textures");
-  if (!m_pTextDictionary[slot]) return;
-  SRBFilename path = dictionaryPath(slot, name ? name : "");
-  RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.getAsChar());
-  if (!stream) {
-    reportStep("Failed: read only file status.");
-    return;
+  if (m_pTextDictionary[slot]) {
+    SRBFilename path = dictionaryPath(slot, name ? name : "");
+    if (RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.getAsChar())) {
+      RwTexDictionaryStreamWrite(m_pTextDictionary[slot], stream);
+      RwStreamClose(stream, nullptr);
+    } else {
+      reportStep("Failed: read only file status.");
+    }
   }
-  RwTexDictionaryStreamWrite(m_pTextDictionary[slot], stream);
-  RwStreamClose(stream, nullptr);
+#if defined(QUIMBLES_OLDER)
+  if (RwTexDictionary* current = RwTexDictionaryGetCurrent())
+    RwTexDictionaryForAllTextures(current, bilineartexturecallback, nullptr);
+#endif
 }
 
 void RWWrapper::destroyTextureDictionary(int slot) {
@@ -591,6 +607,15 @@ RwTexture* RWWrapper::mipmapDictionaryCallback(RwTexture* texture, void* /*data*
   if (RwTextureGetFilterMode(texture) == rwFILTERNEAREST) RwTextureSetFilterMode(texture, rwFILTERLINEAR);
   return texture;
 }
+
+#if defined(QUIMBLES_OLDER)
+RwTexture* bilineartexturecallback(RwTexture* texture, void* /*data*/) {
+  if (RwTextureGetFilterMode(texture) == rwFILTERNEAREST) RwTextureSetFilterMode(texture, rwFILTERLINEAR);
+  return texture;
+}
+
+void RWWrapper::renderClump(RpClump& clump) { RpClumpRender(&clump); }
+#endif
 
 // ---- the level package ----------------------------------------------------------------------------
 

@@ -114,6 +114,14 @@ int QuimblesVSyncCallback(int cause);
 // itself (an allocation that fails while drawing).
 void RWDrawFatalScreen(host::FatalScreen which, uint8_t r, uint8_t g, uint8_t b);
 
+#if defined(QUIMBLES_OLDER)
+// A callback for the kit's walk over a dictionary (older builds): a
+// point-sampled texture (rwFILTERNEAREST) becomes bilinear
+// (rwFILTERLINEAR); every other mode stays. Answers the texture, so the walk
+// goes on; the data is not read.
+RwTexture* bilineartexturecallback(RwTexture* texture, void* data);
+#endif
+
 // PVS culling, installed as kit callbacks.
 RpWorldSector* PVSWorldSectorRenderCallback(RpWorldSector* sector);
 RpAtomic* InstallPVSRenderCallback(RpAtomic* atomic, void* data);
@@ -159,14 +167,20 @@ class RWWrapper {
   // current one. A slot number outside 0 to 3 fails an assertion and does
   // nothing (null from getTextureDictionary).
   //
-  // Fills the slot unless it is filled, then makes it current.
+  // Fills the slot unless it is filled, then makes it current. In the older
+  // builds a newly filled slot's textures then go through
+  // mipmapDictionaryCallback (the level slot 0) or bilineartexturecallback
+  // (the others).
   void setTextureDictionary(int slot, const char* name);
   // Stores the dictionary only when the slot is empty, then makes the
   // slot's dictionary current.
   void setTextureDictionary(int slot, RwTexDictionary* dictionary);
   // Writes the slot's dictionary to the slot's file (under the write root);
   // "Failed: read only file status." on the loading screen when it cannot be
-  // opened. An empty slot leaves the file as it was.
+  // opened. An empty slot leaves the file as it was. In the older builds the
+  // current dictionary's textures then go through bilineartexturecallback,
+  // whether or not the write succeeded (the file keeps the modes they were
+  // loaded with).
   void saveTextureDictionary(int slot, const char* name);
   // Destroys the slot's dictionary (no current dictionary when it was the
   // current one) and empties the slot.
@@ -220,6 +234,10 @@ class RWWrapper {
   void render2d();
   void end2dRenderUpdate();
   void doRender();
+#if defined(QUIMBLES_OLDER)
+  // Draws the clump (RpClumpRender), for the older builds' entities.
+  void renderClump(RpClump& clump);
+#endif
   void endCustomFog() { m_fogOverrideOn = false; }
 
   // ---- debug drawing ----

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,3 +204,76 @@ TEST_F(EeFileIo, ARebootClosesEveryDescriptorAndTheFileSystemResetKeepsThem) {
 }
 
 }  // namespace
+
+// A no-wait read: accepted at once, executing for the scripted polls, its
+// bytes in the buffer only once the last poll has finished it.
+TEST_F(EeFileIo, NoWaitRequestsExecuteUntilPolled) {
+  struct Case {
+    int polls;
+    int executingAnswers;  // polls that answer 1 before the finishing one
+  };
+  for (const Case c : {Case{2, 1}, Case{1, 0}, Case{4, 3}}) {
+    SCOPED_TRACE(c.polls);
+    eeFileIoSetNoWaitPolls(c.polls);
+    const int fd = sceOpen("host0:sound/bank.bin", SCE_RDONLY | SCE_NOWAIT);
+    ASSERT_EQ(fd, 0);
+    for (int i = 0; i < c.executingAnswers; ++i) EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 1);
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 0);
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 0);  // nothing executes now
+
+    unsigned char buffer[8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    EXPECT_EQ(sceLseek(fd, 4, SCE_SEEK_SET), 4);
+    for (int i = 0; i < c.executingAnswers; ++i) EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 1);
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 0);
+    EXPECT_EQ(sceRead(fd, buffer, 8), 0);
+    for (int i = 0; i < c.executingAnswers; ++i) {
+      EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 1);
+      EXPECT_EQ(buffer[0], 0xEE);  // not there before the request has finished
+    }
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 0);
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(buffer[7], 11);
+
+    // The close keeps the descriptor taken until it has finished.
+    EXPECT_EQ(sceClose(fd), 0);
+    EXPECT_EQ(sceRead(fd, buffer, 1), -9);
+    for (int i = 0; i < c.executingAnswers; ++i) EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 1);
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), 0);
+    EXPECT_EQ(sceIoctl(fd, SCE_FS_EXECUTING, nullptr), -9);
+    EXPECT_FALSE(eeFileIoRequestExecuting());
+  }
+}
+
+// One no-wait request at a time on the whole console; blocking calls go on.
+TEST_F(EeFileIo, OneNoWaitRequestAtATime) {
+  EXPECT_EQ(eeFileIoNoWaitPolls(), kEeFileIoDefaultNoWaitPolls);
+  const int a = sceOpen("host0:sound/bank.bin", SCE_RDONLY | SCE_NOWAIT);
+  ASSERT_EQ(a, 0);
+  EXPECT_TRUE(eeFileIoRequestExecuting());
+  EXPECT_EQ(sceOpen("host0:notes.txt", SCE_RDONLY | SCE_NOWAIT), -16);
+  unsigned char buffer[4] = {};
+  EXPECT_EQ(sceRead(a, buffer, 4), -16);
+  EXPECT_EQ(sceLseek(a, 0, SCE_SEEK_END), -16);
+  EXPECT_EQ(sceClose(a), -16);
+  // A blocking open, read and close complete at once meanwhile.
+  const int b = sceOpen("host0:notes.txt", SCE_RDONLY);
+  ASSERT_EQ(b, 1);
+  EXPECT_EQ(sceRead(b, buffer, 4), 4);
+  EXPECT_EQ(sceIoctl(b, SCE_FS_EXECUTING, nullptr), 0);  // blocking: never executing
+  EXPECT_EQ(sceClose(b), 0);
+  EXPECT_EQ(sceIoctl(a, SCE_FS_EXECUTING, nullptr), 1);
+  EXPECT_EQ(sceIoctl(a, SCE_FS_EXECUTING, nullptr), 0);
+  // Errors of the query itself, and a missing no-wait file failing at once.
+  EXPECT_EQ(sceIoctl(a, 7, nullptr), -22);
+  EXPECT_EQ(sceIoctl(9, SCE_FS_EXECUTING, nullptr), -9);
+  ASSERT_TRUE(host::faultArm("sceIoctl", 1));
+  EXPECT_EQ(sceIoctl(a, SCE_FS_EXECUTING, nullptr), -5);
+  EXPECT_EQ(sceOpen("host0:missing.bin", SCE_RDONLY | SCE_NOWAIT), -2);
+  EXPECT_FALSE(eeFileIoRequestExecuting());
+  // A reset drops the executing request with the descriptors.
+  EXPECT_EQ(sceRead(a, buffer, 4), 0);
+  eeFileIoResetForTest();
+  EXPECT_FALSE(eeFileIoRequestExecuting());
+  EXPECT_EQ(sceIoctl(a, SCE_FS_EXECUTING, nullptr), -9);
+}

@@ -289,4 +289,32 @@ TEST_F(SifTest, DmaCopiesIntoIopMemoryOrNothing) {
   EXPECT_EQ(iopMemoryPointer(0xFFFFFFF0u, 32), nullptr);
 }
 
+// A scripted transfer answers "running" to its first polls, each transfer
+// counting its own; the oldest of too many is counted completed.
+TEST_F(SifTest, DmaRunsForTheScriptedPolls) {
+  const uint32_t block = sceSifAllocIopHeap(64);
+  ASSERT_NE(block, 0u);
+  alignas(64) uint8_t source[64] = {1, 2, 3};
+  SifDmaTransfer_t t = {source, block, 64, 0};
+  eeSifScriptDmaPolls(2);
+  const unsigned first = sceSifSetDma(&t, 1);
+  const unsigned second = sceSifSetDma(&t, 1);
+  EXPECT_GE(sceSifDmaStat(first), 0);
+  EXPECT_GE(sceSifDmaStat(second), 0);
+  EXPECT_GE(sceSifDmaStat(first), 0);
+  EXPECT_LT(sceSifDmaStat(first), 0);
+  EXPECT_LT(sceSifDmaStat(first), 0);
+  EXPECT_GE(sceSifDmaStat(second), 0);
+  EXPECT_LT(sceSifDmaStat(second), 0);
+  EXPECT_LT(sceSifDmaStat(0), 0);
+
+  unsigned ids[kSifMaxRunningDma + 1];
+  for (unsigned& id : ids) id = sceSifSetDma(&t, 1);
+  EXPECT_LT(sceSifDmaStat(ids[0]), 0);  // pushed out by the last one
+  EXPECT_GE(sceSifDmaStat(ids[kSifMaxRunningDma]), 0);
+  eeSifResetHeldForTest();
+  EXPECT_LT(sceSifDmaStat(ids[kSifMaxRunningDma]), 0);
+  EXPECT_LT(sceSifDmaStat(sceSifSetDma(&t, 1)), 0);  // the script is back to none
+}
+
 }  // namespace

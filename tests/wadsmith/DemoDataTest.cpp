@@ -1,6 +1,6 @@
 // The bundled demo data is what its generator writes: the generator is run
-// into a fresh folder and every file it writes must equal the committed one
-// byte for byte.
+// into fresh folders and every file it writes must equal the committed one
+// byte for byte (data/demo, and the variants' overlays in data/variants).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -32,18 +32,17 @@ void listFiles(const std::string& root, const std::string& relative, std::vector
   closedir(dir);
 }
 
-TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
-  wadfix::TempTree tree;
-  const std::string command = std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + tree.root() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+// Every file the generator wrote under `tree` equals the one of the same
+// path under `committedRoot`.
+void expectCommitted(const wadfix::TempTree& tree, const std::string& committedRoot) {
   std::vector<std::string> written;
   listFiles(tree.root(), "", written);
   ASSERT_FALSE(written.empty());
   for (const std::string& path : written) {
     SCOPED_TRACE(path);
-    const std::string committed = std::string(QUIMBLES_DEMO_DATA) + "/" + path;
+    const std::string committed = committedRoot + "/" + path;
     struct stat info;
-    ASSERT_EQ(stat(committed.c_str(), &info), 0) << "not in data/demo";
+    ASSERT_EQ(stat(committed.c_str(), &info), 0) << "not in " << committedRoot;
     const wadfix::Bytes generated = tree.read(path);
     wadfix::Bytes stored(static_cast<size_t>(info.st_size));
     std::FILE* file = std::fopen(committed.c_str(), "rb");
@@ -51,7 +50,89 @@ TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
     const size_t read = stored.empty() ? 0 : std::fread(stored.data(), 1, stored.size(), file);
     std::fclose(file);
     EXPECT_EQ(read, stored.size());
-    EXPECT_TRUE(generated == stored) << "differs from data/demo";
+    EXPECT_TRUE(generated == stored) << "differs from " << committedRoot;
+  }
+}
+
+TEST(DemoData, TheGeneratorReproducesTheCommittedFiles) {
+  wadfix::TempTree tree, variants;
+  const std::string command =
+      std::string("'") + MAKE_DEMO_LEVEL_PROGRAM + "' '" + tree.root() + "' '" + variants.root() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  expectCommitted(tree, QUIMBLES_DEMO_DATA);
+  // The variants' overlays: data/variants, every committed file of which
+  // the generator writes.
+  expectCommitted(variants, std::string(QUIMBLES_DEMO_DATA) + "/../variants");
+  std::vector<std::string> committed;
+  listFiles(std::string(QUIMBLES_DEMO_DATA) + "/../variants", "", committed);
+  for (const std::string& path : committed) {
+    if (path == "README.md") continue;
+    struct stat info;
+    EXPECT_EQ(stat((variants.root() + "/" + path).c_str(), &info), 0) << path << " is committed but not generated";
+  }
+}
+
+// The lines of a committed text file.
+std::vector<std::string> linesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return lines;
+  std::string line;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  std::fclose(file);
+  return lines;
+}
+
+// The older builds' level files are the demo's with the entity-collision
+// bit (0x400) added to the crates' properties, and nothing else changed:
+// the lines that differ, each with the value worked by hand.
+TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
+  struct Change {
+    std::string from, to;
+  };
+  const std::string variants = std::string(QUIMBLES_DEMO_DATA) + "/../variants/";
+  const struct {
+    const char* file;
+    std::vector<Change> changes;
+  } files[] = {
+      {"levels/dreskflr/dreskflr.lvl",
+       {{"          PROPERTIES 4136", "          PROPERTIES 5160"},   // crate01
+        {"          PROPERTIES 8200", "          PROPERTIES 9224"},   // crate03
+        {"          PROPERTIES 24584", "          PROPERTIES 25608"},  // crate04
+        {"            OBJECT { NAME \"crate_alcove\" RESOURCE \"crate\" POSITION -800.0 0.0 800.0 PROPERTIES 8 }",
+         "            OBJECT { NAME \"crate_alcove\" RESOURCE \"crate\" POSITION -800.0 0.0 800.0 PROPERTIES 1032 }"},
+        {"            OBJECT { NAME \"crate_store\" RESOURCE \"crate\" POSITION -1500.0 0.0 100.0 PROPERTIES 8 }",
+         "            OBJECT { NAME \"crate_store\" RESOURCE \"crate\" POSITION -1500.0 0.0 100.0 PROPERTIES 1032 }"}}},
+      {"levels/dreskflr/dreskflr.lv2",
+       {{"        OBJECT { NAME \"crate02\" RESOURCE \"crate\" POSITION -100.0 0.0 -500.0 PROPERTIES 8 }",
+         "        OBJECT { NAME \"crate02\" RESOURCE \"crate\" POSITION -100.0 0.0 -500.0 PROPERTIES 1032 }"},
+        {"        OBJECT { NAME \"crate_office\" RESOURCE \"crate\" POSITION 1600.0 50.0 200.0 PROPERTIES 8 }",
+         "        OBJECT { NAME \"crate_office\" RESOURCE \"crate\" POSITION 1600.0 50.0 200.0 PROPERTIES 1032 }"}}},
+  };
+  for (const char* variant : {"early", "old"}) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(variant) + "/" + f.file);
+      const std::vector<std::string> demo = linesOf(std::string(QUIMBLES_DEMO_DATA) + "/" + f.file);
+      const std::vector<std::string> older = linesOf(variants + variant + "/" + f.file);
+      ASSERT_FALSE(demo.empty());
+      ASSERT_EQ(older.size(), demo.size());
+      std::vector<Change> changes;
+      for (size_t i = 0; i < demo.size(); ++i)
+        if (demo[i] != older[i]) changes.push_back({demo[i], older[i]});
+      ASSERT_EQ(changes.size(), f.changes.size());
+      for (size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].from, f.changes[i].from);
+        EXPECT_EQ(changes[i].to, f.changes[i].to);
+      }
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "DemoFrontEndAssets.h"
 #include "DemoGalleryAssets.h"
 #include "DemoHudAssets.h"
+#include "DemoOlderSignAssets.h"
 #include "DemoTallyAssets.h"
 #include "DemoLoadingAssets.h"
 #include "DemoOptionsAssets.h"
@@ -591,6 +592,7 @@ std::vector<std::pair<std::string, Bytes>> files() {
   out.push_back({"levels/pgarage/textures/car_paint.png", carPaint()});
   out.push_back({"textures/Spltexts.dic", splashDictionary()});
   for (auto& file : demohud::files()) out.push_back(std::move(file));
+  for (auto& file : demoolder::signFiles()) out.push_back(std::move(file));
   for (auto& file : demoloading::files()) out.push_back(std::move(file));
   for (auto& file : demofe::files()) out.push_back(std::move(file));
   for (auto& file : demoscreens::files()) out.push_back(std::move(file));

@@ -5,7 +5,13 @@
 // dictionaries), of the two bonus games' levels "crigwick" and "wumpel",
 // of level 3 "pgarage" and the version file date.inf, under a data folder:
 //
-//   make_demo_level <data folder>      (the committed ones: data/demo)
+//   make_demo_level <data folder> [<variants folder>]
+//                                      (the committed ones: data/demo and
+//                                      data/variants)
+//
+// With a variants folder it also writes there, below <variant>/, the files
+// whose form differs in a variant build (the overlays the variant programs
+// read before the data folder).
 //
 // The model and facial-animation files use the graphics kit's chunk framing
 // (docs/rw-chunks.md); skeletal animations and collision files are in the
@@ -25,7 +31,9 @@
 #include "CollisionWriter.h"
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
+#include "DemoOlderLevelFiles.h"
 #include "DemoObjectAssets.h"
+#include "DemoOlderEditorAssets.h"
 #include "DemoOlderFontAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
@@ -91,7 +99,20 @@ int main(int argc, char** argv) {
   // The variants' overlay files (data/variants/<variant>/), when a folder
   // for them is given.
   const std::string variants = argc == 3 ? argv[2] : std::string();
+  mkdir(root.c_str(), 0755);
   bool ok = true;
+  if (argc == 3) {
+    mkdir(variants.c_str(), 0755);
+    // The older builds' level files (pushable objects with the entity-
+    // collision bit).
+    for (const auto& file : demoolder::levelFiles()) ok &= writeText(variants, file.first, file.second);
+    // The older builds' camera settings and particle editor files.
+    for (const char* variant : {"early", "old"}) {
+      mkdir((variants + "/" + variant).c_str(), 0755);
+      for (const auto& file : demoolder::editorFiles(variant))
+        ok &= writeFile(variants + "/" + variant, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    }
+  }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");
   ok &= writeText(root, "tables/uvtable.txt", "EndOfFileDoNotDelete\n");

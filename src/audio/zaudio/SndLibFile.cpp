@@ -1,5 +1,7 @@
 #include "SndLibFile.h"
 
+#include "ZBuildVariant.h"
+
 namespace ZAudio {
 
 namespace {
@@ -14,6 +16,12 @@ long SndLibFile::getPosition() { return 0; }
 long SndLibFile::getLength() { return 0; }
 
 void SndLibFile::begin(e_SndLibFileOp op) {
+  // The older builds' base records the operation and checks nothing: their
+  // file class parks operations and starts them later from its own poll.
+  if constexpr (ZBuildVariant::kOlder) {
+    m_fileOp = op;
+    return;
+  }
   if (m_fileOp != SNDLIB_FILEOP_NONE) ZAUDIO_REPORT_IN(this, "m_fileOp == SNDLIB_FILEOP_NONE", nullptr, kFile);
   m_fileOp = op;
 }
@@ -25,6 +33,7 @@ void SndLibFile::read(void*, int, e_SndLibFileBufferType) { begin(SNDLIB_FILEOP_
 
 void SndLibFile::open(const char*, e_SndLibFileMode mode) {
   begin(SNDLIB_FILEOP_OPEN);
+  if constexpr (ZBuildVariant::kOlder) return;
   if (!(mode & (SNDLIB_FILE_MODE_READ | SNDLIB_FILE_MODE_WRITE)))
     ZAUDIO_REPORT_IN(this, "mode & (SNDLIB_FILE_MODE_READ | SNDLIB_FILE_MODE_WRITE)", nullptr, kFile);
   if (!(mode <= (SNDLIB_FILE_MODE_READ | SNDLIB_FILE_MODE_WRITE)))

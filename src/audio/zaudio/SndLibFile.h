@@ -4,7 +4,9 @@
 // Results, positions and lengths are 64-bit signed, -1 for failure.
 //
 // At most one operation is pending: starting another first reports
-// "m_fileOp == SNDLIB_FILEOP_NONE". Main thread only.
+// "m_fileOp == SNDLIB_FILEOP_NONE", and an open refuses the read-write mode.
+// The older builds' base only records the kind of each operation (open 1,
+// read 2, both seeks 4, close 5) and checks nothing. Main thread only.
 #pragma once
 #include <cstdint>
 

@@ -147,6 +147,7 @@ class FiniteStateMachine : public AIMessageInterface {
   FSMState* getCurrentState() const { return m_pCurrentState; }
   FSMState* getInitialState() const { return m_pInitialState; }
   int getNumStates() const { return m_StateList.getNumItems(); }
+  const ZSList<FSMState*>& getStateList() const { return m_StateList; }
   int getNumTransitions() const { return m_TransitionList.getNumItems(); }
 
  private:

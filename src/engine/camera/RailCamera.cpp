@@ -192,7 +192,11 @@ void RailCamera::ProcceedCollision() {
     pcs.resetPCS(polygons);
     pcs.processPCS(polygons, sphere, travel);
     if (pcs.size() == 0) break;
+#if defined(QUIMBLES_OLDER)
+    pcs.collide(this, travel);
+#else
     pcs.collide(this, travel, nullptr);
+#endif
     pcs.clear();
   }
   pcs.resetPCS(polygons);

@@ -7,11 +7,20 @@
 #include "DebugMenuMenu.h"
 #include "SRBMemory.h"
 #include "SubSystemCameraAdapter.h"
+#include "ZBuildVariant.h"
 #include "ZController.h"
 #include "ZInputManager.h"
 
-float debug_mode_step = 80.0f;
-float debug_mode_rot_step = 18.0f;
+namespace {
+// The free-fly steps before anything changes them, and the debug lines'
+// upper limit: the older builds fly slower and allow up to 20.
+constexpr float kDefaultStep = ZBuildVariant::kOlder ? 8.0f : 80.0f;
+constexpr float kDefaultRotStep = ZBuildVariant::kOlder ? 4.0f : 18.0f;
+[[maybe_unused]] constexpr float kStepLineMaximum = ZBuildVariant::kOlder ? 20.0f : 120.0f;
+}  // namespace
+
+float debug_mode_step = kDefaultStep;
+float debug_mode_rot_step = kDefaultRotStep;
 
 SubSystemCameraAdapter* SorbelCamera::m_pCameraAdapter = nullptr;
 ZVec3 SorbelCamera::m_TargetVec(0.0f, 140.0f, 0.0f);
@@ -95,13 +104,18 @@ SorbelCamera::SorbelCamera()
       m_bJustStarted(1) {
   m_Position = ZVec3(0.0f, 0.0f, 0.0f);
   if (!m_pCameraAdapter) m_pCameraAdapter = SRB_NEW SubSystemCameraAdapter();
+#if defined(QUIMBLES_OLDER)
+  // The settings file gives the free-fly values their start; later cameras
+  // keep what the first one read (and what the menu changed since).
+  if (!ConfigFileReadDone) readConfigFile();
+#endif
   setTargetVec(0.0f, 140.0f, 0.0f);
 
 #if !defined(ZRELEASE)
   const char* settings = "CAMERA SETTINGS";
   cameradebug::addLine(settings, "debug mode", &m_isDebug);
-  cameradebug::addLine(settings, "debug_mode_step", &debug_mode_step, 1.0f, 120.0f, 0.5f);
-  cameradebug::addLine(settings, "debug_mode_rot_step", &debug_mode_rot_step, 1.0f, 120.0f, 0.5f);
+  cameradebug::addLine(settings, "debug_mode_step", &debug_mode_step, 1.0f, kStepLineMaximum, 0.5f);
+  cameradebug::addLine(settings, "debug_mode_rot_step", &debug_mode_rot_step, 1.0f, kStepLineMaximum, 0.5f);
   cameradebug::addPage(settings, "CAMERA PHYSICS");
   cameradebug::addLine("CAMERA PHYSICS", "Max Vel", &MaxVelocityValue, 0.0f, 100.0f, 0.5f);
   cameradebug::addLine("CAMERA PHYSICS", "Max Accel", &MaxAccelerationValue, 0.0f, 10.0f, 0.02f);
@@ -293,6 +307,9 @@ void SorbelCamera::resetClassStateForTest() {
   MaxAccelerationValue = 16.0f;
   AccelerationKoeffValue = 0.1f;
   ResistanceKoeffValue = 0.8f;
-  debug_mode_step = 80.0f;
-  debug_mode_rot_step = 18.0f;
+  debug_mode_step = kDefaultStep;
+  debug_mode_rot_step = kDefaultRotStep;
+#if defined(QUIMBLES_OLDER)
+  ConfigFileReadDone = false;
+#endif
 }

@@ -36,6 +36,8 @@
 class SubSystemCameraAdapter;
 
 // Free-fly speeds (debug lines "debug_mode_step", "debug_mode_rot_step").
+// The older builds start them at 8.0 and 4.0 and take their values from
+// "Camera.ini" when the first camera is made.
 extern float debug_mode_step;
 extern float debug_mode_rot_step;
 
@@ -96,6 +98,28 @@ class SorbelCamera : public SceneEntity {
   static void setTargetVec(float x, float y, float z) { m_TargetVec.set(x, y, z); }
   static const ZVec3& getTargetVec() { return m_TargetVec; }
   static SubSystemCameraAdapter* getCameraAdapter() { return m_pCameraAdapter; }
+
+#if defined(QUIMBLES_OLDER)
+  // The camera settings file "Camera.ini" at the root of the build's device:
+  // lines of CR LF, each a key found anywhere in the line and its value
+  // after the line's first "=". Sets debug_mode_step (key 6),
+  // debug_mode_rot_step (7) and m_isDebug (8); keys 1 to 5 are recognised
+  // and ignored. A missing file ends the program (status -1): these builds
+  // cannot run without it. Sets ConfigFileReadDone.
+  static void readConfigFile();
+  // The key number of a line (0 for none or for a key without "="; the
+  // last key of the list found in the line wins) and, in *value, where its
+  // value text starts (after the first "="; the line's start otherwise).
+  static int getConfigID(char* line, char** value);
+  // The file has been read in this run.
+  static bool ConfigFileReadDone;
+
+  // Replace one axis of the camera matrix (rows side, up, forward) and pass
+  // it on through the shared adapter.
+  void setForward(const ZVec3& forward);
+  void setSide(const ZVec3& side);
+  void setUp(const ZVec3& up);
+#endif
 
   // Signed pitch from a to b, radians: both folded onto the y-z plane
   // (horizontal length onto z); the inputs are expected to be unit vectors.

@@ -258,13 +258,26 @@ void StandardCamera::ProcceedCollision() {
   for (int step = 0; step < kResolveSteps; ++step) {
     pcs.resetPCS(polygons);
     pcs.processPCS(polygons, *volume, travel);
+#if defined(QUIMBLES_VARIANT_EARLY)
+    // The oldest build's entity test takes a sphere.
+    if (CollisionSphere* sphere = dynamic_cast<CollisionSphere*>(volume)) ecs.processECS(entities, *sphere, travel);
+#else
     ecs.processECS(entities, *volume, travel);
+#endif
     if (pcs.size() > 0) {
+#if defined(QUIMBLES_OLDER)
+      pcs.collide(this, travel);
+#else
       pcs.collide(this, travel, nullptr);
+#endif
       pcs.clear();
       ecs.clear();
     } else if (ecs.size() > 0) {
+#if defined(QUIMBLES_OLDER)
+      ecs.collide(this, travel);
+#else
       ecs.collide(this, travel, nullptr);
+#endif
       ecs.clear();
     } else {
       break;

@@ -62,3 +62,21 @@ extern float MainCameraViewWindow;
 // exists and no item of its text is anywhere in the menu (a second call adds
 // nothing). Empty in the release build, which has no debug menu.
 void test_AddMenuText();
+
+#if defined(QUIMBLES_VARIANT_OLD)
+// The old build reads the page once per game step, right after the camera
+// manager's update. Each value acts only when it differs from the copy last
+// seen (the copies below, false, false, 1.0 at start):
+//   - "Switch to pegged" turned on: the level's entity "PCamera1", when it
+//     is a pegged camera, gets "Torvo" as its subject (none when missing)
+//     and becomes the current camera; turned off: the default camera
+//     returns without a transition. While it stands on, nothing else is
+//     looked at.
+//   - "Switch to rail": the same with "RCamera1", a rail camera.
+//   - with both off, a new "Main ViewWindow" value sets scene 0's camera's
+//     view window (512, 224, the value, the screen's aspect).
+void test_StepMenu();
+extern bool SwitchToPeggedCamera_;
+extern bool SwitchToRailCamera_;
+extern float MainCameraViewWindow_;
+#endif

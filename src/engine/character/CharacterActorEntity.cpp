@@ -141,7 +141,11 @@ bool CharacterActorEntity::evolveCollision(const GameTimer& timer) {
     followEntity(m_pBoundingVolume, nullptr, nullptr, nullptr);
   else
     followEntity(m_pBoundingVolume, &m_Position, &m_Rotation, &m_Scale);
+#if defined(QUIMBLES_OLDER)
+  m_pMovementResolver->move(m_Vel, timer.getDeltaSeconds());
+#else
   m_pMovementResolver->move(m_Vel, timer.getDeltaSeconds(), false);
+#endif
   followEntity(m_pBoundingVolume, nullptr, nullptr, nullptr);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "CollisionBoxOriented.h"
 
+#include "ZCore.h"
+
 #include "CollisionBoxAxisAligned.h"
 #include "CollisionDrawing.h"
 #include "CollisionSphere.h"
@@ -102,3 +104,14 @@ void CollisionBoxOriented::render() {
   const ZVec3 half = m_pParentScale ? times(m_BoundingVector, *m_pParentScale) : m_BoundingVector;
   collisiondrawing::drawTurnedBox(getGlobalPosition(), half, axes);
 }
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool CollisionBoxOriented::isIntersectingSphere(const CollisionSphere&) {
+  if (ZCore::failAssert("0", "CollisionBoxOriented::isIntersectingSphere - This function has not yet been implemented\n",
+                        "CollisionBoxOriented.cpp", 38))
+    ZCore::trap();
+  return false;
+}
+
+bool CollisionBoxOriented::isIntersecting(const CollisionSphere&) { return false; }
+#endif

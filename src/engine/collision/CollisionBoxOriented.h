@@ -31,6 +31,14 @@ class CollisionBoxOriented : public HierarchicalCollisionPrimitive {
   bool IsIntersecting(CollisionSphere& sphere, bool fill_info) override;
   // The other volume's class chooses the pair; another oriented box: false.
   bool IsIntersecting(HierarchicalCollisionPrimitive& primitive, bool fill_info) override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's two sphere queries, unfinished there and called by
+  // nothing: isIntersectingSphere reports itself through the assertion
+  // mechanism (expression "0", CollisionBoxOriented.cpp line 38) and
+  // answers false; isIntersecting answers false.
+  virtual bool isIntersectingSphere(const CollisionSphere& sphere);
+  virtual bool isIntersecting(const CollisionSphere& sphere);
+#endif
   // Turns the box in its own frame by `rotation` when given, then moves it
   // (and its children) by travel.
   void movePrimitive(ZVec3& travel, ZMatrix4* rotation) override;

@@ -63,7 +63,9 @@ PlanarCollisionResolve* CollisionPrimitive::getCollisionResolve() {
   record->setCollisionPoint(m_CollisionPoint);
   record->setCollisionValue(m_CollisionValue);
   record->setCollisionPriority(m_CollisionPriority);
+#if !defined(QUIMBLES_OLDER)
   record->setpPlanar(this);
+#endif
   return record;
 }
 
@@ -74,6 +76,10 @@ PlanarCollisionResolve* CollisionPrimitive::getCollisionResolve() {
 PlanarCollisionPrimitive::PlanarCollisionPrimitive() : m_Normal(0.0f, 0.0f, 0.0f), m_NumVertices(0) {}
 
 PlanarCollisionPrimitive::~PlanarCollisionPrimitive() {}
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool PlanarCollisionPrimitive::contains(const ZVec3&) const { return false; }
+#endif
 
 void PlanarCollisionPrimitive::getNearestPoint(ZVec3&, const ZVec3&) const {}
 
@@ -125,12 +131,22 @@ void CollisionPlane::getRayPlaneIntersectionPoint(ZVec3& result, float& t, const
 // ---- the records -----------------------------------------------------------------------------
 
 PlanarCollisionResolve::PlanarCollisionResolve()
+#if defined(QUIMBLES_OLDER)
+    : m_Type(0),
+      m_CollisionValue(0.0f),
+      m_CollisionNormal(0.0f, 0.0f, 0.0f),
+      m_CollisionPoint(0.0f, 0.0f, 0.0f),
+      m_CollisionPriority(CollisionPrimitive::kUntestedPriority) {
+}
+#else
     : m_CollisionValue(0.0f),
       m_CollisionNormal(0.0f, 0.0f, 0.0f),
       m_CollisionPoint(0.0f, 0.0f, 0.0f),
       m_CollisionPriority(CollisionPrimitive::kUntestedPriority),
       m_pPlanar(nullptr),
-      m_Type(0) {}
+      m_Type(0) {
+}
+#endif
 
 PlanarCollisionResolve& PlanarCollisionResolve::operator=(const PlanarCollisionResolve& other) {
   m_CollisionValue = other.m_CollisionValue;
@@ -138,7 +154,9 @@ PlanarCollisionResolve& PlanarCollisionResolve::operator=(const PlanarCollisionR
   m_CollisionNormal = other.m_CollisionNormal;
   m_CollisionPriority = other.m_CollisionPriority;
   m_Type = other.m_Type;
+#if !defined(QUIMBLES_OLDER)
   m_pPlanar = other.m_pPlanar;
+#endif
   return *this;
 }
 
@@ -159,8 +177,11 @@ EntityCollisionResolve::EntityCollisionResolve()
     : m_CollisionValue(0.0f),
       m_CollisionNormal(0.0f, 0.0f, 0.0f),
       m_CollisionPoint(0.0f, 0.0f, 0.0f),
+#if !defined(QUIMBLES_OLDER)
       m_CollisionVelocity(0.0f, 0.0f, 0.0f),
-      m_ColliderEntity(nullptr) {}
+#endif
+      m_ColliderEntity(nullptr) {
+}
 
 EntityCollisionResolve& EntityCollisionResolve::operator=(const EntityCollisionResolve& other) {
   m_CollisionValue = other.m_CollisionValue;

@@ -110,6 +110,11 @@ class PlanarCollisionPrimitive : public CollisionPrimitive {
   // The fraction of the travel at which the sphere moving by travel (its
   // global position is where it ends) first touches the polygon.
   virtual float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const = 0;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's containment query of a polygon; nothing calls it
+  // there. The base contains nothing.
+  virtual bool contains(const ZVec3& point) const;
+#endif
   // The polygon point nearest to point; the base does nothing.
   virtual void getNearestPoint(ZVec3& result, const ZVec3& point) const;
   // Vertex `index`; the base is a programming error (assertion) and answers
@@ -152,7 +157,8 @@ class CollisionPlane : public PlanarCollisionPrimitive {
 };
 
 // One contact of a moving volume with a level polygon. Heap records, owned
-// by the list that holds them.
+// by the list that holds them. The older builds' record (QUIMBLES_OLDER)
+// keeps no polygon: kind, value, normal, point and priority only.
 class PlanarCollisionResolve {
  public:
   // Contact types (getType): what the polygon sets read to tell floors.
@@ -160,20 +166,25 @@ class PlanarCollisionResolve {
 
   PlanarCollisionResolve();
   PlanarCollisionResolve(const PlanarCollisionResolve& other) = delete;
-  // Copies value, point, normal, priority, type and polygon.
+  // Copies value, point, normal, priority, type and polygon (older builds:
+  // no polygon).
   PlanarCollisionResolve& operator=(const PlanarCollisionResolve& other);
 
   float getCollisionValue() const { return m_CollisionValue; }
   ZVec3& getCollisionNormal() { return m_CollisionNormal; }
   ZVec3& getCollisionPoint() { return m_CollisionPoint; }
   int getCollisionPriority() const { return m_CollisionPriority; }
+#if !defined(QUIMBLES_OLDER)
   CollisionPrimitive* getpPlanar() const { return m_pPlanar; }
+#endif
   int getType() const { return m_Type; }
   void setCollisionValue(float value) { m_CollisionValue = value; }
   void setCollisionNormal(const ZVec3& normal) { m_CollisionNormal = normal; }
   void setCollisionPoint(const ZVec3& point) { m_CollisionPoint = point; }
   void setCollisionPriority(int priority) { m_CollisionPriority = priority; }
+#if !defined(QUIMBLES_OLDER)
   void setpPlanar(CollisionPrimitive* planar) { m_pPlanar = planar; }
+#endif
   void setType(int type) { m_Type = type; }
 
   // A floor under the entity: normal.y > 0.8 and the entity more than 30
@@ -181,15 +192,27 @@ class PlanarCollisionResolve {
   bool isFloorCollision(SceneEntity* entity) const;
 
  private:
+#if defined(QUIMBLES_OLDER)
+  int m_Type;                     // 0 until a type is assigned
+  float m_CollisionValue;
+  ZVec3 m_CollisionNormal;
+  ZVec3 m_CollisionPoint;
+  int m_CollisionPriority;
+#else
   float m_CollisionValue;
   ZVec3 m_CollisionNormal;
   ZVec3 m_CollisionPoint;
   int m_CollisionPriority;
   CollisionPrimitive* m_pPlanar;  // not owned
   int m_Type;                     // 0 until a type is assigned
+#endif
 };
+#if defined(QUIMBLES_OLDER)
+static_assert(sizeof(PlanarCollisionResolve) == 36, "the older polygon record: kind, value, normal, point, priority");
+#endif
 
-// One contact of a moving volume with another entity.
+// One contact of a moving volume with another entity. The older builds'
+// record (QUIMBLES_OLDER) carries no velocity.
 class EntityCollisionResolve {
  public:
   // Every field starts at zero (the maker fills them).
@@ -201,12 +224,16 @@ class EntityCollisionResolve {
   float getCollisionValue() const { return m_CollisionValue; }
   ZVec3& getCollisionNormal() { return m_CollisionNormal; }
   ZVec3& getCollisionPoint() { return m_CollisionPoint; }
+#if !defined(QUIMBLES_OLDER)
   ZVec3& getCollisionVelocity() { return m_CollisionVelocity; }
+#endif
   SceneEntity* getEntity() const { return m_ColliderEntity; }
   void setCollisionValue(float value) { m_CollisionValue = value; }
   void setCollisionNormal(const ZVec3& normal) { m_CollisionNormal = normal; }
   void setCollisionPoint(const ZVec3& point) { m_CollisionPoint = point; }
+#if !defined(QUIMBLES_OLDER)
   void setCollisionVelocity(const ZVec3& velocity) { m_CollisionVelocity = velocity; }
+#endif
   void setEntity(SceneEntity* entity) { m_ColliderEntity = entity; }
 
   // As PlanarCollisionResolve::isFloorCollision.
@@ -216,6 +243,12 @@ class EntityCollisionResolve {
   float m_CollisionValue;
   ZVec3 m_CollisionNormal;
   ZVec3 m_CollisionPoint;
+#if !defined(QUIMBLES_OLDER)
   ZVec3 m_CollisionVelocity;
+#endif
   SceneEntity* m_ColliderEntity;  // not owned
 };
+#if defined(QUIMBLES_OLDER)
+static_assert(sizeof(EntityCollisionResolve) == 28 + 4 + sizeof(void*),
+              "the older entity record: value, normal, point, collider");
+#endif

@@ -1,5 +1,7 @@
 #include "CollisionQuad.h"
 
+#include "ZCore.h"
+
 #include "CollisionDrawing.h"
 #include "CollisionPolygonMath.h"
 #include "CollisionRay.h"
@@ -108,3 +110,13 @@ void CollisionQuad::getNearestSide(LineSegment3D& side, const ZVec3& point) cons
   side.setStart(m_Verts[edge]);
   side.setEnd(m_Verts[(edge + 1) % 4]);
 }
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool CollisionQuad::contains(const ZVec3&) const {
+  // Reported as that build reports it, wherever this file's own lines are.
+  if (ZCore::failAssert("0", "this function is currently not working and has not yet been debugged\n",
+                        "CollisionQuad.cpp", 181))
+    ZCore::trap();
+  return false;
+}
+#endif

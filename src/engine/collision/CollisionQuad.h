@@ -27,6 +27,12 @@ class CollisionQuad : public PlanarCollisionPrimitive {
   bool IsIntersecting(CollisionSphere& sphere, bool fill_info) override;
 
   void makeCollisionPlane(CollisionPlane& plane) const override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's unfinished containment query: reports itself through
+  // the assertion mechanism (expression "0", CollisionQuad.cpp line 181) on
+  // every call and answers false; nothing calls it.
+  bool contains(const ZVec3& point) const override;
+#endif
   float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const override;
   // No range check: 0 to 3.
   const ZVec3& getVertex(unsigned int index) const override { return m_Verts[index]; }

@@ -28,6 +28,10 @@ class CollisionTriangle : public PlanarCollisionPrimitive {
   bool IsIntersecting(CollisionSphere& sphere, bool fill_info) override;
 
   void makeCollisionPlane(CollisionPlane& plane) const override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's containment query: always true (nothing calls it).
+  bool contains(const ZVec3&) const override { return true; }
+#endif
   float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const override;
   // Does nothing: the result is left as it was.
   void getNearestPoint(ZVec3& result, const ZVec3& point) const override;

@@ -9,6 +9,7 @@
 #include "SceneEntity.h"
 #include "ZCore.h"
 
+#if !defined(QUIMBLES_OLDER)
 namespace {
 
 // Profiler slot of the entity set.
@@ -21,6 +22,7 @@ constexpr float kBounce = 1.8f;
 constexpr int kKickInterval = 9;
 
 }  // namespace
+#endif
 
 EntityCollisionSet::EntityCollisionSet() : m_List(nullptr), m_pSubject(nullptr) {}
 
@@ -40,6 +42,7 @@ void EntityCollisionSet::insert(EntityCollisionResolve* record) {
   m_List.insertItem(record);
 }
 
+#if !defined(QUIMBLES_OLDER)
 void EntityCollisionSet::processECS(ZSList<SceneEntity*>& pcs, HierarchicalCollisionPrimitive& sphere,
                                     const ZVec3& travel) {
   VexStartTimer(kEntityTimer);
@@ -128,6 +131,8 @@ bool EntityCollisionSet::collide(SceneEntity* obj, ZVec3& travel, ZVec3* new_vel
   VexStopTimer(kEntityTimer);
   return floor;
 }
+
+#endif  // !QUIMBLES_OLDER
 
 void EntityCollisionSet::clear() {
   EntityCollisionResolve* record = nullptr;

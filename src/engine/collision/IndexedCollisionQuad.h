@@ -22,6 +22,10 @@ class IndexedCollisionQuad : public PlanarCollisionPrimitive {
   bool IsIntersecting(CollisionSphere& sphere, bool fill_info) override;
 
   void makeCollisionPlane(CollisionPlane& plane) const override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's containment query: always false (nothing calls it).
+  bool contains(const ZVec3&) const override { return false; }
+#endif
   float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const override;
   const ZVec3& getVertex(unsigned int index) const override { return *(*m_pVertexArray)[static_cast<int>(m_Verts[index])]; }
   void getRayPlaneIntersectionPoint(ZVec3& result, float& t, const CollisionRay& ray) const override;

@@ -40,6 +40,10 @@ class IndexedCollisionTriangle : public PlanarCollisionPrimitive {
   bool IsIntersecting(CollisionSphere& sphere, bool fill_info) override;
 
   void makeCollisionPlane(CollisionPlane& plane) const override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's containment query: always false (nothing calls it).
+  bool contains(const ZVec3&) const override { return false; }
+#endif
   float getCollisionTime(const CollisionSphere& sphere, const ZVec3& travel) const override;
   // The shared vertex; the indices were checked when they were set.
   const ZVec3& getVertex(unsigned int index) const override { return *(*m_pVertexArray)[static_cast<int>(m_Verts[index])]; }

@@ -9,6 +9,7 @@
 #include "SceneEntity.h"
 #include "ZCore.h"
 
+#if !defined(QUIMBLES_OLDER)
 namespace {
 
 // Profiler slot of the polygon set.
@@ -21,6 +22,7 @@ constexpr int kFacePriority = 0;
 constexpr int kUntestedPriority = 10;
 
 }  // namespace
+#endif
 
 PlanarCollisionSet::PlanarCollisionSet() : m_List(nullptr) {}
 
@@ -40,6 +42,7 @@ void PlanarCollisionSet::insert(PlanarCollisionResolve* record) {
   m_List.insertItem(record);
 }
 
+#if !defined(QUIMBLES_OLDER)
 void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
                                     const ZVec3& travel) {
   VexStartTimer(kPlanarTimer);
@@ -98,9 +101,11 @@ bool PlanarCollisionSet::collide(SceneEntity* obj, ZVec3& travel, ZVec3* new_vel
   return floor;
 }
 
+#endif  // !QUIMBLES_OLDER
+
 void PlanarCollisionSet::resetPCS(ZSList<PlanarCollisionPrimitive*>& pcs) {
   ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
-  for (it.first(); !it.isDone(); it.next()) it.currentItem()->setCollisionPriority(kUntestedPriority);
+  for (it.first(); !it.isDone(); it.next()) it.currentItem()->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
 }
 
 void PlanarCollisionSet::clear() {

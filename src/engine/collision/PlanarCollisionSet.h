@@ -18,6 +18,13 @@
 // passes one): it is given the step's travel for the swept polygon tests. A
 // volume of another kind is tested without travel.
 //
+// The older builds (QUIMBLES_OLDER) have earlier forms
+// (PlanarCollisionSetOlder.cpp, EntityCollisionSetOlder.cpp): no velocity
+// is bent, the floor answer is the record's kind (floor), every push-out is
+// 1.1 times the depth, no polygon is marked or stored, and the oldest build
+// tests a sphere of the volume's size in place of the volume and pushes the
+// entity's bounding volume instead of the entity.
+//
 // A set owns its records. Main thread only; one set's operations never
 // nest.
 #pragma once
@@ -38,15 +45,31 @@ class PlanarCollisionSet {
   PlanarCollisionSet(const PlanarCollisionSet&) = delete;
   PlanarCollisionSet& operator=(const PlanarCollisionSet&) = delete;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Tests a sphere at the volume's place, of the volume's size and with the
+  // travel, against each candidate and adds a record per contact.
+  void processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, const HierarchicalCollisionPrimitive& sphere,
+                  const ZVec3& travel);
+#else
   // Tests the volume against each candidate (marking it for the collision
   // debug view) and adds a record per contact.
   void processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
                   const ZVec3& travel);
+#endif
+#if defined(QUIMBLES_OLDER)
+  // Applies the first face record (priority 0), or else the first edge or
+  // vertex record: the push is the normal times 1.1 times the depth, added
+  // to `travel` and to the entity's position (the oldest build: to its
+  // bounding volume's position); a copy goes to the entity's resolver. True
+  // when the applied face record is of the floor kind.
+  bool collide(SceneEntity* obj, ZVec3& travel);
+#else
   // Applies the first face record, or else the first edge or vertex record:
   // the entity moves out by the normal times 1.1 times the depth, the push
   // is added to `travel`, a face contact bends `new_vel` (when given). True
   // when the record is a floor for the entity.
   bool collide(SceneEntity* obj, ZVec3& travel, ZVec3* new_vel);
+#endif
   // Marks every candidate polygon untested (priority 10).
   void resetPCS(ZSList<PlanarCollisionPrimitive*>& pcs);
   void clear();

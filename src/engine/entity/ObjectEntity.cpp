@@ -251,7 +251,12 @@ bool ObjectEntity::evolveCollision(const GameTimer& timer) {
   m_pBoundingVolume->setpParentPosition(&m_Position);
   m_pBoundingVolume->setpParentRotation(&m_Rotation);
   m_pBoundingVolume->setpParentScale(&m_Scale);
+#if defined(QUIMBLES_OLDER)
+  // The older builds move the player only: an object keeps its place.
+  m_pMovementResolver->move(m_Vel, timer.getDeltaSeconds());
+#else
   m_pMovementResolver->move(m_Vel, timer.getDeltaSeconds(), true);
+#endif
   m_pBoundingVolume->setpParentPosition(nullptr);
   m_pBoundingVolume->setpParentRotation(nullptr);
   m_pBoundingVolume->setpParentScale(nullptr);

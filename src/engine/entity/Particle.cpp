@@ -7,7 +7,11 @@
 Particle::Particle()
     : m_Position(0.0f, 0.0f, 0.0f),
       m_Velocity(0.0f, 0.0f, 0.0f),
+#if defined(QUIMBLES_OLDER)
+      m_LifeStartTime(0.0f),
+#else
       m_LifeTimeUsed(0.0f),
+#endif
       m_LifeSpan(0.0f),
       m_LastTime(0.0f),
       m_CurrentT(0.0f),
@@ -21,7 +25,11 @@ Particle::~Particle() {}
 Particle& Particle::operator=(const Particle& other) {
   m_Position = other.m_Position;
   m_Velocity = other.m_Velocity;
+#if defined(QUIMBLES_OLDER)
+  m_LifeStartTime = other.m_LifeStartTime;
+#else
   m_LifeTimeUsed = other.m_LifeTimeUsed;
+#endif
   m_LifeSpan = other.m_LifeSpan;
   m_pSystem = other.m_pSystem;
   m_ColorBegin = other.m_ColorBegin;
@@ -38,12 +46,25 @@ void Particle::interpolate(ZColor& out, const ZColor& begin, const ZColor& end, 
   }
 }
 
+#if defined(QUIMBLES_OLDER)
+bool Particle::evolve(const GameTimer& timer) {
+  const float now = timer.getSeconds();
+  const float dt = now - m_LastTime;
+  m_LastTime = now;
+  return advance(dt, m_LifeSpan == 0.0f ? 0.5f : (now - m_LifeStartTime) / m_LifeSpan);
+}
+#else
 bool Particle::evolve(const GameTimer& timer) { return evolveStep(timer.getDeltaSeconds()); }
 
 bool Particle::evolveStep(float dt) {
   m_LifeTimeUsed += dt;
+  return advance(dt, m_LifeSpan == 0.0f ? 0.5f : m_LifeTimeUsed / m_LifeSpan);
+}
+#endif
+
+bool Particle::advance(float dt, float t) {
   const float previousT = m_CurrentT;
-  m_CurrentT = m_LifeSpan == 0.0f ? 0.5f : m_LifeTimeUsed / m_LifeSpan;
+  m_CurrentT = t;
   if (!m_pSystem) return false;
   ZVec3 force(0.0f, 0.0f, 0.0f);
   for (ZSListIterator<ParticleForce*> it(m_pSystem->getForceList()); !it.isDone(); it.next())

@@ -10,8 +10,13 @@
 // frees it). Colours are interpolated with T held in 0..1, so a last step
 // past the end never leaves the colour range.
 //
+// The older builds keep a life clock instead of the time lived: emission
+// starts it at the game time (setLifeStartTime), and each evolve takes its
+// step as the game time minus the time of the last update and T as (game
+// time - start) / life span.
+//
 // Assignment copies the particle's state but not its current colour, its
-// life fraction or the reserved time: emission copies the system's
+// life fraction or the last update's time: emission copies the system's
 // prototype particle into a pool particle this way (CopyParticle).
 //
 // The kinds derive their own particle classes and keep them in pools of
@@ -50,9 +55,11 @@ class Particle {
   // and end colours.
   Particle& operator=(const Particle& other);
 
+#if !defined(QUIMBLES_OLDER)
   // The step itself, for the kinds and the system: the base evolution with
   // `dt` seconds.
   bool evolveStep(float dt);
+#endif
 
   void setLifeSpan(float life) { m_LifeSpan = life; }
   float getLifeSpan() const { return m_LifeSpan; }
@@ -63,8 +70,18 @@ class Particle {
   const ZColor& getColorBegin() const { return m_ColorBegin; }
   const ZColor& getColorEnd() const { return m_ColorEnd; }
   const ZColor& getColorCurrent() const { return m_ColorCurrent; }
+#if defined(QUIMBLES_OLDER)
+  // Starts the life clock at game time `seconds` (the last update too).
+  void setLifeStartTime(float seconds) {
+    m_LifeStartTime = seconds;
+    m_LastTime = seconds;
+  }
+  float getLifeStartTime() const { return m_LifeStartTime; }
+  float getLastTime() const { return m_LastTime; }
+#else
   void setLifeStartTime() { m_LifeTimeUsed = 0.0f; }
   float getLifeTimeUsed() const { return m_LifeTimeUsed; }
+#endif
   float getCurrentT() const { return m_CurrentT; }
   // move(velocity x seconds).
   void staggerStartPos(float seconds) { move(m_Velocity * seconds); }
@@ -81,11 +98,20 @@ class Particle {
   static void interpolate(ZColor& out, const ZColor& begin, const ZColor& end, float t);
 
  protected:
+  // Moves the particle by `dt` seconds of its forces and velocity with the
+  // life fraction `t`, recolouring it when t changed; false once t is above
+  // 1 or when it has no system.
+  bool advance(float dt, float t);
+
   ZVec3 m_Position;
   ZVec3 m_Velocity;
+#if defined(QUIMBLES_OLDER)
+  float m_LifeStartTime;  // game time at which the life began
+#else
   float m_LifeTimeUsed;
+#endif
   float m_LifeSpan;
-  float m_LastTime;  // reserved
+  float m_LastTime;  // older builds: game time of the last update; else reserved
   float m_CurrentT;
   ParticleSystemEntity* m_pSystem;
   ZColor m_ColorBegin;

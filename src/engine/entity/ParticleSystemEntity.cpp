@@ -217,7 +217,11 @@ bool ParticleSystemEntity::evolve(const GameTimer& timer) {
       const int left = wholeParticles(m_nParticlesToShoot);
       const float share = due > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(due) : 0.0f;
       particle->staggerStartPos(dt * share);
+#if defined(QUIMBLES_OLDER)
+      particle->setLifeStartTime(timer.getSeconds());
+#else
       particle->setLifeStartTime();
+#endif
       particle->initialize();
       m_ActiveList.insertItem(particle);
       m_nParticlesToShoot -= 1.0f;

@@ -21,6 +21,7 @@
 
 #include "Particle.h"
 #include "ParticleSystemEntity.h"
+#include "ZString.h"
 
 struct RpAtomic;
 struct RpClump;
@@ -91,6 +92,11 @@ class ParticleSystemGeometryEntity : public ParticleSystemEntity {
   bool usesGroundY() const { return m_useGroundY != 0; }
   // Gives the part a pool particle (nothing when the pool is used up).
   void addGeometry(RpAtomic* atomic);
+#if defined(QUIMBLES_OLDER)
+  // The older builds' level reader hands the system's geometry name here;
+  // no geometry is attached by name in these builds, so it is ignored.
+  void addGeometryByName(const ZString& /*name*/) {}
+#endif
   RpClump* getClump() const { return m_pClump; }
 
   static RpAtomic* atomicSetPrototype(RpAtomic* atomic, void* prototype);

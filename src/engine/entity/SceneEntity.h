@@ -43,6 +43,7 @@ class SceneEntityAIInterface;
 class SceneEntityLight;
 class HierarchicalCollisionPrimitive;
 class EntityCollisionResolve;
+class CollisionSphere;
 class InlineScript;
 class SceneEntityMessageHandler;
 class FiniteStateMachine;
@@ -281,7 +282,22 @@ class SceneEntity {
   // A new contact record (the caller deletes it) when `other`, a moving
   // volume of another entity, touches one of this entity's volumes; null
   // when none does or the entity is inactive or has no volume.
-#if defined(QUIMBLES_VARIANT_LATE2)
+#if defined(QUIMBLES_OLDER)
+  // The older builds: only an entity with a bounding volume and the entity
+  // collision bit (0x400) answers, whether or not it is active; an entity
+  // that is not collidable answers with depth 0.
+#endif
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build tests its bounding volume against a probe sphere and
+  // has no trigger touch.
+  EntityCollisionResolve* getEntityCollisionResolve(CollisionSphere& probe);
+#elif defined(QUIMBLES_VARIANT_OLD)
+  // The old build links the bounding volume to the entity (unless bit
+  // 0x100000 is set) and tests it; a collidable entity that misses may
+  // still touch with its trigger volume (a record of depth 0).
+  static constexpr uint32_t PROPERTY_VOLUMES_UNLINKED = 0x100000;
+  EntityCollisionResolve* getEntityCollisionResolve(HierarchicalCollisionPrimitive& other);
+#elif defined(QUIMBLES_VARIANT_LATE2)
   // The concept-art build's entities answer with their bounding and trigger
   // volumes only: it takes no camera flag and never tests the
   // camera-collision volume.

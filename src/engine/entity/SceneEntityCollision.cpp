@@ -75,9 +75,13 @@ class QuerySphere {
 
 // Whether `candidate` answers a contact with the volume; the record is
 // deleted. The normal's y and the contact's y go to the optional outputs.
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool touches(SceneEntity& candidate, CollisionSphere& volume, float* normalY = nullptr, float* pointY = nullptr) {
+#else
 bool touches(SceneEntity& candidate, HierarchicalCollisionPrimitive& volume, float* normalY = nullptr,
              float* pointY = nullptr) {
-#if defined(QUIMBLES_VARIANT_LATE2)
+#endif
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_OLDER)
   EntityCollisionResolve* record = candidate.getEntityCollisionResolve(volume);
 #else
   EntityCollisionResolve* record = candidate.getEntityCollisionResolve(volume, false);
@@ -91,6 +95,59 @@ bool touches(SceneEntity& candidate, HierarchicalCollisionPrimitive& volume, flo
 
 }  // namespace
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's volumes sit in world space; ours follow their entity
+// through the parent links, so the bounding volume is linked to the entity
+// for the test, which places it where that build's volume stood.
+EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(CollisionSphere& probe) {
+  if (!m_pBoundingVolume || !(m_PropertiesBitField & PROPERTY_ENTITY_COLLISION)) return nullptr;
+  attachVolume(*m_pBoundingVolume, &m_Position);
+  const bool hit = m_pBoundingVolume->IsIntersecting(probe, true);
+  EntityCollisionResolve* record = nullptr;
+  if (hit) {
+    record = SRB_NEW EntityCollisionResolve();
+    record->setEntity(this);
+    record->setCollisionValue(m_pBoundingVolume->getCollisionValue());
+    record->setCollisionNormal(m_pBoundingVolume->getCollisionNormal());
+    record->setCollisionPoint(m_pBoundingVolume->getCollisionPoint());
+    if (!m_bCollidable) record->setCollisionValue(0.0f);
+  }
+  detachVolume(*m_pBoundingVolume);
+  return record;
+}
+#elif defined(QUIMBLES_VARIANT_OLD)
+EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(HierarchicalCollisionPrimitive& other) {
+  if (!m_pBoundingVolume || !(m_PropertiesBitField & PROPERTY_ENTITY_COLLISION)) return nullptr;
+  const bool linked = !(m_PropertiesBitField & PROPERTY_VOLUMES_UNLINKED);
+  // The volumes stay linked to the entity afterwards.
+  if (linked) {
+    m_pBoundingVolume->setpParentPosition(&m_Position);
+    m_pBoundingVolume->setpParentRotation(&m_Rotation);
+  }
+  EntityCollisionResolve* record = nullptr;
+  if (m_pBoundingVolume->IsIntersecting(other, true)) {
+    record = SRB_NEW EntityCollisionResolve();
+    record->setEntity(this);
+    record->setCollisionValue(m_pBoundingVolume->getCollisionValue());
+    record->setCollisionNormal(m_pBoundingVolume->getCollisionNormal());
+    record->setCollisionPoint(m_pBoundingVolume->getCollisionPoint());
+    if (!m_bCollidable) record->setCollisionValue(0.0f);
+  }
+  if (m_bCollidable && !record && m_pTriggerVolume) {
+    if (linked) {
+      m_pTriggerVolume->setpParentPosition(&m_Position);
+      m_pTriggerVolume->setpParentRotation(&m_Rotation);
+    }
+    if (m_pTriggerVolume->IsIntersecting(other, false)) {
+      // A touch that never pushes.
+      record = SRB_NEW EntityCollisionResolve();
+      record->setEntity(this);
+      record->setCollisionValue(0.0f);
+    }
+  }
+  return record;
+}
+#else
 #if defined(QUIMBLES_VARIANT_LATE2)
 EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(HierarchicalCollisionPrimitive& other) {
   constexpr bool camera = false;
@@ -140,6 +197,7 @@ EntityCollisionResolve* SceneEntity::getEntityCollisionResolve(HierarchicalColli
   }
   return record;
 }
+#endif  // the older builds' forms
 
 void SceneEntity::checkPathCollision() {
   m_ecs.empty();

@@ -47,6 +47,7 @@
 #include "SRBMemory.h"
 #include "StreamReader.h"
 #include "ZColor.h"
+#include "ZGString.h"
 #include "ZStdLib.h"
 #include "ZVec4.h"
 #include "Zone.h"
@@ -595,7 +596,12 @@ bool LevelLoader::readParticleSystemGeometryEntity(StreamReader& reader, LevelBu
               reject(reader, "RESOURCE name \"%.40s\" is longer than %d characters", text, kResourceNameLength);
               return eFieldBadValue;
             }
+#if defined(QUIMBLES_OLDER)
+            // The older builds attach no geometry by name.
+            system->addGeometryByName(ZGString(text));
+#else
             system->setResourceReference(text);
+#endif
             return eFieldTaken;
           case eGroundY:
             if (!reader.getFloat(value)) {

@@ -2,6 +2,9 @@
 
 #include "SRBMemory.h"
 #include "SndLibFileAFS.h"
+#if defined(QUIMBLES_OLDER)
+#include "SndLibFileSonyPS2.h"
+#endif
 
 namespace {
 bool s_refused = false;
@@ -18,4 +21,12 @@ void Game_SndInterface::allowInstanceForTest() { s_refused = false; }
 Game_SndInterface::Game_SndInterface() {}
 Game_SndInterface::~Game_SndInterface() {}
 
-ZAudio::SndLibFile* Game_SndInterface::allocateFileHandle() { return SRB_NEW SndLibFileAFS; }
+// The older builds read through the console's file I/O; the reference build
+// through the asynchronous file system.
+ZAudio::SndLibFile* Game_SndInterface::allocateFileHandle() {
+#if defined(QUIMBLES_OLDER)
+  return SRB_NEW SndLibFileSonyPS2;
+#else
+  return SRB_NEW SndLibFileAFS;
+#endif
+}

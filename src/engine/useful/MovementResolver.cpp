@@ -7,6 +7,7 @@
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
 #include "DebugMenu.h"
+#include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
 #include "EntityCollisionSet.h"
 #include "HierarchicalCollisionPrimitive.h"
@@ -17,12 +18,14 @@
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
 #include "StandardCamera.h"
+#include "ZBuildVariant.h"
 #include "ZMatrix4.h"
 #include "Zone.h"
 
 bool g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR = false;
 int collisionsInList = 0;
 
+#if !defined(QUIMBLES_OLDER)
 namespace {
 
 const ZVec3 kZero(0.0f, 0.0f, 0.0f);
@@ -55,8 +58,6 @@ constexpr float kHeadOffset = 7.0f;
 constexpr float kCameraRadius = 100.0f;
 constexpr float kCameraNearMargin = 70.0f;
 
-const char* const kDebugLine = "Collision primitives";
-
 // A record whose entity can push: it exists, has a bounding volume and is
 // collidable.
 SceneEntity* solidEntity(EntityCollisionResolve* record) {
@@ -71,26 +72,63 @@ void gatherEntities(ZSList<SceneEntity*>& list, SceneEntity* subject, Zone& zone
 }
 
 }  // namespace
+#endif
+
+namespace {
+const char* const kOptionsMenu = "OPTIONS";
+const char* const kCollisionLine = "Collision primitives";
+
+#if !defined(ZRELEASE)
+// An empty text line (no text, no string shown).
+void addBlankLine(DebugMenuMenu& menu) {
+  DebugMenuItemStr* blank = SRB_NEW DebugMenuItemStr();
+  blank->setDescription("");
+  menu.addItem(blank);
+}
+#endif
+}  // namespace
 
 MovementResolver::MovementResolver()
     : m_pSubject(nullptr),
+#if defined(QUIMBLES_VARIANT_EARLY)
+      m_Gravity(0.0f),
+      m_bAirborne(false),
+      m_bJumping(false),
+      m_bFalling(false),
+      m_AirTravel(0.0f, 0.0f, 0.0f),
+      m_InitialJumpVelocity(0.0f),
+      m_TerminalVelocity(0.0f),
+#endif
       m_MoveSpeed(0.0f, 0.0f, 0.0f),
       m_bPreJump(false),
       m_CollidedEntityList(nullptr),
       m_pCollidedEntityListIterator(nullptr),
       m_CollidedPrimitivesList(nullptr),
       m_pCollidedPrimitivesListIterator(nullptr),
+#if !defined(QUIMBLES_OLDER)
       m_pCabEntity(nullptr),
       m_vPrevCollisionDel(0.0f, 0.0f, 0.0f),
+#endif
       m_pPrevLive(nullptr),
       m_pNextLive(s_pLive) {
   if (s_pLive) s_pLive->m_pPrevLive = this;
   s_pLive = this;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  setGravity(9.8f);
+  setInitialJumpVelocity(7.0f);
+  setTerminalVelocity(180.0f);
+#endif
 #if !defined(ZRELEASE)
   if (DebugMenu* menu = DebugMenu::existingInstance()) {
     DebugMenuMenu* root = menu->get_pMenu();
-    DebugMenuMenu* options = root ? root->findMenu("OPTIONS") : nullptr;
-    if (options && !options->findItem(kDebugLine)) options->addItem(kDebugLine, &collisionsInList, 0, 0, 0);
+    DebugMenuMenu* options = root ? root->findMenu(kOptionsMenu) : nullptr;
+    if (options) {
+      // The oldest build frames the line with empty lines, added again by
+      // every resolver.
+      if constexpr (ZBuildVariant::kEarly) addBlankLine(*options);
+      if (!options->findItem(kCollisionLine)) options->addItem(kCollisionLine, &collisionsInList, 0, 0, 0);
+      if constexpr (ZBuildVariant::kEarly) addBlankLine(*options);
+    }
   }
 #endif
   m_pCollidedEntityListIterator = SRB_NEW ZSListIterator<EntityCollisionResolve*>(m_CollidedEntityList);
@@ -99,7 +137,9 @@ MovementResolver::MovementResolver()
 
 MovementResolver::~MovementResolver() {
   ClearColliders();
+#if !defined(QUIMBLES_OLDER)
   setCab(nullptr);
+#endif
   delete m_pCollidedEntityListIterator;
   delete m_pCollidedPrimitivesListIterator;
   if (m_pPrevLive)
@@ -121,11 +161,13 @@ void MovementResolver::release(SceneEntity* entity) {
   --entity->m_MoverReferences;
 }
 
+#if !defined(QUIMBLES_OLDER)
 void MovementResolver::setCab(SceneEntity* cab) {
   refer(cab);
   release(m_pCabEntity);
   m_pCabEntity = cab;
 }
+#endif
 
 void MovementResolver::deleteRecord(EntityCollisionResolve* record) {
   release(record->getEntity());
@@ -135,7 +177,9 @@ void MovementResolver::deleteRecord(EntityCollisionResolve* record) {
 void MovementResolver::forgetEntity(const SceneEntity* entity) {
   // Once the last reference is gone, no resolver further on names it.
   for (MovementResolver* r = s_pLive; r && entity && entity->m_MoverReferences > 0; r = r->m_pNextLive) {
+#if !defined(QUIMBLES_OLDER)
     if (r->m_pCabEntity == entity) r->setCab(nullptr);
+#endif
     // The cab carries the subject from the contacts of its last move: a
     // contact naming the entity is deleted with it.
     ZSList<EntityCollisionResolve*> kept(nullptr);
@@ -189,6 +233,7 @@ void MovementResolver::ClearColliders() {
   m_pCollidedEntityListIterator->first();
 }
 
+#if !defined(QUIMBLES_OLDER)
 // ---- the cab and the stored contacts ----
 
 SceneEntity* MovementResolver::getCab() {
@@ -467,3 +512,4 @@ void MovementResolver::movePlayer(ZVec3& movement, ZVec3& travel, float time, bo
     if (cameraSphere) cameraSphere->setRadius(stored_cam_radius);
   }
 }
+#endif  // !QUIMBLES_OLDER

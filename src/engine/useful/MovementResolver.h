@@ -39,6 +39,14 @@
 // each entity counts the resolvers' references to it, so that its
 // destructor's forgetEntity walks the resolvers only when one names it.
 //
+// The two older builds (QUIMBLES_OLDER) move the player only, by earlier
+// forms of move: the old build lifts the bounding volume to the feet and
+// pushes it out in up to eight passes, carried by the entity it stood on in
+// its last move (MovementResolverOlder.cpp); the oldest build tests six
+// small spheres over the body and carries jump and fall settings that
+// nothing reads yet (MovementResolverEarly.cpp). Any other subject keeps
+// its place there.
+//
 // Main thread only: the process-wide values below and the octree's query
 // state make moves strictly sequential.
 #pragma once
@@ -59,14 +67,28 @@ extern int collisionsInList;
 
 class MovementResolver {
  public:
+#if defined(QUIMBLES_OLDER)
+  // The only subject the older builds move (compared ignoring case: entity
+  // names are kept in lower case).
+  static constexpr const char* kPlayerName = "Torvo";
+  // Passes of one move; a move that needs them all does not happen.
+  static constexpr int kMaxPasses = 8;
+#else
   // The name of the player character, who moves by the player variant.
   static constexpr const char* kPlayerName = "torvo";
   // Passes of one move.
   static constexpr int kMaxPasses = 12;
+#endif
   // Longest step of one move, seconds.
   static constexpr float kMaxStep = 0.0666667f;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Sets the jump and fall settings (9.8, 7 and 180, each x 100) and adds
+  // the "OPTIONS" lines: an empty line, "Collision primitives" (once), and
+  // another empty line (every resolver).
+#else
   // Registers "Collision primitives" (first resolver, development builds).
+#endif
   MovementResolver();
   // Clears the contacts, then deletes the iterators.
   ~MovementResolver();
@@ -76,11 +98,21 @@ class MovementResolver {
   void setSubject(SceneEntity* subject) { m_pSubject = subject; }
   SceneEntity* getSubject() const { return m_pSubject; }
 
+#if defined(QUIMBLES_OLDER)
+  // One move of the player with the displacement `movement` over `time`
+  // seconds (travel = movement x 100 x time, time at most 1/15 s). Only a
+  // subject named "Torvo" with a bounding volume in a zone with an octree
+  // moves; a floor (or, in the old build, any entity) push-out zeroes
+  // movement.y and sets the collision result. The zone's portals are tested
+  // in every case. Always true.
+  bool move(ZVec3& movement, float time);
+#else
   // One move of the subject with the velocity `movement` over `time`
   // seconds (the displacement is movement x 100 x time); see above. With
   // update_vel the velocity becomes the move's outcome (a step of 0 or less
   // leaves it as it was). Always true.
   bool move(ZVec3& movement, float time, bool update_vel);
+#endif
 
   // File the record at the head of its list, which then owns it; the very
   // record already in the list changes nothing.
@@ -96,6 +128,23 @@ class MovementResolver {
   int getNumPlanarColliders() const { return m_CollidedPrimitivesList.getNumItems(); }
   int getNumEntityColliders() const { return m_CollidedEntityList.getNumItems(); }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // value x 100 into the jump and fall settings.
+  void setGravity(const float& value) { m_Gravity = value * 100.0f; }
+  void setInitialJumpVelocity(const float& value) { m_InitialJumpVelocity = value * 100.0f; }
+  void setTerminalVelocity(const float& value) { m_TerminalVelocity = value * 100.0f; }
+  float getGravity() const { return m_Gravity; }
+  float getInitialJumpVelocity() const { return m_InitialJumpVelocity; }
+  float getTerminalVelocity() const { return m_TerminalVelocity; }
+#elif defined(QUIMBLES_VARIANT_OLD)
+  // The displacement that carries the subject with the entity it stood on
+  // in the last move (the first filed entity contact with a collider and
+  // normal y above 0.8): that entity is evolved for the frame first, its
+  // move and its turn (degrees per frame about x, y and z) carry the
+  // subject, whose rotation turns with it. Zero when there is none.
+  ZVec3 applyCabVelocity(float time);
+#endif
+#if !defined(QUIMBLES_OLDER)
   // The first entity contact whose entity exists, has a bounding volume, is
   // collidable, lies below the subject (normal y above 0.8, contact point
   // below the subject's position); null when none.
@@ -111,6 +160,7 @@ class MovementResolver {
   // frame (the mirrored records of earlier movers); a rolling subject also
   // bends `new_vel` when given.
   void proccessStoredResolvers(ZVec3& travel, ZVec3* new_vel);
+#endif
 
   // An entity going away: every live resolver drops it as its cab and
   // deletes the contacts that name it, so no later move reads it. Called by
@@ -119,29 +169,45 @@ class MovementResolver {
   static void forgetEntity(const SceneEntity* entity);
 
   const ZVec3& getMoveSpeed() const { return m_MoveSpeed; }
+#if !defined(QUIMBLES_OLDER)
   const ZVec3& getPrevCollisionDel() const { return m_vPrevCollisionDel; }
+#endif
 
  private:
   // The entity's count of the resolvers' references to it (null: nothing).
   static void refer(SceneEntity* entity);
   static void release(SceneEntity* entity);
-  // The cab changes: the new one is referred to, the old one released.
-  void setCab(SceneEntity* cab);
   // Takes the record out of the counts, then deletes it.
   static void deleteRecord(EntityCollisionResolve* record);
+#if !defined(QUIMBLES_OLDER)
+  // The cab changes: the new one is referred to, the old one released.
+  void setCab(SceneEntity* cab);
 
   void moveGeneral(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
   void movePlayer(ZVec3& movement, ZVec3& travel, float time, bool update_vel);
+#endif
 
   SceneEntity* m_pSubject;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Jump and fall settings (set at construction; no move reads them).
+  float m_Gravity;
+  bool m_bAirborne;
+  bool m_bJumping;
+  bool m_bFalling;
+  ZVec3 m_AirTravel;
+  float m_InitialJumpVelocity;
+  float m_TerminalVelocity;
+#endif
   ZVec3 m_MoveSpeed;
   bool m_bPreJump;
   ZSList<EntityCollisionResolve*> m_CollidedEntityList;
   ZSListIterator<EntityCollisionResolve*>* m_pCollidedEntityListIterator;
   ZSList<PlanarCollisionResolve*> m_CollidedPrimitivesList;
   ZSListIterator<PlanarCollisionResolve*>* m_pCollidedPrimitivesListIterator;
+#if !defined(QUIMBLES_OLDER)
   SceneEntity* m_pCabEntity;
   ZVec3 m_vPrevCollisionDel;
+#endif
   // The chain of live resolvers (newest first), walked by forgetEntity.
   MovementResolver* m_pPrevLive;
   MovementResolver* m_pNextLive;

@@ -358,6 +358,9 @@ void CAIManager::StopDialog() {
   }
   SRBGameMode::setToNormal();
   m_DialogState = 0;
+#if defined(QUIMBLES_OLDER)
+  RestartMusic();
+#endif
   if (m_ObjectList) {
     if (d.entity1Index >= 0 && d.entity1Index < MAX_OBJECTS) m_ObjectList[d.entity1Index].inDialog = 0;
     if (d.entity2Index >= 0 && d.entity2Index < MAX_OBJECTS) m_ObjectList[d.entity2Index].inDialog = 0;

@@ -20,6 +20,7 @@
 #include "SndLibFile.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZMath.h"
 #include "eesif.h"
@@ -153,6 +154,9 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
     return;
   }
   const MUSIC_TABLE row = m_Music.row(m);
+  // The older builds remember the row, for the music's restart after a
+  // conversation.
+  if constexpr (ZBuildVariant::kOlder) m_lastPlayingMusic_ID = m;
   if (!row.VAMP_Flag()) {
     StartMusicFile(row.Music().text, sd.Volume_Start());
     return;
@@ -173,6 +177,22 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
   m_lastPlayingMusicVol = sd.Volume_Start();
   m_musicActive = true;
 }
+
+#if defined(QUIMBLES_OLDER)
+void CAIManager::RestartMusic() {
+  ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
+  if (!si || m_musicActive || !m_lastPlayingMusic_ID) return;
+  if (m_lastPlayingMusic_ID < 0 || m_lastPlayingMusic_ID >= m_MusicCount) {
+    aiReport("AI: music.txt row %d to restart is not a row of music.txt (%d rows)\n", m_lastPlayingMusic_ID,
+             m_MusicCount);
+    return;
+  }
+  ZAudio::AudioStream_Base* streams = si->m_AudioStream;
+  streams->queueFile(m_Music.row(m_lastPlayingMusic_ID).Music().text, m_MusicHandle, 0, 0, 0, nullptr);
+  streams->setVolume(m_MusicHandle, static_cast<ZAudio::u8>(m_lastPlayingMusicVol));
+  m_musicActive = true;
+}
+#endif
 
 // Function code 27: a fade of the level music to a percentage.
 void CAIManager::SetMusicVolume(int percent) {

@@ -39,12 +39,14 @@ void waitForDisc() {
       std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+#if !defined(QUIMBLES_OLDER)
 // Brings an angle into [0, 2pi] by one turn at most.
 float wrapTurn(float a) {
   if (a > kTwoPi) a -= kTwoPi;
   if (a < 0.0f) a += kTwoPi;
   return a;
 }
+#endif
 
 SorbelCamera* currentCamera() {
   SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
@@ -170,26 +172,60 @@ void CAIManager::AddSoundEntity(SOUND_DESCRIPTION_TABLE sd) {
   ++m_debugNumSoundSlotsUsed;
 }
 
-void CAIManager::CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume,
-                                  int& azimuth) const {
+namespace {
+// The volume of a slot by its squared distance: full within the inner
+// radius, none past the outer, falling with the squared distance between.
+int soundVolume(const SOUND_OBJECT& s, bool& silent) {
   const float outer = static_cast<float>(s.sd.Outer_Radius());
   const float inner = static_cast<float>(s.sd.Inner_Radius());
   const float o2 = outer * outer;
   const float i2 = inner * inner;
   const float d2 = s.Dist;
-  if (d2 > o2) {
-    volume = 0;
+  silent = d2 > o2;
+  if (silent) return 0;
+  if (d2 <= i2) return s.MaxVolume;
+  return static_cast<int>(static_cast<float>(s.MaxVolume) * (o2 - d2) / (o2 - i2));
+}
+}  // namespace
+
+#if defined(QUIMBLES_OLDER)
+float CAIManager::AngleBetweenVectors(const ZVec3& a, const ZVec3& b) {
+  const float la = std::sqrt(a.x * a.x + a.z * a.z);
+  const float lb = std::sqrt(b.x * b.x + b.z * b.z);
+  if (la == 0.0f || lb == 0.0f) return 0.0f;
+  float c = (a.x / la) * (b.x / lb) + (a.z / la) * (b.z / lb);
+  if (c > 1.0f) c = 1.0f;
+  if (c < -1.0f) c = -1.0f;
+  return std::acos(c);
+}
+
+void CAIManager::CalcSoundAzimuth(const ZVec3& listener, const ZVec3& direction, const SOUND_OBJECT& s, int& volume,
+                                  int& azimuth) const {
+  bool silent = false;
+  volume = soundVolume(s, silent);
+  if (silent) {
     azimuth = 0;
     return;
   }
-  if (d2 <= i2)
-    volume = s.MaxVolume;
-  else
-    volume = static_cast<int>(static_cast<float>(s.MaxVolume) * (o2 - d2) / (o2 - i2));
+  ZVec3 toSound(s.Pos.x - listener.x, 0.0f, s.Pos.z - listener.z);
+  const float length = std::sqrt(toSound.x * toSound.x + toSound.z * toSound.z);
+  if (length > 0.0f) toSound = ZVec3(toSound.x / length, 0.0f, toSound.z / length);
+  azimuth = static_cast<int>(359.0f * AngleBetweenVectors(toSound, direction) / kTwoPi);
+}
+#else
+void CAIManager::CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume,
+                                  int& azimuth) const {
+  bool silent = false;
+  volume = soundVolume(s, silent);
+  if (silent) {
+    azimuth = 0;
+    return;
+  }
   const float bearing = std::atan2(s.Pos.x - listener.x, s.Pos.z - listener.z);
   const float a = wrapTurn(heading - bearing);
   azimuth = static_cast<int>(359.0f * a / kTwoPi);
 }
+#endif
 
 namespace {
 void releaseSlot(SOUND_OBJECT& s, int& used) {
@@ -205,7 +241,11 @@ void CAIManager::MonitorSounds() {
   if (!camera) return;
   const ZVec3 listener = camera->getPosition();
   const ZVec3& f = camera->getForward();
-  const float heading = wrapTurn(std::atan2(f.x, f.z));
+#if defined(QUIMBLES_OLDER)
+  const ZVec3 facing = f;  // the older azimuth takes the direction itself
+#else
+  const float facing = wrapTurn(std::atan2(f.x, f.z));
+#endif
   const bool fading = m_soundFade.isFading();
   const float fraction = m_soundFade.m_currentPercent;
 
@@ -224,7 +264,7 @@ void CAIManager::MonitorSounds() {
         continue;
       }
       int v = 0, a = 0;
-      CalcSoundAzimuth(listener, heading, s, v, a);
+      CalcSoundAzimuth(listener, facing, s, v, a);
       if (v != s.Volume || fading) {
         si->setVolume(s.Handle, static_cast<ZAudio::u8>(static_cast<int>(
                                     fraction * static_cast<float>(GameSound::scaleVol(GameSound::SNDTYPE_SFX, v)))));
@@ -236,7 +276,7 @@ void CAIManager::MonitorSounds() {
       }
     } else if (inRange) {
       int v = 0, a = 0;
-      CalcSoundAzimuth(listener, heading, s, v, a);
+      CalcSoundAzimuth(listener, facing, s, v, a);
       if (type == 6 || type == 7) {
         // The speech player registers its one game event (number 0) with the
         // situation as parameter: it needs its event table and a situation
@@ -313,6 +353,9 @@ void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
           material = volume->getCurrentPrimitive()->getProperties();
       }
     }
+#if !defined(QUIMBLES_OLDER)
+    // The older builds' polygon records name no polygon: their floor is an
+    // entity's or concrete.
     if (ZSListIterator<PlanarCollisionResolve*>* it = mr->getCollIterator()) {
       for (it->first(); !it->isDone(); it->next()) {
         PlanarCollisionResolve* r = it->currentItem();
@@ -321,6 +364,7 @@ void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
         break;
       }
     }
+#endif
   }
   const int state = row.Current_State();
   for (int i = 1; i < m_SurfaceSndCount; ++i) {

@@ -484,7 +484,22 @@ class CAIManager {
   // The slot's volume (0..MaxVolume, falling with the squared distance) and
   // azimuth (0..359 degrees, 0 straight ahead) for a listener at `listener`
   // whose heading is `heading` radians.
+#if defined(QUIMBLES_OLDER)
+  // The older builds' form: the listener's direction instead of a heading;
+  // the azimuth is the angle between that direction and the one to the
+  // sound (0 ahead .. 179 behind), so left and right give the same value.
+  void CalcSoundAzimuth(const ZVec3& listener, const ZVec3& direction, const SOUND_OBJECT& s, int& volume,
+                        int& azimuth) const;
+  // The angle (radians, 0..pi) between a and b in the horizontal plane (y
+  // is ignored). Both are normalised first and the cosine is kept within
+  // [-1, 1]; a vector of no horizontal length counts as pointing along a.
+  static float AngleBetweenVectors(const ZVec3& a, const ZVec3& b);
+  // After a conversation: the level music last started, queued again on the
+  // music stream at its volume, when none plays now and one was played.
+  void RestartMusic();
+#else
   void CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume, int& azimuth) const;
+#endif
   // Plays, for every "SNDSURF.txt" row of the row's state, the column of
   // the material the current object's entity last stood on (concrete
   // without a floor contact).

@@ -10,6 +10,62 @@
 // passes).
 #pragma once
 
+#if defined(QUIMBLES_VARIANT_OLD)
+// The older build's form: the HUD's one coin counter, drawn in the 2D pass
+// as a three-digit number ("%03d" at (490, 400), size 0.4, in the big 2D
+// font), with a ghost of the number before it (the count minus one) that
+// swells about its middle, drifts up and fades each time the count rises:
+// its activity runs from 0 to 100 by coin_counter_step per update (17
+// updates with the start values), its size is 0.4 + 0.4 x 0.5 x activity x
+// coin_counter_scale, its alpha 180 - 1.5 x activity. Each rise also queues
+// a HUDCoinObject (newest at the head); from the sixth on the oldest is
+// dropped with "INFO: coin deleted fron the queue", so at most five stay.
+//
+// Main thread only.
+#include "ZSList.h"
+
+class HUDCoinObject;
+
+// Tuning values, on the debug page "HUD MENU".
+extern float coin_counter_scale;    // 0.02: the ghost's growth per activity unit
+extern float coin_counter_step;     // 6: ghost activity per update
+extern float coin_counter_scale_y;  // 0.1: the ghost's rise per unit of its growth
+
+class HUDCoinsContainer {
+ public:
+  static constexpr int kX = 490;
+  static constexpr int kY = 400;
+  static constexpr float kSize = 0.4f;
+  static constexpr int kMaxQueued = 5;
+
+  // Count 0 (no coin object), ghost idle (100), its debug items.
+  HUDCoinsContainer();
+  // Reset, then the queue goes.
+  virtual ~HUDCoinsContainer();
+  HUDCoinsContainer(const HUDCoinsContainer&) = delete;
+  HUDCoinsContainer& operator=(const HUDCoinsContainer&) = delete;
+
+  void setNumCoins(int n);
+  // Steps the coin objects; the ghost moves on.
+  void update();
+  void Render();
+  // Deletes the coin objects; count 0, ghost idle.
+  void Reset();
+
+  int get_numCoins() const { return m_numCoins; }
+  float get_GhostActivity() const { return m_GhostActivity; }
+  int get_numQueued() const { return m_List.getNumItems(); }
+  // The ghost's size and alpha at the current activity.
+  float ghostSize() const;
+  int ghostAlpha() const;
+
+ private:
+  int m_numCoins;
+  ZSList<HUDCoinObject*> m_List;
+  float m_GhostActivity;
+};
+#else
+
 class QuimblesCounterPlate;
 class QuimblesCounterSign;
 
@@ -59,3 +115,4 @@ class HUDCoinsContainer {
   QuimblesCounterSign* m_pButton;
   float m_fTimeLastUpdated;
 };
+#endif

@@ -27,7 +27,12 @@ const char HUDManager::kDictionaryName[] = "HUDtexts";
 namespace {
 
 // Action plates: pad-button id and type (the sign texts follow the type).
+#if defined(QUIMBLES_OLDER)
+// The older builds' speech plate is plate 2, on the cross button.
+const int kPlateButtons[HUDManager::kNumPlates] = {2, 2, 0, 0, 2, 2, 3, 1, 0, 3, 2};
+#else
 const int kPlateButtons[HUDManager::kNumPlates] = {2, 2, 3, 0, 2, 2, 3, 1, 0, 3, 2};
+#endif
 // Pad buttons: pad-button id (type = index).
 const int kButtonIds[HUDManager::kNumButtons] = {0, 3, 1, 2};
 // Counters: hide delay at construction; counters 2 and 3 count to 5.
@@ -48,6 +53,26 @@ HUDLogoAwardObject* makeLogo(const char* model) {
   logo->setWorldID(2);
   logo->Show(false);
   return logo;
+}
+
+// Showing, hiding and the waiting time of a counter; the older build's one
+// coin counter is always drawn and has neither.
+void showCounter(HUDCoinsContainer* counter, bool on) {
+#if defined(QUIMBLES_VARIANT_OLD)
+  (void)counter;
+  (void)on;
+#else
+  counter->Show(on);
+#endif
+}
+
+void setCounterDelay(HUDCoinsContainer* counter, float seconds) {
+#if defined(QUIMBLES_VARIANT_OLD)
+  (void)counter;
+  (void)seconds;
+#else
+  counter->setDelayValue(seconds);
+#endif
 }
 
 template <class T>
@@ -99,13 +124,18 @@ HUDManager::HUDManager()
     m_HUDButtons[i]->set_ButtonID(kButtonIds[i]);
     m_HUDButtons[i]->set_Type(i);
   }
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The older build's HUD counts coins only.
+  if (!m_HUDCoins[0]) m_HUDCoins[0] = SRB_NEW HUDCoinsContainer();
+#else
   for (int i = 0; i < kNumCounters; ++i) {
     if (m_HUDCoins[i]) continue;
     m_HUDCoins[i] = SRB_NEW HUDCoinsContainer();
     m_HUDCoins[i]->set_Type(i);
-    m_HUDCoins[i]->setDelayValue(kCounterDelays[i]);
+    setCounterDelay(m_HUDCoins[i], kCounterDelays[i]);
     if (i >= 2) m_HUDCoins[i]->setNumTotalCoins(kCountedTotal);
   }
+#endif
   m_HUDGuy = SRB_NEW HUDGuy();
   m_HUDHeld = SRB_NEW HUDHeldObject();
   m_HUDTimer = SRB_NEW HUDMouseTimer();
@@ -186,7 +216,7 @@ void HUDManager::setGameMode(int mode) {
   m_iGameMode = mode;
   auto showCounters = [this](bool on) {
     for (HUDCoinsContainer* counter : m_HUDCoins)
-      if (counter) counter->Show(on);
+      if (counter) showCounter(counter, on);
   };
   auto emptyHolder = [this]() {
     if (m_HUDHeld) {
@@ -217,8 +247,8 @@ void HUDManager::setGameMode(int mode) {
       if (m_HUDHeld) m_HUDHeld->Show(true);
       for (int i = 0; i < kNumCounters; ++i) {
         if (!m_HUDCoins[i]) continue;
-        m_HUDCoins[i]->setDelayValue(kPlayDelays[i]);
-        m_HUDCoins[i]->Show(true);
+        setCounterDelay(m_HUDCoins[i], kPlayDelays[i]);
+        showCounter(m_HUDCoins[i], true);
       }
       setHintMode(level == kHintLevel);
       showButtons(true);
@@ -235,19 +265,19 @@ void HUDManager::setGameMode(int mode) {
     case HUD_GAME_MODE_PAUSED:
       if (level >= kFirstBonusLevel && level <= kLastBonusLevel) {
         if (m_HUDCoins[0]) {
-          m_HUDCoins[0]->setDelayValue(-1.0f);
-          m_HUDCoins[0]->Show(true);
+          setCounterDelay(m_HUDCoins[0], -1.0f);
+          showCounter(m_HUDCoins[0], true);
         }
         for (int i = 1; i < kNumCounters; ++i)
-          if (m_HUDCoins[i]) m_HUDCoins[i]->Show(false);
+          if (m_HUDCoins[i]) showCounter(m_HUDCoins[i], false);
       } else {
-        if (m_HUDCoins[0]) m_HUDCoins[0]->Show(false);
+        if (m_HUDCoins[0]) showCounter(m_HUDCoins[0], false);
         if (m_HUDCoins[1]) {
-          m_HUDCoins[1]->setDelayValue(-1.0f);
-          m_HUDCoins[1]->Show(true);
+          setCounterDelay(m_HUDCoins[1], -1.0f);
+          showCounter(m_HUDCoins[1], true);
         }
         for (int i = 2; i < kNumCounters; ++i)
-          if (m_HUDCoins[i]) m_HUDCoins[i]->Show(false);
+          if (m_HUDCoins[i]) showCounter(m_HUDCoins[i], false);
       }
       break;
     case HUD_GAME_MODE_FADING:
@@ -274,12 +304,12 @@ void HUDManager::showSpeech(bool on) {
   if (m_HUDGuy) m_HUDGuy->Show(!on);
   if (m_HUDHeld) m_HUDHeld->Show(!on);
   for (HUDCoinsContainer* counter : m_HUDCoins)
-    if (counter) counter->Show(!on);
+    if (counter) showCounter(counter, !on);
 }
 
 void HUDManager::Show(bool on) {
   for (HUDCoinsContainer* counter : m_HUDCoins)
-    if (counter) counter->Show(on);
+    if (counter) showCounter(counter, on);
   if (m_HUDHeld) m_HUDHeld->Show(on);
   if (!on) {
     if (m_HADVXDAlarm) m_HADVXDAlarm->setMode(0);

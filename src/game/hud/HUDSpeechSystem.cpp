@@ -26,6 +26,9 @@ bool HUDSpeechSystem::setHigh(float h) {
 }
 
 void HUDSpeechSystem::addText(const char* text) {
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.Show(false);
+#endif
   m_Text.set_pText(text);
   m_Bgr.set_bShowScrollUpBar(false);
   m_Bgr.set_bShowScrollDownBar(false);
@@ -49,6 +52,9 @@ void HUDSpeechSystem::Show(bool on) {
     m_Bgr.set_bShowScrollUpBar(false);
     m_Bgr.set_bShowScrollDownBar(false);
     HUDManager::instance()->showSpeech(false);
+#if defined(QUIMBLES_OLDER)
+    m_SpeechButton.Show(false);
+#endif
   }
 }
 
@@ -60,14 +66,23 @@ void HUDSpeechSystem::Step() {
     m_Bgr.set_bShowScrollDownBar(m_Text.get_LinesTotal() - m_Text.get_curStartLine() >= QuimblesHudSpeechText::kWindowLines);
     m_Bgr.set_bShowScrollUpBar(m_Text.get_curStartLine() > 0);
   }
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.Step();
+#endif
 }
 
 void HUDSpeechSystem::Render() {
   m_Bgr.Render();
   if (m_Bgr.is_OnScreen()) m_Text.Render1();
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.Render();
+#endif
 }
 
 void HUDSpeechSystem::Reset() {
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.Reset();
+#endif
   m_Bgr.Reset();
   m_Text.Reset();
   m_Bgr.set_bShowScrollUpBar(false);
@@ -75,14 +90,25 @@ void HUDSpeechSystem::Reset() {
 }
 
 void HUDSpeechSystem::ShowScrollButton() {
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.set_Type(QuimblesHUDSpeechButton::TYPE_PLAY);
+  m_SpeechButton.Show(true);
+#endif
   if (QuimblesHUDActionPlate* plate = HUDManager::instance()->getPlate(kButtonPlate)) plate->ShowSign(0);
 }
 
 void HUDSpeechSystem::ShowStopButton() {
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.set_Type(QuimblesHUDSpeechButton::TYPE_STOP);
+  m_SpeechButton.Show(true);
+#endif
   if (QuimblesHUDActionPlate* plate = HUDManager::instance()->getPlate(kButtonPlate)) plate->ShowSign(1);
 }
 
 void HUDSpeechSystem::HideButton() {
+#if defined(QUIMBLES_OLDER)
+  m_SpeechButton.Show(false);
+#endif
   if (QuimblesHUDActionPlate* plate = HUDManager::instance()->getPlate(kButtonPlate)) plate->ShowSign(-1);
 }
 

@@ -12,16 +12,28 @@
 // the plate rolls up; is_OnScreen stays true until both are gone. The HUD
 // manager steps, draws and resets the box; the AI's dialogue code drives it.
 //
+// The older builds' box watches action plate 2 (the cross button) and
+// holds a spinning 3D sign (QuimblesHUDSpeechButton) shown beside that
+// plate's sign: the play sign with ShowScrollButton, the stop sign with
+// ShowStopButton; HideButton, Show(false) and addText hide it.
+//
 // Main thread only.
 #pragma once
 #include "HUDScreenDefinition.h"
 #include "Quimbles2dPlate.h"
 #include "QuimblesHudSpeechText.h"
+#if defined(QUIMBLES_OLDER)
+#include "QuimblesHUDSpeechButton.h"
+#endif
 
 class HUDSpeechSystem : public HUDScreenDefinition {
  public:
   static constexpr float kPositionY = 55.0f;
+#if defined(QUIMBLES_OLDER)
+  static constexpr int kButtonPlate = 2;
+#else
   static constexpr int kButtonPlate = 3;
+#endif
 
   HUDSpeechSystem();
   ~HUDSpeechSystem() override;
@@ -52,6 +64,9 @@ class HUDSpeechSystem : public HUDScreenDefinition {
   Quimbles2dPlate& get_Bgr() { return m_Bgr; }
   QuimblesHudSpeechText& get_Text() { return m_Text; }
   int get_iSpeechType() const { return m_iSpeechType; }
+#if defined(QUIMBLES_OLDER)
+  QuimblesHUDSpeechButton& get_SpeechButton() { return m_SpeechButton; }
+#endif
 
   // Test support (tests/support/HudState.h) reads and puts back this object's
   // members, so that a test or fuzz target can start every case from the same HUD.
@@ -62,4 +77,7 @@ class HUDSpeechSystem : public HUDScreenDefinition {
   Quimbles2dPlate m_Bgr;
   QuimblesHudSpeechText m_Text;
   bool m_ButtonPushed;
+#if defined(QUIMBLES_OLDER)
+  QuimblesHUDSpeechButton m_SpeechButton;
+#endif
 };

@@ -33,6 +33,7 @@
 #include "Shadow.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "SubSystemCameraAdapter.h"
 #include "StoryCamera.h"
 #include "ZController.h"
 #include "ZBuildVariant.h"
@@ -545,6 +546,10 @@ bool QuimblesGame::runStep(eFrameStep step) {
       if (ran) {
         VexStartTimer(kSlotCamera);
         SorbelCameraManager::instance()->update(timer);
+#if defined(QUIMBLES_VARIANT_OLD)
+        // The debug page's camera test switches.
+        test_StepMenu();
+#endif
         VexStopTimer(kSlotCamera);
       }
       break;

@@ -142,6 +142,16 @@ class QuimblesGame : public InGameFrame {
   bool destroy();
 
   // One in-game frame (above); false once the session has faded out.
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's end of a game ended from the pause menu
+  // (QuimblesGameFadeOut.cpp): the HUD's buttons and plate signs sent away
+  // and the screen covered by the fader (3 per frame) over the frozen level,
+  // drawn frame by frame until the cover is opaque and the pieces are gone
+  // (34 frames at least, kMaxFadeOutFrames at most); the fader then stops,
+  // covered.
+  static constexpr int kMaxFadeOutFrames = 150;
+  void FadeOut();
+#endif
   bool mainloop(const GameTimer& timer);
   // One step of the game logic (the steps from Level::resetUpdated to the
   // START check); its answer (true) is not used.

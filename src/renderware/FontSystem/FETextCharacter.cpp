@@ -101,3 +101,29 @@ void FEText3dCharacter::UpdateObject() {
   m_pRWModel->setUp(up);
   m_pRWModel->setForward(forward);
 }
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+FEText3dCharacter& FEText3dCharacter::operator=(const FETextCharacter& prototype) {
+  if (this == &prototype) return *this;
+  delete m_pRWModel;
+  m_pRWModel = SRB_NEW FEText3dRWModel();
+  // The font holds 3-D characters only; a plain character brings no model.
+  const FEText3dCharacter* model = dynamic_cast<const FEText3dCharacter*>(&prototype);
+  if (model && model->m_pRWModel) *m_pRWModel = *model->m_pRWModel;
+  m_refCharacter = prototype.get_refChar();
+  m_Size = model ? model->m_Size : 0.0f;
+  ZMatrix4 scale;
+  scale.buildScale(m_Scale.x, m_Scale.y, m_Scale.z);
+  m_Rotation.mul(scale);
+  return *this;
+}
+
+void FEText3dCharacter::set_Position(ZVec3& position) {
+  m_Position = position;
+  UpdateObject();
+}
+
+void FEText3dCharacter::setMaterials(ZColor first, ZColor second) {
+  if (m_pRWModel) m_pRWModel->setMaterials(first, second);
+}
+#endif

@@ -17,6 +17,7 @@
 //
 // Main thread only.
 #pragma once
+#include "ZColor.h"
 #include "ZMatrix4.h"
 #include "ZVec3.h"
 
@@ -71,6 +72,19 @@ class FEText3dCharacter : public FETextCharacter {
   bool load_Char(const void* block, int size);
   // The position, then the three axes, to the model's frame.
   void UpdateObject();
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's text characters, copied from the font's prototypes:
+  // a new model holder with a copy of the prototype's clump, its character
+  // and width, and the axes multiplied by this character's own scale
+  // (m_Scale). The position and the live scale stay this character's.
+  FEText3dCharacter& operator=(const FETextCharacter& prototype);
+  // The position, pushed to the frame at once (UpdateObject).
+  void set_Position(ZVec3& position);
+  // Kept for the next copy from the font.
+  void set_Scale(ZVec3 scale) { m_Scale = scale; }
+  // Materials 0 and 1 of the model.
+  void setMaterials(ZColor first, ZColor second);
+#endif
 
   const ZVec3& get_Position() const { return m_Position; }
   const ZMatrix4& get_Rotation() const { return m_Rotation; }

@@ -37,6 +37,7 @@
 #include "ZInputManager.h"
 #include "eepad.h"
 #include "FreshPad.h"
+#include "Golden.h"
 #include "LevelHarness.h"
 
 namespace {
@@ -53,6 +54,7 @@ class TalkDemo : public testing::Test {
     FiniteStateDictionary::killInstance();
     harness::Options options = harness::demoOptions(m_demo);
     options.hud = true;
+    options.rasterise = rasterise();
     harness::plugFreshPad0();
     m_harness = std::make_unique<harness::LevelHarness>(options);
     testing::internal::CaptureStdout();
@@ -74,6 +76,8 @@ class TalkDemo : public testing::Test {
     FiniteStateDictionary::killInstance();
     FE_GameInterface.setEndGameType(eEndGameNone);
   }
+
+  virtual bool rasterise() const { return false; }
 
   // The eleven characters as global entities of the level, far from torvo
   // in a row, and the scripts installed on them again (the demo level has
@@ -368,6 +372,40 @@ TEST_F(TalkDemo, Male01ActOneMakesTheCallsOfItsTable) {
       "sendEndTalkMessage()", "onEndTalk(talker)",
   };
   EXPECT_EQ(calls, expected);
+}
+
+// The speech box as the talk shows it, drawn: the first line typed out with
+// the play sign, the last with the stop sign.
+class TalkPictures : public TalkDemo {
+ protected:
+  bool rasterise() const override { return true; }
+  testing::AssertionResult lastFrameIs(const char* golden) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!m_harness->lastFrame(&rgba, &width, &height)) return testing::AssertionFailure() << "no frame";
+    return rastertest::matchesGolden(golden, rgba.data(), width, height);
+  }
+};
+
+TEST_F(TalkPictures, TheBoxWithThePlaySignAndWithTheStopSign) {
+  standBesideTorvo("male01");
+  use();
+  InlineScript* s = script("male01");
+  ASSERT_TRUE(s->isTalking());
+  waitForText();
+  // The plate unfolds and the sign turns a little.
+  for (int i = 0; i < 12; ++i) frame();
+  ASSERT_EQ(sign(), 0);
+  EXPECT_TRUE(lastFrameIs("talk_box_play_sign"));
+  for (int line = 1; line < 8; ++line) {
+    push();
+    waitForText();
+  }
+  // The plate flips over to its other face.
+  for (int i = 0; i < 40; ++i) frame();
+  ASSERT_EQ(sign(), 1);
+  EXPECT_EQ(boxText(), "OFF YOU GO THEN.");
+  EXPECT_TRUE(lastFrameIs("talk_box_stop_sign"));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Golden.h"
-#include "HostFiles.h"
 #include "Level.h"
 #include "RWCharacterActorEntity.h"
 #include "RasterTestOptions.h"
@@ -32,7 +31,6 @@ Picture torvoMidBlend(const harness::DemoData& demo, int blur, float strength) {
   harness::Options options = harness::demoOptions(demo);
   options.rasterise = true;
   harness::LevelHarness level(options);
-  host::filesSetDataOverlay(QUIMBLES_VARIANT_DATA);
   testing::internal::CaptureStdout();
   Picture out;
   const bool loaded = level.load();
@@ -56,7 +54,6 @@ Picture torvoMidBlend(const harness::DemoData& demo, int blur, float strength) {
     }
   }
   testing::internal::GetCapturedStdout();
-  host::filesSetDataOverlay(nullptr);
   return out;
 }
 

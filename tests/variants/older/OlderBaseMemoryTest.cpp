@@ -43,6 +43,8 @@ class OlderBaseMemory : public testing::Test {
     m_top = dir;
     fs::create_directories(m_top / "data");
     host::filesSetDataRoot((m_top / "data").c_str());
+    // The build's own overlay would lay its data base over the test's.
+    host::filesSetDataOverlay((m_top / "data").c_str());
     host::filesSetWriteRoot((m_top / "write").c_str());
     eeFileIoResetForTest();
     host::faultClear();
@@ -53,6 +55,7 @@ class OlderBaseMemory : public testing::Test {
     host::faultClear();
     eeFileIoResetForTest();
     host::filesSetDataRoot(nullptr);
+    host::filesSetDataOverlay(nullptr);
     host::filesSetWriteRoot(nullptr);
     fs::remove_all(m_top);
   }

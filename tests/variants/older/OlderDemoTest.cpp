@@ -26,8 +26,11 @@ TEST(OlderDemo, PlaysDreskflrFromTheTitle) {
   EXPECT_NE(run.log.find("Level File Reading Complete"), std::string::npos) << tail;
   EXPECT_NE(run.log.find("host: quit at vertical blank 1960"), std::string::npos) << tail;
 
-  // The last frame written: torvo in the hall, walking east, the HUD's coin
-  // count at 1 after the hall's coin.
+  // The last frame written: torvo in the hall, walking east, moved by the
+  // build's own resolver (only he moves by collision: the two physical
+  // crates stay where the level puts them); in the old build the HUD's coin
+  // count is at 1 after the hall's coin, the oldest build's torvo, standing
+  // on his body spheres, has not reached it by then.
   rastertest::Image frame;
   ASSERT_TRUE(rastertest::readPng((run.root / "frames" / "frame-001500.png").string(), &frame));
   EXPECT_TRUE(rastertest::matchesGolden("dreskflr_in_play", frame.rgba.data(), frame.width, frame.height));

@@ -240,9 +240,13 @@ class LevelFiles : public testing::Test {
     mkdir((m_root + "/levels").c_str(), 0755);
     eeKernelResetForTest();
     host::filesSetDataRoot(m_root.c_str());
+    // Only this root: the build's own overlay of the demo's files (its
+    // level files among them) must not stand in for the test's.
+    host::filesSetDataOverlay(m_root.c_str());
   }
   void TearDown() override {
     Level::killInstance();
+    host::filesSetDataOverlay(nullptr);  // the build's default
     host::filesSetDataRoot(nullptr);
     eeKernelResetForTest();
     const int removed = std::system(("rm -rf '" + m_root + "'").c_str());

@@ -1,8 +1,9 @@
 // ImageTGA: 24-bit Truevision TGA images for the graphics kit.
 //
-// ImageReadTGA is the image reader the tool registers with the kit under the
-// extension "tga" (no writer is registered), so any texture the kit reads
-// can come from a TGA file. It takes uncompressed (type 2) and run-length
+// ImageReadTGA is the image reader that the level-package builder and the
+// older game builds register with the kit under the extension "tga" (no
+// writer is registered), so any texture the kit reads can come from a TGA
+// file. It takes uncompressed (type 2) and run-length
 // (type 10) true-colour files of 24 bits per pixel and gives a 32-bit kit
 // image: red, green, blue and alpha 255, rows in file order (the origin bits
 // of the descriptor are not consulted). Anything else, a file that ends
@@ -11,7 +12,7 @@
 // pixels) gives null, with nothing left allocated and the file closed.
 //
 // ImageWriteTGA writes a 32-bit kit image as an uncompressed 24-bit TGA
-// (alpha dropped). It is present for symmetry; the tool never calls it.
+// (alpha dropped). It is present for symmetry; nothing calls it.
 //
 // Both go through the kit's file-name streams and allocator. Main thread
 // only, like the kit.

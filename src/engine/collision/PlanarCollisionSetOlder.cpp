@@ -1,0 +1,99 @@
+// The older builds' polygon test and push-out.
+//
+// processPCS records each contact of the moving volume with a candidate
+// polygon, deepest first, without marking the polygon for drawing and
+// without storing it in the record. The oldest build tests a sphere of its
+// own at the volume's place, of the volume's size and with the step's
+// travel, so that the caller's volume is never changed; the old build
+// gives the volume the travel and tests it (timed in profiler slot 1).
+//
+// collide applies one record: the first face record in list order, or else
+// the first edge or vertex record (priority between 0 and 10), pushing by
+// its normal times 1.1 times its depth. Only a face record can answer a
+// floor, and only by its kind code (2, normal y above 0.8).
+#include "CollisionPrimitive.h"
+#include "CollisionSphere.h"
+#include "GameTimer.h"
+#include "HierarchicalCollisionPrimitive.h"
+#include "MovementResolver.h"
+#include "PlanarCollisionSet.h"
+#include "SRBMemory.h"
+#include "SceneEntity.h"
+#include "ZBuildVariant.h"
+
+namespace {
+
+constexpr unsigned kPlanarTimer = 1;
+constexpr float kPushFactor = 1.1f;
+constexpr int kFacePriority = 0;
+
+PlanarCollisionResolve* firstWithPriority(const ZSList<PlanarCollisionResolve*>& list, bool face) {
+  ZSListIterator<PlanarCollisionResolve*> it(const_cast<ZSList<PlanarCollisionResolve*>&>(list));
+  for (it.first(); !it.isDone(); it.next()) {
+    const int priority = it.currentItem()->getCollisionPriority();
+    if (face ? priority == kFacePriority
+             : (priority > kFacePriority && priority < CollisionPrimitive::kUntestedPriority))
+      return it.currentItem();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs,
+                                    const HierarchicalCollisionPrimitive& sphere, const ZVec3& travel) {
+  CollisionSphere probe;
+  probe.setPosition(sphere.getGlobalPosition());
+  probe.setRadius(sphere.getMaxSize());
+  probe.setTravel(travel);
+  ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (!probe.IsIntersecting(*it.currentItem(), true)) continue;
+    if (PlanarCollisionResolve* record = probe.getCollisionResolve()) insert(record);
+  }
+}
+#else
+void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
+                                    const ZVec3& travel) {
+  VexStartTimer(kPlanarTimer);
+  if (CollisionSphere* moving = dynamic_cast<CollisionSphere*>(&sphere)) moving->setTravel(travel);
+  ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (!sphere.IsIntersecting(*it.currentItem(), true)) continue;
+    insert(sphere.getCollisionResolve());
+  }
+  VexStopTimer(kPlanarTimer);
+}
+#endif
+
+bool PlanarCollisionSet::collide(SceneEntity* obj, ZVec3& travel) {
+  constexpr bool timed = !ZBuildVariant::kEarly;
+  if (timed) VexStartTimer(kPlanarTimer);
+  ZVec3 push(0.0f, 0.0f, 0.0f);
+  bool floor = false;
+  PlanarCollisionResolve* taken = firstWithPriority(m_List, true);
+  if (taken) {
+    floor = taken->getType() == PlanarCollisionResolve::eTypeFloor;
+  } else {
+    taken = firstWithPriority(m_List, false);
+  }
+  if (taken) {
+    push += taken->getCollisionNormal() * (taken->getCollisionValue() * kPushFactor);
+    if (MovementResolver* resolver = obj->getMovementResolver()) {
+      PlanarCollisionResolve* copy = SRB_NEW PlanarCollisionResolve();
+      *copy = *taken;
+      resolver->addPlanarCollider(copy);
+    }
+  }
+  if constexpr (ZBuildVariant::kEarly) {
+    // The entity's own position follows in its move's last step.
+    if (HierarchicalCollisionPrimitive* volume = obj->getBoundingVolume())
+      volume->setPosition(volume->getPosition() + push);
+  } else {
+    obj->getPosition() += push;
+  }
+  travel += push;
+  if (timed) VexStopTimer(kPlanarTimer);
+  return floor;
+}
