@@ -539,9 +539,17 @@ RpSkin* RpSkinAttachFrameToBone(RpSkin* skin, RwUInt32 bone, RwFrame* frame) {
   return skin;
 }
 
+#if defined(QUIMBLES_OLDER)
+RwBool RpSkinGetCurrentAnimTime(RpSkin* skin, RwReal* time) {
+  if (!skin || !time) return FALSE;
+  *time = skin->skeleton ? skin->skeleton->time : 0.0f;
+  return TRUE;
+}
+#else
 RwReal RpSkinGetCurrentAnimTime(const RpSkin* skin) {
   return skin && skin->skeleton ? skin->skeleton->time : 0.0f;
 }
+#endif
 
 RpSkin* RpSkinSetCurrentAnimTime(RpSkin* skin, RwReal time) {
   if (!skin) return nullptr;

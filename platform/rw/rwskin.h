@@ -136,5 +136,12 @@ const RwMatrix* RpSkinGetBoneMatrix(const RpSkin* skin, RwUInt32 bone);
 RpSkin* RpSkinAttachFrameToBone(RpSkin* skin, RwUInt32 bone, RwFrame* frame);
 // The time of the skeleton the skin is bound to (0 without one), and
 // RpSkinSkeletonSetCurrentAnimTime on it.
+#if defined(QUIMBLES_OLDER)
+// The older kit's form: the time of the animation the skin's skeleton
+// plays into *time (0 without a skeleton). False only for a null skin or
+// a null out pointer.
+RwBool RpSkinGetCurrentAnimTime(RpSkin* skin, RwReal* time);
+#else
 RwReal RpSkinGetCurrentAnimTime(const RpSkin* skin);
+#endif
 RpSkin* RpSkinSetCurrentAnimTime(RpSkin* skin, RwReal time);

@@ -55,10 +55,18 @@ class CaptureSink : public IopAudioSink {
 // A character whose mouth calls are kept.
 class RecordingSpeaker : public CharacterActorEntity {
  public:
+#if defined(QUIMBLES_OLDER)
+  // The older builds' call carries no strength: kept as 0.
+  bool setLipSyncAnimation(ZString& name) override {
+    calls.emplace_back(std::string(name.getAsChar()), 0);
+    return true;
+  }
+#else
   bool setLipSyncAnimation(ZString& name, int strength) override {
     calls.emplace_back(std::string(name.getAsChar()), strength);
     return true;
   }
+#endif
   std::vector<std::pair<std::string, int>> calls;
 };
 

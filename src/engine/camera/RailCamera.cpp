@@ -134,7 +134,12 @@ void RailCamera::KeepInBounds() {
 
   if (m_pRail && m_pRail->getNodsNum() > 0) {
     ZVec3 target = m_Position;
+#if defined(QUIMBLES_OLDER)
+    // The older rail heads for the node nearest the subject.
+    m_pRail->setVelocity(m_pRail->findClosestPoint(subject), subject, 0, target);
+#else
     m_pRail->setVelocity(subject, target);
+#endif
     m_Vel += (target - m_Position) * test_multiplier;
     userMove();
     m_Vel *= kDamping;

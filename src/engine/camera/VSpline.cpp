@@ -1,5 +1,6 @@
 #include "VSpline.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "QuimblesDebugSwitches.h"
@@ -127,6 +128,25 @@ int VSpline::findClosestPoint(const ZVec3& point) const {
   return index;
 }
 
+#if defined(QUIMBLES_OLDER)
+void VSpline::setVelocity(int index, const ZVec3& point, int direction, ZVec3& result) const {
+  if (index < 0 || index >= m_NodsNum) return;
+  if (direction == 0) {
+    result = m_pNods[index];
+    return;
+  }
+  const ZVec3& before = m_pNods[index > 0 ? index - 1 : 0];
+  const ZVec3& after = m_pNods[index + 1 < m_NodsNum ? index + 1 : m_NodsNum - 1];
+  const float toBefore = (before - point).lengthSquared();
+  const float toAfter = (after - point).lengthSquared();
+  const bool beforeNearer = toBefore < toAfter;
+  if (direction < 0)
+    result = beforeNearer ? before : after;
+  else
+    result = beforeNearer ? after : before;
+  if (std::fabs(toBefore - toAfter) < 2.0f) result = m_pNods[index];
+}
+#else
 void VSpline::setVelocity(const ZVec3& point, ZVec3& result) const {
   if (m_NodsNum < 1) return;
   const ZVec3& first = m_pNods[0];
@@ -142,6 +162,7 @@ void VSpline::setVelocity(const ZVec3& point, ZVec3& result) const {
   else
     result = first + chord * along;
 }
+#endif
 
 ZVec3 VSpline::getSideDir(const ZVec3& reference) const {
   if (m_NodsNum < 1) return ZVec3(0.0f, 0.0f, 0.0f);

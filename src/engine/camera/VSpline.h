@@ -49,7 +49,17 @@ class VSpline {
   int findClosestPoint(const ZVec3& point) const;
   // `result` = the point's projection onto the chord from the first to the
   // last node, clamped to the chord.
+#if defined(QUIMBLES_OLDER)
+  // The older builds pick a node instead: with direction 0 node `index`;
+  // else, of the nodes beside it (the end nodes standing in past the
+  // ends), the one nearer `point` for a negative direction and the farther
+  // one for a positive direction; node `index` itself when the two squared
+  // distances differ by less than 2.0. `index` outside the nodes leaves
+  // `result` untouched.
+  void setVelocity(int index, const ZVec3& point, int direction, ZVec3& result) const;
+#else
   void setVelocity(const ZVec3& point, ZVec3& result) const;
+#endif
   // The chord's unit direction, negated when (chord x reference) points
   // down.
   ZVec3 getSideDir(const ZVec3& reference) const;

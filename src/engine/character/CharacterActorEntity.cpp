@@ -157,4 +157,8 @@ bool CharacterActorEntity::setFacialAnimation(ZString&) { return true; }
 bool CharacterActorEntity::queryFacialAnimationComplete() { return true; }
 bool CharacterActorEntity::queryLipSyncAnimationComplete() { return true; }
 bool CharacterActorEntity::queryLocationAttachPoint(int, int, ZVec3&) { return true; }
+#if defined(QUIMBLES_OLDER)
+bool CharacterActorEntity::setLipSyncAnimation(ZString&) { return true; }
+#else
 bool CharacterActorEntity::setLipSyncAnimation(ZString&, int) { return true; }
+#endif

@@ -74,7 +74,12 @@ class CharacterActorEntity : public SceneActorEntity {
   // Nothing calls it; what the two numbers select is not settled. True; the
   // vector is not written.
   virtual bool queryLocationAttachPoint(int, int, ZVec3& out);
+#if defined(QUIMBLES_OLDER)
+  // The older builds drive no lip sync from the entity: true.
+  virtual bool setLipSyncAnimation(ZString& animation);
+#else
   virtual bool setLipSyncAnimation(ZString& animation, int amp);
+#endif
 
   ZVec3 getheadPos() const { return m_headPos; }
   ZVec3 getrootBonePos() const { return m_rootBonePos; }

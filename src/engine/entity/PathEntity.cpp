@@ -282,7 +282,16 @@ ZVec3& PathEntity::getLinearDirection(float t) {
   return m_lastDirection;
 }
 
-ZVec3 PathEntity::getDirection(float t) {
+#if defined(QUIMBLES_OLDER)
+ZVec3& PathEntity::getDirection(float t) {
+  m_lastDirection = blendedDirection(t);
+  return m_lastDirection;
+}
+#else
+ZVec3 PathEntity::getDirection(float t) { return blendedDirection(t); }
+#endif
+
+ZVec3 PathEntity::blendedDirection(float t) {
   ZASSERT(getPointCount() > 1);
   const int count = m_ArraySize;
   if (count < 2 || m_Ts.size() < count || (count == 2 && *m_Points[0] == *m_Points[1])) return ZVec3(0.0f, 0.0f, 1.0f);
@@ -302,6 +311,9 @@ ZVec3 PathEntity::getDirection(float t) {
 }
 
 // ---- walking ---------------------------------------------------------------------------------------------
+
+// The older builds walk in PathEntityOlder.cpp.
+#if !defined(QUIMBLES_OLDER)
 
 float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
                                 bool& reachedEnd) {
@@ -413,6 +425,8 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
     return finish(t);
   }
 }
+
+#endif  // !QUIMBLES_OLDER
 
 // ---- reshaping -------------------------------------------------------------------------------------------
 

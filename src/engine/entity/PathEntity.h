@@ -54,15 +54,39 @@ class PathEntity : public SceneEntity {
   // distance walks the other way, the direction still following
   // `backwards`. reachedEnd tells that an end (or, on a closed path, the
   // closing point) was passed.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The older builds' walk (PathEntityOlder.cpp): `distance` along the
+  // straight segments from T `currentT`, the new position and the unit
+  // direction of the last segment walked to the outputs, the new T
+  // returned. An open path stops on its end point (T 1 forwards, 0
+  // backwards); a closed one wraps round. With `keepPosition` the walk
+  // starts from `position` as passed and from the points ahead and behind
+  // that the previous walk left, instead of the path position at T.
+  virtual float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
+                              bool keepPosition = false);
+#elif defined(QUIMBLES_OLDER)
+  // The older builds' walk (PathEntityOlder.cpp): `distance` along the
+  // straight segments from T `currentT`, the new position and the unit
+  // direction of the last segment walked to the outputs, the new T
+  // returned. An open path stops on its end point (T 1 forwards, 0
+  // backwards); a closed one wraps round.
+  virtual float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards);
+#else
   virtual float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
                               bool& reachedEnd);
+#endif
   // Deletes every point and forgets the T values (storage kept).
   virtual void clearPath();
   // The position at t (straight segments here).
   virtual ZVec3& getPos(float t);
   // The direction at t, blended towards the next segment's as t nears the
   // next point (not normalised).
+#if defined(QUIMBLES_OLDER)
+  // The older builds keep it in the last direction and answer that.
+  virtual ZVec3& getDirection(float t);
+#else
   virtual ZVec3 getDirection(float t);
+#endif
   // Resamples the path at factor x point count points (0 means 5) evenly
   // spaced in T, then initialises it again.
   virtual void smooth(int factor);
@@ -95,6 +119,9 @@ class PathEntity : public SceneEntity {
  protected:
   // The T values from the current points (initialize's step 4).
   void computeTs();
+  // getDirection's blend of this segment's and the next segment's
+  // directions at t.
+  ZVec3 blendedDirection(float t);
   // The segment of the first T values that holds t, by bisection: points
   // lo and hi = lo + 1, with T[lo] < t <= T[hi] inside 0..1 (lo 0 at t 0;
   // the first or last segment for a t beyond the ends). Needs at least two
@@ -118,4 +145,9 @@ class PathEntity : public SceneEntity {
   ZVec3 m_lastDirection;
   // The extra points of initialize were added to the current points.
   uint8_t m_bExtraPointsAdded;
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's search stores its points in the path's slots.
+  friend class PathControl;
+#endif
 };

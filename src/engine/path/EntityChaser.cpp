@@ -114,7 +114,7 @@ bool EntityChaser::targetInChaserZone() const {
 
 void EntityChaser::deleteDynamicPath() {
   if (!m_pPathControl) return;
-  delete m_pPathControl->getDynamicPath();
+  m_pPathControl->deleteDynamicPath();
   m_pPathControl->setDynamicPath(nullptr);
 }
 
@@ -359,7 +359,11 @@ void EntityChaser::findPath() {
   const float distance = (m_TargetPos - from).length();
   const int depth = m_pPathControl->getMaxSearchTreeDepth();
   if (depth > 0) m_pPathControl->setSearchRayLength(static_cast<float>(1.5 * distance / depth));
+#if defined(QUIMBLES_OLDER)
+  m_pPathControl->findPath(from, m_TargetPos, 50.0f, octree);
+#else
   m_pPathControl->findPath(from, m_TargetPos, 50.0f, octree, m_pChaser);
+#endif
 }
 
 bool EntityChaser::findZoneConnection(Zone* zone, const ZVec3& position, int depth, float lengthSoFar) {

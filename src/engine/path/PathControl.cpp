@@ -8,6 +8,7 @@
 #include "CollisionRay.h"
 #include "CollisionSphere.h"
 #include "GameTimer.h"
+#include "Level.h"
 #include "PathEntity.h"
 #include "RWPathSplineEntity.h"
 #include "SRBMemory.h"
@@ -18,13 +19,26 @@ namespace {
 
 // v rotated by `angle` about the vertical axis: x' = x cos a + z sin a,
 // z' = z cos a - x sin a.
-ZVec3 rotatedY(const ZVec3& v, float angle) {
+[[maybe_unused]] ZVec3 rotatedY(const ZVec3& v, float angle) {
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   return ZVec3(v.x * c + v.z * s, v.y, v.z * c - v.x * s);
 }
 
-ZVec3* copyOf(const ZVec3& v) { return SRB_NEW ZVec3(v); }
+[[maybe_unused]] ZVec3* copyOf(const ZVec3& v) { return SRB_NEW ZVec3(v); }
+
+// One walk along `path`. The older builds' walk has no end flag: there an
+// end is reached when an open path's walk answers its end's T.
+float walkPath(PathEntity& path, float distance, float t, ZVec3& position, ZVec3& direction, int backwards,
+               bool& reachedEnd) {
+#if defined(QUIMBLES_OLDER)
+  const float next = path.moveAlongPath(distance, t, position, direction, backwards);
+  reachedEnd = path.getPathType() == PathEntity::ePathOpen && (backwards ? next <= 0.0f : next >= 1.0f);
+  return next;
+#else
+  return path.moveAlongPath(distance, t, position, direction, backwards, reachedEnd);
+#endif
+}
 
 }  // namespace
 
@@ -52,7 +66,7 @@ PathControl::PathControl()
       m_pEntity(nullptr) {}
 
 PathControl::~PathControl() {
-  delete m_pDynamicPath;
+  deleteDynamicPath();
   m_SphereStack.empty(true);
 }
 
@@ -73,8 +87,24 @@ void PathControl::saveStaticPosition() {
   }
 }
 
-void PathControl::newDynamicPath() {
+void PathControl::deleteDynamicPath() {
+#if defined(QUIMBLES_OLDER)
+  if (m_pDynamicPath && m_pDynamicPath == m_pLevelPath) {
+    m_pLevelPath = nullptr;
+    Level* level = Level::existingInstance();
+    // Not in the list any more: the level has deleted it.
+    if (!level || !level->getEntityList()->removeSceneEntity(m_pDynamicPath)) {
+      m_pDynamicPath = nullptr;
+      return;
+    }
+  }
+#endif
   delete m_pDynamicPath;
+  m_pDynamicPath = nullptr;
+}
+
+void PathControl::newDynamicPath() {
+  deleteDynamicPath();
   RWPathSplineEntity* path = SRB_NEW RWPathSplineEntity;
   path->setName("DynPath1");
   m_pDynamicPath = path;
@@ -92,8 +122,7 @@ float PathControl::followPath(float worldDist) {
   if (!m_bIsActive) return m_t;
   if (m_pDynamicPath) {
     if (!m_bDynamicPathValid) return m_t;
-    m_t = m_pDynamicPath->moveAlongPath(worldDist, m_t, m_PathPosition, m_PathDirection, m_FollowPathDirection,
-                                        reached);
+    m_t = walkPath(*m_pDynamicPath, worldDist, m_t, m_PathPosition, m_PathDirection, m_FollowPathDirection, reached);
     m_bHasReachedEnd = reached;
     ZASSERT((0 <= m_t && m_t <= 1), "oops");
     if (reached && m_returningToStaticPath) {
@@ -101,18 +130,17 @@ float PathControl::followPath(float worldDist) {
       m_returningToStaticPath = 0;
       m_OnStaticPath = 1;
       m_FollowPathDirection = m_StaticFollowDirection != 0.0f;
-      delete m_pDynamicPath;
+      deleteDynamicPath();
       setDynamicPath(nullptr);
       if (m_pStaticPath) {
-        m_t = m_pStaticPath->moveAlongPath(0.0f, m_lastStaticT, m_PathPosition, m_PathDirection,
-                                           m_FollowPathDirection, reached);
+        m_t = walkPath(*m_pStaticPath, 0.0f, m_lastStaticT, m_PathPosition, m_PathDirection, m_FollowPathDirection,
+                       reached);
         ZASSERT((0 <= m_t && m_t <= 1), "oops");
       }
       m_bHasReachedEnd = 1;
     }
   } else if (m_pStaticPath) {
-    m_t = m_pStaticPath->moveAlongPath(worldDist, m_t, m_PathPosition, m_PathDirection, m_FollowPathDirection,
-                                       reached);
+    m_t = walkPath(*m_pStaticPath, worldDist, m_t, m_PathPosition, m_PathDirection, m_FollowPathDirection, reached);
     m_bHasReachedEnd = reached;
     ZASSERT((0 <= m_t && m_t <= 1), "oops");
     m_OnStaticPath = 1;
@@ -121,6 +149,9 @@ float PathControl::followPath(float worldDist) {
 }
 
 // ---- the search -----------------------------------------------------------------------------
+
+// The older builds search in PathControlOlder.cpp.
+#if !defined(QUIMBLES_OLDER)
 
 bool PathControl::findPath(const ZVec3& start, const ZVec3& end, float /*radius*/, CollisionOctree* octree,
                            SceneEntity* chaser) {
@@ -168,6 +199,9 @@ bool PathControl::findPath(const ZVec3& start, const ZVec3& end, float /*radius*
   return true;
 }
 
+#endif  // !QUIMBLES_OLDER
+
+#if !defined(QUIMBLES_VARIANT_EARLY)
 bool PathControl::searchTree(int depth, const ZVec3& searchLocation, const ZVec3& destination, int directionBias) {
   if (depth >= m_MaxSearchTreeDepth) {
     m_pDynamicPath->setUpPoints(m_MaxSearchTreeDepth + 1);
@@ -281,6 +315,8 @@ bool PathControl::searchTree(int depth, const ZVec3& searchLocation, const ZVec3
   return false;
 }
 
+#endif  // !QUIMBLES_VARIANT_EARLY
+
 bool PathControl::testSegment(LineSegment3D segment, bool& isfloor) {
   const ZVec3 start = segment.getStart();
   ZVec3 dir = segment.getEnd() - start;
@@ -384,7 +420,12 @@ void PathControl::returnToStaticPath(ZVec3& startPos, float radius, CollisionOct
   // Returning only when there is a path back: a failed search leaves the
   // control halted, and a later plan's end must not link to the static
   // path.
+#if defined(QUIMBLES_OLDER)
+  (void)entity;
+  if (findPath(startPos, target, radius, octree)) m_returningToStaticPath = 1;
+#else
   if (findPath(startPos, target, radius, octree, entity)) m_returningToStaticPath = 1;
+#endif
 }
 
 void PathControl::setT(float t) {
@@ -405,6 +446,5 @@ void PathControl::stopReturningToPath() {
   m_lastStaticT = 0.0f;
   m_StaticFollowDirection = 0.0f;
   m_returningToStaticPath = 0;
-  delete m_pDynamicPath;
-  m_pDynamicPath = nullptr;
+  deleteDynamicPath();
 }

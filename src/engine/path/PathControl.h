@@ -41,7 +41,16 @@ class PathControl {
   // (the control halted, no dynamic path) when the search finds none.
   // `radius` is not used. Without an octree every segment is free and the
   // path is not dropped to the ground.
+#if defined(QUIMBLES_OLDER)
+  // The older builds' search (PathControlOlder.cpp): the one dynamic path
+  // "DynPath1" (made on the first search and put in the level's entity
+  // list, reused after) gets the points from the end back to the start and
+  // is followed from t 1 towards 0. The third argument is not read. True
+  // when the path is valid (two points or more).
+  bool findPath(const ZVec3& start, const ZVec3& end, float unused, CollisionOctree* octree);
+#else
   bool findPath(const ZVec3& start, const ZVec3& end, float radius, CollisionOctree* octree, SceneEntity* chaser);
+#endif
   // A two-point dynamic path from start to end when the straight line is
   // free of level polygons and entities. The caller sets the follow
   // direction. False leaves an empty dynamic path the caller must replace
@@ -56,6 +65,10 @@ class PathControl {
   // A path sets the dynamic path valid and the control active; null clears
   // the valid flag. The path replaced is not deleted.
   void setDynamicPath(PathEntity* path);
+  // Deletes the dynamic path (none after). In the older builds the path
+  // that the search put in the level's entity list is taken out of it
+  // first, or left alone when the level has already deleted it.
+  void deleteDynamicPath();
   // Removes from the dynamic path the points a free shortcut makes
   // unnecessary (first and last kept); probes with the entity of the last
   // search or straight path.
@@ -95,7 +108,23 @@ class PathControl {
  protected:
   // One level of the search: true when it or a nested level put points
   // into the dynamic path.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's search (PathControlOlder.cpp): a ray towards the
+  // target, then a fan of rays turned by +-i x m_SearchDeltaAngle; the end
+  // of each ray of the way found is stored, nearest the target first, in
+  // the slots that the last level gives the dynamic path.
+  bool searchTree(int depth, const ZVec3& from, const ZVec3& target);
+  // The oldest build's ray test from `from` to `end`: clear when the octree
+  // has no polygon on it; a floor-like polygon (normal y above 0.7) is
+  // stepped over by raising `end` by one ray length, clear when that ray
+  // meets nothing.
+  bool rayIsClear(const ZVec3& from, ZVec3& end);
+  // Stores a copy of `point` in the dynamic path's next slot; false when the
+  // slots are all used.
+  bool storeSearchPoint(const ZVec3& point);
+#else
   bool searchTree(int depth, const ZVec3& searchLocation, const ZVec3& destination, int directionBias);
+#endif
   // True when the segment is free of entities (probed along it) and of
   // level polygons; isfloor tells that the blocking polygon was floor-like.
   bool testSegment(LineSegment3D segment, bool& isfloor);
@@ -126,4 +155,9 @@ class PathControl {
   uint8_t m_returningToStaticPath;
   uint8_t m_bIsActive;
   SceneEntity* m_pEntity;
+#if defined(QUIMBLES_OLDER)
+  // The dynamic path this control put in the level's entity list (the
+  // level owns it), whether or not it is the one followed now.
+  PathEntity* m_pLevelPath = nullptr;
+#endif
 };

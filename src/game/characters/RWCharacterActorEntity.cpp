@@ -679,6 +679,9 @@ bool RWCharacterActorEntity::queryLipSyncAnimationComplete() { return false; }
 
 bool RWCharacterActorEntity::queryLocationAttachPoint(int, int, ZVec3&) { return true; }
 
+#if defined(QUIMBLES_OLDER)
+bool RWCharacterActorEntity::setLipSyncAnimation(ZString&) { return true; }
+#else
 bool RWCharacterActorEntity::setLipSyncAnimation(ZString& animation, int amp) {
   RWWrapper* renderer = packageRenderer();
   Animation* anim = renderer ? renderer->getFacialAnim(animation) : nullptr;
@@ -694,3 +697,4 @@ bool RWCharacterActorEntity::setLipSyncAnimation(ZString& animation, int amp) {
   }
   return true;
 }
+#endif

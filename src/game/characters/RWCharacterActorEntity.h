@@ -98,7 +98,12 @@ class RWCharacterActorEntity : public CharacterActorEntity {
   bool queryFacialAnimationComplete() override;
   bool queryLipSyncAnimationComplete() override;
   bool queryLocationAttachPoint(int, int, ZVec3& out) override;
+#if defined(QUIMBLES_OLDER)
+  // Nothing: the older builds drive no lip sync from the entity. True.
+  bool setLipSyncAnimation(ZString& animation) override;
+#else
   bool setLipSyncAnimation(ZString& animation, int amp) override;
+#endif
 
   // The shadow model when there is one, else the character's own clump.
   RpClump* getClumpShadow() const { return m_pClumpShadow ? m_pClumpShadow : m_pClump; }

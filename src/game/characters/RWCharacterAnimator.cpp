@@ -5,6 +5,7 @@
 #include "Animation.h"
 #include "GameTimer.h"
 #include "RWCharacterActorEntity.h"
+#include "RWWrapper.h"
 #include "SRBMemory.h"
 #include "ZCore.h"
 #include "ZMath.h"
@@ -345,8 +346,18 @@ bool RWCharacterAnimator::evolve(const GameTimer& timer) {
   if (m_hasMorphAnim && m_pDMorphAnim) facialUpdate();
 
   if (!m_looped) {
+#if defined(QUIMBLES_OLDER)
+    // The older step keeps the skin's time as it is, and shows it on the
+    // debug page.
+    float time = 0.0f;
+    if (RpSkinGetCurrentAnimTime(m_pSkin, &time)) {
+      m_currentTime = time;
+      debug_animationTime = time;
+    }
+#else
     const float time = RpSkinGetCurrentAnimTime(m_pSkin);
     m_currentTime = time < 0.001f ? 0.033f : time;
+#endif
   }
   return true;
 }

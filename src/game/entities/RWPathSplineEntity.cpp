@@ -63,6 +63,29 @@ ZVec3& RWPathSplineEntity::getPos(float t) {
   return m_CurPos;
 }
 
+#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_EARLY)
+float RWPathSplineEntity::moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction,
+                                        int backwards, bool keepPosition) {
+  const float t = PathEntity::moveAlongPath(distance, currentT, position, direction, backwards, keepPosition);
+#else
+float RWPathSplineEntity::moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction,
+                                        int backwards) {
+  const float t = PathEntity::moveAlongPath(distance, currentT, position, direction, backwards);
+#endif
+  if (getPointCount() >= 4) {
+    position = getPos(t);
+    direction = getDirection(t);
+  }
+  if (backwards) direction = -direction;
+  return t;
+}
+
+ZVec3& RWPathSplineEntity::getDirection(float t) {
+  if (t != m_lastT) getPos(t);
+  return m_lastDirection;
+}
+#else
 float RWPathSplineEntity::moveAlongPath2(float distance, float currentT, ZVec3& position, ZVec3& direction,
                                          int backwards, bool& reachedEnd) {
   const float t = PathEntity::moveAlongPath(distance, currentT, position, direction, backwards, reachedEnd);
@@ -73,6 +96,7 @@ float RWPathSplineEntity::moveAlongPath2(float distance, float currentT, ZVec3& 
   }
   return t;
 }
+#endif
 
 void RWPathSplineEntity::smooth(int factor) {
   if (factor == 0) factor = 5;

@@ -48,11 +48,27 @@ class RWPathSplineEntity : public PathEntity {
   // points).
   void smooth(int factor) override;
 
+#if defined(QUIMBLES_OLDER)
+  // The base's walk on the straight segments, then, with four points or
+  // more, the position and direction at the new T taken on the curve; the
+  // direction is negated when walking backwards (with any point count).
+#if defined(QUIMBLES_VARIANT_EARLY)
+  float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
+                      bool keepPosition = false) override;
+#else
+  float moveAlongPath(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards) override;
+#endif
+  // The last direction, brought to t first (getPos) when the last look-up
+  // was at another t: the curve's tangent with a spline, else the unit
+  // direction of the straight segment.
+  ZVec3& getDirection(float t) override;
+#else
   // moveAlongPath, then, with four points or more, the position and
   // direction at the new T taken on the curve (the direction negated when
   // walking backwards).
   virtual float moveAlongPath2(float distance, float currentT, ZVec3& position, ZVec3& direction, int backwards,
                                bool& reachedEnd);
+#endif
 
   RpSpline* getSpline() const { return m_RWSpline; }
 

@@ -364,7 +364,11 @@ CharacterActorEntity* mouthOf(SceneEntity* speaker) { return dynamic_cast<Charac
 void QuimblesTROV::resetLips(e_who who) {
   if (CharacterActorEntity* speaker = mouthOf(m_speakingEntity[who])) {
     ZGString name("shh");
+#if defined(QUIMBLES_OLDER)
+    speaker->setLipSyncAnimation(name);
+#else
     speaker->setLipSyncAnimation(name, 0);
+#endif
   }
 }
 
@@ -378,5 +382,9 @@ void QuimblesTROV::handleLips(e_who who) {
     phoneme = 0;
   }
   ZGString name(phonemeWaveForms[phoneme]);
+#if defined(QUIMBLES_OLDER)
+  speaker->setLipSyncAnimation(name);
+#else
   speaker->setLipSyncAnimation(name, value);
+#endif
 }
