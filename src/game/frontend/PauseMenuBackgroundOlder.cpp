@@ -9,6 +9,7 @@
 #include "FEDraw.h"
 #include "PauseMenuBackground.h"
 #include "PauseMenuTitle.h"
+#include "QuimblesFlexibleBackground.h"
 #include "RWWrapper.h"
 #include "SRBMemory.h"
 #include "ZBuildVariant.h"
@@ -32,7 +33,6 @@ namespace {
 // The HUD's dictionary slot.
 constexpr int kHudSlot = 2;
 // The spring's dead band.
-constexpr float kSpringRest = 0.01f;
 // The outline's alpha per activity unit is this less the step.
 constexpr float kOutlineAlphaBase = ZBuildVariant::kEarly ? 10.0f : 12.0f;
 constexpr float kCornerRadius = 20.0f;
@@ -106,27 +106,7 @@ void PauseMenuBackground::Show(bool on) {
 }
 
 int PauseMenuBackground::Step(int&) {
-  bool changed = false;
-  if (m_ActivityDir != 0.0f) {
-    m_Activity += m_ActivityDir;
-    if (m_Activity < 0.0f) {
-      m_Activity = 0.0f;
-      m_ActivityDir = 0.0f;
-    }
-    if (m_Activity > 100.0f) {
-      m_Activity = 100.0f;
-      m_ActivityDir = 0.0f;
-    }
-    changed = true;
-  }
-  const float d = m_Activity - m_SecondaryActivity;
-  if (std::fabs(d) > kSpringRest) m_ActivityVelocity += d * pause_bgr_accel;
-  m_ActivityVelocity *= pause_bgr_resist;
-  if (m_ActivityVelocity != 0.0f) {
-    m_SecondaryActivity += m_ActivityVelocity;
-    changed = true;
-  }
-  if (changed) ResetPath();
+  if (stepPanelSpring(m_Activity, m_ActivityDir, m_SecondaryActivity, m_ActivityVelocity)) ResetPath();
   return 0;
 }
 

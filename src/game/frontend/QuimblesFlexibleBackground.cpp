@@ -110,28 +110,32 @@ void QuimblesFlexibleBackground::Show(bool on) {
 }
 
 int QuimblesFlexibleBackground::Step(int&) {
-  bool changed = false;
-  if (m_ActivityDir != 0.0f) {
-    m_Activity += m_ActivityDir;
-    if (m_Activity < 0.0f) {
-      m_Activity = 0.0f;
-      m_ActivityDir = 0.0f;
-    }
-    if (m_Activity > 100.0f) {
-      m_Activity = 100.0f;
-      m_ActivityDir = 0.0f;
-    }
-    changed = true;
-  }
-  const float d = m_Activity - m_SecondaryActivity;
-  if (std::fabs(d) > kSpringRest) m_ActivityVelocity += d * pause_bgr_accel;
-  m_ActivityVelocity *= pause_bgr_resist;
-  if (m_ActivityVelocity != 0.0f) {
-    m_SecondaryActivity += m_ActivityVelocity;
-    changed = true;
-  }
-  if (changed) ResetPath();
+  if (stepPanelSpring(m_Activity, m_ActivityDir, m_SecondaryActivity, m_ActivityVelocity)) ResetPath();
   return 0;
+}
+
+bool stepPanelSpring(float& activity, float& direction, float& secondary, float& velocity) {
+  bool changed = false;
+  if (direction != 0.0f) {
+    activity += direction;
+    if (activity < 0.0f) {
+      activity = 0.0f;
+      direction = 0.0f;
+    }
+    if (activity > 100.0f) {
+      activity = 100.0f;
+      direction = 0.0f;
+    }
+    changed = true;
+  }
+  const float d = activity - secondary;
+  if (std::fabs(d) > kSpringRest) velocity += d * pause_bgr_accel;
+  velocity *= pause_bgr_resist;
+  if (velocity != 0.0f) {
+    secondary += velocity;
+    changed = true;
+  }
+  return changed;
 }
 
 bool QuimblesFlexibleBackground::onScreen() { return m_Activity > 0.0f; }

@@ -45,6 +45,13 @@ struct Rt2dPath;
 extern float pause_bgr_step;     // 5: activity change per step
 extern float pause_bgr_accel;    // 0.04: spring stiffness
 extern float pause_bgr_resist;   // 0.94: velocity kept per step
+
+// One step of a pause panel's activity and of the second activity that
+// follows it on a spring: the activity moves by `direction` and stops (the
+// direction cleared) at 0 and 100; the spring pulls the second activity
+// after it with pause_bgr_accel and pause_bgr_resist. True when either
+// moved, so that the panel's outline is made again.
+bool stepPanelSpring(float& activity, float& direction, float& secondary, float& velocity);
 #if defined(QUIMBLES_OLDER)
 extern float pause_bgr_color;
 #else
