@@ -93,7 +93,11 @@ void checkRail(RailCamera& camera) {
   if (!rail) return;
   FUZZ_CHECK(rail->getNodsNum() >= 0 && rail->getNodsNum() <= VSpline::kMaxNodes);
   ZVec3 onChord(0.0f, 0.0f, 0.0f);
+#if defined(QUIMBLES_OLDER)
+  rail->setVelocity(rail->findClosestPoint(ZVec3(10.0f, 20.0f, 30.0f)), ZVec3(10.0f, 20.0f, 30.0f), 0, onChord);
+#else
   rail->setVelocity(ZVec3(10.0f, 20.0f, 30.0f), onChord);
+#endif
   rail->getSideDir(ZVec3(0.0f, 0.0f, 1.0f));
   const int nearest = rail->findClosestPoint(ZVec3(0.0f, 0.0f, 0.0f));
   FUZZ_CHECK(nearest >= 0 && (rail->getNodsNum() == 0 || nearest < rail->getNodsNum()));
