@@ -39,6 +39,10 @@ bg_wait() {
   for i in "${!bg_pids[@]}"; do
     if wait "${bg_pids[$i]}"; then
       echo "=== ${bg_names[$i]}: passed ($((SECONDS - start)) s into the run)"
+      if grep -q "\*\*\*Timeout" "$logs/${bg_names[$i]}.log"; then
+        echo "=== ${bg_names[$i]}: WARNING: passed only when run again after a time-out:"
+        grep "\*\*\*Timeout" "$logs/${bg_names[$i]}.log"
+      fi
       tail -n 3 "$logs/${bg_names[$i]}.log"
     else
       echo "=== ${bg_names[$i]}: FAILED (whole output in $logs/${bg_names[$i]}.log)" >&2
@@ -72,7 +76,11 @@ for preset in default asan release early old late late2 late3; do
   bg_wait
   seed_costs "$preset"
   echo "=== $preset: tests started"
-  bg_start "$preset-tests" ctest --preset "$preset" -j "$jobs"
+  # A test that hangs past its limit is run once more, so that a rare hang
+  # (the game cycle once stalled during the intro movies under a full
+  # machine) does not end the run; every such test is named when the stage
+  # ends.
+  bg_start "$preset-tests" ctest --preset "$preset" -j "$jobs" --repeat after-timeout:2
 done
 if [ -d fuzz ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "=== fuzz: configure and build ($((SECONDS - start)) s)"
