@@ -68,23 +68,32 @@ bool appendComponent(char* path, size_t& len, size_t size, const char* name, siz
   return true;
 }
 
-// The last folder read whole by a case-insensitive search, kept with its
-// root, path and modification time, so that a run of misses in one folder (a
-// texture reader trying each image format's extension in turn) reads the
-// folder once. A folder modified within the last two seconds is read again
-// every time: a change in the same tick of a coarse clock must not be
-// missed. Only the disk is cached (the memory tree is listed directly).
-// Host memory only; one lock, since resolving is thread-safe.
+// The folders read whole by case-insensitive searches, each kept with its
+// root, path and modification time, so that a run of misses in a few folders
+// (a texture reader trying each image format's extension in turn, in the
+// write root and then in the data root) reads each folder once. A folder
+// modified within the last two seconds is read again every time: a change in
+// the same tick of a coarse clock must not be missed. Only the disk is cached
+// (the memory tree is listed directly). A folder read anew takes the place of
+// the one used longest ago. Host memory only; one lock, since resolving is
+// thread-safe.
 struct DirectoryListing {
-  std::mutex lock;
   char root[kFilePathMax] = "";
   char path[kFilePathMax] = "";
   long long modified = 0;
-  char* names = nullptr;  // the entries' names, each followed by a zero
+  bool held = false;            // whether it holds a folder's names ("" is the root)
+  unsigned long long used = 0;  // the listings' clock at its last use
+  char* names = nullptr;        // the entries' names, each followed by a zero
   size_t size = 0;
   size_t capacity = 0;
 };
-DirectoryListing g_listing;
+constexpr int kListings = 4;
+struct Listings {
+  std::mutex lock;
+  DirectoryListing folders[kListings];
+  unsigned long long clock = 0;
+};
+Listings g_listings;
 
 bool appendName(DirectoryListing& l, const char* name) {
   const size_t n = std::strlen(name) + 1;
@@ -103,7 +112,7 @@ bool appendName(DirectoryListing& l, const char* name) {
 // Reads the folder's names (beneath its root) into the listing; false when
 // it cannot.
 bool readListing(DirectoryListing& l, const char* root, const char* dir, long long modified) {
-  l.path[0] = '\0';
+  l.held = false;
   l.size = 0;
   FsDir* d = fsOpenDir(root, dir);
   if (!d) return false;
@@ -114,6 +123,7 @@ bool readListing(DirectoryListing& l, const char* root, const char* dir, long lo
   std::snprintf(l.root, sizeof l.root, "%s", root);
   std::snprintf(l.path, sizeof l.path, "%s", dir);
   l.modified = modified;
+  l.held = true;
   return true;
 }
 
@@ -123,21 +133,41 @@ bool recentlyModified(long long modified) {
   return now.tv_sec - modified < 2;
 }
 
+// The listing of folder `dir` beneath `root` (modified at `modified`): a
+// kept one when it is still current, else one read now in the place of the
+// listing used longest ago (nullptr when the folder cannot be read). Called
+// under the listings' lock.
+DirectoryListing* listingOf(const char* root, const char* dir, long long modified) {
+  Listings& all = g_listings;
+  ++all.clock;
+  DirectoryListing* oldest = &all.folders[0];
+  for (DirectoryListing& l : all.folders) {
+    if (l.held && std::strcmp(l.root, root) == 0 && std::strcmp(l.path, dir) == 0) {
+      oldest = &l;  // the same folder is read again in its own place
+      break;
+    }
+    if (l.used < oldest->used) oldest = &l;
+  }
+  DirectoryListing& l = *oldest;
+  const bool current = fsBackend() == FsBackend::kDisk && l.held && std::strcmp(l.root, root) == 0 &&
+                       std::strcmp(l.path, dir) == 0 && l.modified == modified && !recentlyModified(modified);
+  if (!current && !readListing(l, root, dir, modified)) return nullptr;
+  l.used = all.clock;
+  return &l;
+}
+
 // The entry of folder `dir` (beneath `root`, its facts `dirFacts` as just
 // looked up) whose name equals `name` ignoring case; the first in byte order
 // when several do. False when there is none.
 bool scanDirectory(const char* root, const char* dir, const FsStat& dirFacts, const char* name,
                    char (&found)[kComponentMax + 1]) {
   if (!dirFacts.isDir) return false;
-  std::lock_guard<std::mutex> guard(g_listing.lock);
-  DirectoryListing& l = g_listing;
-  const bool current = fsBackend() == FsBackend::kDisk && l.path[0] && std::strcmp(l.root, root) == 0 &&
-                       std::strcmp(l.path, dir) == 0 && l.modified == dirFacts.mtime &&
-                       !recentlyModified(dirFacts.mtime);
-  if (!current && !readListing(l, root, dir, dirFacts.mtime)) return false;
+  std::lock_guard<std::mutex> guard(g_listings.lock);
+  const DirectoryListing* l = listingOf(root, dir, dirFacts.mtime);
+  if (!l) return false;
   bool any = false;
-  for (size_t at = 0; at < l.size; at += std::strlen(l.names + at) + 1) {
-    const char* entry = l.names + at;
+  for (size_t at = 0; at < l->size; at += std::strlen(l->names + at) + 1) {
+    const char* entry = l->names + at;
     if (strcasecmp(entry, name) != 0) continue;
     if (!any || std::strcmp(entry, found) < 0) {
       std::snprintf(found, sizeof found, "%s", entry);
@@ -199,7 +229,7 @@ int lookUpComponent(const char* root, char* out, size_t& len, size_t outSize, co
 // `out` holds the longest prefix that exists; `*resolvedComponents` (when
 // given) says how many components it covers. `wholeAsWritten` is the
 // state of the whole path as written (entryState) when the caller has just
-// learnt it.
+// learnt it; `rootFacts` the root's own facts, likewise.
 //
 // The result is the walk's from the root, component by component, each
 // taken as written when that exists and by a case-insensitive scan of its
@@ -210,7 +240,7 @@ int lookUpComponent(const char* root, char* out, size_t& len, size_t outSize, co
 // it. A name spelled as on the disk costs one look-up, a miss in a folder
 // spelled so two and the folder's scan, whatever their depth.
 int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
-           int wholeAsWritten = kNotLookedAt) {
+           int wholeAsWritten = kNotLookedAt, const FsStat* rootFacts = nullptr) {
   if (outSize == 0) return kFileInvalid;
   out[0] = '\0';
   if (resolvedComponents) *resolvedComponents = 0;
@@ -235,7 +265,15 @@ int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* re
     std::memcpy(out, rel, ends[k]);
     out[ends[k]] = '\0';
     const bool known = k == components && wholeAsWritten != kNotLookedAt;
-    const int state = known ? wholeAsWritten : entryState(root, out, &facts);
+    int state;
+    if (known) {
+      state = wholeAsWritten;
+    } else if (k == 0 && rootFacts) {
+      facts = *rootFacts;
+      state = 0;
+    } else {
+      state = entryState(root, out, &facts);
+    }
     if (state == 0) break;
     next = state;
     if (k == 0) {
@@ -390,7 +428,7 @@ int openForRead(const char* rel) {
     if (!last && (fsStat(root, "", &top) != 0 || !top.isDir)) continue;
     const int fd = fsOpen(root, rel, O_RDONLY);
     if (fd >= 0) return fileOnly(fd);
-    const int r = lookUp(root, rel, found, sizeof found, nullptr, asWritten(fd));
+    const int r = lookUp(root, rel, found, sizeof found, nullptr, asWritten(fd), last ? nullptr : &top);
     if (r == 0) return fileOnly(fsOpen(root, found, O_RDONLY));
     if (last || r == kFileInvalid || r == kFileRefused) return r;
   }

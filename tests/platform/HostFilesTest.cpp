@@ -1,6 +1,7 @@
 // Device paths onto the data root and the write root.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,38 @@ TEST_F(HostFiles, ACaseInsensitiveLookUpSeesEntriesAddedSinceTheLastOne) {
   EXPECT_EQ(resolveRead("host0:levels/town/town.wad"), (m_data / "Levels" / "Town" / "Town.WAD").string());
   EXPECT_EQ(resolveRead("host0:levels/town/town.wad"), (m_data / "Levels" / "Town" / "Town.WAD").string());
   EXPECT_EQ(resolveRead("host0:levels/town/gone.wad", &result), "");
+}
+
+TEST_F(HostFiles, CaseInsensitiveLookUpsInTurnAcrossManyFoldersEachAnswerForTheirOwnFolder) {
+  // More folders than are kept read, each left alone for a while, looked up
+  // in turn (twice round, so that kept and replaced listings both answer),
+  // then the root itself: every answer is that folder's own entry.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+  const char* const folders[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"};
+  for (const char* f : folders) spit(m_data / f / (std::string(f) + ".Bin"), f);
+  for (const char* f : folders) fs::last_write_time(m_data / f, old);
+  fs::last_write_time(m_data, old);
+  for (int round = 0; round < 2; ++round) {
+    for (const char* f : folders) {
+      std::string upper = std::string("host0:") + f + "/" + f + ".BIN";
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(resolveRead(upper.c_str()), (m_data / f / (std::string(f) + ".Bin")).string()) << upper;
+      int result = 0;
+      EXPECT_EQ(resolveRead((std::string("host0:") + f + "/MISSING.BIN").c_str(), &result), "");
+      EXPECT_EQ(result, host::kFileNoEntry);
+    }
+    EXPECT_EQ(resolveRead("host0:README.TXT"), (m_data / "readme.txt").string());
+  }
+  // A kept folder that changes is read again: the new entry is found, and
+  // so is one new in the root.
+  spit(m_data / "Beta" / "Late.Bin", "late");
+  spit(m_data / "Root.Bin", "root");
+  EXPECT_EQ(resolveRead("host0:BETA/LATE.BIN"), (m_data / "Beta" / "Late.Bin").string());
+  EXPECT_EQ(resolveRead("host0:ROOT.BIN"), (m_data / "Root.Bin").string());
+  fs::remove(m_data / "Root.Bin");
+  int result = 0;
+  EXPECT_EQ(resolveRead("host0:ROOT.BIN", &result), "");
+  EXPECT_EQ(result, host::kFileNoEntry);
 }
 
 TEST_F(HostFiles, WritesGoUnderTheWriteRootAndAreReadBackFirst) {
