@@ -775,11 +775,11 @@ int fsStat(const char* root, const char* path, FsStat* out, bool followLinks) {
     fillStat(st, out);
     return 0;
   }
-  if (namesRoot(path)) {  // the root's own descriptor says it
-    const int fd = openRoot(root);
-    if (fd < 0) return fd;
-    FdCloser closeFd{fd};
-    if (::fstat(fd, &st) != 0) return -errno;
+  if (namesRoot(path)) {
+    // The root itself, as openRoot takes it (links followed, a folder or
+    // nothing), in one call: every read asks after the write root first.
+    if (::stat(root, &st) != 0) return -errno;
+    if (!S_ISDIR(st.st_mode)) return -ENOTDIR;
     fillStat(st, out);
     return 0;
   }

@@ -6,8 +6,10 @@
 #include <mutex>
 
 namespace host {
+namespace detail {
+std::atomic<bool> g_traceEnabled{false};
+}  // namespace detail
 namespace {
-std::atomic<bool> g_enabled{false};
 std::mutex g_lock;
 std::vector<std::string>& lines() {
   static std::vector<std::string>* s = new std::vector<std::string>();  // never destroyed: stand-ins may trace during exit
@@ -15,8 +17,7 @@ std::vector<std::string>& lines() {
 }
 }  // namespace
 
-void traceEnable(bool on) { g_enabled.store(on); }
-bool traceEnabled() { return g_enabled.load(std::memory_order_relaxed); }
+void traceEnable(bool on) { detail::g_traceEnabled.store(on); }
 
 void traceCall(const char* name, const char* format, ...) {
   if (!traceEnabled()) return;

@@ -9,13 +9,19 @@
 // Main thread only, like the code that calls the stand-ins; a stand-in that
 // serves another thread takes the trace lock itself (traceCall is locked).
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace host {
 
+namespace detail {
+extern std::atomic<bool> g_traceEnabled;  // traceEnable's switch
+}  // namespace detail
+
 void traceEnable(bool on);
-bool traceEnabled();
+// Looked at on every stand-in call, so read in place.
+inline bool traceEnabled() { return detail::g_traceEnabled.load(std::memory_order_relaxed); }
 
 // Records "name(formatted arguments)"; does nothing while tracing is off.
 void traceCall(const char* name, const char* format = nullptr, ...)

@@ -338,6 +338,35 @@ INSTANTIATE_TEST_SUITE_P(Backends, HostFs, testing::Values(FsBackend::kDisk, FsB
                            return param.param == FsBackend::kDisk ? std::string("Disk") : std::string("Memory");
                          });
 
+// A root's own facts: a folder, a link to one (followed, as a root is
+// opened), and what is no folder.
+TEST(HostFsDisk, TheRootsOwnFactsFollowItsLinkAndRefuseAFile) {
+  host::fsSetBackend(FsBackend::kDisk);
+  char pattern[] = "/tmp/hostfs-root-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string top = pattern;
+  ASSERT_EQ(host::fsMkdirs(top.c_str(), "dir"), 0);
+  const int fd = host::fsOpen(top.c_str(), "file", O_WRONLY | O_CREAT);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(host::fsClose(fd), 0);
+  ASSERT_EQ(symlink((top + "/dir").c_str(), (top + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((top + "/missing").c_str(), (top + "/dangling").c_str()), 0);
+  struct Case {
+    const char* root;
+    int result;
+  };
+  for (const Case& c : std::vector<Case>{{"dir", 0}, {"link", 0}, {"file", -ENOTDIR}, {"missing", -ENOENT},
+                                         {"dangling", -ENOENT}, {"file/x", -ENOTDIR}}) {
+    const std::string root = top + "/" + c.root;
+    for (const char* self : {"", ".", "./"}) {
+      host::FsStat st{};
+      EXPECT_EQ(host::fsStat(root.c_str(), self, &st), c.result) << c.root << " \"" << self << "\"";
+      if (c.result == 0) EXPECT_TRUE(st.isDir) << c.root;
+    }
+  }
+  std::filesystem::remove_all(top);
+}
+
 TEST(HostFsMemory, SelectingTheMemoryAgainStartsEmptyAndPlainPathsHaveTheirOwnTree) {
   host::fsSetBackend(FsBackend::kMemory);
   ASSERT_EQ(host::fsMkdirs("/root-one", "a/b"), 0);
