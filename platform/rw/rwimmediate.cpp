@@ -1,4 +1,5 @@
 // The render-state table and immediate-mode drawing (see rwimmediate.h).
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +75,28 @@ RwBool sendIm2D(RwPrimitiveType primType, const RwIm2DVertex* vertices, RwInt32 
   draw.states = rwi::renderStates();
   rwhost::device().drawIm2D(view, draw);
   return TRUE;
+}
+
+// The largest of `n` indices. A batch of sprites has thousands, so they
+// are taken eight at a time into eight running maxima, each index moved to
+// a signed value of the same order (the top bit flipped), which the
+// compiler turns into vector instructions; the rest one by one.
+RwImVertexIndex largestIndex(const RwImVertexIndex* indices, RwInt32 n) {
+  static_assert(sizeof(RwImVertexIndex) == 2, "indices are 16-bit");
+  constexpr int kLanes = 8;
+  int16_t lanes[kLanes];
+  for (int16_t& lane : lanes) lane = INT16_MIN;  // index 0
+  RwInt32 i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    for (int k = 0; k < kLanes; ++k) {
+      const int16_t v = static_cast<int16_t>(indices[i + k] ^ 0x8000u);
+      lanes[k] = v > lanes[k] ? v : lanes[k];
+    }
+  int16_t top = INT16_MIN;
+  for (int16_t lane : lanes) top = lane > top ? lane : top;
+  RwImVertexIndex largest = static_cast<RwImVertexIndex>(static_cast<uint16_t>(top) ^ 0x8000u);
+  for (; i < n; ++i) largest = indices[i] > largest ? indices[i] : largest;
+  return largest;
 }
 
 bool validPrim(RwPrimitiveType primType) {
@@ -191,8 +214,7 @@ RwBool RwIm3DRenderPrimitive(RwPrimitiveType primType) {
 RwBool RwIm3DRenderIndexedPrimitive(RwPrimitiveType primType, const RwImVertexIndex* indices, RwInt32 numIndices) {
   RWTRACE("RwIm3DRenderIndexedPrimitive", "%d, %d", static_cast<int>(primType), static_cast<int>(numIndices));
   if (!validPrim(primType) || !indices || numIndices <= 0 || !g_im3d.open) return FALSE;
-  for (RwInt32 i = 0; i < numIndices; ++i)
-    if (indices[i] >= g_im3d.count) return FALSE;
+  if (largestIndex(indices, numIndices) >= g_im3d.count) return FALSE;
   return sendIm3D(primType, indices, numIndices);
 }
 

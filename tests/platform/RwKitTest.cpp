@@ -2,6 +2,7 @@
 // and matrices, rasters and cameras, the frustum test, worlds and PVS,
 // clumps, render states, the recorder's draw list, the swap on the virtual
 // clock, the console driver's extras and fault injection.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -558,6 +559,50 @@ TEST_F(RwKit, RenderStatesRoundTripAndTravelWithEachPrimitive) {
   EXPECT_EQ(f.states[blocks[3]].sky[rpSKYRENDERSTATEDITHER], 0u);
   destroyCamera(camera);
   RwRasterDestroy(texture);
+}
+
+// An indexed batch is drawn only when every index names one of its
+// vertices: one past the last anywhere in a long list (in the runs of
+// eight the check takes together, in the rest, at either end, the largest
+// index there is) refuses the draw; an index list up to the last vertex and
+// any lengths around the runs draw, with their indices recorded whole.
+TEST_F(RwKit, AnIndexedBatchIsRefusedWhenAnyIndexIsPastItsVertices) {
+  RwCamera* camera = makeCamera();
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  constexpr RwUInt32 kVertices = 40;
+  std::vector<RwIm3DVertex> vertices(kVertices);
+  for (RwUInt32 i = 0; i < kVertices; ++i) RwIm3DVertexSetPos(&vertices[i], static_cast<float>(i), 0, 0);
+  struct Case {
+    int length;
+    int at;  // where the bad index goes (-1: none)
+    RwImVertexIndex bad;
+  };
+  const std::vector<Case> cases = {
+      {1, -1, 0},  {7, -1, 0},  {8, -1, 0},   {9, -1, 0},   {31, -1, 0},    {64, -1, 0},
+      {1, 0, 40},  {8, 0, 40},  {8, 7, 40},   {9, 8, 40},   {31, 30, 41},   {31, 13, 40},
+      {64, 63, 40}, {64, 0, 0xffff}, {17, 16, 0x8000}, {24, 5, 0x7fff}};
+  for (const Case& c : cases) {
+    std::vector<RwImVertexIndex> indices(static_cast<size_t>(c.length));
+    for (int i = 0; i < c.length; ++i) indices[static_cast<size_t>(i)] = static_cast<RwImVertexIndex>((i * 7 + 3) % kVertices);
+    if (c.at < 0 && c.length > 1) indices[static_cast<size_t>(c.length / 2)] = kVertices - 1;
+    if (c.at >= 0) indices[static_cast<size_t>(c.at)] = c.bad;
+    rwhost::recorder().reset();
+    ASSERT_TRUE(RwIm3DTransform(vertices.data(), kVertices, nullptr, 0));
+    const bool drawn = RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRILIST, indices.data(), c.length);
+    EXPECT_EQ(drawn, c.at < 0) << "length " << c.length << ", bad index at " << c.at;
+    EXPECT_TRUE(RwIm3DEnd());
+    const auto& f = rwhost::recorder().current();
+    if (c.at < 0) {
+      ASSERT_EQ(f.records.size(), 1u);
+      const auto& r = f.records[0];
+      ASSERT_EQ(r.numIndices, static_cast<uint32_t>(c.length));
+      EXPECT_TRUE(std::equal(indices.begin(), indices.end(), f.indices.begin() + r.firstIndex)) << c.length;
+    } else {
+      EXPECT_TRUE(f.records.empty()) << c.length;
+    }
+  }
+  RwCameraEndUpdate(camera);
+  destroyCamera(camera);
 }
 
 TEST_F(RwKit, RecorderKeepsTheDrawListOfEachFrame) {
