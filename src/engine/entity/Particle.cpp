@@ -37,23 +37,13 @@ Particle& Particle::operator=(const Particle& other) {
   return *this;
 }
 
-// Written out channel by channel: every particle runs it every frame, and
-// the four channels are independent of each other.
 void Particle::interpolate(ZColor& out, const ZColor& begin, const ZColor& end, float t) {
-  const unsigned char* b = begin.m_rgba.asAU8;
-  const unsigned char* e = end.m_rgba.asAU8;
-  auto channel = [t](int from, int to) {
-    const float value = static_cast<float>(from) + t * static_cast<float>(to - from);
-    return static_cast<unsigned char>(static_cast<unsigned>(value));
-  };
-  const unsigned char c0 = channel(b[0], e[0]);
-  const unsigned char c1 = channel(b[1], e[1]);
-  const unsigned char c2 = channel(b[2], e[2]);
-  const unsigned char c3 = channel(b[3], e[3]);
-  out.m_rgba.asAU8[0] = c0;
-  out.m_rgba.asAU8[1] = c1;
-  out.m_rgba.asAU8[2] = c2;
-  out.m_rgba.asAU8[3] = c3;
+  for (int c = 0; c < 4; ++c) {
+    const int from = begin.m_rgba.asAU8[c];
+    const int difference = static_cast<int>(end.m_rgba.asAU8[c]) - from;
+    const float value = static_cast<float>(from) + t * static_cast<float>(difference);
+    out.m_rgba.asAU8[c] = static_cast<unsigned char>(static_cast<unsigned>(value));
+  }
 }
 
 #if defined(QUIMBLES_OLDER)
