@@ -361,7 +361,9 @@ TEST(HostFsDisk, TheRootsOwnFactsFollowItsLinkAndRefuseAFile) {
     for (const char* self : {"", ".", "./"}) {
       host::FsStat st{};
       EXPECT_EQ(host::fsStat(root.c_str(), self, &st), c.result) << c.root << " \"" << self << "\"";
-      if (c.result == 0) EXPECT_TRUE(st.isDir) << c.root;
+      if (c.result == 0) {
+        EXPECT_TRUE(st.isDir) << c.root;
+      }
     }
   }
   std::filesystem::remove_all(top);
