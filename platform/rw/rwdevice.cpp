@@ -14,8 +14,8 @@ RenderDevice* g_device = nullptr;
 
 // Appends `count` items to one of the frame's lists. With the host's
 // allocator the standard library copies element by element; a list of
-// numbers (vertex indices, characters) is grown, which clears the new
-// room in one pass, and then copied whole, about a tenth of the time for a
+// plain numbers (the vertex indices) is grown, which clears the new room
+// in one pass, and then copied whole, about a tenth of the time for a
 // sprite batch's indices. Vertices keep the element copy, which is faster
 // for them than clearing and copying.
 template <class V>
