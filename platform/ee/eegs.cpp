@@ -209,13 +209,15 @@ typedef uint16_t U16x8 __attribute__((vector_size(16)));
 typedef uint8_t U8x16 __attribute__((vector_size(16)));
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 
-// Bytes 0-7 (8-15) of `v` in 16-bit lanes: each byte doubled into a lane,
-// then shifted down. (A cast between vectors of one size keeps the bytes.)
+// Bytes 0-7 (8-15) of `v` in 16-bit lanes: each byte interleaved with a
+// zero byte above it. (A cast between vectors of one size keeps the bytes.)
 inline U16x8 widenLow(U8x16 v) {
-  return (U16x8)__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7) >> 8;
+  const U8x16 zero = {};
+  return (U16x8)__builtin_shufflevector(v, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
 }
 inline U16x8 widenHigh(U8x16 v) {
-  return (U16x8)__builtin_shufflevector(v, v, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15) >> 8;
+  const U8x16 zero = {};
+  return (U16x8)__builtin_shufflevector(v, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
 }
 
 inline U16x8 load16(const void* p) {
@@ -231,6 +233,7 @@ struct RowPlan {
   std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
   std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
   std::vector<uint8_t> run;     // group k of four pixels reads columns left[4k] + 0 .. 4
+  bool allRun = false;          // every group does
 };
 
 void planRow(RowPlan& plan, int64_t width) {
@@ -243,6 +246,7 @@ void planRow(RowPlan& plan, int64_t width) {
     const uint32_t* l = &plan.left[4 * k];
     plan.run[k] = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
   }
+  plan.allRun = std::find(plan.run.begin(), plan.run.end(), 0) == plan.run.end();
 }
 
 // One pixel: the column sums' high bytes, alpha `alpha`.
@@ -273,19 +277,27 @@ void blendRow(const uint64_t* __restrict columns, const RowPlan& plan, int64_t w
   const U32x4 keep = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
   const U32x4 alphas = {alpha, alpha, alpha, alpha};
   int64_t i = 0;
+  // Four pixels from the loads at c: columns c, c + 1 (pixels 2k) and c + 2,
+  // c + 3 (pixels 2k + 1), each pair's right-hand columns one column on.
+  auto group = [&](int64_t at) {
+    const uint64_t* c = columns + left[at];
+    const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
+    const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[at / 2]) >> 8;
+    const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[at / 2 + 1]) >> 8;
+    const U8x16 bytes =
+        __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
+    std::memcpy(out + at * 4, &pixels, sizeof pixels);
+  };
+  if (plan.allRun) {
+    for (; i + 4 <= width; i += 4) group(i);
+  }
   for (; i + 4 <= width; i += 4) {
     if (!plan.run[static_cast<size_t>(i / 4)]) {
       for (int k = 0; k < 4; ++k) storePixel(out + (i + k) * 4, blendPixel(columns, left[i + k], fx[i + k], alpha));
       continue;
     }
-    const uint64_t* c = columns + left[i];
-    const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
-    const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[i / 2]) >> 8;
-    const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[i / 2 + 1]) >> 8;
-    const U8x16 bytes =
-        __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
-    std::memcpy(out + i * 4, &pixels, sizeof pixels);
+    group(i);
   }
   for (; i < width; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
 }

@@ -221,42 +221,42 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are written as 
 
 #if defined(__SSE2__)
 // The colour rule for 16 pixels of a row whose chroma is halved (pixel c
-// takes u[c / 2], v[c / 2]) into 64 bytes of R, G, B, 0x80: the same integer
-// sums as the tables, 298 (Y - 16) + 128 + 409 (V - 128) for red and so on,
-// made with pairwise multiply-adds in 32-bit lanes, shifted right by 8
-// (arithmetic) and clamped to 0..255 by the two saturating packs (the sums
-// shifted lie within -277..534, inside the 16-bit pack's range).
-__m128i pairs(int16_t first, int16_t second) {
-  return _mm_set_epi16(second, first, second, first, second, first, second, first);
-}
-
+// takes u[c / 2], v[c / 2]) into 64 bytes of R, G, B, 0x80, exactly as the
+// tables give it, in 16-bit lanes. With y = Y - 16, u = U - 128, v = V - 128
+// each coefficient is split into a multiple of 256 and a small rest
+// (298 = 256 + 42, 409 = 256 + 153, -208 = -256 + 48, 516 = 512 + 4), and
+// since floor((256 k + r) / 256) = k + floor(r / 256) for a whole k:
+//   red   = y + v      + ((42 y + 153 v + 128) >> 8)
+//   green = y - v      + ((42 y - 100 u + 48 v + 128) >> 8)
+//   blue  = y + 2 u    + ((42 y + 4 u + 128) >> 8)
+// Every product and every rest sum stays inside a 16-bit lane (the rests
+// lie within -20,128..29,597), `>>` is the arithmetic shift (rounding
+// towards minus infinity, as the tables' sums do), and the results
+// (-223..534) are clamped to 0..255 by the saturating pack.
 void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t* o) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
-  const __m128i y16[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
-  const __m128i u8 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
-  const __m128i v8 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
-  const __m128i u16[2] = {_mm_unpacklo_epi16(u8, u8), _mm_unpackhi_epi16(u8, u8)};
-  const __m128i v16[2] = {_mm_unpacklo_epi16(v8, v8), _mm_unpackhi_epi16(v8, v8)};
-  const __m128i yv = pairs(298, 409), yu = pairs(298, -100), vOnly = pairs(-208, 0), yuBlue = pairs(298, 516);
-  const __m128i kRed = _mm_set1_epi32(-298 * 16 + 128 - 409 * 128);
-  const __m128i kGreen = _mm_set1_epi32(-298 * 16 + 128 + 100 * 128 + 208 * 128);
-  const __m128i kBlue = _mm_set1_epi32(-298 * 16 + 128 - 516 * 128);
+  const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
+  const __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero),
+                                    _mm_set1_epi16(128));
+  const __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero),
+                                    _mm_set1_epi16(128));
+  const __m128i ys[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), _mm_set1_epi16(16)),
+                         _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), _mm_set1_epi16(16))};
+  // Each chroma sample for its pair of pixels: pixels 0-7, then 8-15.
+  const __m128i us[2] = {_mm_unpacklo_epi16(u16, u16), _mm_unpackhi_epi16(u16, u16)};
+  const __m128i vs[2] = {_mm_unpacklo_epi16(v16, v16), _mm_unpackhi_epi16(v16, v16)};
+  const __m128i half = _mm_set1_epi16(128);
   __m128i red[2], green[2], blue[2];
   for (int h = 0; h < 2; ++h) {
-    __m128i r[2], g[2], b[2];
-    for (int q = 0; q < 2; ++q) {
-      const __m128i yvPairs = q ? _mm_unpackhi_epi16(y16[h], v16[h]) : _mm_unpacklo_epi16(y16[h], v16[h]);
-      const __m128i yuPairs = q ? _mm_unpackhi_epi16(y16[h], u16[h]) : _mm_unpacklo_epi16(y16[h], u16[h]);
-      const __m128i vPairs = q ? _mm_unpackhi_epi16(v16[h], zero) : _mm_unpacklo_epi16(v16[h], zero);
-      r[q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvPairs, yv), kRed), 8);
-      g[q] = _mm_srai_epi32(
-          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuPairs, yu), _mm_madd_epi16(vPairs, vOnly)), kGreen), 8);
-      b[q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuPairs, yuBlue), kBlue), 8);
-    }
-    red[h] = _mm_packs_epi32(r[0], r[1]);
-    green[h] = _mm_packs_epi32(g[0], g[1]);
-    blue[h] = _mm_packs_epi32(b[0], b[1]);
+    const __m128i y = ys[h], cu = us[h], cv = vs[h];
+    const __m128i y42 = _mm_add_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(42)), half);
+    red[h] = _mm_add_epi16(_mm_add_epi16(y, cv),
+                           _mm_srai_epi16(_mm_add_epi16(y42, _mm_mullo_epi16(cv, _mm_set1_epi16(153))), 8));
+    const __m128i greenRest = _mm_add_epi16(
+        _mm_sub_epi16(y42, _mm_mullo_epi16(cu, _mm_set1_epi16(100))), _mm_mullo_epi16(cv, _mm_set1_epi16(48)));
+    green[h] = _mm_add_epi16(_mm_sub_epi16(y, cv), _mm_srai_epi16(greenRest, 8));
+    blue[h] = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cu, cu)),
+                            _mm_srai_epi16(_mm_add_epi16(y42, _mm_slli_epi16(cu, 2)), 8));
   }
   const __m128i r8 = _mm_packus_epi16(red[0], red[1]);
   const __m128i g8 = _mm_packus_epi16(green[0], green[1]);
@@ -270,6 +270,27 @@ void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t
   }
 }
 #endif
+
+}  // namespace
+
+void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba) {
+#if defined(__SSE2__)
+  convertRow16(y, u, v, rgba);
+#else
+  for (int c = 0; c < 16; c += 2) {
+    const int U = u[c / 2], V = v[c / 2];
+    const int red = kColour.rv[V], green = kColour.gu[U] + kColour.gv[V], blue = kColour.bu[U];
+    for (int k = 0; k < 2; ++k) {
+      const int Y = kColour.y[y[c + k]];
+      const uint32_t pixel = uint32_t{kColour.clamp((Y + red) >> 8)} | uint32_t{kColour.clamp((Y + green) >> 8)} << 8 |
+                             uint32_t{kColour.clamp((Y + blue) >> 8)} << 16 | 0x80000000u;
+      std::memcpy(rgba + 4 * (c + k), &pixel, 4);
+    }
+  }
+#endif
+}
+
+namespace {
 
 // Converts the output picture into rgb32 through the IPU and channel 3.
 void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
@@ -307,23 +328,7 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
         if (halved) {
           // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
           // general rule below gives the same), shared by a pair of pixels.
-          const uint8_t* u = ur + x * 8;
-          const uint8_t* v = vr + x * 8;
-#if defined(__SSE2__)
-          convertRow16(yr, u, v, o);
-          continue;
-#endif
-          for (int c = 0; c < 16; c += 2) {
-            const int U = u[c / 2], V = v[c / 2];
-            const int red = kColour.rv[V], green = kColour.gu[U] + kColour.gv[V], blue = kColour.bu[U];
-            for (int k = 0; k < 2; ++k) {
-              const int Y = kColour.y[yr[c + k]];
-              const uint32_t pixel = uint32_t{kColour.clamp((Y + red) >> 8)} |
-                                     uint32_t{kColour.clamp((Y + green) >> 8)} << 8 |
-                                     uint32_t{kColour.clamp((Y + blue) >> 8)} << 16 | 0x80000000u;
-              std::memcpy(o + 4 * (c + k), &pixel, 4);
-            }
-          }
+          eeMpegColourRow16(yr, ur + x * 8, vr + x * 8, o);
           continue;
         }
         for (int c = 0; c < 16; ++c, o += 4) {

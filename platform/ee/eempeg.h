@@ -118,6 +118,10 @@ int sceMpegGetPicture(sceMpeg* mp, void* rgb32, int mbcount);
 int sceMpegIsEnd(sceMpeg* mp);
 // True when every picture the decoder began has been output.
 int sceMpegIsRefBuffEmpty(sceMpeg* mp);
+// The colour rule (docs/movie-format.md) for 16 pixels of a row whose
+// chroma is halved: pixel c takes Y y[c] and chroma u[c / 2], v[c / 2]; 64
+// bytes of R, G, B, 0x80 out. The conversion of every 4:2:0 picture.
+void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba);
 // Demultiplexes `size` bytes from `start`, a position in the ring
 // [ringStart, ringStart + ringSize). Returns the bytes consumed.
 int sceMpegDemuxPssRing(sceMpeg* mp, uint8_t* start, int size, uint8_t* ringStart, int ringSize);
