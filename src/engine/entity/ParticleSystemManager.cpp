@@ -90,6 +90,11 @@ ParticleSystemManager::ParticleSystemManager()
 
 ParticleSystemManager::~ParticleSystemManager() {
   releaseTextures();
+  // The page's lines edit this editor's fields: they go with it, so that
+  // the next level's editor builds the page anew, bound to its own.
+  DebugMenuMenu* root = cameradebug::existingRootPage();
+  DebugMenuItemBool* select = root ? dynamic_cast<DebugMenuItemBool*>(root->findItem(kSelectLine)) : nullptr;
+  if (select && select->get_pRefVar() == &m_bSystemSelected) cameradebug::deleteItem(kPageTitle);
   // The list owns nothing: its members are the zones' entities.
   while (removeFromHead()) {
   }

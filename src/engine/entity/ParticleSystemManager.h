@@ -50,7 +50,8 @@ class ParticleSystemManager : public EntityList {
 
   // An empty list, no texture, nothing selected, no request.
   ParticleSystemManager();
-  // Releases the texture references initialize took.
+  // Releases the texture references initialize took and takes down the
+  // page when its lines are bound to this editor.
   ~ParticleSystemManager();
 
   // Builds the page ("PARTICLE SYSTEM SETTINGS" with "SELECT SYSTEM") and

@@ -572,7 +572,6 @@ TEST_F(ParticleEditor, SaveRequestsAreClearedAndWriteOnlyWithASelection) {
   TestSystem s("fountain");
   system(s, 0, 0, 500);
   m_editor.addSystem(&s);
-  // No "SAVE SYSTEM" line before a selection; the request still clears.
   press(ParticleSystemManager::kSelectLine);
   m_editor.updateSelected();
   press(ParticleSystemManager::kSaveLine);
@@ -643,6 +642,27 @@ TEST_F(ParticleEditor, WithoutATextureListTextureNumRangesZeroToZeroAndSetsNoTex
   *num->get_pRefVar() = 1;  // past the list, as no step of the line gives
   m_editor.updateSelected();
   EXPECT_EQ(s.getTexture(), nullptr);
+}
+
+TEST_F(ParticleEditor, TheNextLevelsEditorGetsAPageBoundToItsOwnFields) {
+  TestSystem s("fountain");
+  system(s, 0, 0, 500);
+  {
+    ParticleSystemManager first;
+    first.initialize();
+    first.addSystem(&s);
+    press(ParticleSystemManager::kSelectLine);
+    first.updateSelected();
+    ASSERT_TRUE(first.isMenuShown());
+  }
+  EXPECT_EQ(page(), nullptr) << "the page went with its editor";
+  ParticleSystemManager next;
+  next.initialize();
+  next.addSystem(&s);
+  press(ParticleSystemManager::kSelectLine);
+  next.updateSelected();
+  EXPECT_EQ(next.getSelectedSystem(), &s);
+  EXPECT_EQ(page()->get_NumItems(), 25);
 }
 
 TEST_F(ParticleEditor, TheLevelKeepsAnEditorThatListsOnlyKitDrawnSystems) {
