@@ -2,6 +2,9 @@
 #include "Level.h"
 
 #include "RWWrapper.h"
+#if defined(QUIMBLES_OLDER)
+#include "RWParticleSystemEntity.h"
+#endif
 #include "SRBMemory.h"
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
@@ -32,6 +35,9 @@ Level::Level()
       m_bInAlphaPass(0) {
   m_pZoneListIterator = SRB_NEW ZSListIterator<Zone*>(m_ZoneList);
   ZASSERT(m_pZoneListIterator, "Error : Level C'tor has failed to allocate the ZoneListIterator");
+#if defined(QUIMBLES_OLDER)
+  RWParticleSystemEntity::setParticleSystemManager(&m_ParticleSystemManager);
+#endif
 }
 
 Level::~Level() {
@@ -48,6 +54,11 @@ Level::~Level() {
   // Alpha entries still queued (a frame drawn without its alpha pass) are
   // the level's records.
   clearAlphaList();
+#if defined(QUIMBLES_OLDER)
+  // New particle atomics must not ask a deleted level's editor.
+  if (RWParticleSystemEntity::getParticleSystemManager() == &m_ParticleSystemManager)
+    RWParticleSystemEntity::setParticleSystemManager(nullptr);
+#endif
   // A level deleted directly must not stay current.
   if (m_pInstance == this) m_pInstance = nullptr;
 }
@@ -92,6 +103,9 @@ void Level::setName(const char* name) {
 // ---- the frame ----
 
 bool Level::evolve(const GameTimer& timer) {
+#if defined(QUIMBLES_OLDER)
+  m_ParticleSystemManager.updateSelected();
+#endif
   m_ActiveEntityList.evolve(timer);
   ZSListIterator<Zone*> it(m_ZoneList);
   for (it.first(); !it.isDone(); it.next()) {
@@ -194,6 +208,9 @@ void Level::resetUpdated(const GameTimer& timer) {
 #endif
 
 bool Level::initialize() {
+#if defined(QUIMBLES_OLDER)
+  m_ParticleSystemManager.initialize();
+#endif
   Zone* first = nullptr;
   ZSListIterator<Zone*> it(m_ZoneList);
   for (it.first(); !it.isDone(); it.next()) {

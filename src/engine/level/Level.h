@@ -27,6 +27,9 @@
 
 #include "EntityList.h"
 #include "ParticleSystemFactory.h"
+#if defined(QUIMBLES_OLDER)
+#include "ParticleSystemManager.h"
+#endif
 #include "ZDList.h"
 #include "ZMatrix4.h"
 #include "ZSList.h"
@@ -105,8 +108,15 @@ class Level {
   EntityList* getLightRegistry() { return &m_LightRegistry; }
   void addLightToRegistry(SceneEntity* light) { m_LightRegistry.addSceneEntity(light); }
   ParticleSystemFactory* getParticleSystemFactory() { return &m_ParticleSystemFactory; }
+#if defined(QUIMBLES_OLDER)
+  // Lists a kit-drawn particle system with the level's particle editor (at
+  // its head, once).
+  void addParticleSystemToManager(SceneEntity* entity) { m_ParticleSystemManager.addSystem(entity); }
+  ParticleSystemManager* getParticleSystemManager() { return &m_ParticleSystemManager; }
+#else
   // Has no effect.
   void addParticleSystemToManager(SceneEntity*) {}
+#endif
   ZSList<Zone*>& getZoneList() { return m_ZoneList; }
 
   // ---- zones and entities ----
@@ -171,6 +181,10 @@ class Level {
   ZDList<AlphaListNode*> m_AlphaRenderList;
   ZDListIterator<AlphaListNode*> m_AlphaRenderListIterator;
   ParticleSystemFactory m_ParticleSystemFactory;
+#if defined(QUIMBLES_OLDER)
+  // The particle editor, stepped first in every evolve.
+  ParticleSystemManager m_ParticleSystemManager;
+#endif
   EntityList m_EntitiesMovingZones;
   ZSList<Zone*> m_EntityMovingTargetZones;
   EntityList m_EntitiesRemoved;

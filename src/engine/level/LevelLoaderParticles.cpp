@@ -26,8 +26,8 @@
 // value that cannot be read, a MAXPARTICLES outside 1 to 16,384 or a poly
 // VERTEXLIST without exactly three VTX entries fails the record and the
 // load, and whatever the failing reader made is destroyed (a system, an
-// emitter, a combiner with its children, a force). RWPARTICLESYSTEM always
-// fails.
+// emitter, a combiner with its children, a force). RWPARTICLESYSTEM fails,
+// except in the oldest build, which reads it (LevelLoaderRecords.cpp).
 #include <cstdio>
 
 #include "IdReader.h"
@@ -617,7 +617,9 @@ bool LevelLoader::readParticleSystemGeometryEntity(StreamReader& reader, LevelBu
       [](ParticleSystemEntity*) {});
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 bool LevelLoader::readRenderWareParticleSystemEntity(StreamReader& reader, LevelBuilder&,
                                                      const LevelLoaderComponentFactory&) {
   return reject(reader, "RWPARTICLESYSTEM records are not read");
 }
+#endif

@@ -55,6 +55,10 @@
 #include "ZStdLib.h"
 #include "ZVec4.h"
 #include "Zone.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "RWParticleSystemEntity.h"
+#include "ZGString.h"
+#endif
 
 namespace {
 
@@ -970,3 +974,42 @@ bool LevelLoader::readCameraWumpel(StreamReader& reader, LevelBuilder& builder,
         entity->setRenderable(false);
       });
 }
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's kit-drawn particle system: the common fields, RESOURCE
+// (the level package's particle model) and IMAGE (read and dropped). It is
+// initialised (taking its copy of the model) and placed like the other
+// records; in the first pass the level builder lists it with the particle
+// editor, a later pass drops a name the level already holds.
+bool LevelLoader::readRenderWareParticleSystemEntity(StreamReader& reader, LevelBuilder& builder,
+                                                     const LevelLoaderComponentFactory& factory) {
+  std::printf("Read RenderWare Particle System: ");
+  RWParticleSystemEntity* system = SRB_NEW RWParticleSystemEntity();
+  static const RecordKind kind = {&IdReader::readRWParticleSystemIdentifier, "RWPARTICLESYSTEM", true,
+                                  eDropDuplicates};
+  return readRecord(
+      reader, builder, factory, system, kind,
+      [&](eIdType id) {
+        char* text = nullptr;
+        switch (id) {
+          case eResourceReference:
+            if (!reader.getString(text) || !text) {
+              reject(reader, "RESOURCE needs a quoted name");
+              return eFieldBadValue;
+            }
+            if (!system->setResourceReference(text)) return eFieldBadValue;
+            return eFieldTaken;
+          case eResourceReference2:
+            if (!reader.getString(text) || !text) {
+              reject(reader, "IMAGE needs a quoted name");
+              return eFieldBadValue;
+            }
+            system->setImageRef(ZGString(text));
+            return eFieldTaken;
+          default:
+            return eFieldUnknown;
+        }
+      },
+      [](RWParticleSystemEntity*) {});
+}
+#endif
