@@ -13,6 +13,39 @@
 
 class StreamReader;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's numbers: no trigger sphere and no properties entry in
+// its tagged form, so the identifiers above eCollOrientedBBox are one lower.
+// The text form of the level files' inline blocks still knows TSPHERE and
+// PROPERTIES; their two identifiers follow the build's own.
+enum eCollisionIdType {
+  eCollBogus = 0,
+  eCollFileEnd = 1,
+  eCollVertexList = 2,
+  eCollPlanarPrimitiveList = 3,
+  eCollVertex = 4,
+  eCollTri = 5,
+  eCollQuad = 6,
+  eCollPlanarIndex = 7,
+  eCollOctNodeCount = 8,
+  eCollCTriCount = 9,
+  eCollCQuadCount = 10,
+  eCollLeafNodeCount = 11,
+  eCollSphere = 12,
+  eCollOctNode = 13,
+  eCollOctNodeType = 14,
+  eCollAABBox = 15,
+  eCollOrientedBBox = 16,
+  eCollPosition = 17,
+  eCollMin = 18,
+  eCollMax = 19,
+  eCollRadius = 20,
+  eCollMatrix = 21,
+  eCollEndSection = 22,
+  eCollTSphere = 23,     // text form only
+  eCollProperties = 24,  // text form only
+};
+#else
 enum eCollisionIdType {
   eCollBogus = 0,
   eCollFileEnd = 1,
@@ -40,6 +73,8 @@ enum eCollisionIdType {
   eCollProperties = 23,
   eCollEndSection = 24,
 };
+
+#endif
 
 class CollisionIdReader {
  public:
@@ -78,7 +113,8 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
   eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
 
   // The tags of each context: the identifier of a tag read there, `otherwise`
-  // for a tag the context does not list. Inline, so that a reader that knows
+  // for a tag the context does not list (the oldest build's tagged form has
+  // no trigger sphere, 11, and no properties, 601). Inline, so that a reader that knows
   // its stream is binary (the collision loader) reads a tag without a call.
   static eCollisionIdType topTag(int tag, eCollisionIdType otherwise) {
     switch (tag) {
@@ -88,7 +124,9 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
       case 8: return eCollSphere;
       case 6: return eCollAABBox;
       case 7: return eCollOrientedBBox;
+#if !defined(QUIMBLES_VARIANT_EARLY)
       case 11: return eCollTSphere;
+#endif
       case 200: return eCollOctNodeCount;
       case 201: return eCollCTriCount;
       case 202: return eCollCQuadCount;
@@ -134,7 +172,9 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
   // What every volume takes besides its own values.
   static eCollisionIdType volumeChildTag(int tag, eCollisionIdType otherwise) {
     switch (tag) {
+#if !defined(QUIMBLES_VARIANT_EARLY)
       case 601: return eCollProperties;
+#endif
       case 8: return eCollSphere;
       case 6: return eCollAABBox;
       case 7: return eCollOrientedBBox;

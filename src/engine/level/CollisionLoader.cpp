@@ -900,6 +900,53 @@ bool CollisionLoader::Items<Form>::sphere(CollisionContainer* container, Hierarc
   return m_loader.attachVolume(made, container, parent);
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's box record: MIN and MAX, nested boxes and triangles;
+// anything else fails the record. A box inside a volume is a plain
+// primitive of it; only a top-level box (no parent) becomes the
+// container's root.
+template <class Form>
+bool CollisionLoader::Items<Form>::box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
+  NestingGuard nesting(m_loader.m_Nesting);
+  if (tooDeep()) return false;
+  CollisionBoxAxisAligned* made = m_factory.newCollisionBoxAxisAligned();
+  if (!made) return false;
+  if (!m_reader.getBeginSection()) {
+    delete made;
+    return false;
+  }
+  bool haveMin = false, haveMax = false;
+  ZVec3 minimum(0.0f, 0.0f, 0.0f), maximum(0.0f, 0.0f, 0.0f);
+  for (;;) {
+    const eCollisionIdType id = m_form.box();
+    if (id == eCollEndSection) break;
+    bool ok;
+    if (id == eCollMin) {
+      ok = haveMin = readVector(minimum);
+    } else if (id == eCollMax) {
+      ok = haveMax = readVector(maximum);
+    } else if (id == eCollAABBox) {
+      ok = box(nullptr, made);
+    } else if (id == eCollTri) {
+      ok = triangle(*made);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      delete made;
+      return false;
+    }
+  }
+  if (!haveMin || !haveMax || minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z) {
+    m_loader.stop("a box's MIN is missing or above its MAX");
+    delete made;
+    return false;
+  }
+  made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
+  if (parent) return parent->addCollisionPrimitive(made);
+  return m_loader.attachVolume(made, container, nullptr);
+}
+#else
 template <class Form>
 bool CollisionLoader::Items<Form>::box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
   NestingGuard nesting(m_loader.m_Nesting);
@@ -936,6 +983,7 @@ bool CollisionLoader::Items<Form>::box(CollisionContainer* container, Hierarchic
   made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
   return m_loader.attachVolume(made, container, parent);
 }
+#endif
 
 template <class Form>
 bool CollisionLoader::Items<Form>::orientedBox(HierarchicalCollisionPrimitive* parent) {
@@ -982,12 +1030,24 @@ bool CollisionLoader::readCollisionSphere(StreamReader& reader, const LevelLoade
   return withItems(reader, factory, [&](auto& items) { return items.sphere(container, parent); });
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool CollisionLoader::readCollisionAxisAlignedBoundingBox(StreamReader& reader,
+                                                          const LevelLoaderComponentFactory& factory,
+                                                          HierarchicalCollisionPrimitive* parent) {
+  if (!parent) {
+    // Nowhere to attach it: the record is not read.
+    return false;
+  }
+  return withItems(reader, factory, [&](auto& items) { return items.box(nullptr, parent); });
+}
+#else
 bool CollisionLoader::readCollisionAxisAlignedBoundingBox(StreamReader& reader,
                                                           const LevelLoaderComponentFactory& factory,
                                                           CollisionContainer* container,
                                                           HierarchicalCollisionPrimitive* parent) {
   return withItems(reader, factory, [&](auto& items) { return items.box(container, parent); });
 }
+#endif
 
 bool CollisionLoader::readCollisionOrientedBoundingBox(StreamReader& reader,
                                                        const LevelLoaderComponentFactory& factory,
