@@ -13,67 +13,49 @@
 
 class StreamReader;
 
+// The oldest build's tagged form has no trigger sphere and no properties
+// entry, so there the identifiers above eCollOrientedBBox are one lower; the
+// text form of the level files' inline blocks still knows TSPHERE and
+// PROPERTIES, and in that build their two identifiers follow the others.
+enum eCollisionIdType {
+  eCollBogus = 0,
+  eCollFileEnd = 1,
+  eCollVertexList = 2,
+  eCollPlanarPrimitiveList = 3,
+  eCollVertex = 4,
+  eCollTri = 5,
+  eCollQuad = 6,
+  eCollPlanarIndex = 7,
+  eCollOctNodeCount = 8,
+  eCollCTriCount = 9,
+  eCollCQuadCount = 10,
+  eCollLeafNodeCount = 11,
+  eCollSphere = 12,
+  eCollOctNode = 13,
+  eCollOctNodeType = 14,
+  eCollAABBox = 15,
+  eCollOrientedBBox = 16,
+#if !defined(QUIMBLES_VARIANT_EARLY)
+  eCollTSphere,
+#endif
+  eCollPosition,
+  eCollMin,
+  eCollMax,
+  eCollRadius,
+  eCollMatrix,
+#if !defined(QUIMBLES_VARIANT_EARLY)
+  eCollProperties,
+#endif
+  eCollEndSection,
 #if defined(QUIMBLES_VARIANT_EARLY)
-// The oldest build's numbers: no trigger sphere and no properties entry in
-// its tagged form, so the identifiers above eCollOrientedBBox are one lower.
-// The text form of the level files' inline blocks still knows TSPHERE and
-// PROPERTIES; their two identifiers follow the build's own.
-enum eCollisionIdType {
-  eCollBogus = 0,
-  eCollFileEnd = 1,
-  eCollVertexList = 2,
-  eCollPlanarPrimitiveList = 3,
-  eCollVertex = 4,
-  eCollTri = 5,
-  eCollQuad = 6,
-  eCollPlanarIndex = 7,
-  eCollOctNodeCount = 8,
-  eCollCTriCount = 9,
-  eCollCQuadCount = 10,
-  eCollLeafNodeCount = 11,
-  eCollSphere = 12,
-  eCollOctNode = 13,
-  eCollOctNodeType = 14,
-  eCollAABBox = 15,
-  eCollOrientedBBox = 16,
-  eCollPosition = 17,
-  eCollMin = 18,
-  eCollMax = 19,
-  eCollRadius = 20,
-  eCollMatrix = 21,
-  eCollEndSection = 22,
-  eCollTSphere = 23,     // text form only
-  eCollProperties = 24,  // text form only
+  eCollTSphere,     // text form only
+  eCollProperties,  // text form only
+#endif
 };
+#if defined(QUIMBLES_VARIANT_EARLY)
+static_assert(eCollEndSection == 22, "the oldest build's identifier numbers");
 #else
-enum eCollisionIdType {
-  eCollBogus = 0,
-  eCollFileEnd = 1,
-  eCollVertexList = 2,
-  eCollPlanarPrimitiveList = 3,
-  eCollVertex = 4,
-  eCollTri = 5,
-  eCollQuad = 6,
-  eCollPlanarIndex = 7,
-  eCollOctNodeCount = 8,
-  eCollCTriCount = 9,
-  eCollCQuadCount = 10,
-  eCollLeafNodeCount = 11,
-  eCollSphere = 12,
-  eCollOctNode = 13,
-  eCollOctNodeType = 14,
-  eCollAABBox = 15,
-  eCollOrientedBBox = 16,
-  eCollTSphere = 17,
-  eCollPosition = 18,
-  eCollMin = 19,
-  eCollMax = 20,
-  eCollRadius = 21,
-  eCollMatrix = 22,
-  eCollProperties = 23,
-  eCollEndSection = 24,
-};
-
+static_assert(eCollTSphere == 17 && eCollEndSection == 24, "the identifier numbers");
 #endif
 
 class CollisionIdReader {

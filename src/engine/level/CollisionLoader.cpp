@@ -18,6 +18,7 @@
 #include "StreamReaderAscii.h"
 #include "StreamReaderBinary.h"
 #include "ZArchive.h"
+#include "ZBuildVariant.h"
 #include "ZMatrix4.h"
 
 namespace {
@@ -900,11 +901,6 @@ bool CollisionLoader::Items<Form>::sphere(CollisionContainer* container, Hierarc
   return m_loader.attachVolume(made, container, parent);
 }
 
-#if defined(QUIMBLES_VARIANT_EARLY)
-// The oldest build's box record: MIN and MAX, nested boxes and triangles;
-// anything else fails the record. A box inside a volume is a plain
-// primitive of it; only a top-level box (no parent) becomes the
-// container's root.
 template <class Form>
 bool CollisionLoader::Items<Form>::box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
   NestingGuard nesting(m_loader.m_Nesting);
@@ -925,48 +921,10 @@ bool CollisionLoader::Items<Form>::box(CollisionContainer* container, Hierarchic
       ok = haveMin = readVector(minimum);
     } else if (id == eCollMax) {
       ok = haveMax = readVector(maximum);
-    } else if (id == eCollAABBox) {
-      ok = box(nullptr, made);
-    } else if (id == eCollTri) {
-      ok = triangle(*made);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      delete made;
-      return false;
-    }
-  }
-  if (!haveMin || !haveMax || minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z) {
-    m_loader.stop("a box's MIN is missing or above its MAX");
-    delete made;
-    return false;
-  }
-  made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
-  if (parent) return parent->addCollisionPrimitive(made);
-  return m_loader.attachVolume(made, container, nullptr);
-}
-#else
-template <class Form>
-bool CollisionLoader::Items<Form>::box(CollisionContainer* container, HierarchicalCollisionPrimitive* parent) {
-  NestingGuard nesting(m_loader.m_Nesting);
-  if (tooDeep()) return false;
-  CollisionBoxAxisAligned* made = m_factory.newCollisionBoxAxisAligned();
-  if (!made) return false;
-  if (!m_reader.getBeginSection()) {
-    delete made;
-    return false;
-  }
-  bool haveMin = false, haveMax = false;
-  ZVec3 minimum(0.0f, 0.0f, 0.0f), maximum(0.0f, 0.0f, 0.0f);
-  for (;;) {
-    const eCollisionIdType id = m_form.box();
-    if (id == eCollEndSection) break;
-    bool ok;
-    if (id == eCollMin) {
-      ok = haveMin = readVector(minimum);
-    } else if (id == eCollMax) {
-      ok = haveMax = readVector(maximum);
+    } else if constexpr (ZBuildVariant::kEarly) {
+      // The oldest build's record holds only nested boxes and triangles
+      // besides its corners.
+      ok = id == eCollAABBox ? box(nullptr, made) : id == eCollTri && triangle(*made);
     } else {
       ok = volumeChild(id, *made);
     }
@@ -981,9 +939,13 @@ bool CollisionLoader::Items<Form>::box(CollisionContainer* container, Hierarchic
     return false;
   }
   made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
+  if constexpr (ZBuildVariant::kEarly) {
+    // There a box inside a volume is a plain primitive of it; only a
+    // top-level box becomes the container's root.
+    if (parent) return parent->addCollisionPrimitive(made);
+  }
   return m_loader.attachVolume(made, container, parent);
 }
-#endif
 
 template <class Form>
 bool CollisionLoader::Items<Form>::orientedBox(HierarchicalCollisionPrimitive* parent) {
