@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CollisionWriter.h"
+#include "DemoOlderCollisionFiles.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
   ok &= write(binary + "/crate.ceb", bytes(collwriter::binary(collwriter::demoCrate())));
   ok &= write(binary + "/lamp.ceb", bytes(collwriter::binary(collwriter::demoLamp())));
   ok &= write(binary + "/volumes.ceb", bytes(collwriter::binary(everyVolume())));
+  // The oldest build's forms of the demo's entity files (its overlay's).
+  for (const auto& file : demoolder::earlyCollisionFiles()) {
+    const std::string name = file.first.substr(file.first.rfind('/') + 1);
+    ok &= write(binary + "/early_" + name, bytes(file.second));
+  }
   ok &= write(text + "/small.txt", collwriter::text(smallZone()));
   ok &= write(text + "/quimble.txt", collwriter::text(collwriter::demoQuimble()));
   ok &= write(text + "/lamp.txt", collwriter::text(collwriter::demoLamp()));

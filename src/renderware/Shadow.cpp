@@ -222,18 +222,38 @@ bool Shadow::followWorld() {
   return world != nullptr;
 }
 
+bool Shadow::startShadowCamera(RwInt32 size, RwReal radius) {
+  ShadowCamera = ShadowCameraCreate(size);
+  if (!ShadowCamera) return false;
+  ShadowCameraSetLight(ShadowCamera, m_DirectionalLight);
+  ShadowCameraSetFrustum(ShadowCamera, 1.1f * radius);
+  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
+  followWorld();
+  return true;
+}
+
+void Shadow::followClump() {
+  followWorld();
+  RwV3dTransformPoints(&ClumpWorldBoundingSphere.center, &ClumpBoundingSphere.center, 1,
+                       RwFrameGetLTM(RpClumpGetFrame(m_ShadowClump)));
+  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
+  ShadowCameraUpdate(ShadowCamera, m_ShadowClump);
+}
+
+void Shadow::stopShadowCamera() {
+  if (ShadowCamera) {
+    ShadowCameraDestroy(ShadowCamera);
+    ShadowCamera = nullptr;
+  }
+}
+
 // ---- per frame --------------------------------------------------------------------------------------
 
 #if !defined(QUIMBLES_VARIANT_OLD)
 bool Shadow::SetupShadow() {
   if (!m_DirectionalLight || !m_ShadowClump) return true;
   const RwInt32 size = 1 << ShadowResolutionIndex;
-  ShadowCamera = ShadowCameraCreate(size);
-  if (!ShadowCamera) return false;
-  ShadowCameraSetLight(ShadowCamera, m_DirectionalLight);
-  ShadowCameraSetFrustum(ShadowCamera, 1.1f * ClumpBoundingSphere.radius);
-  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
-  followWorld();
+  if (!startShadowCamera(size, ClumpBoundingSphere.radius)) return false;
 
   RwRaster* raster = nullptr;
   if (m_useCommonRaster) {
@@ -261,11 +281,7 @@ void Shadow::UpdateShadow() {
     SetupShadow();
     return;
   }
-  followWorld();
-  RwV3dTransformPoints(&ClumpWorldBoundingSphere.center, &ClumpBoundingSphere.center, 1,
-                       RwFrameGetLTM(RpClumpGetFrame(m_ShadowClump)));
-  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
-  ShadowCameraUpdate(ShadowCamera, m_ShadowClump);
+  followClump();
   ShadowRenderRaster = m_useCommonRaster ? ShadowCameraRasterDefault : ShadowCameraRaster;
 }
 #endif
@@ -290,10 +306,7 @@ void Shadow::RenderShadow() {
 
 #if !defined(QUIMBLES_VARIANT_OLD)
 void Shadow::DestroyShadow() {
-  if (ShadowCamera) {
-    ShadowCameraDestroy(ShadowCamera);
-    ShadowCamera = nullptr;
-  }
+  stopShadowCamera();
   ShadowRasterDestroy(ShadowCameraRaster);
   ShadowCameraRaster = nullptr;
   releaseCommonRaster();

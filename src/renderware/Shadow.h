@@ -221,6 +221,14 @@ class Shadow {
  private:
   // Keeps the camera in the main scene's current world; false without one.
   bool followWorld();
+  // The shadow camera of `size` pixels for the directional light, its
+  // frustum 1.1 x `radius` round the clump's world centre, in the world;
+  // false (no camera) when it cannot be made.
+  bool startShadowCamera(RwInt32 size, RwReal radius);
+  // The camera to the clump's current world centre, and the clump drawn.
+  void followClump();
+  // The shadow camera destroyed, if there is one.
+  void stopShadowCamera();
 #if !defined(QUIMBLES_VARIANT_OLD)
   // Forgets this shadow's use of the common raster.
   void releaseCommonRaster();

@@ -130,12 +130,7 @@ RwRaster* Shadow::ShadowRasterCreate(RwInt32 size) {
 bool Shadow::SetupShadow() {
   if (!m_DirectionalLight || !m_ShadowClump) return true;
   const RwInt32 size = 1 << ShadowResolutionIndex;
-  ShadowCamera = ShadowCameraCreate(size);
-  if (!ShadowCamera) return false;
-  ShadowCameraSetLight(ShadowCamera, m_DirectionalLight);
-  ShadowCameraSetFrustum(ShadowCamera, 1.1f * ClumpWorldBoundingSphere.radius);
-  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
-  followWorld();
+  if (!startShadowCamera(size, ClumpWorldBoundingSphere.radius)) return false;
 
   const RwInt32 half = processingSize();
   ShadowIPCamera = ShadowCameraCreate(half);
@@ -156,11 +151,7 @@ void Shadow::UpdateShadow() {
     SetupShadow();
     return;
   }
-  followWorld();
-  RwV3dTransformPoints(&ClumpWorldBoundingSphere.center, &ClumpBoundingSphere.center, 1,
-                       RwFrameGetLTM(RpClumpGetFrame(m_ShadowClump)));
-  ShadowCameraSetCenter(ShadowCamera, &ClumpWorldBoundingSphere.center);
-  ShadowCameraUpdate(ShadowCamera, m_ShadowClump);
+  followClump();
   if (ShadowAA) {
     ShadowRasterResample(ShadowRasterAA, ShadowCameraRaster, ShadowIPCamera);
     ShadowRenderRaster = ShadowRasterAA;
@@ -171,10 +162,7 @@ void Shadow::UpdateShadow() {
 }
 
 void Shadow::DestroyShadow() {
-  if (ShadowCamera) {
-    ShadowCameraDestroy(ShadowCamera);
-    ShadowCamera = nullptr;
-  }
+  stopShadowCamera();
   if (ShadowIPCamera) {
     ShadowCameraDestroy(ShadowIPCamera);
     ShadowIPCamera = nullptr;

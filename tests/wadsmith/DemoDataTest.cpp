@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +91,55 @@ std::vector<std::string> linesOf(const std::string& path) {
   if (!line.empty()) lines.push_back(line);
   std::fclose(file);
   return lines;
+}
+
+// The 4-byte little-endian words of a committed binary file.
+std::vector<uint32_t> wordsOf(const std::string& path) {
+  std::vector<uint32_t> words;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return words;
+  unsigned char b[4];
+  while (std::fread(b, 1, 4, file) == 4)
+    words.push_back(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  std::fclose(file);
+  return words;
+}
+
+// The oldest build's entity collision files are the demo's without the
+// properties entries (tag 601 and its bits: 2 words, also off the counts of
+// the sections round them) and without the trigger sphere (tag 11, the
+// section count, POS with three floats and RADIUS with one: 8 words, the
+// last of the file).
+TEST(DemoData, TheOldestBuildsEntityCollisionFilesHaveNoPropertiesNorTrigger) {
+  const std::string early = std::string(QUIMBLES_DEMO_DATA) + "/../variants/early/";
+  const struct {
+    const char* file;
+    size_t properties;  // entries cut
+    bool trigger;
+  } files[] = {
+      {"char/quimble/quimble.ceb", 0, true},
+      {"object/crate/crate.ceb", 1, false},
+      {"object/lamp/lamp.ceb", 1, true},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    const std::vector<uint32_t> demo = wordsOf(std::string(QUIMBLES_DEMO_DATA) + "/" + f.file);
+    const std::vector<uint32_t> older = wordsOf(early + f.file);
+    ASSERT_FALSE(demo.empty());
+    EXPECT_EQ(older.size(), demo.size() - 2 * f.properties - (f.trigger ? 8 : 0));
+    size_t cut = 0;
+    for (size_t i = 0; i < demo.size(); ++i) cut += demo[i] == 601 ? 1 : 0;
+    EXPECT_EQ(cut, f.properties);
+    for (uint32_t w : older) EXPECT_NE(w, 601u);
+    if (f.trigger) {
+      EXPECT_EQ(demo[demo.size() - 8], 11u);
+      EXPECT_EQ(demo[demo.size() - 7], 24u);  // the trigger's section: 6 words
+    }
+    if (f.properties == 0) {
+      // Nothing else changed: the demo's file up to its trigger.
+      EXPECT_TRUE(std::equal(older.begin(), older.end(), demo.begin()));
+    }
+  }
 }
 
 // The older builds' level files are the demo's with the entity-collision

@@ -32,6 +32,7 @@
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoOlderLevelFiles.h"
+#include "DemoOlderCollisionFiles.h"
 #include "DemoObjectAssets.h"
 #include "DemoOlderEditorAssets.h"
 #include "DemoOlderFontAssets.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     // The older builds' level files (pushable objects with the entity-
     // collision bit).
     for (const auto& file : demoolder::levelFiles()) ok &= writeText(variants, file.first, file.second);
+    // The oldest build's entity collision files (no properties, no trigger).
+    for (const auto& file : demoolder::earlyCollisionFiles()) ok &= writeBytes(variants, file.first, file.second);
     // The older builds' camera settings and particle editor files.
     for (const char* variant : {"early", "old"}) {
       mkdir((variants + "/" + variant).c_str(), 0755);

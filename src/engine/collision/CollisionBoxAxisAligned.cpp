@@ -4,6 +4,7 @@
 #include "CollisionRay.h"
 #include "CollisionSphere.h"
 #include "RWWrapper.h"
+#include "ZBuildVariant.h"
 #include "ZMatrix4.h"
 
 namespace {
@@ -136,11 +137,28 @@ bool CollisionBoxAxisAligned::addPoint(const ZVec3& point) {
 ZVec3 CollisionBoxAxisAligned::getMin() const { return getGlobalPosition() - m_BoundingVector; }
 ZVec3 CollisionBoxAxisAligned::getMax() const { return getGlobalPosition() + m_BoundingVector; }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool CollisionBoxAxisAligned::isValid() const {
+  if (m_bEmptyBox) return false;
+  return m_BoundingVector.x > 0.0f || m_BoundingVector.y > 0.0f || m_BoundingVector.z > 0.0f;
+}
+#endif
+
 float CollisionBoxAxisAligned::getMaxSize() const { return m_BoundingVector.length(); }
 
 bool CollisionBoxAxisAligned::isIntersecting(const CollisionSphere& sphere) const {
   const ZVec3 d = sphere.getGlobalPosition() - getGlobalPosition();
   const float radius = sphere.getRadius();
+  if constexpr (ZBuildVariant::kEarly) {
+    // The squared distance from the centre to the nearest point of the box.
+    if (m_bEmptyBox) return false;
+    float distance = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float beyond = ZAbs(d[i]) - m_BoundingVector[i];
+      if (beyond > 0.0f) distance += beyond * beyond;
+    }
+    return distance <= radius * radius;
+  }
   for (int i = 0; i < 3; ++i) {
     if (ZAbs(d[i]) > m_BoundingVector[i] + radius) return false;
   }

@@ -66,8 +66,16 @@ class CollisionBoxAxisAligned : public HierarchicalCollisionPrimitive {
   bool addPoint(const ZVec3& point);
   ZVec3 getMin() const;
   ZVec3 getMax() const;
-  // Quick overlap test; records nothing.
+  // Quick overlap test; records nothing. The oldest build's form measures
+  // the squared distance from the sphere's centre to the box (touching
+  // counts) and answers false for an empty box.
   bool isIntersecting(const CollisionSphere& sphere) const;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Marks the box empty (nil); its sides stay as they are.
+  void emptyBox() { m_bEmptyBox = true; }
+  // Not empty, and at least one axis with a positive extent.
+  bool isValid() const;
+#endif
 
  private:
   ZVec3 m_BoundingVector;  // half extents

@@ -18,6 +18,7 @@
 #include "GameTimer.h"
 #include "HierarchicalCollisionPrimitive.h"
 #include "MovementResolver.h"
+#include "OlderPushOut.h"
 #include "SRBMemory.h"
 #include "SceneEntity.h"
 #include "ZBuildVariant.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr unsigned kEntityTimer = 2;
-constexpr float kPushFactor = 1.1f;
 
 }  // namespace
 
@@ -85,19 +85,12 @@ bool EntityCollisionSet::collide(SceneEntity* obj, ZVec3& travel) {
   if (timed) VexStartTimer(kEntityTimer);
   ZSListIterator<EntityCollisionResolve*> head(m_List);
   EntityCollisionResolve* record = head.currentItem();
-  const ZVec3 push = record->getCollisionNormal() * (record->getCollisionValue() * kPushFactor);
   if (MovementResolver* resolver = obj->getMovementResolver()) {
     EntityCollisionResolve* copy = SRB_NEW EntityCollisionResolve();
     *copy = *record;
     resolver->addEntityCollider(copy);
   }
-  if constexpr (ZBuildVariant::kEarly) {
-    if (HierarchicalCollisionPrimitive* volume = obj->getBoundingVolume())
-      volume->setPosition(volume->getPosition() + push);
-  } else {
-    obj->getPosition() += push;
-  }
-  travel += push;
+  olderpush::apply(*obj, record->getCollisionNormal(), record->getCollisionValue(), travel);
   if (timed) VexStopTimer(kEntityTimer);
   return true;
 }

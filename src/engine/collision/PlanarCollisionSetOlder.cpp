@@ -16,6 +16,7 @@
 #include "GameTimer.h"
 #include "HierarchicalCollisionPrimitive.h"
 #include "MovementResolver.h"
+#include "OlderPushOut.h"
 #include "PlanarCollisionSet.h"
 #include "SRBMemory.h"
 #include "SceneEntity.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr unsigned kPlanarTimer = 1;
-constexpr float kPushFactor = 1.1f;
 constexpr int kFacePriority = 0;
 
 PlanarCollisionResolve* firstWithPriority(const ZSList<PlanarCollisionResolve*>& list, bool face) {
@@ -70,7 +70,6 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, Hier
 bool PlanarCollisionSet::collide(SceneEntity* obj, ZVec3& travel) {
   constexpr bool timed = !ZBuildVariant::kEarly;
   if (timed) VexStartTimer(kPlanarTimer);
-  ZVec3 push(0.0f, 0.0f, 0.0f);
   bool floor = false;
   PlanarCollisionResolve* taken = firstWithPriority(m_List, true);
   if (taken) {
@@ -79,21 +78,13 @@ bool PlanarCollisionSet::collide(SceneEntity* obj, ZVec3& travel) {
     taken = firstWithPriority(m_List, false);
   }
   if (taken) {
-    push += taken->getCollisionNormal() * (taken->getCollisionValue() * kPushFactor);
     if (MovementResolver* resolver = obj->getMovementResolver()) {
       PlanarCollisionResolve* copy = SRB_NEW PlanarCollisionResolve();
       *copy = *taken;
       resolver->addPlanarCollider(copy);
     }
+    olderpush::apply(*obj, taken->getCollisionNormal(), taken->getCollisionValue(), travel);
   }
-  if constexpr (ZBuildVariant::kEarly) {
-    // The entity's own position follows in its move's last step.
-    if (HierarchicalCollisionPrimitive* volume = obj->getBoundingVolume())
-      volume->setPosition(volume->getPosition() + push);
-  } else {
-    obj->getPosition() += push;
-  }
-  travel += push;
   if (timed) VexStopTimer(kPlanarTimer);
   return floor;
 }

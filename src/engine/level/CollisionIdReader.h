@@ -13,6 +13,10 @@
 
 class StreamReader;
 
+// The oldest build's tagged form has no trigger sphere and no properties
+// entry, so there the identifiers above eCollOrientedBBox are one lower; the
+// text form of the level files' inline blocks still knows TSPHERE and
+// PROPERTIES, and in that build their two identifiers follow the others.
 enum eCollisionIdType {
   eCollBogus = 0,
   eCollFileEnd = 1,
@@ -31,15 +35,28 @@ enum eCollisionIdType {
   eCollOctNodeType = 14,
   eCollAABBox = 15,
   eCollOrientedBBox = 16,
-  eCollTSphere = 17,
-  eCollPosition = 18,
-  eCollMin = 19,
-  eCollMax = 20,
-  eCollRadius = 21,
-  eCollMatrix = 22,
-  eCollProperties = 23,
-  eCollEndSection = 24,
+#if !defined(QUIMBLES_VARIANT_EARLY)
+  eCollTSphere,
+#endif
+  eCollPosition,
+  eCollMin,
+  eCollMax,
+  eCollRadius,
+  eCollMatrix,
+#if !defined(QUIMBLES_VARIANT_EARLY)
+  eCollProperties,
+#endif
+  eCollEndSection,
+#if defined(QUIMBLES_VARIANT_EARLY)
+  eCollTSphere,     // text form only
+  eCollProperties,  // text form only
+#endif
 };
+#if defined(QUIMBLES_VARIANT_EARLY)
+static_assert(eCollEndSection == 22, "the oldest build's identifier numbers");
+#else
+static_assert(eCollTSphere == 17 && eCollEndSection == 24, "the identifier numbers");
+#endif
 
 class CollisionIdReader {
  public:
@@ -78,7 +95,8 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
   eCollisionIdType readCollisionOrientedBBoxIdentifier(StreamReader& reader) override;
 
   // The tags of each context: the identifier of a tag read there, `otherwise`
-  // for a tag the context does not list. Inline, so that a reader that knows
+  // for a tag the context does not list (the oldest build's tagged form has
+  // no trigger sphere, 11, and no properties, 601). Inline, so that a reader that knows
   // its stream is binary (the collision loader) reads a tag without a call.
   static eCollisionIdType topTag(int tag, eCollisionIdType otherwise) {
     switch (tag) {
@@ -88,7 +106,9 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
       case 8: return eCollSphere;
       case 6: return eCollAABBox;
       case 7: return eCollOrientedBBox;
+#if !defined(QUIMBLES_VARIANT_EARLY)
       case 11: return eCollTSphere;
+#endif
       case 200: return eCollOctNodeCount;
       case 201: return eCollCTriCount;
       case 202: return eCollCQuadCount;
@@ -134,7 +154,9 @@ class CollisionBinaryIdReader final : public CollisionIdReader {
   // What every volume takes besides its own values.
   static eCollisionIdType volumeChildTag(int tag, eCollisionIdType otherwise) {
     switch (tag) {
+#if !defined(QUIMBLES_VARIANT_EARLY)
       case 601: return eCollProperties;
+#endif
       case 8: return eCollSphere;
       case 6: return eCollAABBox;
       case 7: return eCollOrientedBBox;

@@ -18,6 +18,7 @@
 #include "StreamReaderAscii.h"
 #include "StreamReaderBinary.h"
 #include "ZArchive.h"
+#include "ZBuildVariant.h"
 #include "ZMatrix4.h"
 
 namespace {
@@ -920,6 +921,10 @@ bool CollisionLoader::Items<Form>::box(CollisionContainer* container, Hierarchic
       ok = haveMin = readVector(minimum);
     } else if (id == eCollMax) {
       ok = haveMax = readVector(maximum);
+    } else if constexpr (ZBuildVariant::kEarly) {
+      // The oldest build's record holds only nested boxes and triangles
+      // besides its corners.
+      ok = id == eCollAABBox ? box(nullptr, made) : id == eCollTri && triangle(*made);
     } else {
       ok = volumeChild(id, *made);
     }
@@ -934,6 +939,11 @@ bool CollisionLoader::Items<Form>::box(CollisionContainer* container, Hierarchic
     return false;
   }
   made->setSides(maximum.y, minimum.y, minimum.x, maximum.x, minimum.z, maximum.z);
+  if constexpr (ZBuildVariant::kEarly) {
+    // There a box inside a volume is a plain primitive of it; only a
+    // top-level box becomes the container's root.
+    if (parent) return parent->addCollisionPrimitive(made);
+  }
   return m_loader.attachVolume(made, container, parent);
 }
 
@@ -982,12 +992,24 @@ bool CollisionLoader::readCollisionSphere(StreamReader& reader, const LevelLoade
   return withItems(reader, factory, [&](auto& items) { return items.sphere(container, parent); });
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool CollisionLoader::readCollisionAxisAlignedBoundingBox(StreamReader& reader,
+                                                          const LevelLoaderComponentFactory& factory,
+                                                          HierarchicalCollisionPrimitive* parent) {
+  if (!parent) {
+    // Nowhere to attach it: the record is not read.
+    return false;
+  }
+  return withItems(reader, factory, [&](auto& items) { return items.box(nullptr, parent); });
+}
+#else
 bool CollisionLoader::readCollisionAxisAlignedBoundingBox(StreamReader& reader,
                                                           const LevelLoaderComponentFactory& factory,
                                                           CollisionContainer* container,
                                                           HierarchicalCollisionPrimitive* parent) {
   return withItems(reader, factory, [&](auto& items) { return items.box(container, parent); });
 }
+#endif
 
 bool CollisionLoader::readCollisionOrientedBoundingBox(StreamReader& reader,
                                                        const LevelLoaderComponentFactory& factory,

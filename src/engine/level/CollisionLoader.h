@@ -115,8 +115,17 @@ class CollisionLoader {
   // neither the read fails.
   bool readCollisionSphere(StreamReader& reader, const LevelLoaderComponentFactory& factory,
                            CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's box record: MIN, MAX, nested boxes (read with this
+  // box as their parent) and triangles. The box is attached as a plain
+  // primitive of the parent; a record that lacks MIN or MAX, or holds
+  // anything else, fails and frees its box, and so does a null parent.
+  bool readCollisionAxisAlignedBoundingBox(StreamReader& reader, const LevelLoaderComponentFactory& factory,
+                                           HierarchicalCollisionPrimitive* parent);
+#else
   bool readCollisionAxisAlignedBoundingBox(StreamReader& reader, const LevelLoaderComponentFactory& factory,
                                            CollisionContainer* container, HierarchicalCollisionPrimitive* parent);
+#endif
   bool readCollisionOrientedBoundingBox(StreamReader& reader, const LevelLoaderComponentFactory& factory,
                                         HierarchicalCollisionPrimitive* parent);
 

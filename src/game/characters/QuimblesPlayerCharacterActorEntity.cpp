@@ -40,6 +40,17 @@ QuimblesPlayerCharacterActorEntity::~QuimblesPlayerCharacterActorEntity() {}
 
 bool QuimblesPlayerCharacterActorEntity::initialize() {
   if (!RWCharacterActorEntity::initialize()) return false;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's player is one sphere of radius 90 round his origin;
+  // its mover places its six body spheres over that sphere itself.
+  if (!m_pBoundingVolume) {
+    CollisionSphere* root = sphereAt(ZVec3(0.0f, 0.0f, 0.0f), kR);
+    setBoundingVolume(root, false);
+    root->setpParentPosition(&m_Position);
+    root->setpParentRotation(&m_Rotation);
+    root->setpParentScale(&m_Scale);
+  }
+#else
   if (!m_pBoundingVolume) {
     const float R = kR;
     const float foot = 0.15f * R, torso = 0.7f * R, head = 0.65f * R;
@@ -58,6 +69,7 @@ bool QuimblesPlayerCharacterActorEntity::initialize() {
     root->setpParentRotation(&m_Rotation);
     root->setpParentScale(&m_Scale);
   }
+#endif
   setProperties(getProperties() | PROPERTY_PHYSICAL);
   setHasAlpha(true);
 #if defined(QUIMBLES_VARIANT_EARLY)

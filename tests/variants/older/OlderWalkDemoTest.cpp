@@ -11,12 +11,18 @@
 //   e' = e + t - 1.1 (e + t) = -0.1 (e + t), which settles at e = -t / 11.
 //   North wall, the plane z = 1000 facing -z: the leading sphere is, in the
 //   old build, the head of torvo's volume (radius 58.5, 35 ahead of him:
-//   93.5), in the oldest build the upper of its body spheres (0.7 x 145 =
-//   101.5 round his position).
+//   93.5), in the oldest build the upper of its body spheres (his volume is
+//   one sphere of radius 90 round his position; 0.7 x 90 = 63 round it).
 //   crate01, its model's box (x -250 to -150, y 0 to 100): in the old build
 //   the torso's spheres (radius 63) meet its west face; the oldest build
-//   tests entities with one sphere of the volume's size (145), which rests
-//   on the box's top west edge.
+//   tests entities with one sphere of the volume's size (90), which meets it
+//   too, as he stands below the box's top (next paragraph).
+//   Standing, oldest build: the fall adds 0.95 to the speed a frame, and a
+//   floor push zeroes it, so every frame falls 0.95 x 100 / 30 = 3.1667;
+//   the lowest spheres (the lower body sphere, 0.7 x 90 at 0.3 x 90 below
+//   him, and the four feet, 0.15 x 90 at 0.85 x 90 below) reach 90 under
+//   him, and by the same rule he settles 90 + 3.1667 / 11 = 90.288 above
+//   the floor (y 0).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,7 +50,10 @@
 namespace {
 
 constexpr float kStep = 7.0f * 100.0f / 30.0f;
-constexpr float kLead = ZBuildVariant::kEarly ? 101.5f : 35.0f + 58.5f;
+constexpr float kLead = ZBuildVariant::kEarly ? 63.0f : 35.0f + 58.5f;
+// The oldest build's rest height over the floor.
+constexpr float kFall = 0.95f * 100.0f / 30.0f;
+constexpr float kEarlyStand = 90.0f + kFall / 11.0f;
 
 class OlderWalkDemo : public testing::Test {
  protected:
@@ -113,7 +122,12 @@ TEST_F(OlderWalkDemo, TorvoStopsAtTheNorthWall) {
   // At rest against the wall: the leading sphere t / 11 short of the plane,
   // frame after frame.
   const float rest = 1000.0f - kLead - t / 11.0f;
-  for (size_t i = at.size() - 10; i < at.size(); ++i) EXPECT_NEAR(at[i].z, rest, 0.01f) << i;
+  for (size_t i = at.size() - 10; i < at.size(); ++i) {
+    EXPECT_NEAR(at[i].z, rest, 0.01f) << i;
+    if constexpr (ZBuildVariant::kEarly) {
+      EXPECT_NEAR(at[i].y, kEarlyStand, 0.01f) << i;
+    }
+  }
   EXPECT_NEAR(at.back().x, start.x, 10.0f);
   expectGolden("torvo_at_north_wall");
 }
@@ -139,15 +153,11 @@ TEST_F(OlderWalkDemo, TorvoStopsAgainstCrate01) {
   EXPECT_NEAR(t, kStep, 0.05f);
   if constexpr (ZBuildVariant::kEarly) {
     // The oldest build tests entities with one sphere of the volume's size,
-    // 145, round him; standing 145 up it meets the box's top west edge
-    // (x -250, y 100) and not its face: pushed up and back, he falls again,
-    // so he rocks on the edge: after each frame the sphere has left it by
-    // no more than the push's tenth too much of a step and a fall.
+    // 90, round him; standing 90.288 up, below the box's top (100), it
+    // meets the box's west face, t / 11 short, and he stays on the floor.
     for (size_t i = at.size() - 10; i < at.size(); ++i) {
-      const float reach = std::hypot(at[i].x + 250.0f, at[i].y - 100.0f);
-      EXPECT_GE(reach, 145.0f - 0.01f) << i;
-      EXPECT_LE(reach, 145.0f + 0.25f * t) << i;
-      EXPECT_LT(at[i].x, -250.0f - 100.0f) << i;
+      EXPECT_NEAR(at[i].x, -250.0f - 90.0f - t / 11.0f, 0.01f) << i;
+      EXPECT_NEAR(at[i].y, kEarlyStand, 0.01f) << i;
     }
   } else {
     // The old build: the torso's spheres (radius 63, on his axis) meet the
