@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   bool ok = save(out, "demo.ai", aiwriter::demoDreskflr());
+  // The demo's tables in the older builds' layout, for their fuzz builds.
+  ok &= save(out, "demo-older.ai", aiwriter::demoDreskflrOlder());
 
   // Every event code once, for torvo and nubo, any-mode and all-mode.
   {
