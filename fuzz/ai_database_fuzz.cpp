@@ -257,7 +257,7 @@ void run(const uint8_t* data, size_t size, std::string* end) {
 // demo's kind of rows.
 std::vector<uint8_t> probe(bool functions) {
   // The record layouts of the build under test.
-  const aiwriter::Layout layout = ZBuildVariant::kOlder ? aiwriter::Layout::kOlder : aiwriter::Layout::kReference;
+  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
   aiwriter::Database db(layout);
   for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt")
@@ -272,8 +272,8 @@ std::vector<uint8_t> probe(bool functions) {
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 200}, {"Name", "one"}});
   db.table("STATES.txt").row({});
   db.table("TRIGGER.txt").row({}).row({{"Animation_Frame", -1}, {"Check_All", 1}});
-  if constexpr (ZBuildVariant::kOlder) {
-    // The older builds' trigger test over every event code and the edges
+  if constexpr (ZBuildVariant::kOld) {
+    // The old build's trigger test over every event code and the edges
     // of its numbers, each trigger with every test asked (triggers 2 on).
     for (int code : {-32768, -1, 0, 1, 32767}) db.table("TRIGGER.txt").row({{"Event", code}, {"Animation_Frame", -1}});
     for (int code = 2; code <= 63; ++code)
@@ -289,7 +289,7 @@ std::vector<uint8_t> probe(bool functions) {
     db.table("STATES.txt").row({{"entity", entity}, {"Current_State", 0}, {"Exit_State", 0},
                                 {"Trigger_Description", 1}, {"Action_Description", action}});
   };
-  if constexpr (ZBuildVariant::kOlder) {
+  if constexpr (ZBuildVariant::kOld) {
     if (!functions)
       for (int t = 2; t < db.table("TRIGGER.txt").rows(); ++t)
         db.table("STATES.txt").row({{"entity", 1 + (t & 1)}, {"Current_State", 0}, {"Exit_State", 0},

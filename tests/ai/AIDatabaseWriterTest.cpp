@@ -74,7 +74,7 @@ TEST(AIDatabaseWriter, TheSchemasHaveTheRecordSizesOfTheFormat) {
 // The older builds' layout differs in three tables only; a database
 // converted to it keeps its rows and leaves out the fields it lacks.
 TEST(AIDatabaseWriter, TheOlderLayoutAndTheConversionToIt) {
-  const aiwriter::Layout older = aiwriter::Layout::kOlder;
+  const aiwriter::Layout older = aiwriter::Layout::kOld;
   ASSERT_EQ(aiwriter::aiSchemas(older).size(), 25u);
   for (size_t i = 0; i < 25; ++i) {
     const aiwriter::Schema& s = aiwriter::aiSchemas(older)[i];

@@ -148,7 +148,7 @@ ProbeCharacter* AITest::addCharacter(const char* name, const ZVec3& at) {
 
 aiwriter::Database AITest::emptyDatabase() {
   // The record layouts of the build under test.
-  const aiwriter::Layout layout = ZBuildVariant::kOlder ? aiwriter::Layout::kOlder : aiwriter::Layout::kReference;
+  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
   aiwriter::Database db(layout);
   for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt").row({});

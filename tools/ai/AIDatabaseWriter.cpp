@@ -28,7 +28,7 @@ Schema make(const char* tag, std::initializer_list<const char*> fields) {
 }
 
 std::vector<Schema> buildSchemas(Layout layout) {
-  const bool older = layout == Layout::kOlder;
+  const bool older = layout == Layout::kOld;
   std::vector<Schema> s;
   s.push_back(make("ACTIONS.txt", {"*Name", "Object_Generator", "Animation_Description", "Camera_Description",
                                    "Timer_Value", "Script_List", "Function_To_Execute", "Function_Parameter",
@@ -138,8 +138,8 @@ const Field* Schema::find(const std::string& name) const {
 
 const std::vector<Schema>& aiSchemas(Layout layout) {
   static const std::vector<Schema> reference = buildSchemas(Layout::kReference);
-  static const std::vector<Schema> older = buildSchemas(Layout::kOlder);
-  return layout == Layout::kOlder ? older : reference;
+  static const std::vector<Schema> older = buildSchemas(Layout::kOld);
+  return layout == Layout::kOld ? older : reference;
 }
 
 const Schema* aiSchema(const std::string& tag, Layout layout) {

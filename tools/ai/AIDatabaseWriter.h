@@ -32,8 +32,7 @@
 // 25 tables of the AI database are built in (aiSchemas()); other containers
 // (the dialogue database) add theirs with Database::addSchema.
 //
-// The older builds (early, old) read three of the tables in another
-// layout: "TRIGGER.txt" without its name (20 bytes), "Entities.txt" without
+// The old build reads three of the tables in another layout: "TRIGGER.txt" without its name (20 bytes), "Entities.txt" without
 // the display name (42 bytes) and "music.txt" without the vamp flag (40
 // bytes). A database is written in one layout, chosen when it is made;
 // convertedTo gives the same rows in another layout.
@@ -65,7 +64,7 @@ struct Schema {
 };
 
 // The record layouts of one build form.
-enum class Layout { kReference, kOlder };
+enum class Layout { kReference, kOld };
 
 // The 25 tables of the AI database, in the order the game looks them up.
 const std::vector<Schema>& aiSchemas(Layout layout = Layout::kReference);
@@ -152,7 +151,7 @@ class Database {
 
 // The demo level's AI database (levels/dreskflr/dreskflr.ai).
 Database demoDreskflr();
-// Its form for the older builds (the overlays' levels/dreskflr/dreskflr.ai).
+// Its form for the old build (its overlay's levels/dreskflr/dreskflr.ai).
 Database demoDreskflrOlder();
 
 // The five tables of the dialogue database, in the order the game looks
@@ -161,7 +160,7 @@ const std::vector<Schema>& dialogueSchemas();
 Database dialogueDatabase();
 // The demo level's conversations (levels/dreskflr/dreskflr.dlg).
 Database demoDreskflrDialogue();
-// Its form for the older builds, whose event codes differ (the overlays'
+// Its form for the old build, whose event codes differ (its overlay's
 // levels/dreskflr/dreskflr.dlg).
 Database demoDreskflrDialogueOlder();
 

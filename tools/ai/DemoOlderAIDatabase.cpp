@@ -1,12 +1,12 @@
-// The demo level's AI and dialogue tables for the older builds (early,
-// old): the overlays' levels/dreskflr/dreskflr.ai and dreskflr.dlg.
+// The demo level's AI and dialogue tables for the old build: its overlay's
+// levels/dreskflr/dreskflr.ai and dreskflr.dlg.
 //
 // The tables are the reference demo's (DemoAIDatabase.cpp), in the older
 // layout (no trigger or entity display names, no vamp flag), with the event
-// codes these builds number differently:
+// codes this build number differently:
 //   - the reference codes 37 to 59 are 40 to 62 here, 82 to 84 are 37 to
 //     39; 0 to 36 are the same;
-//   - nubo's "sees torvo" (a player-detection code these builds do not
+//   - nubo's "sees torvo" (a player-detection code this build do not
 //     have) becomes a distance test: nubo within 200 of torvo. Patrol,
 //     chase on sight and the return on the timer stay as they are;
 //   - one row more for torvo in "torvo talk" (so in every walking state):
@@ -50,7 +50,7 @@ constexpr int kTalkState = 4;     // "torvo talk", the walking states' parent
 }  // namespace
 
 Database demoDreskflrOlder() {
-  Database db = demoDreskflr().convertedTo(Layout::kOlder);
+  Database db = demoDreskflr().convertedTo(Layout::kOld);
 
   Table& triggers = db.table("TRIGGER.txt");
   // nubo sees torvo: nubo (entity 2) within 400 of torvo (entity 1).

@@ -111,12 +111,12 @@ int main(int argc, char** argv) {
       mkdir((variants + "/" + variant).c_str(), 0755);
       for (const auto& file : demoolder::editorFiles(variant))
         ok &= writeFile(variants + "/" + variant, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
-      // The AI and dialogue tables in the older builds' layout and codes.
-      ok &= writeDatabase(variants + "/" + variant, "levels/dreskflr/dreskflr.ai", aiwriter::demoDreskflrOlder(),
-                          "the older AI tables");
-      ok &= writeDatabase(variants + "/" + variant, "levels/dreskflr/dreskflr.dlg",
-                          aiwriter::demoDreskflrDialogueOlder(), "the older dialogue tables");
     }
+    // The AI and dialogue tables in the old build's layout and codes.
+    ok &= writeDatabase(variants + "/old", "levels/dreskflr/dreskflr.ai", aiwriter::demoDreskflrOlder(),
+                        "the old build's AI tables");
+    ok &= writeDatabase(variants + "/old", "levels/dreskflr/dreskflr.dlg", aiwriter::demoDreskflrDialogueOlder(),
+                        "the old build's dialogue tables");
   }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");

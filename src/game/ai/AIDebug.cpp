@@ -75,7 +75,7 @@ void CAIManager::composeDebugLines() {
   auto print = [this, &white](int x, int y, const char* text) { addDebugLine(text, x, y, white, 1e-05f); };
 
   const OBJECT_BLOCK& o = m_ObjectList[m_DebugMenu_Object];
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   // The older entity records have only the scene entity's name.
   const AIName entityName = entityRowOk(o.ENTITY) ? m_Entities.row(o.ENTITY).Internal_Name() : AIName();
 #else
@@ -101,7 +101,7 @@ void CAIManager::composeDebugLines() {
     std::snprintf(line, sizeof line, "%d", o.entity_variable[i]);
     print(130, 374 - 16 * i, line);
   }
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   // The older trigger records carry no name: the row number stands for it.
   if (triggerOk(o.LAST_TRIG))
     std::snprintf(line, sizeof line, "LAST TRIGGER: %d", o.LAST_TRIG);

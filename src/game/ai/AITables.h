@@ -84,10 +84,10 @@ struct STATE_DESCRIPTION_TABLE {
   AI_NAME(Name, 6)
 };
 
-// "TRIGGER.txt": one trigger. The older builds' record has no name: the
+// "TRIGGER.txt": one trigger. The old build's record has no name: the
 // ten numbers alone (20 bytes); kFieldsAt is where the numbers start.
 struct TRIGGER_TABLE {
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   static constexpr int kSize = 20;
   static constexpr int kFieldsAt = 0;
 #else
@@ -95,7 +95,7 @@ struct TRIGGER_TABLE {
   static constexpr int kFieldsAt = 40;
 #endif
   const uint8_t* p;
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_NAME(Name, 0)
 #endif
   AI_FIELD(Event, kFieldsAt + 0)
@@ -109,7 +109,7 @@ struct TRIGGER_TABLE {
   AI_FIELD(Variable_Trigger, kFieldsAt + 16)
   AI_FIELD(Check_All, kFieldsAt + 18)
 };
-static_assert(TRIGGER_TABLE::kSize == (ZBuildVariant::kOlder ? 20 : 60), "the trigger record's layout");
+static_assert(TRIGGER_TABLE::kSize == (ZBuildVariant::kOld ? 20 : 60), "the trigger record's layout");
 
 // "ACTIONS.txt": one action; each non-zero field selects one kind of work.
 struct ACTION_TABLE {
@@ -133,9 +133,9 @@ struct ACTION_TABLE {
 };
 
 // "Entities.txt": one named level entity that the tables refer to.
-// The older builds' record has no display name (42 bytes).
+// The old build's record has no display name (42 bytes).
 struct ENTITIES_TABLE {
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   static constexpr int kSize = 42;
 #else
   static constexpr int kSize = 82;
@@ -143,11 +143,11 @@ struct ENTITIES_TABLE {
   const uint8_t* p;
   AI_FIELD(type, 0)
   AI_NAME(Internal_Name, 2)
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_NAME(Name, 42)
 #endif
 };
-static_assert(ENTITIES_TABLE::kSize == (ZBuildVariant::kOlder ? 42 : 82), "the entity record's layout");
+static_assert(ENTITIES_TABLE::kSize == (ZBuildVariant::kOld ? 42 : 82), "the entity record's layout");
 
 struct OBJECT_GENERATION_TABLE {
   static constexpr int kSize = 34;
@@ -268,29 +268,29 @@ struct AMBIENT_SOUNDS_TABLE {
   AI_NAME(MIDI, 40)
 };
 
-// The older builds' record is the stream file's name alone (40 bytes):
-// they have no vamp pieces.
+// The old build's record is the stream file's name alone (40 bytes):
+// it has no vamp pieces.
 struct MUSIC_TABLE {
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   static constexpr int kSize = 40;
 #else
   static constexpr int kSize = 42;
 #endif
   const uint8_t* p;
   AI_NAME(Music, 0)
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_FIELD(VAMP_Flag, 40)
 #endif
   // Whether the row names a vamp piece held in IOP memory.
   bool isVamp() const {
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
     return false;
 #else
     return VAMP_Flag() != 0;
 #endif
   }
 };
-static_assert(MUSIC_TABLE::kSize == (ZBuildVariant::kOlder ? 40 : 42), "the music record's layout");
+static_assert(MUSIC_TABLE::kSize == (ZBuildVariant::kOld ? 40 : 42), "the music record's layout");
 
 struct SOUND_BANKS_TABLE {
   static constexpr int kSize = 40;

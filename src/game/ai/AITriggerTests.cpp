@@ -433,7 +433,7 @@ extern const MaskCode kMaskCodes[kCodes] = {
 
 }  // namespace aievents
 
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
 bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
   // The codes that only read the pad masks, then the others.
   const int code = trigger.Event();

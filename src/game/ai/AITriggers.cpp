@@ -151,7 +151,7 @@ bool CAIManager::CheckTrigger(const SPEECH_STATE_TABLE& row) {
     record[TRIGGER_TABLE::kFieldsAt + 2 * i] = static_cast<uint8_t>(v & 0xFF);
     record[TRIGGER_TABLE::kFieldsAt + 1 + 2 * i] = static_cast<uint8_t>(v >> 8);
   }
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
   return CheckTrigger(TRIGGER_TABLE{record});
 #else
   return CheckTrigger(TRIGGER_TABLE{record}, m_DialogInfo.speakingEntity);
@@ -164,7 +164,7 @@ SceneEntity* CAIManager::lastCollidedRule(int row) const {
   return lookUpEntity(row);
 }
 
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
 bool CAIManager::CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity) {
   return testTrigger(trigger, entity);
 }

@@ -1,7 +1,7 @@
-// The older builds' trigger test: checkGlobalEvents over event codes 0 to
+// The old build's trigger test: checkGlobalEvents over event codes 0 to
 // 62 and CheckTrigger on the current object.
 //
-// These builds' trigger record is the ten numbers without a name. Every
+// This build's trigger record is the ten numbers without a name. Every
 // test works on the current object (the m_ObjectList entry at
 // m_CurrentObject) and its entity; there is no entity argument. Entities
 // named by a trigger are found by their scene names in the current level,

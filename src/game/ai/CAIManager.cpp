@@ -484,7 +484,7 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
       badTriggerRow(t);
       continue;
     }
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
     (void)entity;
     if (!CheckTrigger(triggers.row(t))) continue;
 #else
@@ -495,7 +495,7 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
     o.LAST_TRIG = row.Trigger_Description();
     // Lines are formatted only for an object that logs them.
     if (logs(4) && triggerOk(row.Trigger_Description())) {
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
       // The older trigger records carry no name: the row number stands for it.
       std::snprintf(debugString, sizeof debugString, "Trigger Description %d true\n", row.Trigger_Description());
 #else

@@ -382,15 +382,15 @@ class CAIManager {
   bool CheckTrigger(const STATE_TABLE& row) {
     const int t = row.Trigger_Description();
     if (!triggerOk(t)) return badTriggerRow(t);
-#if defined(QUIMBLES_OLDER)
+#if defined(QUIMBLES_VARIANT_OLD)
     return m_ObjectList && CheckTrigger(m_Triggers.row(t));
 #else
     return m_ObjectList && CheckTrigger(m_Triggers.row(t), m_ObjectList[m_CurrentObject].ENTITY_PTR);
 #endif
   }
   bool CheckTrigger(const SPEECH_STATE_TABLE& row);
-#if defined(QUIMBLES_OLDER)
-  // The older builds' trigger test of the current object (AITriggersOlder.cpp).
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's trigger test of the current object (AITriggersOlder.cpp).
   bool CheckTrigger(const TRIGGER_TABLE& trigger);
   // One event code 0 .. 62 for the current object; other codes are false.
   bool checkGlobalEvents(short code, uint32_t events);
@@ -408,7 +408,7 @@ class CAIManager {
   bool checkTriggerContacts(const TRIGGER_TABLE& trigger, SceneEntity* entity, bool all);
   // CheckTrigger's distance test (6).
   bool checkTriggerDistance(const TRIGGER_TABLE& trigger);
-#if !defined(QUIMBLES_OLDER)
+#if !defined(QUIMBLES_VARIANT_OLD)
   bool checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
 #endif
   // The codes that are not answered by the pad masks alone (the mask

@@ -1,5 +1,5 @@
-// The older builds' AI in "dreskflr", through the game's own session (the
-// level harness) over the overlay's tables in these builds' layout: the
+// The old build's AI in "dreskflr", through the game's own session (the
+// level harness) over the overlay's tables in this build's layout: the
 // trigger records of 20 bytes, the entity records of 42 and the music
 // records of 40 are read where they lie.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-class OlderAIDemo : public testing::Test {
+class OldAIDemo : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
@@ -38,7 +38,7 @@ class OlderAIDemo : public testing::Test {
   std::unique_ptr<harness::LevelHarness> m_harness;
 };
 
-TEST_F(OlderAIDemo, TheTablesAreReadInTheOlderLayout) {
+TEST_F(OldAIDemo, TheTablesAreReadInTheOldLayout) {
   CAIManager* ai = CAIManager::instance();
   ASSERT_NE(ai->m_DB, nullptr);
   // The overlay's tables: 14 triggers, 15 entities, 4 music rows.

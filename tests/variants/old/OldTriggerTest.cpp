@@ -1,6 +1,6 @@
-// The older builds' trigger test: the event codes 0 to 62 of
+// The old build's trigger test: the event codes 0 to 62 of
 // checkGlobalEvents and CheckTrigger on the current object, over the
-// 20-byte trigger records of these builds.
+// 20-byte trigger records of this build.
 #include <gtest/gtest.h>
 
 #include "AIFixture.h"
@@ -29,13 +29,13 @@ struct Trigger {
 };
 
 static_assert(TRIGGER_TABLE::kSize == 20 && ENTITIES_TABLE::kSize == 42 && MUSIC_TABLE::kSize == 40,
-              "the older builds' record sizes");
+              "the old build's record sizes");
 
 }  // namespace
 
 // Entities: 1 "self" (the object under test), 2 "torvo", 3 "other",
 // 4 a type-13 row (the last collided entity).
-class OlderTriggerTest : public AITest {
+class OldTriggerTest : public AITest {
  protected:
   void SetUp() override {
     AITest::SetUp();
@@ -72,7 +72,7 @@ class OlderTriggerTest : public AITest {
   Probe* other = nullptr;
 };
 
-TEST_F(OlderTriggerTest, PadCodesTestTheirBitHeldNewlyOrClear) {
+TEST_F(OldTriggerTest, PadCodesTestTheirBitHeldNewlyOrClear) {
   enum Kind { kHeld, kNewly, kClear };
   struct Case {
     int code;
@@ -108,7 +108,7 @@ TEST_F(OlderTriggerTest, PadCodesTestTheirBitHeldNewlyOrClear) {
   }
 }
 
-TEST_F(OlderTriggerTest, CodeThirtyEightFiresOnlyInTheFirstFrameOfAPress) {
+TEST_F(OldTriggerTest, CodeThirtyEightFiresOnlyInTheFirstFrameOfAPress) {
   // Frames: released, pressed, held, held, released, pressed.
   const uint32_t frames[] = {0, 0x4, 0x4, 0x4, 0, 0x4};
   const bool held[] = {false, true, true, true, false, true};
@@ -122,7 +122,7 @@ TEST_F(OlderTriggerTest, CodeThirtyEightFiresOnlyInTheFirstFrameOfAPress) {
   }
 }
 
-TEST_F(OlderTriggerTest, ContactCodesPassTheirEntityType) {
+TEST_F(OldTriggerTest, ContactCodesPassTheirEntityType) {
   struct Case {
     int code;
     int type;
@@ -146,7 +146,7 @@ TEST_F(OlderTriggerTest, ContactCodesPassTheirEntityType) {
   EXPECT_TRUE(event(45, 0));
 }
 
-TEST_F(OlderTriggerTest, ObjectAndConversationCodes) {
+TEST_F(OldTriggerTest, ObjectAndConversationCodes) {
   // 49: the initialize bit, consumed; during a conversation g_AI_DLG_init.
   me().EVENT = eOBJECT_EVENT_INITIALIZE;
   EXPECT_TRUE(event(49, 0));
@@ -187,7 +187,7 @@ TEST_F(OlderTriggerTest, ObjectAndConversationCodes) {
   EXPECT_TRUE(event(61, 0));
 }
 
-TEST_F(OlderTriggerTest, AllModeNeedsEveryTestAnyModeOne) {
+TEST_F(OldTriggerTest, AllModeNeedsEveryTestAnyModeOne) {
   // No test configured: all-mode fires, any-mode does not.
   EXPECT_TRUE(check(Trigger().all()));
   EXPECT_FALSE(check(Trigger()));
@@ -215,7 +215,7 @@ TEST_F(OlderTriggerTest, AllModeNeedsEveryTestAnyModeOne) {
   globalAIVariable[0] = 0;
 }
 
-TEST_F(OlderTriggerTest, AnyModeWithAPassingEventMakesNoDistanceTest) {
+TEST_F(OldTriggerTest, AnyModeWithAPassingEventMakesNoDistanceTest) {
   // Entity1 names no row: a distance test made reports it.
   const Trigger t = Trigger().event(7).distanceCheck(99, 3, 50);
   std::string out = printed([&] { EXPECT_TRUE(check(t, 0x1)); });
@@ -227,7 +227,7 @@ TEST_F(OlderTriggerTest, AnyModeWithAPassingEventMakesNoDistanceTest) {
   EXPECT_NE(out.find("Entity1 99"), std::string::npos) << out;
 }
 
-TEST_F(OlderTriggerTest, ACollisionWithTheNamedEntityBecomesTheLastCollide) {
+TEST_F(OldTriggerTest, ACollisionWithTheNamedEntityBecomesTheLastCollide) {
   me().LastCollide = nullptr;
   EXPECT_FALSE(check(Trigger().all().collision(3)));
   self->touch(torvo);
@@ -241,7 +241,7 @@ TEST_F(OlderTriggerTest, ACollisionWithTheNamedEntityBecomesTheLastCollide) {
   EXPECT_FALSE(check(Trigger().collision(32767)));
 }
 
-TEST_F(OlderTriggerTest, TheAnimationFrameIsAskedOfTheCurrentObjectsCharacter) {
+TEST_F(OldTriggerTest, TheAnimationFrameIsAskedOfTheCurrentObjectsCharacter) {
   // The current object is a plain entity: a frame test fails.
   EXPECT_FALSE(check(Trigger().all().frame(3)));
   EXPECT_TRUE(check(Trigger().all().frame(-1)));
