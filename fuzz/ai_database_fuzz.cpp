@@ -46,6 +46,7 @@
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 #include "ZInputManager.h"
 #include "ZMath.h"
@@ -255,8 +256,10 @@ void run(const uint8_t* data, size_t size, std::string* end) {
 // paths, story shots, generated objects, sounds, random draws), and the
 // demo's kind of rows.
 std::vector<uint8_t> probe(bool functions) {
-  aiwriter::Database db;
-  for (const aiwriter::Schema& s : aiwriter::aiSchemas()) db.table(s.tag);
+  // The record layouts of the build under test.
+  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
+  aiwriter::Database db(layout);
+  for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt")
       .row({})
       .row({{"type", 11}, {"Internal_Name", "torvo"}})
@@ -269,6 +272,16 @@ std::vector<uint8_t> probe(bool functions) {
       .row({{"Parent", 0}, {"firstIndex", 1}, {"lastIndex", 200}, {"Name", "one"}});
   db.table("STATES.txt").row({});
   db.table("TRIGGER.txt").row({}).row({{"Animation_Frame", -1}, {"Check_All", 1}});
+  if constexpr (ZBuildVariant::kOld) {
+    // The old build's trigger test over every event code and the edges
+    // of its numbers, each trigger with every test asked (triggers 2 on).
+    for (int code : {-32768, -1, 0, 1, 32767}) db.table("TRIGGER.txt").row({{"Event", code}, {"Animation_Frame", -1}});
+    for (int code = 2; code <= 63; ++code)
+      db.table("TRIGGER.txt")
+          .row({{"Event", code}, {"Do_Distance_Check", code & 1}, {"Entity1", code % 7}, {"Entity2", code % 5},
+                {"Distance", code * 10}, {"Animation_Frame", code % 3 - 1}, {"Collision_With_Entity", code % 6},
+                {"Collision_with_Entity_Type", code % 24}, {"Variable_Trigger", code % 3}, {"Check_All", code & 2}});
+  }
   db.table("ACTIONS.txt").row({});
   db.table("OBJGEN.txt").row({}).row({{"Origin_Entity", 2}, {"Abs_X", 10}});
   db.table("CAMERA.txt").row({}).row({{"Type", 5}, {"Far_Bound", 150}, {"Max_Pan", 300}, {"Target_Entity", 1}});
@@ -276,6 +289,12 @@ std::vector<uint8_t> probe(bool functions) {
     db.table("STATES.txt").row({{"entity", entity}, {"Current_State", 0}, {"Exit_State", 0},
                                 {"Trigger_Description", 1}, {"Action_Description", action}});
   };
+  if constexpr (ZBuildVariant::kOld) {
+    if (!functions)
+      for (int t = 2; t < db.table("TRIGGER.txt").rows(); ++t)
+        db.table("STATES.txt").row({{"entity", 1 + (t & 1)}, {"Current_State", 0}, {"Exit_State", 0},
+                                    {"Trigger_Description", t}, {"Action_Description", 1}});
+  }
   if (functions) {
     for (int code = -1; code <= 118; ++code) {
       db.table("ACTIONS.txt").row({{"Function_To_Execute", code}, {"Function_Parameter", code % 5 - 1},
@@ -299,6 +318,17 @@ bool setUp() {
   host::fsSetBackend(host::FsBackend::kMemory);
   host::filesSetDataRoot("/ai-fuzz/data");
   if (host::fsMkdirs(host::filesDataRoot(), "levels/fuzz") != 0) return false;
+#if defined(QUIMBLES_OLDER)
+  // The older builds' first camera reads its settings file, and a missing
+  // one ends the program: the overlays' settings.
+  static const char kCameraIni[] =
+      "min_bound=350\r\nmax_bound=450\r\npan_bound=10\r\npan_min_bound=3\r\ndefault_cam_alt=110\r\n"
+      "debug mode=0\r\ndebug_mode_step=12.5\r\ndebug_mode_rot_step=4\r\n";
+  const int ini = host::fsOpen(host::filesDataRoot(), "Camera.ini", O_WRONLY | O_CREAT | O_TRUNC);
+  if (ini < 0) return false;
+  const bool written = host::fsWrite(ini, kCameraIni, sizeof kCameraIni - 1) == static_cast<long long>(sizeof kCameraIni - 1);
+  if (host::fsClose(ini) != 0 || !written) return false;
+#endif
   eePadPlug(0, EePadKind::Digital);
   eePadPlug(1, EePadKind::Digital);
   for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();

@@ -48,6 +48,7 @@
 #include "ParticleSystemEntity.h"
 #include "ParticleSystemFactory.h"
 #include "PathEntity.h"
+#include "RWPathSplineEntity.h"
 #include "PeggedCamera.h"
 #include "QuimblesLevelLoader.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
@@ -106,11 +107,17 @@ void checkRail(RailCamera& camera) {
 // A walk along a path: the T it returns lies in 0..1 and the straight
 // position at that T is where the walk ended (within the float error of
 // the path's size). One walk the path rules let disagree: forwards from the
-// end of a two-point path answers T 0 where it stands.
+// end of a two-point path answers T 0 where it stands. In the older builds
+// a spline path of four points or more ends its walk on the curve: there
+// the curve's position at that T is where the walk ended.
 void checkWalk(PathEntity& path, float distance, float fromT, int backwards) {
   ZVec3 position, direction;
+#if defined(QUIMBLES_OLDER)
+  const float t = path.moveAlongPath(distance, fromT, position, direction, backwards);
+#else
   bool reachedEnd = false;
   const float t = path.moveAlongPath(distance, fromT, position, direction, backwards, reachedEnd);
+#endif
   FUZZ_CHECK(t >= 0.0f && t <= 1.0f);
   const bool forwards = (backwards != 0) == (distance < 0.0f);
   if (path.getPointCount() == 2 && forwards && fromT == 1.0f) return;
@@ -118,7 +125,12 @@ void checkWalk(PathEntity& path, float distance, float fromT, int backwards) {
   for (int i = 0; i < path.getPointCount(); ++i)
     for (int axis = 0; axis < 3; ++axis) size = std::fmax(size, std::fabs((*path.getPoint(i))[axis]));
   if (!std::isfinite(size)) return;
+#if defined(QUIMBLES_OLDER)
+  auto* spline = dynamic_cast<RWPathSplineEntity*>(&path);
+  const ZVec3 atT = spline && spline->getPointCount() >= 4 ? ZVec3(spline->getPos(t)) : ZVec3(path.getLinearPos(t));
+#else
   const ZVec3 atT = path.getLinearPos(t);
+#endif
   for (int axis = 0; axis < 3; ++axis) FUZZ_CHECK(std::fabs(atT[axis] - position[axis]) <= 1e-3f * (1.0f + size));
 }
 
@@ -321,6 +333,11 @@ void run(const uint8_t* data, size_t size, std::string* end) {
   // Every input starts as the first of a run does: the random sequence from
   // its start, the frame clock as made.
   ZRandResetForTest();
+#if defined(QUIMBLES_OLDER)
+  // The older builds' particle lives are dated by the console clock itself:
+  // it starts again too.
+  host::clockResetForTest();
+#endif
   frameClock().reset();
   const std::string text(reinterpret_cast<const char*>(data), size);
 #if defined(QUIMBLES_OLDER)

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   bool ok = save(out, "demo.ai", aiwriter::demoDreskflr());
+  // The demo's tables in the old build's layout, for its fuzz build.
+  ok &= save(out, "demo-older.ai", aiwriter::demoDreskflrOlder());
 
   // Every event code once, for torvo and nubo, any-mode and all-mode.
   {

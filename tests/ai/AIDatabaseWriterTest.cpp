@@ -1,6 +1,8 @@
 // The AI database writer: layout, alignment and what it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "AIDatabaseWriter.h"
 
 namespace {
@@ -67,6 +69,43 @@ TEST(AIDatabaseWriter, TheSchemasHaveTheRecordSizesOfTheFormat) {
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(trigger->find("Check_All")->offset, 58);
   EXPECT_EQ(aiwriter::aiSchema("SCRIPT.txt")->find("Routine")->offset, 2);
+}
+
+// The older builds' layout differs in three tables only; a database
+// converted to it keeps its rows and leaves out the fields it lacks.
+TEST(AIDatabaseWriter, TheOlderLayoutAndTheConversionToIt) {
+  const aiwriter::Layout older = aiwriter::Layout::kOld;
+  ASSERT_EQ(aiwriter::aiSchemas(older).size(), 25u);
+  for (size_t i = 0; i < 25; ++i) {
+    const aiwriter::Schema& s = aiwriter::aiSchemas(older)[i];
+    const int expected = s.tag == "TRIGGER.txt" ? 20 : s.tag == "Entities.txt" ? 42 : s.tag == "music.txt" ? 40
+                                                                                   : aiwriter::aiSchemas()[i].recordSize;
+    EXPECT_EQ(s.tag, aiwriter::aiSchemas()[i].tag);
+    EXPECT_EQ(s.recordSize, expected) << s.tag;
+  }
+  EXPECT_EQ(aiwriter::aiSchema("TRIGGER.txt", older)->find("Name"), nullptr);
+  EXPECT_EQ(aiwriter::aiSchema("TRIGGER.txt", older)->find("Check_All")->offset, 18);
+
+  aiwriter::Database db;
+  db.table("TRIGGER.txt").row({{"Name", "t"}, {"Event", 38}, {"Check_All", 1}});
+  db.table("music.txt").row({{"Music", "m.zs"}, {"VAMP_Flag", 1}});
+  const std::vector<uint8_t> bytes = bytesOf(db.convertedTo(older));
+  // The records by hand: the trigger's Event and Check_All, the name alone.
+  std::vector<uint8_t> expected = {'A', 'I', '_', 'T', 'R', 'I', 'G', 'G', 'E', 'R', '.', 't', 'x', 't', 1, 0};
+  std::vector<uint8_t> trigger(20, 0);
+  trigger[0] = 38;
+  trigger[18] = 1;
+  expected.insert(expected.end(), trigger.begin(), trigger.end());
+  // "music.txt" (9 characters) after 36 bytes: one pad byte first.
+  const std::string music = "music.txt";
+  expected.push_back(0);
+  expected.insert(expected.end(), music.begin(), music.end());
+  expected.push_back(1);
+  expected.push_back(0);
+  std::vector<uint8_t> name(40, 0);
+  std::memcpy(name.data(), "m.zs", 4);
+  expected.insert(expected.end(), name.begin(), name.end());
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST(AIDatabaseWriter, Refusals) {

@@ -11,6 +11,7 @@
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "SorbelCameraManager.h"
+#include "ZBuildVariant.h"
 #include "ZInputManager.h"
 #include "ZMath.h"
 
@@ -146,8 +147,10 @@ ProbeCharacter* AITest::addCharacter(const char* name, const ZVec3& at) {
 }
 
 aiwriter::Database AITest::emptyDatabase() {
-  aiwriter::Database db;
-  for (const aiwriter::Schema& s : aiwriter::aiSchemas()) db.table(s.tag);
+  // The record layouts of the build under test.
+  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
+  aiwriter::Database db(layout);
+  for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt").row({});
   db.table("STDES.TXT");
   db.table("STATES.txt").row({});

@@ -27,7 +27,8 @@ Schema make(const char* tag, std::initializer_list<const char*> fields) {
   return s;
 }
 
-std::vector<Schema> buildSchemas() {
+std::vector<Schema> buildSchemas(Layout layout) {
+  const bool older = layout == Layout::kOld;
   std::vector<Schema> s;
   s.push_back(make("ACTIONS.txt", {"*Name", "Object_Generator", "Animation_Description", "Camera_Description",
                                    "Timer_Value", "Script_List", "Function_To_Execute", "Function_Parameter",
@@ -42,21 +43,32 @@ std::vector<Schema> buildSchemas() {
                                    "Angular_Rotation", "Blending_Frames", "Facial_Animation", "Lip_Sync_Animation"}));
   s.push_back(make("AnimList.txt", {"*Animation_ID"}));
   s.push_back(make("CUTSCENE.txt", {"*Cut_Scene"}));
-  s.push_back(make("Entities.txt", {"type", "*Internal_Name", "*Name"}));
+  if (older)
+    s.push_back(make("Entities.txt", {"type", "*Internal_Name"}));
+  else
+    s.push_back(make("Entities.txt", {"type", "*Internal_Name", "*Name"}));
   s.push_back(make("FACIAL.txt", {"*Facial"}));
   s.push_back(make("LIPSYNC.txt", {"*LipSync"}));
   s.push_back(make("MOVEMENT.txt", {"Use_XZ_Vel", "Use_Joystick_Vel", "Set_XZ_Vel", "Use_Y_Vel", "Set_Y_Vel",
                                     "Use_Turn_Rate", "Set_Turn_Rate", "Set_Rel_Pos_X", "Set_Rel_Pos_Y",
                                     "Set_Rel_Pos_Z", "Set_Rel_Orientation", "Entity_To_Face", "Distance",
                                     "Entity_Index", "Alighment_Entity"}));
-  s.push_back(make("TRIGGER.txt", {"*Name", "Event", "Do_Distance_Check", "Entity1", "Entity2", "Distance",
-                                   "Animation_Frame", "Collision_With_Entity", "Collision_with_Entity_Type",
-                                   "Variable_Trigger", "Check_All"}));
+  if (older)
+    s.push_back(make("TRIGGER.txt", {"Event", "Do_Distance_Check", "Entity1", "Entity2", "Distance",
+                                     "Animation_Frame", "Collision_With_Entity", "Collision_with_Entity_Type",
+                                     "Variable_Trigger", "Check_All"}));
+  else
+    s.push_back(make("TRIGGER.txt", {"*Name", "Event", "Do_Distance_Check", "Entity1", "Entity2", "Distance",
+                                     "Animation_Frame", "Collision_With_Entity", "Collision_with_Entity_Type",
+                                     "Variable_Trigger", "Check_All"}));
   s.push_back(make("AMBLIST.txt", {"Ambient_Sound_Index", "Placement_Entity", "Abs_X", "Abs_Y", "Abs_Z", "Inner_X",
                                    "Inner_Z", "Outter_X", "Outter_Z", "Inner_Radius", "Outer_Radius", "Height",
                                    "Effect", "Effect_Level"}));
   s.push_back(make("AMB.txt", {"*BANK", "*MIDI"}));
-  s.push_back(make("music.txt", {"*Music", "VAMP_Flag"}));
+  if (older)
+    s.push_back(make("music.txt", {"*Music"}));
+  else
+    s.push_back(make("music.txt", {"*Music", "VAMP_Flag"}));
   s.push_back(make("SNDBNKS.txt", {"*BANK"}));
   s.push_back(make("SNDDES.txt", {"Entity", "Music_ID", "Ambient_ID", "Sound_ID_Start", "Volume_Start",
                                   "Sound_ID_End", "Volume_End", "Sound_Type", "Inner_Radius", "Outer_Radius"}));
@@ -124,13 +136,14 @@ const Field* Schema::find(const std::string& name) const {
   return nullptr;
 }
 
-const std::vector<Schema>& aiSchemas() {
-  static const std::vector<Schema> schemas = buildSchemas();
-  return schemas;
+const std::vector<Schema>& aiSchemas(Layout layout) {
+  static const std::vector<Schema> reference = buildSchemas(Layout::kReference);
+  static const std::vector<Schema> older = buildSchemas(Layout::kOld);
+  return layout == Layout::kOld ? older : reference;
 }
 
-const Schema* aiSchema(const std::string& tag) {
-  for (const Schema& s : aiSchemas())
+const Schema* aiSchema(const std::string& tag, Layout layout) {
+  for (const Schema& s : aiSchemas(layout))
     if (s.tag == tag) return &s;
   return nullptr;
 }
@@ -162,6 +175,12 @@ Table& Table::rawRow(const std::vector<uint8_t>& bytes) {
   return *this;
 }
 
+long long Table::number(int index, const std::string& field) const {
+  for (const auto& [name, v] : m_rows.at(static_cast<size_t>(index)))
+    if (name == field && !v.isText) return v.number;
+  return 0;
+}
+
 Table& Table::forceCount(uint16_t count) {
   m_forceCount = true;
   m_count = count;
@@ -175,7 +194,7 @@ void Database::addSchema(const Schema& schema) { m_extraSchemas.push_back(schema
 Table& Database::table(const std::string& tag) {
   for (size_t i = 0; i < m_tables.size(); ++i)
     if (m_tables[i].schema().tag == tag) return m_tables[i];
-  const Schema* schema = aiSchema(tag);
+  const Schema* schema = aiSchema(tag, m_layout);
   for (const Schema& s : m_extraSchemas)
     if (s.tag == tag) schema = &s;
   if (!schema) {
@@ -201,6 +220,34 @@ Table& Database::rawTable(const std::string& tag, int recordSize) {
 }
 
 void Database::filler(const std::vector<uint8_t>& bytes) { m_order.push_back({-1, bytes}); }
+
+Database Database::convertedTo(Layout layout) const {
+  Database out(layout);
+  out.m_extraSchemas = m_extraSchemas;
+  out.m_unknown = m_unknown;
+  out.m_order = m_order;
+  for (const Table& t : m_tables) {
+    const Schema* schema = aiSchema(t.schema().tag, layout);
+    if (!schema || aiSchema(t.schema().tag, m_layout) == nullptr) {
+      // Another container's table, a raw table or an unknown tag: as it is.
+      out.m_tables.push_back(t);
+      continue;
+    }
+    Table moved(*schema);
+    moved.m_forceCount = t.m_forceCount;
+    moved.m_count = t.m_count;
+    moved.m_raw = t.m_raw;
+    moved.m_isRaw = t.m_isRaw;
+    for (const Row& row : t.m_rows) {
+      Row kept;
+      for (const auto& field : row)
+        if (schema->find(field.first)) kept.push_back(field);
+      moved.m_rows.push_back(kept);
+    }
+    out.m_tables.push_back(moved);
+  }
+  return out;
+}
 
 bool Database::write(std::vector<uint8_t>* out, std::string* error) const {
   if (!m_unknown.empty()) {

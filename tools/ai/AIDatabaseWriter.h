@@ -32,6 +32,11 @@
 // 25 tables of the AI database are built in (aiSchemas()); other containers
 // (the dialogue database) add theirs with Database::addSchema.
 //
+// The old build reads three of the tables in another layout: "TRIGGER.txt" without its name (20 bytes), "Entities.txt" without
+// the display name (42 bytes) and "music.txt" without the vamp flag (40
+// bytes). A database is written in one layout, chosen when it is made;
+// convertedTo gives the same rows in another layout.
+//
 // Plain C++; shares nothing with the game's reader.
 #pragma once
 #include <cstdint>
@@ -58,10 +63,13 @@ struct Schema {
   const Field* find(const std::string& name) const;
 };
 
+// The record layouts of one build form.
+enum class Layout { kReference, kOld };
+
 // The 25 tables of the AI database, in the order the game looks them up.
-const std::vector<Schema>& aiSchemas();
-// The schema of a tag among aiSchemas(), or null.
-const Schema* aiSchema(const std::string& tag);
+const std::vector<Schema>& aiSchemas(Layout layout = Layout::kReference);
+// The schema of a tag among aiSchemas(layout), or null.
+const Schema* aiSchema(const std::string& tag, Layout layout = Layout::kReference);
 
 // One field's value in a row: a number or a text.
 struct Value {
@@ -92,6 +100,9 @@ class Table {
   Table& forceCount(uint16_t count);
   int rows() const { return static_cast<int>(m_rows.size()); }
   const Schema& schema() const { return m_schema; }
+  // The number a row gives a field (0 when the row does not name it or
+  // names a text).
+  long long number(int index, const std::string& field) const;
 
  private:
   friend class Database;
@@ -105,6 +116,13 @@ class Table {
 
 class Database {
  public:
+  explicit Database(Layout layout = Layout::kReference) : m_layout(layout) {}
+  Layout layout() const { return m_layout; }
+  // The same tables, rows and filler in another layout: each table takes
+  // that layout's schema of its tag, and a row's fields that the new
+  // schema lacks are left out. Raw rows and raw tables are kept as they
+  // are.
+  Database convertedTo(Layout layout) const;
   // Makes another container's tables known (the dialogue database).
   void addSchema(const Schema& schema);
   // The table of that tag, created (empty) on first use, at the end of the
@@ -124,6 +142,7 @@ class Database {
     int table;  // index into m_tables, or -1 for filler
     std::vector<uint8_t> bytes;
   };
+  Layout m_layout;
   std::vector<Schema> m_extraSchemas;
   std::vector<Table> m_tables;
   std::vector<Item> m_order;
@@ -132,6 +151,8 @@ class Database {
 
 // The demo level's AI database (levels/dreskflr/dreskflr.ai).
 Database demoDreskflr();
+// Its form for the old build (its overlay's levels/dreskflr/dreskflr.ai).
+Database demoDreskflrOlder();
 
 // The five tables of the dialogue database, in the order the game looks
 // them up, and a dialogue database with all five present (empty).
@@ -139,5 +160,8 @@ const std::vector<Schema>& dialogueSchemas();
 Database dialogueDatabase();
 // The demo level's conversations (levels/dreskflr/dreskflr.dlg).
 Database demoDreskflrDialogue();
+// Its form for the old build, whose event codes differ (its overlay's
+// levels/dreskflr/dreskflr.dlg).
+Database demoDreskflrDialogueOlder();
 
 }  // namespace aiwriter

@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
       for (const auto& file : demoolder::editorFiles(variant))
         ok &= writeFile(variants + "/" + variant, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
     }
+    // The AI and dialogue tables in the old build's layout and codes.
+    ok &= writeDatabase(variants + "/old", "levels/dreskflr/dreskflr.ai", aiwriter::demoDreskflrOlder(),
+                        "the old build's AI tables");
+    ok &= writeDatabase(variants + "/old", "levels/dreskflr/dreskflr.dlg", aiwriter::demoDreskflrDialogueOlder(),
+                        "the old build's dialogue tables");
   }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");

@@ -13,6 +13,10 @@
 // by 1; backwards towards the second-to-last point with T raised by 1. A
 // walk that starts on the seam takes T from the side it leaves by, so that
 // T stays within the span of the segment walked.
+//
+// A negative distance walks the other way by its size: taken as it is, the
+// last step would move T and the position past the segment's end without
+// limit (T far outside 0..1, the position off the path).
 #include "PathEntity.h"
 
 #include "ZCore.h"
@@ -29,6 +33,10 @@ float PathEntity::moveAlongPath(float distance, float currentT, ZVec3& position,
   // stay as they are.
   if (count < 2 || m_Ts.size() < count || m_Points.size() < count) return currentT;
 
+  if (distance < 0.0f) {
+    distance = -distance;
+    backwards = backwards ? 0 : 1;
+  }
   float t = currentT;
   float remaining = distance;
   // The oldest build may carry on from where the previous walk left the

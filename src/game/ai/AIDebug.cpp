@@ -75,7 +75,12 @@ void CAIManager::composeDebugLines() {
   auto print = [this, &white](int x, int y, const char* text) { addDebugLine(text, x, y, white, 1e-05f); };
 
   const OBJECT_BLOCK& o = m_ObjectList[m_DebugMenu_Object];
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The older entity records have only the scene entity's name.
+  const AIName entityName = entityRowOk(o.ENTITY) ? m_Entities.row(o.ENTITY).Internal_Name() : AIName();
+#else
   const AIName entityName = entityRowOk(o.ENTITY) ? m_Entities.row(o.ENTITY).Name() : AIName();
+#endif
   std::snprintf(line, sizeof line, "OBJECT: %s", entityName.c_str());
   print(40, 438, line);
   addDebugLine(line, 38, 436, ZColor(16, 16, 16, 255), 2e-05f);
@@ -96,8 +101,16 @@ void CAIManager::composeDebugLines() {
     std::snprintf(line, sizeof line, "%d", o.entity_variable[i]);
     print(130, 374 - 16 * i, line);
   }
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The older trigger records carry no name: the row number stands for it.
+  if (triggerOk(o.LAST_TRIG))
+    std::snprintf(line, sizeof line, "LAST TRIGGER: %d", o.LAST_TRIG);
+  else
+    std::snprintf(line, sizeof line, "LAST TRIGGER: ");
+#else
   const AIName trigger = triggerOk(o.LAST_TRIG) ? m_Triggers.row(o.LAST_TRIG).Name() : AIName();
   std::snprintf(line, sizeof line, "LAST TRIGGER: %s", trigger.c_str());
+#endif
   print(40, 326, line);
   const AIName action = actionOk(o.LAST_ACT) ? m_Actions.row(o.LAST_ACT).Name() : AIName();
   std::snprintf(line, sizeof line, "LAST ACTION: %s", action.c_str());

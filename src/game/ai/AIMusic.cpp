@@ -127,7 +127,7 @@ void CAIManager::LoadMusic() {
   m_numIOPStreamFiles = 0;
   for (int row = 1; row < m_MusicCount; ++row) {
     const MUSIC_TABLE m = m_Music.row(row);
-    if (!m.VAMP_Flag()) continue;
+    if (!m.isVamp()) continue;
     if (m_numIOPStreamFiles >= MAX_IOP_STREAM_FILES) {
       aiReport("MAX_IOP_STREAM_FILES exceeded\n");
       continue;
@@ -157,7 +157,7 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
   // The older builds remember the row, for the music's restart after a
   // conversation.
   if constexpr (ZBuildVariant::kOlder) m_lastPlayingMusic_ID = m;
-  if (!row.VAMP_Flag()) {
+  if (!row.isVamp()) {
     StartMusicFile(row.Music().text, sd.Volume_Start());
     return;
   }

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ZBuildVariant.h"
+
 namespace aidb {
 inline int16_t s16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 inline uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -82,22 +84,32 @@ struct STATE_DESCRIPTION_TABLE {
   AI_NAME(Name, 6)
 };
 
-// "TRIGGER.txt": one trigger.
+// "TRIGGER.txt": one trigger. The old build's record has no name: the
+// ten numbers alone (20 bytes); kFieldsAt is where the numbers start.
 struct TRIGGER_TABLE {
+#if defined(QUIMBLES_VARIANT_OLD)
+  static constexpr int kSize = 20;
+  static constexpr int kFieldsAt = 0;
+#else
   static constexpr int kSize = 60;
+  static constexpr int kFieldsAt = 40;
+#endif
   const uint8_t* p;
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_NAME(Name, 0)
-  AI_FIELD(Event, 40)
-  AI_FIELD(Do_Distance_Check, 42)
-  AI_FIELD(Entity1, 44)
-  AI_FIELD(Entity2, 46)
-  AI_FIELD(Distance, 48)
-  AI_FIELD(Animation_Frame, 50)
-  AI_FIELD(Collision_With_Entity, 52)
-  AI_FIELD(Collision_with_Entity_Type, 54)
-  AI_FIELD(Variable_Trigger, 56)
-  AI_FIELD(Check_All, 58)
+#endif
+  AI_FIELD(Event, kFieldsAt + 0)
+  AI_FIELD(Do_Distance_Check, kFieldsAt + 2)
+  AI_FIELD(Entity1, kFieldsAt + 4)
+  AI_FIELD(Entity2, kFieldsAt + 6)
+  AI_FIELD(Distance, kFieldsAt + 8)
+  AI_FIELD(Animation_Frame, kFieldsAt + 10)
+  AI_FIELD(Collision_With_Entity, kFieldsAt + 12)
+  AI_FIELD(Collision_with_Entity_Type, kFieldsAt + 14)
+  AI_FIELD(Variable_Trigger, kFieldsAt + 16)
+  AI_FIELD(Check_All, kFieldsAt + 18)
 };
+static_assert(TRIGGER_TABLE::kSize == (ZBuildVariant::kOld ? 20 : 60), "the trigger record's layout");
 
 // "ACTIONS.txt": one action; each non-zero field selects one kind of work.
 struct ACTION_TABLE {
@@ -121,13 +133,21 @@ struct ACTION_TABLE {
 };
 
 // "Entities.txt": one named level entity that the tables refer to.
+// The old build's record has no display name (42 bytes).
 struct ENTITIES_TABLE {
+#if defined(QUIMBLES_VARIANT_OLD)
+  static constexpr int kSize = 42;
+#else
   static constexpr int kSize = 82;
+#endif
   const uint8_t* p;
   AI_FIELD(type, 0)
   AI_NAME(Internal_Name, 2)
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_NAME(Name, 42)
+#endif
 };
+static_assert(ENTITIES_TABLE::kSize == (ZBuildVariant::kOld ? 42 : 82), "the entity record's layout");
 
 struct OBJECT_GENERATION_TABLE {
   static constexpr int kSize = 34;
@@ -248,12 +268,29 @@ struct AMBIENT_SOUNDS_TABLE {
   AI_NAME(MIDI, 40)
 };
 
+// The old build's record is the stream file's name alone (40 bytes):
+// it has no vamp pieces.
 struct MUSIC_TABLE {
+#if defined(QUIMBLES_VARIANT_OLD)
+  static constexpr int kSize = 40;
+#else
   static constexpr int kSize = 42;
+#endif
   const uint8_t* p;
   AI_NAME(Music, 0)
+#if !defined(QUIMBLES_VARIANT_OLD)
   AI_FIELD(VAMP_Flag, 40)
+#endif
+  // Whether the row names a vamp piece held in IOP memory.
+  bool isVamp() const {
+#if defined(QUIMBLES_VARIANT_OLD)
+    return false;
+#else
+    return VAMP_Flag() != 0;
+#endif
+  }
 };
+static_assert(MUSIC_TABLE::kSize == (ZBuildVariant::kOld ? 40 : 42), "the music record's layout");
 
 struct SOUND_BANKS_TABLE {
   static constexpr int kSize = 40;

@@ -433,6 +433,7 @@ extern const MaskCode kMaskCodes[kCodes] = {
 
 }  // namespace aievents
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
   // The codes that only read the pad masks, then the others.
   const int code = trigger.Event();
@@ -440,6 +441,7 @@ bool CAIManager::checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events
   if (answer >= 0) return answer != 0;
   return checkOtherEvent(code, trigger, events, entity);
 }
+#endif
 
 bool CAIManager::checkOtherEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity) {
   auto held = [events](uint32_t bit) { return (events & bit) != 0; };

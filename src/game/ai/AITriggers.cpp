@@ -148,10 +148,14 @@ bool CAIManager::CheckTrigger(const SPEECH_STATE_TABLE& row) {
                               s.Check_All()};
   for (int i = 0; i < 10; ++i) {
     const uint16_t v = static_cast<uint16_t>(fields[i]);
-    record[40 + 2 * i] = static_cast<uint8_t>(v & 0xFF);
-    record[41 + 2 * i] = static_cast<uint8_t>(v >> 8);
+    record[TRIGGER_TABLE::kFieldsAt + 2 * i] = static_cast<uint8_t>(v & 0xFF);
+    record[TRIGGER_TABLE::kFieldsAt + 1 + 2 * i] = static_cast<uint8_t>(v >> 8);
   }
+#if defined(QUIMBLES_VARIANT_OLD)
+  return CheckTrigger(TRIGGER_TABLE{record});
+#else
   return CheckTrigger(TRIGGER_TABLE{record}, m_DialogInfo.speakingEntity);
+#endif
 }
 
 SceneEntity* CAIManager::lastCollidedRule(int row) const {
@@ -160,9 +164,11 @@ SceneEntity* CAIManager::lastCollidedRule(int row) const {
   return lookUpEntity(row);
 }
 
+#if !defined(QUIMBLES_VARIANT_OLD)
 bool CAIManager::CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity) {
   return testTrigger(trigger, entity);
 }
+#endif
 
 bool CAIManager::checkTriggerContacts(const TRIGGER_TABLE& trigger, SceneEntity* entity, bool all) {
   bool frame = all, touch = all, type = all;

@@ -484,14 +484,24 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
       badTriggerRow(t);
       continue;
     }
+#if defined(QUIMBLES_VARIANT_OLD)
+    (void)entity;
+    if (!CheckTrigger(triggers.row(t))) continue;
+#else
     if (!testTrigger(triggers.row(t), entity)) continue;
+#endif
     // The action may have removed the array (never in this code) or the
     // current object stays the same slot: o stays valid.
     o.LAST_TRIG = row.Trigger_Description();
     // Lines are formatted only for an object that logs them.
     if (logs(4) && triggerOk(row.Trigger_Description())) {
+#if defined(QUIMBLES_VARIANT_OLD)
+      // The older trigger records carry no name: the row number stands for it.
+      std::snprintf(debugString, sizeof debugString, "Trigger Description %d true\n", row.Trigger_Description());
+#else
       std::snprintf(debugString, sizeof debugString, "Trigger Description %s true\n",
                     m_Triggers.row(row.Trigger_Description()).Name().c_str());
+#endif
       AI_LOG(4, debugString);
     }
     DoAction(row);

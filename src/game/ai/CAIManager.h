@@ -382,10 +382,24 @@ class CAIManager {
   bool CheckTrigger(const STATE_TABLE& row) {
     const int t = row.Trigger_Description();
     if (!triggerOk(t)) return badTriggerRow(t);
+#if defined(QUIMBLES_VARIANT_OLD)
+    return m_ObjectList && CheckTrigger(m_Triggers.row(t));
+#else
     return m_ObjectList && CheckTrigger(m_Triggers.row(t), m_ObjectList[m_CurrentObject].ENTITY_PTR);
+#endif
   }
   bool CheckTrigger(const SPEECH_STATE_TABLE& row);
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's trigger test of the current object (AITriggersOlder.cpp).
+  bool CheckTrigger(const TRIGGER_TABLE& trigger);
+  // One event code 0 .. 62 for the current object; other codes are false.
+  bool checkGlobalEvents(short code, uint32_t events);
+  // The scene entity of an entity row by its scene name in the current
+  // level; null (with a line for a row outside the table) when none.
+  SceneEntity* findTriggerEntity(int row, const char* field) const;
+#else
   bool CheckTrigger(const TRIGGER_TABLE& trigger, SceneEntity* entity);
+#endif
   // CheckTrigger's body, inline for the state sweep (AITriggerCheck.h).
   inline bool testTrigger(const TRIGGER_TABLE trigger, SceneEntity* entity);
   // CheckTrigger's animation-frame and contact tests (2 to 4), in order, with
@@ -394,7 +408,9 @@ class CAIManager {
   bool checkTriggerContacts(const TRIGGER_TABLE& trigger, SceneEntity* entity, bool all);
   // CheckTrigger's distance test (6).
   bool checkTriggerDistance(const TRIGGER_TABLE& trigger);
+#if !defined(QUIMBLES_VARIANT_OLD)
   bool checkGlobalEvents(const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);
+#endif
   // The codes that are not answered by the pad masks alone (the mask
   // codes give false here).
   bool checkOtherEvent(int code, const TRIGGER_TABLE& trigger, uint32_t events, SceneEntity* entity);

@@ -56,6 +56,11 @@ TEST(OlderPathWalk, WalksTheStraightSegments) {
       {"open, forwards past the end", open, 100.0f, 0.0f, 0, 1.0f, ZVec3(3, 4, 0), ZVec3(0, 1, 0)},
       {"open, backwards past the start", open, 100.0f, 1.0f, 1, 0.0f, ZVec3(0, 0, 0), ZVec3(-1, 0, 0)},
       {"open, forwards from the end", open, 1.0f, 1.0f, 0, 1.0f, ZVec3(3, 4, 0), ZVec3(0, 0, 0)},
+      // A negative distance walks the other way.
+      {"open, minus 2 forwards from the end", open, -2.0f, 1.0f, 0, 5.0f / 7.0f, ZVec3(3, 2, 0), ZVec3(0, -1, 0)},
+      {"open, minus a huge distance backwards from the end", open, -1e30f, 1.0f, 1, 1.0f, ZVec3(3, 4, 0),
+       ZVec3(0, 0, 0)},
+      {"closed, minus 13 backwards from T 0", closed, -13.0f, 0.0f, 1, 1.0f / 12.0f, ZVec3(1, 0, 0), ZVec3(1, 0, 0)},
       // 12 round the loop and 1 of the first side: T 1/3 x 1/4.
       {"closed, forwards past the seam", closed, 13.0f, 0.0f, 0, 1.0f / 12.0f, ZVec3(1, 0, 0), ZVec3(1, 0, 0)},
       // Starting on the seam: the first side's T, not 1 + 1/12.
