@@ -24,7 +24,8 @@ class InlineScript : public AIMessageInterface {
  public:
   InlineScript()
       : m_pEntityInterface(nullptr), m_bTalking(0), m_pTalker(nullptr), m_TalkStage(1), m_TalkAct(1) {}
-  // Deletes the entity interface.
+  // Deletes the entity interface, after taking itself off the entity that
+  // holds it.
   ~InlineScript() override;
 
   // Keeps the interface (the script then owns it); true.
@@ -39,6 +40,12 @@ class InlineScript : public AIMessageInterface {
   virtual void evolveTalk() {}
   // Once, right after installation; nothing here.
   virtual void initialize() {}
+
+  // The entity is going away. As the talker it is forgotten; as the
+  // script's own character the script loses its link, and a talk it was in
+  // ends on its side (idle, back at step 1 of its act), so that the talks
+  // of the other characters are not blocked by it.
+  void forgetEntity(const SceneEntity* entity);
 
   bool isTalking() const { return m_bTalking != 0; }
   SceneEntity* getTalker() const { return m_pTalker; }

@@ -29,3 +29,8 @@ void InlineScriptManager::deleteAllScripts() {
     delete script;
   }
 }
+
+void InlineScriptManager::forgetEntity(const SceneEntity* entity) {
+  for (ZSListIterator<InlineScript*> it(m_ScriptList); !it.isDone(); it.next())
+    if (InlineScript* script = it.currentItem()) script->forgetEntity(entity);
+}

@@ -9,6 +9,7 @@
 #include "ZSList.h"
 
 class InlineScript;
+class SceneEntity;
 
 class InlineScriptManager {
  public:
@@ -26,6 +27,8 @@ class InlineScriptManager {
   void addScript(InlineScript* script);
   // Removes every script from the head and deletes it.
   void deleteAllScripts();
+  // Every script forgets the entity (SceneEntity's destructor calls this).
+  void forgetEntity(const SceneEntity* entity);
 
   const ZSList<InlineScript*>& getScriptList() const { return m_ScriptList; }
 

@@ -20,6 +20,9 @@
 #include "InlineScript.h"
 #include "SceneEntityMessageHandler.h"
 #endif
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "InlineScriptManager.h"
+#endif
 #include "Zone.h"
 #include "ZCore.h"
 #include "rwcamera.h"
@@ -115,6 +118,11 @@ SceneEntity::~SceneEntity() {
   // must not leak it.
   delete m_pMovementResolver;
   m_pMovementResolver = nullptr;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The scripts outlive the characters they talk for and with: none may
+  // keep this entity, as its character or as its talker.
+  if (InlineScriptManager* scripts = InlineScriptManager::existingInstance()) scripts->forgetEntity(this);
+#endif
 #if defined(QUIMBLES_OLDER)
   // The script and the machine belong to others.
   delete m_pMessageHandler;

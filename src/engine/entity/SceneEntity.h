@@ -251,6 +251,11 @@ class SceneEntity {
   // Keeps the script and hands it a new AI interface bound to this entity
   // (newSceneEntityAIInterfaceFactory), which the script then owns; true.
   bool installInlineScript(InlineScript* script);
+  // Drops the script when it is this entity's: a deleted script must not
+  // be reached through the entity that held it.
+  void forgetInlineScript(const InlineScript* script) {
+    if (m_pInlineScript == script) m_pInlineScript = nullptr;
+  }
 #endif
 
   // ---- child entities (not owned) ----

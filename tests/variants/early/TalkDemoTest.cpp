@@ -330,6 +330,25 @@ TEST_F(TalkDemo, NoTalkStartsFarAwayOrWhileAnotherRuns) {
 // The camera and speech-box calls of male01's act 1, one line per call (a
 // sign shown on several frames while its push is awaited counts once),
 // against the shots of the table: speaker, turn, offset and move per line.
+// male01 removed from the game after a talk, its script living on in the
+// manager: the next USE walks the scripts again (without the entity's
+// destructor telling them, it reads the freed male01 through its script)
+// and zib1 talks.
+TEST_F(TalkDemo, ACharacterRemovedFromTheGameIsNotReachedThroughItsScript) {
+  ASSERT_EQ(talk("male01").size(), 8u);
+  InlineScript* orphan = script("male01");
+  ASSERT_TRUE(find("male01")->removeFromGame());
+  EXPECT_EQ(find("male01"), nullptr);
+  EXPECT_EQ(orphan->getEntityInterface()->getSceneEntity(), nullptr);
+  // Still the manager's: the game's end deletes it with the others.
+  EXPECT_EQ(InlineScriptManager::instance()->getScriptList().getNumItems(), 11);
+
+  for (int i = 0; i < 60; ++i) frame();
+  const std::vector<std::string> child = talk("zib1");
+  EXPECT_EQ(child, (std::vector<std::string>{"HELLO LITTLE ZIB", "GURGLE"}));
+  EXPECT_EQ(orphan->getTalkAct(), 2u);
+}
+
 TEST_F(TalkDemo, Male01ActOneMakesTheCallsOfItsTable) {
   standBesideTorvo("male01");
   host::traceClear();

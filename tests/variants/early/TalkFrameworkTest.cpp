@@ -82,6 +82,41 @@ TEST(InlineScript, StepsOnlyWhileTalkingAndASecondBeginOnlyChangesTheTalker) {
   delete script;  // with its interface
 }
 
+// Scripts and characters die in either order without one reaching the
+// other afterwards: the game deletes the scripts before the level's
+// entities, and an entity may leave the game while its script lives on.
+TEST(InlineScript, ScriptsAndEntitiesForgetEachOtherWhenDeleted) {
+  InlineScriptManager* manager = InlineScriptManager::instance();
+  SceneEntity* character = new SceneEntity();
+  SceneEntity* talker = new SceneEntity();
+  CountingScript* script = new CountingScript();
+  manager->addScript(script);
+  ASSERT_TRUE(character->installInlineScript(script));
+  character->getMessageHandler()->onBeginTalk(talker);
+  ASSERT_EQ(script->getTalker(), talker);
+  delete talker;
+  EXPECT_EQ(script->getTalker(), nullptr);
+  EXPECT_TRUE(script->isTalking());
+  delete character;
+  EXPECT_EQ(script->getEntityInterface()->getSceneEntity(), nullptr);
+  EXPECT_FALSE(script->isTalking());
+  EXPECT_EQ(script->getTalkStage(), 1u);
+  // The script, deleted after its character, does not reach for it.
+  manager->deleteAllScripts();
+
+  // The other order: the scripts go first, the entity no longer holds one
+  // and its frame update reaches nothing.
+  SceneEntity survivor;
+  CountingScript* second = new CountingScript();
+  manager->addScript(second);
+  survivor.installInlineScript(second);
+  manager->deleteAllScripts();
+  EXPECT_EQ(survivor.getInlineScript(), nullptr);
+  survivor.getMessageHandler()->onEvolve(GameTimer(0));
+  survivor.getMessageHandler()->onBeginTalk(&survivor);
+  EXPECT_TRUE(InlineScriptManager::killInstance());
+}
+
 TEST(FiniteStateDictionary, BuildsAMachineOncePerName) {
   FiniteStateDictionary::killInstance();
   FiniteStateDictionary* dictionary = FiniteStateDictionary::instance();
