@@ -12,6 +12,7 @@
 #include "FEMenuMenuOlder.h"
 #include "FrontEndFixture.h"
 #include "GameTimer.h"
+#include "HostClock.h"
 #include "Game_SndInterface.h"
 #include "QuimblesDebugFrontEnd.h"
 #include "QuimblesFE_GameInterface.h"
@@ -494,6 +495,28 @@ TEST_F(OlderDebugLevels, TheLoopQueuesTheMusicWhileItRunsAndPurgesItOnLeaving) {
   EXPECT_EQ(stream[2].rfind("stream 5 file FrontEnd/FrontEnd.ks", 0), 0u) << stream[2];
   EXPECT_EQ(stream.back(), "stream 5 purge");
   EXPECT_EQ(stream.size(), 4u);
+}
+
+TEST_F(OlderDebugLevels, TheFrontEndFrameAnswersFalseOnlyAfterDrawingTheChoosingFrame) {
+  older::QuimblesFrontEnd fe;
+  ASSERT_TRUE(fe.initialize());
+  fe.get_MMenu()->Reset();
+  for (int n = 0; n < 30; ++n) ASSERT_TRUE(fe.mainloop(m_clock));  // faded in
+  // X on START NEW GAME: the menu fades out from 100 at 4 a frame, and the
+  // frame in which it reaches 0 hands the choice up and ends the front end.
+  holdButtons(EE_PAD_X);
+  int frames = 0;
+  bool goOn = true;
+  while (goOn && frames < 100) {
+    const uint64_t before = host::clockVBlankCount();
+    goOn = fe.mainloop(m_clock);
+    holdButtons(0);
+    ++frames;
+    EXPECT_GT(host::clockVBlankCount(), before) << "frame " << frames << " shown";
+  }
+  EXPECT_FALSE(goOn);
+  EXPECT_EQ(frames, 26) << "the choosing frame, then 25 frames of fade-out";
+  EXPECT_EQ(FE_GameInterface.getLevelToLoad(), 1);
 }
 
 }  // namespace
