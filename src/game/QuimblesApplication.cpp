@@ -18,6 +18,9 @@
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesFrontEnd.h"
+#if defined(QUIMBLES_OLDER)
+#include "QuimblesFrontEndOlder.h"
+#endif
 #include "QuimblesGame.h"
 #include "QuimblesGameSound.h"
 #include "QuimblesIntroScreen.h"
@@ -62,6 +65,11 @@ const IntroMovie kIntroMovies[] = {
 // The level whose intro plays in widescreen between its own beginMovie and
 // endMovie.
 constexpr int kWidescreenIntroLevel = 13;
+#if defined(QUIMBLES_OLDER)
+// The level the old build's debug front end leaves to ask for the normal
+// front end.
+constexpr int kNormalFrontEndLevel = 100;
+#endif
 
 // The system heap's figures: what the console's runtime reports, from our
 // stand-in (platform/ee/eeSysHeap.h). The heap grows by whole blocks; what
@@ -259,6 +267,48 @@ void QuimblesApplication::endFrontEndStage() {
   }
 }
 
+#if defined(QUIMBLES_OLDER)
+// The older builds' pass: the old build's debug front end first, then, when
+// it leaves level 100 to load (and always in the oldest build, which has no
+// debug front end), the older normal front end; the level to load is then
+// what the last of them left in the hand-over record. Both front ends live
+// only for the pass. The start page is the reference front end's and has no
+// meaning here.
+bool QuimblesApplication::frontEndStage(GameTimer& clock, int) {
+  printMemory("INFO: before FE allocced/unused/top memory: %d/%d/%d\n");
+  QuimblesLoadingScreen::instance()->Start(false);
+  if constexpr (!ZBuildVariant::kEarly) {
+    if (!m_pDebugFE) m_pDebugFE = SRB_NEW QuimblesDebugFrontEnd();
+    if (!m_pDebugFE) return false;
+    if (!m_pDebugFE->initialize()) {
+      m_pDebugFE->destroy();
+      delete m_pDebugFE;
+      m_pDebugFE = nullptr;
+      return false;
+    }
+    restartClock(clock);
+    QuimblesLoadingScreen::instance()->Finish();
+    QuimblesFadingScreen::instance()->set_FadingStyle(0);
+    m_pDebugFE->makeChoice(clock);
+  }
+  if (ZBuildVariant::kEarly || FE_GameInterface.getLevelToLoad() == kNormalFrontEndLevel) {
+    older::QuimblesFrontEnd* fe = SRB_NEW older::QuimblesFrontEnd();
+    if (!fe) return false;
+    if (!fe->initialize()) {
+      fe->destroy();
+      delete fe;
+      return false;
+    }
+    restartClock(clock);
+    QuimblesLoadingScreen::instance()->Finish();
+    fe->makeChoice(clock);
+    fe->destroy();
+    delete fe;
+  }
+  endFrontEndStage();
+  return true;
+}
+#else
 bool QuimblesApplication::frontEndStage(GameTimer& clock, int page) {
   if (!m_pFE) m_pFE = SRB_NEW QuimblesFrontEnd();
   if (!m_pFE) return false;
@@ -288,6 +338,7 @@ bool QuimblesApplication::frontEndStage(GameTimer& clock, int page) {
   endFrontEndStage();
   return true;
 }
+#endif
 
 QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   RWWrapper* rw = RWWrapper::instance();

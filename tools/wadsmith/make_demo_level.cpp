@@ -36,6 +36,7 @@
 #include "DemoObjectAssets.h"
 #include "DemoOlderEditorAssets.h"
 #include "DemoOlderFontAssets.h"
+#include "DemoOlderFrontEndAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
@@ -214,6 +215,8 @@ int main(int argc, char** argv) {
     for (const auto& file : demoassets::files())
       if (file.first == "QUIMBLES.BSE") referenceBase = file.second;
     for (const auto& file : demoolder::overlayFiles(referenceBase))
+      ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    for (const auto& file : demoolder::frontEndFiles())
       ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   }
   if (!ok) {

@@ -25,7 +25,9 @@ void loadPicture() {
   if (Textures_t) return;
   RWWrapper* rw = RWWrapper::existingInstance();
   RwTexDictionary* dictionary = rw ? rw->getTextureDictionary(kFrontEndSlot) : nullptr;
-  if (dictionary) Textures_t = RwTexDictionaryFindNamedTexture(dictionary, FEMainBackground::kPictureName);
+  // The picture outlives the front end's dictionary (destroyed after every
+  // front-end pass), so the backgrounds keep a reference of their own.
+  if (dictionary) Textures_t = RwTextureAddRef(RwTexDictionaryFindNamedTexture(dictionary, FEMainBackground::kPictureName));
   if (Textures_t) return;
   char folder[16];
   std::snprintf(folder, sizeof folder, "textures%c", '/');
@@ -35,7 +37,7 @@ void loadPicture() {
   RwTextureSetFilterMode(Textures_t, rwFILTERLINEAR);
   RwTextureSetAddressing(Textures_t, rwTEXTUREADDRESSWRAP);
   RwTextureSetName(Textures_t, FEMainBackground::kPictureName);
-  if (dictionary) RwTexDictionaryAddTexture(dictionary, Textures_t);
+  if (dictionary) RwTexDictionaryAddTexture(dictionary, RwTextureAddRef(Textures_t));
 }
 
 }  // namespace
@@ -46,7 +48,10 @@ FEMainBackground::~FEMainBackground() {}
 
 RwTexture* FEMainBackground::get_Texture() { return Textures_t; }
 
-void FEMainBackground::forgetTextureForTest() { Textures_t = nullptr; }
+void FEMainBackground::forgetTextureForTest() {
+  RwTextureDestroy(Textures_t);
+  Textures_t = nullptr;
+}
 
 int FEMainBackground::Step(int&) { return 0; }
 

@@ -40,8 +40,8 @@ class FEMainBackground : public FEBackground {
 
   // The shared picture, or null.
   static RwTexture* get_Texture();
-  // TEST ONLY: forgets the shared picture (not destroyed: its dictionary
-  // holds it), so that the next background looks it up again.
+  // TEST ONLY: lets go of the shared picture (a dictionary holding it keeps
+  // it), so that the next background looks it up again.
   static void forgetTextureForTest();
 };
 static_assert(sizeof(FEMainBackground) == 16, "FEMainBackground adds no fields to FEBackground");

@@ -70,8 +70,8 @@ class PauseMenuBackground : public FEBackground {
   PauseMenuTitle* get_MenuTitle() const { return m_pMenuTitle; }
   Rt2dPath* get_Border2dPath() const { return m_Border2dPath; }
   static RwTexture* get_Texture();
-  // TEST ONLY: forgets the shared picture (not destroyed: its dictionary
-  // holds it), so that the next panel looks it up again.
+  // TEST ONLY: lets go of the shared picture (a dictionary holding it keeps
+  // it), so that the next panel looks it up again.
   static void forgetTextureForTest();
 
  private:

@@ -43,7 +43,9 @@ void loadPicture() {
   if (pPauseTexture) return;
   RWWrapper* rw = RWWrapper::existingInstance();
   RwTexDictionary* dictionary = rw ? rw->getTextureDictionary(kHudSlot) : nullptr;
-  if (dictionary) pPauseTexture = RwTexDictionaryFindNamedTexture(dictionary, PauseMenuBackground::kPictureName);
+  // The picture outlives the dictionary it is shared with (the HUD's is
+  // made again for every level), so the panel keeps a reference of its own.
+  if (dictionary) pPauseTexture = RwTextureAddRef(RwTexDictionaryFindNamedTexture(dictionary, PauseMenuBackground::kPictureName));
   if (pPauseTexture) return;
   char folder[16];
   std::snprintf(folder, sizeof folder, "textures%c", '/');
@@ -53,7 +55,7 @@ void loadPicture() {
   RwTextureSetFilterMode(pPauseTexture, rwFILTERLINEAR);
   RwTextureSetAddressing(pPauseTexture, rwTEXTUREADDRESSWRAP);
   RwTextureSetName(pPauseTexture, PauseMenuBackground::kPictureName);
-  if (dictionary) RwTexDictionaryAddTexture(dictionary, pPauseTexture);
+  if (dictionary) RwTexDictionaryAddTexture(dictionary, RwTextureAddRef(pPauseTexture));
 }
 
 // The tuning lines on the page "PAUSE Menu", each once.
@@ -98,7 +100,10 @@ PauseMenuBackground::~PauseMenuBackground() {
 
 RwTexture* PauseMenuBackground::get_Texture() { return pPauseTexture; }
 
-void PauseMenuBackground::forgetTextureForTest() { pPauseTexture = nullptr; }
+void PauseMenuBackground::forgetTextureForTest() {
+  RwTextureDestroy(pPauseTexture);
+  pPauseTexture = nullptr;
+}
 
 void PauseMenuBackground::Show(bool on) {
   m_ActivityDir = on ? pause_bgr_step : -pause_bgr_step;

@@ -1,5 +1,7 @@
 #include "QuimblesDebugFrontEnd.h"
 
+// The older builds' form is QuimblesDebugFrontEndOlder.cpp.
+#if !defined(QUIMBLES_OLDER)
 #include "FEMenuMenu.h"
 
 QuimblesDebugFrontEnd::QuimblesDebugFrontEnd() : m_binitialized(false), m_MMenu(nullptr) {}
@@ -14,3 +16,4 @@ bool QuimblesDebugFrontEnd::destroy() {
   m_binitialized = false;
   return true;
 }
+#endif

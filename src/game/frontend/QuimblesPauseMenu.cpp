@@ -6,6 +6,7 @@
 #include "PauseMenuBackground.h"
 #include "QuimblesDialogBackground.h"
 #include "SRBMemory.h"
+#include "ZBuildVariant.h"
 #include "ZCore.h"
 
 int resume_game_id = 0;
@@ -46,6 +47,15 @@ bool QuimblesPauseMenu::initialize() {
   background->setTitle("PAUSE MENU");
 #endif
   menu->set_Bgr(background);
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's menu reports 1 to 5 for its items, in order; RESET and
+  // the second RESUME end the game without a question.
+  resume_game_id = menu->addItem("RESUME");
+  menu->addItem("RESET");
+  menu->addItem("DEBUG CAMERA");
+  menu->addItem("BOUNDING VOLUMES");
+  menu->addItem("RESUME");
+#else
   resume_game_id = menu->addItem("RESUME");
   menu->addItem("RESTART");
   menu->addItem("QUIT");
@@ -53,6 +63,7 @@ bool QuimblesPauseMenu::initialize() {
   menu->addItem("DEBUG CAMERA");
   menu->addItem("BOUNDING VOLUMES");
   menu->addItem("UNFORMAT MC");
+#endif
 #endif
   menu->set_iDefaultReturnValue(resume_game_id);
   menu->set_IsRoot(true);
@@ -80,6 +91,7 @@ int QuimblesPauseMenu::evolve() {
   const int r = m_MMenu->Step();
   if (r <= 0) return r;
   const int entry = r - (resume_game_id - 1);
+  if constexpr (ZBuildVariant::kOld) return entry;
   if (entry == kRestart || entry == kQuit) {
     openDialog(entry);
     return -1;

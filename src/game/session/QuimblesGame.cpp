@@ -1,5 +1,8 @@
 #include "QuimblesGame.h"
 
+#include <cctype>
+#include <string>
+
 #include <cmath>
 
 #include "CAIManager.h"
@@ -189,6 +192,15 @@ bool QuimblesGame::initialize() {
   rw->saveTextureDictionary(0, levelName.getAsChar());
 
   SceneEntity* follow = level->findSceneEntity(FE_GameInterface.getCharacterToFollow());
+  if constexpr (ZBuildVariant::kOlder) {
+    // The older front ends hand over "Torvo"; the levels name him in lower
+    // case, so the name is also looked up that way.
+    if (!follow) {
+      std::string lower = FE_GameInterface.getCharacterToFollow().getAsChar();
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      follow = level->findSceneEntity(ZGString(lower.c_str()));
+    }
+  }
   if (!follow) {
     reportFailure("bum", "\nCharacter to follow (Probably 'torvo') not found\n", __LINE__);
     undoInitialize();
@@ -351,6 +363,29 @@ void QuimblesGame::endPause(int result) {
   SRBGameMode::togglePause();
   m_PauseMenu_Mode = 0;
   HUDManager* hud = HUDManager::existingInstance();
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The old build's reports: 1 resume, 2 reset (back to the front end), 3
+  // the debug camera, 4 the bounding volumes, 5 resume as the level's end
+  // (on to the next level). A game ended here fades out in FadeOut's own
+  // loop and ends at once.
+  switch (result) {
+    case 2:
+    case 5:
+      if (hud) hud->Reset();
+      FE_GameInterface.setEndGameType(result == 2 ? eEndGameFrontEnd : eEndGameNextLevel);
+      FadeOut();
+      m_bEndedFromPause = true;
+      return;
+    case 3:
+      result = 4;
+      break;
+    case 4:
+      result = 5;
+      break;
+    default:
+      break;
+  }
+#endif
   switch (result) {
     case 1:
       if (hud) hud->setGameMode(HUD_GAME_MODE_PLAY);
@@ -498,6 +533,11 @@ bool QuimblesGame::runStep(eFrameStep step) {
         const int result = m_pPauseMenu ? m_pPauseMenu->evolve() : 0;
         if (hud) hud->updatePause();
         if (result > 0) endPause(result);
+#if defined(QUIMBLES_VARIANT_OLD)
+        // A game ended from the pause menu has faded out: the frame step
+        // ends the game.
+        if (m_bEndedFromPause) goOn = false;
+#endif
       }
       break;
     case eFrameStep::HUDUpdate:

@@ -216,6 +216,11 @@ class QuimblesGame : public InGameFrame {
   bool m_bPauseFrame;
   eFrameStep m_ran[32];
   int m_numRan;
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The pause menu ended the game (RESET or the second RESUME): faded out,
+  // the frame step answers false.
+  bool m_bEndedFromPause = false;
+#endif
 };
 
 // The current game session; null outside one.

@@ -1,7 +1,8 @@
 // The older builds' program, with their three-float vectors, through its
-// demo: the start-up, the title, the first run's profile, NEW GAME, and
-// level 1, "dreskflr", loaded and played until the script ends the run in
-// the level.
+// demo: the start-up, the title, the build's own front ends (the old
+// build's debug front end, then the normal one; the oldest build's normal
+// one with its 3-D titles), CONTINUE SAVED GAME, DRESK FLOOR, and level 1,
+// "dreskflr", loaded and played until the script ends the run in the level.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,11 +21,29 @@ TEST(OlderDemo, PlaysDreskflrFromTheTitle) {
   const varianttest::DemoRun run = varianttest::runProgram(folder / "demo", varianttest::demoScript());
   const std::string tail = run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
   ASSERT_EQ(run.status, 0) << tail;
-  // The profile made on the card, the level's package read, its level file
-  // read to its end, the run ended by the script.
+  // The level's package read, its level file read to its end, the run
+  // ended by the script.
   EXPECT_NE(run.log.find("Loading screen echo = host0:levels/dreskflr/dreskflr.dic"), std::string::npos) << tail;
   EXPECT_NE(run.log.find("Level File Reading Complete"), std::string::npos) << tail;
-  EXPECT_NE(run.log.find("host: quit at vertical blank 1960"), std::string::npos) << tail;
+  EXPECT_NE(run.log.find(ZBuildVariant::kEarly ? "host: quit at vertical blank 1755" : "host: quit at vertical blank 1895"),
+            std::string::npos)
+      << tail;
+
+  // The front ends, each looked at: the old build's "DEBUG MENU" on black,
+  // then its normal "MAIN MENU" over the gradient; the oldest build's
+  // "MAIN MENU" and its twelve-level "SAVED GAME SELECT", the titles also in
+  // 3-D letters.
+  const struct {
+    const char* frame;
+    const char* golden;
+  } menus[] = {{"frame-000750.png", ZBuildVariant::kEarly ? "early_fe_main_menu" : "older_debug_menu"},
+               {ZBuildVariant::kEarly ? "frame-000840.png" : "frame-000900.png",
+                ZBuildVariant::kEarly ? "early_fe_level_list" : "older_normal_main_menu"}};
+  for (const auto& menu : menus) {
+    rastertest::Image shown;
+    ASSERT_TRUE(rastertest::readPng((run.root / "frames" / menu.frame).string(), &shown)) << menu.frame;
+    EXPECT_TRUE(rastertest::matchesGolden(menu.golden, shown.rgba.data(), shown.width, shown.height)) << menu.golden;
+  }
 
   // The last frame written: torvo in the hall, walking east, moved by the
   // build's own resolver (only he moves by collision: the two physical
@@ -32,7 +51,8 @@ TEST(OlderDemo, PlaysDreskflrFromTheTitle) {
   // count is at 1 after the hall's coin, the oldest build's torvo, standing
   // on his body spheres, has not reached it by then.
   rastertest::Image frame;
-  ASSERT_TRUE(rastertest::readPng((run.root / "frames" / "frame-001500.png").string(), &frame));
+  const char* last = ZBuildVariant::kEarly ? "frame-001290.png" : "frame-001440.png";
+  ASSERT_TRUE(rastertest::readPng((run.root / "frames" / last).string(), &frame));
   EXPECT_TRUE(rastertest::matchesGolden("dreskflr_in_play", frame.rgba.data(), frame.width, frame.height));
   varianttest::removeFolder(folder);
 }
