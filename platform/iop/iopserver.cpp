@@ -34,6 +34,16 @@ constexpr int kModuleNameLength = 64;
 char g_loaded[kIopMaxModules][kModuleNameLength];
 int g_loadedCount = 0;  // every load, also past the table's room
 
+// How deep this thread is in the IOP's code (a handler may load a module).
+thread_local int t_iopDepth = 0;
+
+struct RunningIopCode {
+  RunningIopCode() { ++t_iopDepth; }
+  ~RunningIopCode() { --t_iopDepth; }
+  RunningIopCode(const RunningIopCode&) = delete;
+  RunningIopCode& operator=(const RunningIopCode&) = delete;
+};
+
 SifRpcServerData_t* find(uint32_t id) {
   for (SifRpcServerData_t& s : g_servers)
     if (s.handler && s.id == id) return &s;
@@ -72,8 +82,11 @@ int iopCallServer(SifRpcServerData_t* server, unsigned int fno, const uint8_t* r
   }
   if (!handler) return -1;
   std::lock_guard<std::mutex> serving(server->serving);
+  RunningIopCode iop;
   return handler(fno, request, requestSize, reply, replySize);
 }
+
+bool iopRunningOnThisThread() { return t_iopDepth > 0; }
 
 bool iopLoadModule(const char* moduleName) {
   if (!moduleName) return false;
@@ -87,6 +100,7 @@ bool iopLoadModule(const char* moduleName) {
   }
   for (const Module& m : kModules) {
     if (strcasecmp(m.name, moduleName) == 0) {
+      RunningIopCode iop;
       m.start();
       return true;
     }
@@ -118,8 +132,11 @@ void iopReboot() {
     }
     g_loadedCount = 0;
   }
-  for (const Module& m : kModules)
-    if (m.stop) m.stop();
+  {
+    RunningIopCode iop;
+    for (const Module& m : kModules)
+      if (m.stop) m.stop();
+  }
   iopHeapReset();
 }
 

@@ -8,6 +8,9 @@
 //
 // Handlers run on the calling EE thread, one call at a time per server (the
 // IOP serves a server's requests in turn): each server carries its own lock.
+// While they run, that thread runs IOP code (iopRunningOnThisThread): what
+// it allocates there stands for the IOP's own memory, never the EE
+// program's.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -52,6 +55,13 @@ int iopModulesLoaded();
 // IOP memory keeps its bytes, as memory does. No client may be inside a
 // server call.
 void iopReboot();
+
+// True while this thread runs the IOP's code: a server's handler
+// (iopCallServer), a module's start (iopLoadModule) or the modules' stop
+// (iopReboot). On the console that code runs on the other processor, and
+// what it allocates lives in the IOP's memory, so an account of the EE
+// program's own allocations leaves it out.
+bool iopRunningOnThisThread();
 
 // Tests: the IOP as after iopReboot, and the SIF layer's test state reset
 // too (eeSifResetHeldForTest: no held calls, no reboot in progress or

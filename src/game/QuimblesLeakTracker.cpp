@@ -6,6 +6,7 @@
 #include "HostFatal.h"
 #include "QuimblesLoadingScreen.h"
 #include "eeSysHeap.h"
+#include "iopserver.h"
 
 TestMemorySlot testMemorySlots[kTestMemorySlots];
 int32_t cBlocksAllocated = 0;
@@ -16,6 +17,15 @@ int32_t testMemoryCycle = 0;
 TestMemoryLock testMemoryLock;
 
 namespace {
+
+// Whether the caller's allocations and frees are the console program's to
+// number and report: the main thread's, outside the IOP's code. The
+// in-process IOP modules run their handlers on the calling thread, but on
+// the console their tables (a sound bank's patches, timbres and samples)
+// live in the IOP's own memory, which the EE's operators never see; counted
+// here they would fill slots that only the next remote call (the sound
+// batch of a later frame) empties, so a listing would depend on timing.
+inline bool programsOwn() { return ee::sysOnMainThread() && !iopRunningOnThisThread(); }
 
 // ---- the index of filled slots by address
 // An open-addressed table with linear probing: each entry is the number of
@@ -130,7 +140,7 @@ void* vmalloc(std::size_t size) {
   {
     std::lock_guard<TestMemoryLock> hold(testMemoryLock);
     ++cBlocksAllocated;
-    if (doTestMemorySlots && ee::sysOnMainThread()) record(block, static_cast<int32_t>(size));
+    if (doTestMemorySlots && programsOwn()) record(block, static_cast<int32_t>(size));
   }
   if (!block) outOfMemory();
   return block;
@@ -149,7 +159,7 @@ void vfree(void* block) {
         slot.pointer = nullptr;
         TotalAllocatedMemory -= slot.size;
         slot.size = 0;
-      } else if (ee::sysOnMainThread()) {
+      } else if (programsOwn()) {
         // Every block allocated before arming comes here.
         std::printf("MEMORY ERROR: CAN'T FIND MEMORY TO FREE!!!\n");
       }

@@ -17,10 +17,13 @@
 // disarmed with the listing when the run goes back to the title.
 //
 // Threads: only the console program's main thread numbers its allocations
-// (host threads would make the numbers differ from run to run). Any thread
-// may allocate and free; testMemoryLock guards the globals below, and
-// whoever writes them outside vmalloc and vfree holds it. A free on another
-// thread still clears the slot that records its block, silently.
+// (host threads would make the numbers differ from run to run), and not
+// while it runs the IOP's code (an in-process module's handler: on the
+// console that memory is the IOP's, not the program's). Any thread may
+// allocate and free; testMemoryLock guards the globals below, and whoever
+// writes them outside vmalloc and vfree holds it. A free on another thread,
+// or in the IOP's code, still clears the slot that records its block,
+// silently.
 //
 // The slot a free clears is the one a linear search from slot 0 finds: the
 // lowest-numbered slot holding the pointer, stale slots (blocks freed while
@@ -83,8 +86,8 @@ void resetMemorySlots();
 void* vmalloc(std::size_t size);
 
 // Gives the block back to the system heap and, while armed, clears the
-// slot that records it; on the main thread a block no slot records is
-// reported. Null does nothing.
+// slot that records it; on the main thread, outside the IOP's code, a block
+// no slot records is reported. Null does nothing.
 void vfree(void* block);
 
 // "LEAK #%5d: %d\n" with the slot number and size of every filled slot, in

@@ -22,6 +22,7 @@
 #include "FETrailerItem.h"
 #include "FrontEndFixture.h"
 #include "Golden.h"
+#include "GoldenFrames.h"
 #include "HostTrace.h"
 #include "Quimbles2dFont.h"
 #include "QuimblesFadingScreen.h"
@@ -647,33 +648,8 @@ TEST_F(ConceptArt, TheNumberUnderThePicture) {
 
 // ---- golden images ---------------------------------------------------------------------------------
 
-class ExtrasGoldens : public Extras {
+class ExtrasGoldens : public GoldenFrames<Extras> {
  protected:
-  void SetUp() override {
-    Extras::SetUp();
-    m_device = &useRasterDevice(1);
-  }
-  template <class Draw>
-  void frame(Draw draw) {
-    RWWrapper* rw = RWWrapper::instance();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    draw();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
-    tick();
-  }
-  testing::AssertionResult lastFrameIs(const char* name) {
-    const rwraster::Frame shown = m_device->lastFrame();
-    if (!shown.rgba) return testing::AssertionFailure() << "no frame shown";
-    return rastertest::matchesGolden(name, shown.rgba, shown.width, shown.height);
-  }
   // The story gallery fading in on item `index`, 30 frames.
   void showGallery(int index) {
     FEMenuMenu menu;
@@ -686,7 +662,6 @@ class ExtrasGoldens : public Extras {
       frame([&] { menu.RenderChildren(); });
     }
   }
-  rwraster::RasterDevice* m_device = nullptr;
 };
 
 TEST_F(ExtrasGoldens, TheMovieGalleryOnAnOpenStill) {

@@ -12,6 +12,7 @@
 #include "FrontEndFixture.h"
 #include "GameTextBase.h"
 #include "Golden.h"
+#include "GoldenFrames.h"
 #include "PauseMenuBackground.h"
 #include "QuimblesDialogBackground.h"
 #include "RWWrapper.h"
@@ -20,35 +21,7 @@
 
 namespace {
 
-class FrontEndGoldens : public FrontEndTest {
- protected:
-  void SetUp() override {
-    FrontEndTest::SetUp();
-    m_device = &useRasterDevice(1);
-  }
-  // One frame through every phase, `draw` in the 2-D pass.
-  template <class Draw>
-  void frame(Draw draw) {
-    RWWrapper* rw = RWWrapper::instance();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    draw();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
-    tick();
-  }
-  testing::AssertionResult lastFrameIs(const char* name) {
-    const rwraster::Frame shown = m_device->lastFrame();
-    if (!shown.rgba) return testing::AssertionFailure() << "no frame shown";
-    return rastertest::matchesGolden(name, shown.rgba, shown.width, shown.height);
-  }
-  rwraster::RasterDevice* m_device = nullptr;
+class FrontEndGoldens : public GoldenFrames<FrontEndTest> {
 };
 
 TEST_F(FrontEndGoldens, SlidersAtZeroFiftyAndHundred) {

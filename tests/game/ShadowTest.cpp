@@ -7,11 +7,13 @@
 // centre at the origin and radius 10, so r = 11 and the shadow camera
 // stands at (0, 11, 0). A world point p then lies at depth (11 - p.y) / 11,
 // u = 0.5 - 0.5 p.x / 11 and v = 0.5 - 0.5 p.z / 11.
+#include <optional>
 #include <vector>
 
 #include "RWLayerFixture.h"
 #include "RWScene.h"
 #include "Shadow.h"
+#include "ShadowCaster.h"
 #include "rwcamera.h"
 #include "rwframe.h"
 #include "rwsky.h"
@@ -24,34 +26,12 @@ class ShadowTest : public RWLayer {
   void SetUp() override {
     RWLayer::SetUp();
     start();
-    m_light = RpLightCreate(rpLIGHTDIRECTIONAL);
-    RwFrame* lightFrame = RwFrameCreate();
-    RwMatrix* m = RwFrameGetMatrix(lightFrame);
-    m->right = {1, 0, 0};
-    m->up = {0, 0, 1};
-    m->at = {0, -1, 0};
-    m->pos = {0, 500, 0};
-    RwMatrixUpdate(m);
-    RpLightSetFrame(m_light, lightFrame);
-    m_clump = RpClumpCreate();
-    RpClumpSetFrame(m_clump, RwFrameCreate());
-    RpGeometry* g = RpGeometryCreate(2, 0, 0);
-    RpGeometryLock(g, 0);
-    RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0))[0] = {-10, 0, 0};
-    RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0))[1] = {10, 0, 0};
-    RpGeometryUnlock(g);
-    RpAtomic* a = RpAtomicCreate();
-    RpAtomicSetFrame(a, RpClumpGetFrame(m_clump));
-    RpAtomicSetGeometry(a, g, 0);
-    RpGeometryDestroy(g);
-    RpClumpAddAtomic(m_clump, a);
+    m_caster.emplace();
+    m_light = m_caster->light;
+    m_clump = m_caster->clump;
   }
   void TearDown() override {
-    RpClumpDestroy(m_clump);
-    RwFrame* f = RpLightGetFrame(m_light);
-    RpLightSetFrame(m_light, nullptr);
-    RwFrameDestroy(f);
-    RpLightDestroy(m_light);
+    m_caster.reset();
     RWLayer::TearDown();
   }
 
@@ -99,6 +79,7 @@ class ShadowTest : public RWLayer {
     shadow.UpdateShadow();  // renders the clump into the raster
   }
 
+  std::optional<ShadowCaster> m_caster;
   RpLight* m_light = nullptr;
   RpClump* m_clump = nullptr;
 };

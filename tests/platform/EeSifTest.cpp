@@ -225,6 +225,48 @@ TEST_F(SifTest, CallChecksBindingAndBufferAlignment) {
   EXPECT_LT(sceSifBindRpc(&other, 0x777, 0), 0);
 }
 
+// A handler runs on the caller's thread, and the IOP's code is told apart
+// only while it runs: for a direct call, a held call served by a poll, a
+// held call released, and a handler that refuses its call.
+TEST_F(SifTest, OnlyTheHandlerRunsAsTheIopsCode) {
+  static int s_inside = 0, s_outside = 0;
+  const IopRpcHandler noting = [](unsigned fno, const uint8_t*, int, uint8_t*, int) {
+    (iopRunningOnThisThread() ? s_inside : s_outside) += 1;
+    return fno == 9 ? -1 : 0;
+  };
+  ASSERT_NE(iopRegisterServer(0x778, "test", noting), nullptr);
+  SifRpcClientData_t client{};
+  ASSERT_EQ(sceSifBindRpc(&client, 0x778, 0), 0);
+  EXPECT_FALSE(iopRunningOnThisThread());
+  ASSERT_EQ(sceSifCallRpc(&client, 1, 0, nullptr, 0, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_FALSE(iopRunningOnThisThread());
+  EXPECT_LT(sceSifCallRpc(&client, 9, 0, nullptr, 0, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_FALSE(iopRunningOnThisThread());
+  eeSifHoldCalls(0x778, 2);
+  ASSERT_EQ(sceSifCallRpc(&client, 1, SIF_RPC_M_NOWAIT, nullptr, 0, nullptr, 0, nullptr, nullptr), 0);
+  for (int polls = 0; sceSifCheckStatRpc(&client) != 0 && polls < 10; ++polls) EXPECT_FALSE(iopRunningOnThisThread());
+  eeSifHoldCalls(0x778, kSifHoldUntilReleased);
+  ASSERT_EQ(sceSifCallRpc(&client, 1, SIF_RPC_M_NOWAIT, nullptr, 0, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(eeSifReleaseHeld(0x778), 1);
+  EXPECT_EQ(sceSifCheckStatRpc(&client), 0);  // served by this poll
+  EXPECT_FALSE(iopRunningOnThisThread());
+  EXPECT_EQ(s_inside, 4);
+  EXPECT_EQ(s_outside, 0);
+  // Another thread is not in the IOP's code while this one is.
+  const IopRpcHandler asking = [](unsigned, const uint8_t*, int, uint8_t* reply, int) {
+    bool seen = true;
+    std::thread([&] { seen = iopRunningOnThisThread(); }).join();
+    reply[0] = seen ? 1 : 0;
+    return 1;
+  };
+  ASSERT_NE(iopRegisterServer(0x779, "test", asking), nullptr);
+  SifRpcClientData_t other{};
+  ASSERT_EQ(sceSifBindRpc(&other, 0x779, 0), 0);
+  alignas(64) uint8_t reply[64] = {0xEE};
+  ASSERT_EQ(sceSifCallRpc(&other, 0, 0, nullptr, 0, reply, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(reply[0], 0);
+}
+
 // ---- IOP heap and DMA --------------------------------------------------------
 
 TEST_F(SifTest, IopHeapHandsOutAlignedBlocksAndReusesFreedOnes) {

@@ -8,6 +8,7 @@
 
 #include "Base.h"
 #include "BaseFixture.h"
+#include "BaseFolderFixture.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "eefileio.h"
@@ -19,30 +20,8 @@ namespace {
 
 const std::string kReadOk = "INFO: read data from base OK in 0.000000 seconds (0)\n";
 
-class BaseTest : public testing::Test {
+class BaseTest : public BaseFolderTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/base-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_top = dir;
-    fs::create_directories(m_top / "data");
-    host::filesSetDataRoot((m_top / "data").c_str());
-    host::filesSetWriteRoot((m_top / "write").c_str());
-    eeFileIoResetForTest();
-    host::faultClear();
-    BASE_CloseForTest();
-  }
-  void TearDown() override {
-    BASE_CloseForTest();
-    host::faultClear();
-    eeFileIoResetForTest();
-    host::filesSetDataRoot(nullptr);
-    host::filesSetWriteRoot(nullptr);
-    fs::remove_all(m_top);
-  }
-
-  void install(const Bytes& bytes) { ASSERT_TRUE(fixture::writeFile((m_top / "data" / "QUIMBLES.BSE").string(), bytes)); }
-
   // Opens `bytes` as the data base; the printed lines in `printed`.
   int open(const Bytes& bytes, std::string* printed = nullptr) {
     install(bytes);
@@ -65,8 +44,6 @@ class BaseTest : public testing::Test {
     if (data) data->assign(buffer.begin(), buffer.begin() + static_cast<long>(length));
     return result;
   }
-
-  fs::path m_top;
 };
 
 TEST_F(BaseTest, ReadsEveryItemBack) {

@@ -80,21 +80,23 @@ TEST(LeakDemo, SixCyclesTheLastTwoTracked) {
     EXPECT_EQ(count(parts[k], cantFind), 0);
     EXPECT_EQ(count(parts[k], "MISSED MEMORY CHUNCK"), 0);
   }
-  // Armed in the fifth: the blocks allocated before it and freed in it are
-  // looked for and not found.
-  EXPECT_GT(count(parts[4], cantFind), 0);
-  EXPECT_EQ(count(parts[4], "MISSED MEMORY CHUNCK"), 0);  // the slots were empty
-  // The two tracked cycles repeat the same allocations: what the fifth left
-  // in its slots the sixth meets at the same numbers with the same sizes,
-  // and leaves again.
-  const std::vector<Slot> fifth = listing(parts[4]);
-  EXPECT_EQ(missed(parts[5]), fifth);
-  EXPECT_EQ(listing(parts[5]), fifth);
+  // Armed in the fifth and the sixth: the blocks allocated before each (in
+  // the untracked title and front end) and freed in it are looked for and
+  // not found. Every block the game takes in a tracked cycle is given back
+  // within it: the fifth's listing is empty, so the sixth meets no filled
+  // slot, and its own listing is empty too. (The sound banks loaded with the
+  // level are the IOP module's tables, the IOP's memory: they take no slot,
+  // LeakTracker.TheIopsOwnAllocationsTakeNoSlot.)
+  for (int k = 4; k < 6; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_GT(count(parts[k], cantFind), 0);
+    EXPECT_EQ(missed(parts[k]), std::vector<Slot>{});
+    EXPECT_EQ(listing(parts[k]), std::vector<Slot>{});
+  }
   for (const std::string& part : parts) {
     EXPECT_EQ(count(part, "WRONG SIZE"), 0);
     EXPECT_EQ(count(part, "NOT ENOUGH SLOTS"), 0);
   }
-  for (size_t i = 1; i < fifth.size(); ++i) EXPECT_LT(fifth[i - 1].number, fifth[i].number);
   varianttest::removeFolder(folder);
 }
 

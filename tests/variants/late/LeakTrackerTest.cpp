@@ -15,6 +15,8 @@
 
 #include "HostFault.h"
 #include "QuimblesLeakTracker.h"
+#include "eesif.h"
+#include "iopserver.h"
 
 namespace {
 
@@ -277,6 +279,47 @@ TEST_F(LeakTracker, HostThreadsTakeNoSlots) {
   EXPECT_EQ(cBlocksAllocated, 0);
   EXPECT_EQ(TotalAllocatedMemory, 0);
   EXPECT_EQ(endCycle(), "");
+}
+
+// The IOP's code runs in-process on the calling thread, but what it
+// allocates is the IOP's memory: a block a server's handler takes is
+// counted and takes no slot (the program's numbering goes on without it),
+// and a handler freeing a block no slot records says nothing. Its block
+// outlives the cycle unlisted.
+void* g_iopBlock = nullptr;
+void* g_preArming = nullptr;
+int iopModule(unsigned fno, const uint8_t*, int, uint8_t*, int) {
+  if (fno == 0) g_iopBlock = vmalloc(48);
+  if (fno == 1) vfree(g_iopBlock);
+  if (fno == 2) vfree(g_preArming);
+  return 0;
+}
+
+TEST_F(LeakTracker, TheIopsOwnAllocationsTakeNoSlot) {
+  iopResetForTest();
+  ASSERT_NE(iopRegisterServer(0x7E57, "leaktest.irx", iopModule), nullptr);
+  SifRpcClientData_t client{};
+  ASSERT_EQ(sceSifBindRpc(&client, 0x7E57, 0), 0);
+  const auto call = [&](unsigned fno) {
+    return printed([&] { EXPECT_EQ(sceSifCallRpc(&client, fno, 0, nullptr, 0, nullptr, 0, nullptr, nullptr), 0); });
+  };
+  g_preArming = vmalloc(16);
+  arm();
+  kept(32);  // slot 0
+  EXPECT_EQ(call(0), "");
+  EXPECT_EQ(cBlocksAllocated, 3);
+  EXPECT_EQ(cBlocksAllocatedTotal, 1);
+  EXPECT_EQ(call(2), "");  // no "CAN'T FIND": not the program's free
+  kept(8);                 // slot 1
+  EXPECT_EQ(TotalAllocatedMemory, 40);
+  EXPECT_EQ(endCycle(), "LEAK #    0: 32\nLEAK #    1: 8\n");
+  EXPECT_EQ(call(1), "");
+  EXPECT_EQ(cBlocksAllocated, 2);
+  // The same free on the program's own path is reported.
+  g_preArming = vmalloc(16);
+  arm();
+  EXPECT_EQ(printed([] { vfree(g_preArming); }), kCantFind);
+  iopResetForTest();
 }
 
 // A request the system heap cannot serve ends the program with status -1,

@@ -27,6 +27,7 @@
 #include "HostFault.h"
 #include "RWDeviceLayer.h"
 #include "Shadow.h"
+#include "ShadowCaster.h"
 #include "rwcamera.h"
 #include "rwdevice.h"
 #include "rwframe.h"
@@ -36,44 +37,6 @@
 namespace {
 
 constexpr double kWeightStep = 9.0;
-
-// A light looking straight down and a clump whose bounding sphere is
-// centred at the origin with radius 10.
-struct Caster {
-  Caster() {
-    light = RpLightCreate(rpLIGHTDIRECTIONAL);
-    RwFrame* lightFrame = RwFrameCreate();
-    RwMatrix* m = RwFrameGetMatrix(lightFrame);
-    m->right = {1, 0, 0};
-    m->up = {0, 0, 1};
-    m->at = {0, -1, 0};
-    m->pos = {0, 500, 0};
-    RwMatrixUpdate(m);
-    RpLightSetFrame(light, lightFrame);
-    clump = RpClumpCreate();
-    RpClumpSetFrame(clump, RwFrameCreate());
-    RpGeometry* g = RpGeometryCreate(2, 0, 0);
-    RpGeometryLock(g, 0);
-    RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0))[0] = {-10, 0, 0};
-    RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0))[1] = {10, 0, 0};
-    RpGeometryUnlock(g);
-    RpAtomic* a = RpAtomicCreate();
-    RpAtomicSetFrame(a, RpClumpGetFrame(clump));
-    RpAtomicSetGeometry(a, g, 0);
-    RpGeometryDestroy(g);
-    RpClumpAddAtomic(clump, a);
-  }
-  ~Caster() {
-    Shadow::forgetLight(light);
-    RpClumpDestroy(clump);
-    RwFrame* f = RpLightGetFrame(light);
-    RpLightSetFrame(light, nullptr);
-    RwFrameDestroy(f);
-    RpLightDestroy(light);
-  }
-  RpLight* light;
-  RpClump* clump;
-};
 
 // A 32-bit camera-texture raster filled by `texel(x, y)` (grey, opaque).
 template <class F>
@@ -134,7 +97,7 @@ TEST_F(OldShadow, ANullActorLeavesTheShadowAsConstructed) {
 
 TEST_F(OldShadow, TheRastersAreCameraTexturesOfTheResolutionAndHalfItWithAntiAliasing) {
   start();
-  Caster caster;
+  ShadowCaster caster;
   struct Row {
     int index, aa;
     int camera, aaRaster, temp;  // widths; 0: none

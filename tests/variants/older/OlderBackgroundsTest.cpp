@@ -9,6 +9,7 @@
 #include "FEMainBackground.h"
 #include "FrontEndFixture.h"
 #include "Golden.h"
+#include "GoldenFrames.h"
 #include "PauseMenuBackground.h"
 #include "PauseMenuTitle.h"
 #include "RWWrapper.h"
@@ -255,34 +256,7 @@ TEST_F(OlderBackgrounds, ThePanelCarriesItsStillTitle) {
 
 // ---- goldens ------------------------------------------------------------------------------------------------
 
-class OlderBackgroundGoldens : public OlderBackgrounds {
- protected:
-  void SetUp() override {
-    OlderBackgrounds::SetUp();
-    m_device = &useRasterDevice(1);
-  }
-  template <class Draw>
-  void frame(Draw draw) {
-    RWWrapper* rw = RWWrapper::instance();
-    rw->beginRenderUpdate(true);
-    rw->renderEntireWorld();
-    rw->endRenderUpdate();
-    rw->begin2dRenderUpdate(false);
-    draw();
-    rw->render2d();
-    rw->end2dRenderUpdate();
-    rw->beginParallelRenderUpdate(false);
-    rw->renderParallel();
-    rw->endParallelRenderUpdate();
-    rw->doRender();
-    tick();
-  }
-  testing::AssertionResult lastFrameIs(const char* name) {
-    const rwraster::Frame shown = m_device->lastFrame();
-    if (!shown.rgba) return testing::AssertionFailure() << "no frame shown";
-    return rastertest::matchesGolden(name, shown.rgba, shown.width, shown.height);
-  }
-  rwraster::RasterDevice* m_device = nullptr;
+class OlderBackgroundGoldens : public GoldenFrames<OlderBackgrounds> {
 };
 
 // The blue gradient of the front-end menus, over the whole screen.

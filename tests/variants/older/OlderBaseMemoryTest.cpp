@@ -3,18 +3,16 @@
 // fixture writer, with expected positions worked out from the format.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "Base.h"
 #include "BaseFixture.h"
+#include "BaseFolderFixture.h"
 #include "HostFault.h"
 #include "HostFiles.h"
 #include "eefileio.h"
 
-namespace fs = std::filesystem;
 using fixture::Bytes;
 
 namespace {
@@ -35,33 +33,20 @@ fixture::BaseWriter threeSubBases() {
 }
 constexpr int kSubBase0Size = 524 + 40 + 7 + 300;
 
-class OlderBaseMemory : public testing::Test {
+class OlderBaseMemory : public BaseFolderTest {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/older-base-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_top = dir;
-    fs::create_directories(m_top / "data");
-    host::filesSetDataRoot((m_top / "data").c_str());
+    BaseFolderTest::SetUp();
     // The build's own overlay would lay its data base over the test's.
-    host::filesSetDataOverlay((m_top / "data").c_str());
-    host::filesSetWriteRoot((m_top / "write").c_str());
-    eeFileIoResetForTest();
-    host::faultClear();
-    BASE_CloseForTest();
+    host::filesSetDataOverlay(dataFolder().c_str());
   }
   void TearDown() override {
-    BASE_CloseForTest();
-    host::faultClear();
-    eeFileIoResetForTest();
-    host::filesSetDataRoot(nullptr);
     host::filesSetDataOverlay(nullptr);
-    host::filesSetWriteRoot(nullptr);
-    fs::remove_all(m_top);
+    BaseFolderTest::TearDown();
   }
 
   void open(const Bytes& bytes) {
-    ASSERT_TRUE(fixture::writeFile((m_top / "data" / "QUIMBLES.BSE").string(), bytes));
+    install(bytes);
     testing::internal::CaptureStdout();
     ASSERT_EQ(BASE_InitBase(), 0);
     testing::internal::GetCapturedStdout();
@@ -82,8 +67,6 @@ class OlderBaseMemory : public testing::Test {
     if (printed) *printed = out;
     return p;
   }
-
-  fs::path m_top;
 };
 
 TEST_F(OlderBaseMemory, ClosedDataBaseAnswersSilently) {
