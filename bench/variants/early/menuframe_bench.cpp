@@ -2,19 +2,25 @@
 // calls made in a plain loop, in the same run, on the kit's recorder.
 //
 //   MenuFrame        the normal front end's main menu ("MAIN MENU" over the
-//                    blue gradient, its five lines), faded in and settled:
-//                    one frame is the root's Step (the pad word, the 3-D
-//                    title's nine letters stepped, the title's spring, the
-//                    fade) and its RenderChildren in a 2-D pass (the
-//                    gradient, the springing title, the lines in their
-//                    colours), then the parallel pass that draws the 3-D
-//                    title's letters
-//   SameCallsPlainLoop  the same pad reads, frame matrices, spring and line
-//                    arithmetic, gradient, texts and world drawn with the
-//                    same toolkit and font calls from a few locals
-//   MenuOverPlain    both, alternating in every iteration, each timed in the
+//                    blue gradient, its five lines) fading in again and again:
+//                    every 40 frames its fade is set back to 0, so the fade
+//                    climbs by 4 a frame and the title springs after it (the
+//                    spring goes on after the fade has arrived). One frame is
+//                    the root's Step (the pad word, the fade, the 3-D
+//                    title's nine letters stepped, the title's spring) and
+//                    its RenderChildren in a 2-D pass (the gradient, the
+//                    title slid, stretched and brightened, the lines in
+//                    their colours at the fade's alpha), then the parallel
+//                    pass that draws the 3-D title's letters
+//   SameCallsPlainLoop  the same pad reads, frame matrices, fade, spring and
+//                    line arithmetic, gradient, texts and world drawn with
+//                    the same toolkit and font calls from a few locals, over
+//                    the same cycle from the title's same spring state
+//   MenuOverPlain    both, alternating frame by frame, each timed in the
 //                    thread's processor time; the counter "ratio" is the
-//                    menu frame's time over the plain loop's
+//                    menu frame's time over the plain loop's. Each frame's
+//                    texts (position, size, colour) are compared between the
+//                    two sides: a difference stops the run with an error
 //
 // The clock, the timer and the pads step before each frame, and the recorder
 // is emptied after it, outside the timings. Goal (BENCH_GOAL below;
@@ -27,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Base.h"
@@ -58,14 +65,22 @@
 
 namespace {
 
+// Every this many frames the menu fades in again from 0.
+constexpr int kCycle = 40;
+// The frames run before the timings: the lines' colours start white and
+// the slowest component (green, 255 to 109 by 0.4 a frame) arrives after
+// 365 printed frames.
+constexpr int kSettleFrames = 600;
+
 double threadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// The main menu of the normal front end, faded in and at rest, its 3-D title
-// in the parallel scene's world in view of that scene's camera.
+// The main menu of the normal front end, faded in once with its lines'
+// colours arrived, its 3-D title in the parallel scene's world in view of
+// that scene's camera (looking down -z from (21.5, 18, 200)).
 struct Scene {
   Scene() {
     host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
@@ -97,11 +112,12 @@ struct Scene {
     frontEnd->initialize();
     menu = frontEnd->get_MMenu();
     menu->Reset();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kSettleFrames; ++i) {
       tick();
       frame();
       rwhost::recorder().reset();
     }
+    settled = menu->get_fadeValue() >= 100.0f;
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -130,18 +146,25 @@ struct Scene {
     rw->renderParallel();
     rw->endParallelRenderUpdate();
   }
-  // Whether the menu is what the benchmark means: faded in, active, with its
-  // 3-D title of the font's letters.
+  // The fade back to 0, climbing again from the next frame on.
+  void restartFade() {
+    menu->set_fadeValue(0.0f);
+    menu->set_Fade(1);
+  }
+  const older::FEMenuTitle* title() const { return static_cast<const older::FEMenuTitle*>(menu->get_MenuTitle()); }
+  // Whether the menu is what the benchmark means: faded in once, active,
+  // with its title and its 3-D title of the font's letters.
   bool ready() const {
-    if (!menu || !menu->get_IsActive() || menu->get_fadeValue() < 100.0f || !menu->get_testTitle()) return false;
+    if (!menu || !menu->get_IsActive() || !menu->get_MenuTitle() || !menu->get_testTitle()) return false;
     int letters = 0;
     ZSListIterator<FEText3dCharacter*> it(menu->get_testTitle()->get_List());
     for (it.first(); !it.isDone(); it.next()) ++letters;
-    return letters == 8;
+    return settled && letters == 8;
   }
   std::unique_ptr<GameTimer> timer;
   std::unique_ptr<older::QuimblesFrontEnd> frontEnd;
   older::FEMenuMenu* menu = nullptr;
+  bool settled = false;
 };
 
 Scene& scene() {
@@ -153,6 +176,19 @@ Scene& scene() {
 // outside the timings.
 struct Draws {
   double texts = 0.0, paths = 0.0, meshes = 0.0;
+  // The frame's texts, each as its string, position, height and colour.
+  static std::vector<std::string> textsOf() {
+    const auto& frame = rwhost::recorder().current();
+    std::vector<std::string> out;
+    for (const auto& t : frame.texts) {
+      const Rt2dPoint at = t.position();
+      char line[160];
+      std::snprintf(line, sizeof line, " at (%.3f, %.3f) height %.4f colour (%d, %d, %d, %d)", at.x, at.y, t.height,
+                    t.colors[0].red, t.colors[0].green, t.colors[0].blue, t.colors[0].alpha);
+      out.push_back(std::string(frame.text(t)) + line);
+    }
+    return out;
+  }
   void count() {
     const auto& frame = rwhost::recorder().current();
     texts += static_cast<double>(frame.texts.size());
@@ -222,8 +258,22 @@ struct Plain {
     return reported;
   }
 
+  // The cycle's start: fade 0 climbing, the title's spring where the menu's
+  // title has it.
+  void restart(const older::FEMenuTitle* t) {
+    fade = 0.0f;
+    fadeDir = 1;
+    curScale = t->get_curScale();
+    scaleVel = t->get_scaleVel();
+  }
+
   [[gnu::noinline]] void frame() {
     benchmark::DoNotOptimize(pad());
+    if (fadeDir != 0) {
+      fade += 4.0f * static_cast<float>(fadeDir);
+      if (fade < 0.0f) fade = 0.0f;
+      if (fade > 100.0f) fade = 100.0f;
+    }
     // The letters' frames: position, then each axis with its objects updated.
     for (const Letter& l : letters) {
       RwFrame* frame = RpClumpGetFrame(l.clump);
@@ -241,10 +291,13 @@ struct Plain {
       RwFrameUpdateObjects(frame);
     }
     // The title's spring toward the fade.
-    scaleVel += (100.0f - curScale) * 0.015f;
+    scaleVel += (fade - curScale) * 0.015f;
     scaleVel *= 0.97f;
     if (scaleVel < 0.001f && scaleVel > -0.001f) scaleVel = 0.0f;
+    if (scaleVel > 2.1f) scaleVel = 2.1f;
+    if (scaleVel < -2.1f) scaleVel = -2.1f;
     curScale += scaleVel;
+    if (fadeDir > 0 && fade >= 100.0f) fadeDir = 0;
 
     RWWrapper* rw = RWWrapper::instance();
     rw->begin2dRenderUpdate(false);
@@ -261,19 +314,23 @@ struct Plain {
     Rt2dPathFill(path, brush);
     Rt2dPathDestroy(path);
     Rt2dCTMPop();
-    // The title, stretched by its spring.
-    float stretch = 1.0f + 0.05f * (100.0f - curScale);
+    // The title: brightened by the fade, stretched by its spring, slid up
+    // from below its place as the fade climbs.
+    const uint8_t grey = fedraw::byteOf(2.0f * fade);
+    float stretch = 1.0f + 0.05f * (fade - curScale);
     if (stretch < 0.1f) stretch = 0.1f;
     font->set_scale_Y(stretch);
     const float h = 480.0f * font->get_fontHeight(fe_font_scale_factor);
-    font->PrintText(title, 50, 470 - static_cast<int>(h), 0.44f * fe_font_scale_factor, ZColor(200, 200, 200, 255),
+    const float y = static_cast<float>(470 - static_cast<int>(h)) + 0.44f * 0.027f * (100.0f - fade) * h;
+    font->PrintText(title, 50, static_cast<int>(y), 0.44f * fe_font_scale_factor, ZColor(grey, grey, grey, 255),
                     0.00001f);
     font->set_scale_Y(1.0f);
-    // The lines.
+    // The lines, at the fade's alpha.
+    const uint8_t alpha = fedraw::alphaOf(fade);
     const ZColor selected(fedraw::byteOf(menu_item_selected_color.x), fedraw::byteOf(menu_item_selected_color.y),
-                          fedraw::byteOf(menu_item_selected_color.z), 255);
+                          fedraw::byteOf(menu_item_selected_color.z), alpha);
     const ZColor regular(fedraw::byteOf(menu_item_regular_color.x), fedraw::byteOf(menu_item_regular_color.y),
-                         fedraw::byteOf(menu_item_regular_color.z), 255);
+                         fedraw::byteOf(menu_item_regular_color.z), alpha);
     for (size_t i = 0; i < lines.size(); ++i) {
       Line& line = lines[i];
       line.vertVel -= 0.1f * line.vertPos;
@@ -302,12 +359,14 @@ struct Plain {
   const char* title = nullptr;
   std::vector<Line> lines;
   int lastPad = 0;
+  float fade = 100.0f;
+  int fadeDir = 0;
   float scaleVel = 0.0f, curScale = 100.0f;
 };
 
 bool usable(benchmark::State& state) {
   if (scene().ready()) return true;
-  state.SkipWithError("the main menu did not settle with its 3-D title of eight letters");
+  state.SkipWithError("the main menu did not fade in with its title and its 3-D title of eight letters");
   return false;
 }
 
@@ -315,7 +374,9 @@ void BM_MenuFrame(benchmark::State& state) {
   if (!usable(state)) return;
   Scene& s = scene();
   Draws draws;
+  int n = 0;
   for (auto _ : state) {
+    if (n++ % kCycle == 0) s.restartFade();
     s.tick();
     const double start = threadSeconds();
     s.frame();
@@ -331,7 +392,9 @@ void BM_SameCallsPlainLoop(benchmark::State& state) {
   Scene& s = scene();
   Plain plain(s.menu);
   Draws draws;
+  int n = 0;
   for (auto _ : state) {
+    if (n++ % kCycle == 0) plain.restart(s.title());
     s.tick();
     const double start = threadSeconds();
     plain.frame();
@@ -350,17 +413,31 @@ void BM_MenuOverPlain(benchmark::State& state) {
   Plain plain(s.menu);
   Draws menuDraws, plainDraws;
   double menuSeconds = 0.0, plainSeconds = 0.0;
+  int n = 0;
   for (auto _ : state) {
+    if (n++ % kCycle == 0) {
+      plain.restart(s.title());
+      s.restartFade();
+    }
     s.tick();
     double start = threadSeconds();
     s.frame();
     menuSeconds += threadSeconds() - start;
+    const std::vector<std::string> menuTexts = Draws::textsOf();
     menuDraws.count();
     s.tick();
     start = threadSeconds();
     plain.frame();
     plainSeconds += threadSeconds() - start;
+    const std::vector<std::string> plainTexts = Draws::textsOf();
     plainDraws.count();
+    if (menuTexts != plainTexts) {
+      std::string why = "frame " + std::to_string(n - 1) + " of the run: the two sides drew different texts:";
+      for (const std::string& t : menuTexts) why += "\n  menu  " + t;
+      for (const std::string& t : plainTexts) why += "\n  plain " + t;
+      state.SkipWithError(why.c_str());
+      break;
+    }
   }
   state.counters["ratio"] = plainSeconds > 0.0 ? menuSeconds / plainSeconds : 0.0;
   menuDraws.report(state, "menu_");
