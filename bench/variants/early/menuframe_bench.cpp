@@ -19,8 +19,9 @@
 //   MenuOverPlain    both, alternating frame by frame, each timed in the
 //                    thread's processor time; the counter "ratio" is the
 //                    menu frame's time over the plain loop's. Each frame's
-//                    texts (position, size, colour) are compared between the
-//                    two sides: a difference stops the run with an error
+//                    texts (position, size, colour) and meshes (size,
+//                    place) are compared between the two sides: a
+//                    difference stops the run with an error
 //
 // The clock, the timer and the pads step before each frame, and the recorder
 // is emptied after it, outside the timings. Goal (BENCH_GOAL below;
@@ -176,8 +177,9 @@ Scene& scene() {
 // outside the timings.
 struct Draws {
   double texts = 0.0, paths = 0.0, meshes = 0.0;
-  // The frame's texts, each as its string, position, height and colour.
-  static std::vector<std::string> textsOf() {
+  // The frame's texts, each as its string, position, height and colour,
+  // then its meshes, each as its size and place.
+  static std::vector<std::string> drawnOf() {
     const auto& frame = rwhost::recorder().current();
     std::vector<std::string> out;
     for (const auto& t : frame.texts) {
@@ -186,6 +188,13 @@ struct Draws {
       std::snprintf(line, sizeof line, " at (%.3f, %.3f) height %.4f colour (%d, %d, %d, %d)", at.x, at.y, t.height,
                     t.colors[0].red, t.colors[0].green, t.colors[0].blue, t.colors[0].alpha);
       out.push_back(std::string(frame.text(t)) + line);
+    }
+    for (const auto& m : frame.meshes) {
+      char line[160];
+      std::snprintf(line, sizeof line, "mesh of %d triangles at (%.4f, %.4f, %.4f), x axis (%.4f, %.4f, %.4f)",
+                    static_cast<int>(m.numTriangles), m.ltm.pos.x, m.ltm.pos.y, m.ltm.pos.z, m.ltm.right.x,
+                    m.ltm.right.y, m.ltm.right.z);
+      out.push_back(line);
     }
     return out;
   }
@@ -423,18 +432,18 @@ void BM_MenuOverPlain(benchmark::State& state) {
     double start = threadSeconds();
     s.frame();
     menuSeconds += threadSeconds() - start;
-    const std::vector<std::string> menuTexts = Draws::textsOf();
+    const std::vector<std::string> menuDrawn = Draws::drawnOf();
     menuDraws.count();
     s.tick();
     start = threadSeconds();
     plain.frame();
     plainSeconds += threadSeconds() - start;
-    const std::vector<std::string> plainTexts = Draws::textsOf();
+    const std::vector<std::string> plainDrawn = Draws::drawnOf();
     plainDraws.count();
-    if (menuTexts != plainTexts) {
-      std::string why = "frame " + std::to_string(n - 1) + " of the run: the two sides drew different texts:";
-      for (const std::string& t : menuTexts) why += "\n  menu  " + t;
-      for (const std::string& t : plainTexts) why += "\n  plain " + t;
+    if (menuDrawn != plainDrawn) {
+      std::string why = "frame " + std::to_string(n - 1) + " of the run: the two sides drew differently:";
+      for (const std::string& t : menuDrawn) why += "\n  menu  " + t;
+      for (const std::string& t : plainDrawn) why += "\n  plain " + t;
       state.SkipWithError(why.c_str());
       break;
     }
