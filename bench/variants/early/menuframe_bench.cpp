@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,10 @@ struct Scene {
   Scene() {
     host::filesSetDataRoot(QUIMBLES_DEMO_DATA);
     char folder[] = "/tmp/menuframe-bench-XXXXXX";
-    if (mkdtemp(folder)) host::filesSetWriteRoot(folder);
+    if (mkdtemp(folder)) {
+      writeRoot = folder;
+      host::filesSetWriteRoot(folder);
+    }
     std::fflush(stdout);
     const int saved = dup(1);
     const int null = open("/dev/null", O_WRONLY);
@@ -127,6 +131,9 @@ struct Scene {
   ~Scene() {
     frontEnd.reset();
     eePadSetButtons(0, 0);
+    host::filesSetWriteRoot(nullptr);
+    std::error_code ec;
+    if (!writeRoot.empty()) std::filesystem::remove_all(writeRoot, ec);
   }
   // The virtual clock, the timer and the pads a frame on (outside the
   // timings: the frame loop's, not the menu's).
@@ -166,6 +173,7 @@ struct Scene {
   std::unique_ptr<older::QuimblesFrontEnd> frontEnd;
   older::FEMenuMenu* menu = nullptr;
   bool settled = false;
+  std::string writeRoot;
 };
 
 Scene& scene() {
