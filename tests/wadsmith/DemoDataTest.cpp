@@ -186,6 +186,36 @@ TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
         EXPECT_EQ(older[at + 20], "        }");
         older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + 21));
       }
+      if (std::string(variant) == "early" && std::string(f.file).find(".lvl") != std::string::npos) {
+        // The oldest build's first pass also places the eleven talking
+        // characters before "quimble01": nubo's clones in a row at z -950,
+        // 95 apart from x -875, facing +z, 8 lines each.
+        const struct {
+          const char* name;
+          const char* position;
+        } talkers[] = {{"zib1", "-875.0"},   {"Gostelmere", "-780.0"}, {"nubo1", "-685.0"},
+                       {"female01", "-590.0"}, {"marnop", "-495.0"},   {"male01", "-400.0"},
+                       {"male02", "-305.0"},   {"muscle", "-210.0"},   {"wimbrus", "-115.0"},
+                       {"vorp", "-20.0"},      {"selvra", "75.0"}};
+        size_t at = 0;
+        while (at < older.size() && older[at] != "          NAME \"zib1\"") ++at;
+        ASSERT_GE(at, 2u);
+        at -= 2;
+        ASSERT_LE(at + 88 + 3, older.size());
+        for (size_t i = 0; i < 11; ++i) {
+          const size_t row = at + 8 * i;
+          EXPECT_EQ(older[row], "        CHARACTER");
+          EXPECT_EQ(older[row + 1], "        {");
+          EXPECT_EQ(older[row + 2], std::string("          NAME \"") + talkers[i].name + "\"");
+          EXPECT_EQ(older[row + 3], "          RESOURCE \"nubo\"");
+          EXPECT_EQ(older[row + 4], std::string("          POSITION ") + talkers[i].position + " 56.97614 -950.0");
+          EXPECT_EQ(older[row + 5], "          DIRECTION 0.0 0.0 1.0");
+          EXPECT_EQ(older[row + 6], "          PROPERTIES 40");
+          EXPECT_EQ(older[row + 7], "        }");
+        }
+        EXPECT_EQ(older[at + 88 + 2], "          NAME \"quimble01\"");
+        older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + 88));
+      }
       ASSERT_FALSE(demo.empty());
       ASSERT_EQ(older.size(), demo.size());
       std::vector<Change> changes;

@@ -5,6 +5,7 @@
 
 #include "DemoLevelFiles.h"
 #include "DemoOlderEditorAssets.h"
+#include "DemoOlderTalkAssets.h"
 
 namespace demoolder {
 
@@ -103,7 +104,10 @@ std::vector<std::pair<std::string, std::string>> levelFiles() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const char* variant : {"early", "old"}) {
     const std::string folder = std::string(variant) + "/levels/dreskflr/dreskflr";
-    files.push_back({folder + ".lvl", withPushableBits(demolevel::kLevelFile)});
+    std::string first = withPushableBits(demolevel::kLevelFile);
+    // The oldest build's talking characters stand in the hall.
+    if (std::string(variant) == "early") first = withTalkCharacters(first);
+    files.push_back({folder + ".lvl", first});
     std::string second = withPushableBits(demolevel::kLevelFile2);
     if (std::string(variant) == "old") {
       // The test switches' cameras join the hall in the second pass (the

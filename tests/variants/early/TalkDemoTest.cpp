@@ -4,7 +4,8 @@
 // front and facing it, eight lines each waiting for its push, the play and
 // stop signs, the hand-back to the default camera, the player's machine
 // moving to "state2"), then its second act twice, and a talk with the child
-// "zib1", which leaves torvo where he stood. The camera and speech-box calls
+// "zib1", which leaves torvo where he stood. The characters are the
+// overlay level's, nubo's clones. The camera and speech-box calls
 // of act 1 are compared with the shots of the script's table, written out
 // here by hand.
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ class TalkDemo : public testing::Test {
     ASSERT_NE(torvo, nullptr);
     m_start = torvo->getPosition();
     placeCharacters();
+    if (HasFatalFailure()) return;
     // torvo settles on the floor.
     for (int i = 0; i < 30; ++i) frame();
   }
@@ -79,20 +81,11 @@ class TalkDemo : public testing::Test {
 
   virtual bool rasterise() const { return false; }
 
-  // The eleven characters as global entities of the level, far from torvo
-  // in a row, and the scripts installed on them again (the demo level has
-  // none of them).
+  // The eleven characters stand in the overlay's hall, in a row at z -950
+  // (beyond USE's 200 from torvo's start), their scripts installed by the
+  // level's start.
   void placeCharacters() {
-    for (int i = 0; i < 11; ++i) {
-      SceneEntity* character = SRB_NEW SceneEntity();
-      character->setName(kNames[i]);
-      character->setProperties(SceneEntity::PROPERTY_ACTIVE | SceneEntity::PROPERTY_GLOBAL);
-      character->setPosition(m_start + ZVec3(5000.0f + 1000.0f * i, 0.0f, 5000.0f));
-      m_harness->level()->getEntityList()->addSceneEntity(character);
-    }
-    InlineScriptManager::instance()->deleteAllScripts();
-    InlineScriptManager::killInstance();
-    InstallInlineScripts(1);
+    for (const char* name : kNames) ASSERT_NE(find(name), nullptr) << name;
   }
   // Stands `name` 150 from torvo along +x, facing -x (towards him).
   SceneEntity* standBesideTorvo(const char* name) {
