@@ -1,6 +1,7 @@
 // The older programs walk torvo through a pad script (tests/variants/<v>/
-// walk.input): from the title through the build's front ends to level 1,
-// "dreskflr", then north to crate01's line and east into its west face.
+// walk.input, walk-north.input): from the title through the build's front
+// ends to level 1, "dreskflr", then north to crate01's line and east into
+// its west face; in a second run north into the hall's north wall.
 // The program logs every move of his: position, m_bCollisionResult and
 // collisionsInList. Where he comes to rest is worked by hand from the face
 // and the volume:
@@ -11,6 +12,12 @@
 //   normal), e' = e + t - 1.1 (e + t) = -0.1 (e + t), which settles at
 //   e = -t / 11. As the camera turns after him he slides north along the
 //   face by dz a frame, and t = sqrt(23.333^2 - dz^2).
+//   North wall, the plane z = 1000 facing -z: the old build's leading
+//   sphere is the head of his volume (radius 58.5, 35 ahead of him: 93.5),
+//   z = 1000 - 93.5 - t / 11 (904.379 head on); the oldest build's the
+//   upper body sphere (0.7 x 90 = 63 round him), z = 1000 - 63 - t / 11
+//   (934.879). He slides east along it by dx a frame: t = sqrt(23.333^2 -
+//   dx^2).
 //   crate01 stands at (-200, 0, -300); the level file of the run gives it
 //   its model's box (x -250 to -150, y 0 to 100) as its volume, as the
 //   level harness walk does by hand (the demo's level file gives crate01
@@ -41,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kStep = 7.0f * 100.0f / 30.0f;
+constexpr float kWallLead = ZBuildVariant::kEarly ? 63.0f : 35.0f + 58.5f;
 constexpr float kCrateLead = ZBuildVariant::kEarly ? 90.0f : 63.0f;
 constexpr float kEarlyStand = 90.0f + 0.95f * 100.0f / 30.0f / 11.0f;
 
@@ -129,6 +137,42 @@ TEST(OlderWalkScript, TorvoRestsAgainstCrate01sWestFace) {
   const char* shown = ZBuildVariant::kEarly ? "frame-001230.png" : "frame-001380.png";
   ASSERT_TRUE(rastertest::readPng((run.root / "frames" / shown).string(), &frame)) << shown;
   EXPECT_TRUE(rastertest::matchesGolden("torvo_walked_to_crate01", frame.rgba.data(), frame.width, frame.height));
+  varianttest::removeFolder(folder);
+}
+
+TEST(OlderWalkScript, TorvoRestsAgainstTheNorthWall) {
+  const fs::path folder = varianttest::freshFolder();
+  const varianttest::DemoRun run =
+      varianttest::runProgram(folder / "walk", std::string(QUIMBLES_VARIANT_TESTS) + "/walk-north.input");
+  const std::string tail = run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+  ASSERT_EQ(run.status, 0) << tail;
+  const std::vector<Move> moves = movesOf(run.log);
+  ASSERT_GT(moves.size(), 100u) << tail;
+
+  // At the wall: the moves past z 800 that leave z where the one before did
+  // and still slide him.
+  int atWall = 0;
+  for (size_t i = 1; i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    const Move& before = moves[i - 1];
+    if (m.z < 800.0f || std::fabs(m.z - before.z) > 0.05f || m.x == before.x) continue;
+    ++atWall;
+    const float dx = m.x - before.x;
+    const float t = std::sqrt(kStep * kStep - dx * dx);
+    EXPECT_NEAR(m.z, 1000.0f - kWallLead - t / 11.0f, 0.01f) << i << ", slide " << dx;
+    EXPECT_GT(m.candidates, 0) << i;
+    if constexpr (ZBuildVariant::kEarly) {
+      EXPECT_NEAR(m.y, kEarlyStand, 0.01f) << i;
+    }
+  }
+  EXPECT_GE(atWall, 10);
+
+  // A frame at the wall, looked at: torvo from behind, facing the hall's
+  // north wall.
+  rastertest::Image frame;
+  const char* shown = ZBuildVariant::kEarly ? "frame-001320.png" : "frame-001470.png";
+  ASSERT_TRUE(rastertest::readPng((run.root / "frames" / shown).string(), &frame)) << shown;
+  EXPECT_TRUE(rastertest::matchesGolden("torvo_walked_to_north_wall", frame.rgba.data(), frame.width, frame.height));
   varianttest::removeFolder(folder);
 }
 
