@@ -18,7 +18,8 @@ std::string readFile(const fs::path& path) {
 
 std::string demoScript() { return std::string(QUIMBLES_VARIANT_TESTS) + "/demo.input"; }
 
-DemoRun runProgram(const fs::path& root, const std::string& script, int framesEvery, bool withSound) {
+DemoRun runProgram(const fs::path& root, const std::string& script, int framesEvery, bool withSound,
+                   const fs::path& overlay) {
   DemoRun run;
   run.root = root;
   std::error_code ignored;
@@ -28,6 +29,7 @@ DemoRun runProgram(const fs::path& root, const std::string& script, int framesEv
                               (root / "write").string() + "' --input-script '" + script + "' --frames '" +
                               (root / "frames").string() + "' --frames-every " + std::to_string(framesEvery) +
                               (withSound ? " --audio-wav '" + (root / "sound.wav").string() + "'" : std::string()) +
+                              (overlay.empty() ? std::string() : " --data-overlay '" + overlay.string() + "'") +
                               " --seed 1 > '" + (root / "log.txt").string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -16,9 +16,10 @@ struct DemoRun {
 
 // Runs the variant's program with `script` (a pad script, docs/input-script.md)
 // into a fresh folder `root`, every `framesEvery`th frame written; with
-// `withSound` the run's mixed sound goes to root/sound.wav as well.
+// `withSound` the run's mixed sound goes to root/sound.wav as well; a
+// non-empty `overlay` replaces the program's default data overlay.
 DemoRun runProgram(const std::filesystem::path& root, const std::string& script, int framesEvery = 30,
-                   bool withSound = false);
+                   bool withSound = false, const std::filesystem::path& overlay = {});
 
 // The variant's demo script, tests/variants/<variant>/demo.input.
 std::string demoScript();

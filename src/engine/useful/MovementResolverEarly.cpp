@@ -11,12 +11,16 @@
 // the entities, then applies one push-out, polygons first. A push-out moves
 // the bounding volume (and travel); the subject follows at the end. A move
 // that needs all eight passes does not happen. Only a floor push-out zeroes
-// the displacement's y and sets the collision result.
+// the displacement's y and sets the collision result. Every move of the
+// player prints a line: his position, the collision result and
+// collisionsInList.
 //
 // Our volumes follow their entity through parent links, where that build's
 // stood in world space: the volume's local position is shifted so that its
 // world position is where that build placed it, and given back at the end
 // (the subject has moved by then, so the volume ends where it would).
+#include <cstdio>
+
 #include "CollisionOctree.h"
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
@@ -30,6 +34,15 @@
 #include "Zone.h"
 
 namespace {
+
+// The player's line of every move he makes: where he stands, whether the
+// move collided, and how many polygons it tested, for following a walk
+// frame by frame in the program's log.
+void logMove(const SceneEntity& subject) {
+  const ZVec3& p = subject.getPosition();
+  std::printf("Torvo moved to (%.3f, %.3f, %.3f) m_bCollisionResult %d collisionsInList %d\n", p.x, p.y, p.z,
+              subject.getbCollisionResult() ? 1 : 0, collisionsInList);
+}
 
 constexpr float kSweepFactor = 2.0f;
 
@@ -64,7 +77,8 @@ bool MovementResolver::move(ZVec3& movement, float time) {
   CollisionOctree* octree = zone ? zone->getCollisionOctree() : nullptr;
   HierarchicalCollisionPrimitive* bounding = subject->getBoundingVolume();
   int collided = 0;
-  if (octree && bounding && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0) {
+  const bool moved = octree && bounding && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
+  if (moved) {
     HierarchicalCollisionPrimitive& volume = *bounding;
     ZSList<SceneEntity*> entities(nullptr);
     Level::instance()->getAllEntityColliders(entities, subject);
@@ -129,5 +143,6 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     subject->setbCollisionResult(false);
   }
   if (zone) zone->checkConnections(*subject);
+  if (moved) logMove(*subject);
   return true;
 }

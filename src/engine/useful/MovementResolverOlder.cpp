@@ -10,8 +10,11 @@
 // lower foot (lift = 90 - (root - lower foot - 9)), and up to eight passes
 // each apply one push-out, polygons before entities; a move that needs all
 // eight does not happen. A floor push-out or any entity push-out zeroes
-// the displacement's y and sets the collision result.
+// the displacement's y and sets the collision result. Every move of the
+// player prints a line: his position, the collision result and
+// collisionsInList.
 #include <cmath>
+#include <cstdio>
 
 #include "CharacterActorEntity.h"
 #include "CollisionOctree.h"
@@ -29,6 +32,15 @@
 #include "Zone.h"
 
 namespace {
+
+// The player's line of every move he makes: where he stands, whether the
+// move collided, and how many polygons it tested, for following a walk
+// frame by frame in the program's log.
+void logMove(const SceneEntity& subject) {
+  const ZVec3& p = subject.getPosition();
+  std::printf("Torvo moved to (%.3f, %.3f, %.3f) m_bCollisionResult %d collisionsInList %d\n", p.x, p.y, p.z,
+              subject.getbCollisionResult() ? 1 : 0, collisionsInList);
+}
 
 constexpr float kSweepFactor = 2.0f;
 constexpr float kSqueezeFactor = 0.55f;
@@ -96,7 +108,8 @@ bool MovementResolver::move(ZVec3& movement, float time) {
   Zone* zone = subject->getZone();
   CollisionOctree* octree = zone ? zone->getCollisionOctree() : nullptr;
   int collided = 0;
-  if (octree && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0) {
+  const bool moved = octree && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
+  if (moved) {
     HierarchicalCollisionPrimitive& volume = *subject->getBoundingVolume();
     const float factor = g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR ? kSqueezeFactor : kSweepFactor;
 
@@ -167,5 +180,6 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     subject->setbCollisionResult(false);
   }
   if (zone) zone->checkConnections(*subject);
+  if (moved) logMove(*subject);
   return true;
 }
