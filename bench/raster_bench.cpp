@@ -16,6 +16,9 @@
 //   OneThreadOverEight          frames on one thread and frames on eight,
 //                               alternating; "ratio" is the first's time over
 //                               the second's (goal: at least 5.5)
+//   OneThreadOverN/threads:N    the same on two and four threads (no goal):
+//                               with cpu_one_ms and cpu_n_ms, how the time
+//                               and the CPU time go with the threads
 //   RejectedLayers/threads:N    the frame without its z clear: from the
 //                               second frame on, layers 0-6 fail the depth
 //                               test everywhere and are rejected before
@@ -187,19 +190,21 @@ BENCHMARK(BM_LayersOverCopy)->ArgName("threads")->Arg(1)->Arg(8)->Arg(0)->UseRea
 void BM_RejectedLayers(benchmark::State& state) { layersOverCopy(state, true); }
 BENCHMARK(BM_RejectedLayers)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_OneThreadOverEight(benchmark::State& state) {
+// Frames on one thread and frames on `threads`, alternating; the counters
+// are named with `name` ("eight": eight_ms, cpu_eight_ms).
+void oneThreadOver(benchmark::State& state, int threads, const std::string& name) {
   Scene& s = scene();
   s.use(1);
   if (!everyLayerDrawn(state)) return;
   s.frame();
-  s.use(8);
+  s.use(threads);
   s.frame();
   // Six frames timed after four untimed on each device, so that each is
   // timed as it runs frame after frame (its threads awake, its bands of
   // the picture back in their caches), not just after the other device.
   constexpr int kTimed = 6;
-  auto block = [&](int threads, double* wall, double* cpu) {
-    s.use(threads);
+  auto block = [&](int n, double* wall, double* cpu) {
+    s.use(n);
     for (int i = 0; i < 4; ++i) s.frame();
     const double c0 = cpuSeconds();
     const auto t0 = Clock::now();
@@ -207,19 +212,28 @@ void BM_OneThreadOverEight(benchmark::State& state) {
     *wall += std::chrono::duration<double>(Clock::now() - t0).count();
     *cpu += cpuSeconds() - c0;
   };
-  double one = 0.0, eight = 0.0, cpuOne = 0.0, cpuEight = 0.0;
+  double one = 0.0, many = 0.0, cpuOne = 0.0, cpuMany = 0.0;
   for (auto _ : state) {
     block(1, &one, &cpuOne);
-    block(8, &eight, &cpuEight);
+    block(threads, &many, &cpuMany);
   }
   const double n = static_cast<double>(state.iterations()) * kTimed;
   state.counters["one_ms"] = one / n * 1e3;
-  state.counters["eight_ms"] = eight / n * 1e3;
+  state.counters[name + "_ms"] = many / n * 1e3;
   state.counters["cpu_one_ms"] = cpuOne / n * 1e3;
-  state.counters["cpu_eight_ms"] = cpuEight / n * 1e3;
-  state.counters["ratio"] = one / eight;
+  state.counters["cpu_" + name + "_ms"] = cpuMany / n * 1e3;
+  state.counters["ratio"] = one / many;
 }
+
+void BM_OneThreadOverEight(benchmark::State& state) { oneThreadOver(state, 8, "eight"); }
 BENCHMARK(BM_OneThreadOverEight)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same at two and four threads: how the time, and the process's CPU
+// time per frame, go with the number of threads.
+void BM_OneThreadOverN(benchmark::State& state) {
+  oneThreadOver(state, static_cast<int>(state.range(0)), "n");
+}
+BENCHMARK(BM_OneThreadOverN)->ArgName("threads")->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyLayerBytes(benchmark::State& state) {
   Copy copy;
@@ -232,6 +246,8 @@ BENCHMARK(BM_MemcpyLayerBytes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCH_GOAL("one thread / memcpy", bench::counter("BM_LayersOverCopy/threads:1"), bench::atMost(40));
 BENCH_GOAL("all threads / memcpy", bench::counter("BM_LayersOverCopy/threads:0"), bench::atMost(5));
 BENCH_GOAL("one thread / eight threads", bench::counter("BM_OneThreadOverEight"), bench::atLeast(5.5));
+BENCH_GOAL("one thread / two threads", bench::counter("BM_OneThreadOverN/threads:2"), bench::figure());
+BENCH_GOAL("one thread / four threads", bench::counter("BM_OneThreadOverN/threads:4"), bench::figure());
 
 }  // namespace
 
