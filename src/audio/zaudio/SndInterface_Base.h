@@ -91,7 +91,14 @@ class SndInterface_Base : public ZAudio_Base {
   virtual int allocateBankBlock();                                       // 59
   virtual int allocateXFaderBlock();                                     // 60
   virtual int allocateEffectBlock();                                     // 61
+#if defined(QUIMBLES_OLDER)
+  // An event for a sound of this priority: a free one, else the head of the
+  // active list when its timbre's priority is not above it (that sound is
+  // killed); null when neither.
+  virtual _SndEvent* getFreeEvent(u8 priority);                          // 62
+#else
   virtual _SndEvent* getFreeEvent(_TimbreData* t, _SndBank* bank, int unused);  // 62
+#endif
   virtual void insertNewEvent(_SndEvent* e);                             // 63
   virtual u32 calcNoteFrequency(_SndEvent* e);                           // 64
   virtual u32 calcPitch(_SndEvent* e);                                   // 65
@@ -119,8 +126,16 @@ class SndInterface_Base : public ZAudio_Base {
 
   // Banks (the loader runs in update).
   _SndBank* findBank(int handle);
+#if defined(QUIMBLES_OLDER)
+  // Starts loading a whole bank file: SNDLIB_ErrOK with the new handle,
+  // SNDLIB_ErrorLoadInProgress while a load runs, SNDLIB_OperationFailed
+  // with every bank record used or a path of 256 characters or more.
+  int loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset, int filePriority,
+                  SndLibFile* file);
+#else
   int loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset, u32 fileSize, int filePriority,
                   SndLibFile* file);
+#endif
   int bankStatus(int handle);
   // Events and cross-faders of the portable engine.
   _SndEvent* findEvent(int handle);
