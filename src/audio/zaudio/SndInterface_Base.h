@@ -34,9 +34,18 @@ class SndInterface_Base : public ZAudio_Base {
   SndInterface_Base();
   ~SndInterface_Base() override;                                        // 0
   // 1-4: ZAudio_Base's.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  virtual int initialize() = 0;                                          // 5
+  virtual int deInitialize() = 0;                                        // 6
+  // The capabilities are the platform's own: this build takes none from
+  // the caller. Does nothing; 0.
+  virtual int setCaps(_SndCaps* caps);                                   // 7
+  virtual int setOptions(_SndOptions* options);                          // 8
+#else
   virtual int setOptions(_SndOptions* options);                          // 5
   virtual int initialize() = 0;                                          // 6
   virtual int deInitialize() = 0;                                        // 7
+#endif
   virtual int aquire();                                                  // 8
   virtual int unAquire();                                                // 9
   virtual void update();                                                 // 10
