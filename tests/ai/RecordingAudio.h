@@ -29,7 +29,11 @@ class RecordingStream : public ZAudio::AudioStream_Base {
     return m_nextHandle++;
   }
   int destroy(int) override { return 0; }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  int queueFile(const char* name, int h, int, ZAudio::u32, ZAudio::SndLibFile*) override {
+#else
   int queueFile(const char* name, int h, int, ZAudio::u32, ZAudio::u32, ZAudio::SndLibFile*) override {
+#endif
     calls.push_back("stream " + std::to_string(h) + " file " + name + loopText(h));
     ++queued;
     return 1;

@@ -11,11 +11,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ struct Fixture {
     const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     ::close(fd);
+    // The game's data is at rest while it plays: the folders' times are set
+    // back past the host's two-second window in which a folder just changed
+    // is listed anew on every case-blind look-up.
+    const struct timeval past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    if (::utimes((dir + "/SOUND").c_str(), past) != 0 || ::utimes(dir.c_str(), past) != 0) std::abort();
     host::filesSetDataRoot(dir.c_str());
   }
   ~Fixture() {

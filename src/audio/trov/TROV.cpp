@@ -52,7 +52,11 @@ eventBuffer::eventBuffer(unsigned words) : m_pBuffer(nullptr), m_size(words < 2 
   m_pBuffer[1] = m_size - 2;
 }
 
-eventBuffer::~eventBuffer() { delete[] m_pBuffer; }
+eventBuffer::~eventBuffer() {
+  delete[] m_pBuffer;
+  m_pBuffer = nullptr;
+  m_size = 0;
+}
 
 uint32_t* eventBuffer::alloc(unsigned n) {
   for (unsigned at = 0; at + 2 <= m_size; at += 2 + m_pBuffer[at + 1]) {
@@ -344,6 +348,37 @@ int TROV::registerRuleQueryCallback(const ZFunctor1wRet<_t_ruleQueryData*, int>&
   m_pRuleQueryCallback = callback;
   return 0;
 }
+
+#if defined(QUIMBLES_OLDER)
+void TROV::deInit() {
+  for (int q = 0; q < kMaxQueues; ++q) {
+    m_eventsInBuffer[q] = 0;
+    delete[] m_pEventPtrs[q];
+    m_pEventPtrs[q] = nullptr;
+    m_currentThread[q] = -1;
+  }
+  delete m_pEventBuffer;
+  m_pEventBuffer = nullptr;
+  m_gameNumber = 1;
+  m_elapsedGames = 0;
+  removeControlData();
+  registerSelectCallback(ZFunctor1<_t_callBackData*>());
+  registerRuleQueryCallback(ZFunctor1wRet<_t_ruleQueryData*, int>());
+  closeLog();
+}
+
+void TROV::removeControlData() {
+  m_numSamples = 0;
+  m_pSampleTableData = nullptr;
+  m_pControlData = nullptr;
+  m_controlSize = 0;
+  // The run-time fields kept beside the block belong to the attachment.
+  delete[] m_lastSelected;
+  m_lastSelected = nullptr;
+  delete[] m_fragmentsLeft;
+  m_fragmentsLeft = nullptr;
+}
+#endif
 
 int TROV::fragmentsAvailableThisGame(int list) const {
   if (!m_pControlData || list < 0 || static_cast<uint32_t>(list) >= cd32(4)) return 0;

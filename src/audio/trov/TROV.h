@@ -174,6 +174,20 @@ class TROV {
   int setGameNumber(unsigned game);
   int registerSelectCallback(const ZFunctor1<_t_callBackData*>& callback);
   int registerRuleQueryCallback(const ZFunctor1wRet<_t_ruleQueryData*, int>& callback);
+#if defined(QUIMBLES_OLDER)
+  // Leaves the engine as freshly built, so that new data can be attached:
+  // every queue emptied (its array freed, no thread), the event memory
+  // deleted, game number 1 and no games elapsed, the control data detached,
+  // empty select and rule-query callbacks, the log closed. init() arms it
+  // again.
+  void deInit();
+  // Detaches the control data and the sample table (the bytes are their
+  // loader's): no samples, nothing to select from.
+  void removeControlData();
+  // Tests: whether a select or rule-query callback is registered.
+  bool hasSelectCallback() const { return static_cast<bool>(m_pCallback); }
+  bool hasRuleQueryCallback() const { return static_cast<bool>(m_pRuleQueryCallback); }
+#endif
   // Clears the used marks of every sample below the tree node (offset in
   // the control data) of the given depth.
   void resetUniqueExclusionTree(uint32_t node, int depth);

@@ -97,11 +97,18 @@ Stream* AudioStream_Base::findStream(int handle) {
   return findStream(handle, it);
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+int AudioStream_Base::playFile(const char* fileName, int handle, int startSize, u32 offset, SndLibFile* file) {
+  purgeAll(handle);
+  return queueFile(fileName, handle, startSize, offset, file);
+}
+#else
 int AudioStream_Base::playFile(const char* fileName, int handle, int startSize, u32 offset, u32 dataSize,
                                SndLibFile* file) {
   purgeAll(handle);
   return queueFile(fileName, handle, startSize, offset, dataSize, file);
 }
+#endif
 
 int AudioStream_Base::playMemory(uint8_t* source, int handle, int startSize, int dataSize) {
   purgeAll(handle);
@@ -140,6 +147,27 @@ int AudioStream_Base::getCurrentQueueItem(int handle) {
   return 0;
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+int AudioStream_Base::getQueueItemStatus(int handle, int requestID, u32* out) {
+  if (out) *out = 0;
+  Stream* s = findStream(handle);
+  if (!s || requestID <= 0 || requestID >= m_nextRequestID) return SNDLIB_STREAM_QITEM_STATUS_INVALID_HANDLE;
+  if (s->m_isPaused) return SNDLIB_STREAM_QITEM_STATUS_PAUSED;
+  bool first = true;
+  ZDListIterator<QueueItem*> b(s->m_buffered);
+  for (b.first(); !b.isDone(); b.next(), first = false)
+    if (b.currentItem()->requestID == requestID)
+      return first ? SNDLIB_STREAM_QITEM_STATUS_PLAYING : SNDLIB_STREAM_QITEM_STATUS_BUFFERING;
+  first = true;
+  ZDListIterator<QueueItem*> r(s->m_request);
+  for (r.first(); !r.isDone(); r.next(), first = false) {
+    if (r.currentItem()->requestID != requestID) continue;
+    if (!first) return SNDLIB_STREAM_QITEM_STATUS_QUEUED;
+    return s->m_buffered.isEmpty() ? SNDLIB_STREAM_QITEM_STATUS_PLAYING : SNDLIB_STREAM_QITEM_STATUS_BUFFERING;
+  }
+  return SNDLIB_STREAM_QITEM_STATUS_STOPPED;
+}
+#else
 int AudioStream_Base::getQueueItemStatus(int handle, int requestID, int* msecRemaining) {
   if (msecRemaining) *msecRemaining = -1;
   if (handle == -1) return SNDLIB_STREAM_QITEM_STATUS_INVALID_HANDLE;
@@ -168,6 +196,7 @@ int AudioStream_Base::getQueueItemStatus(int handle, int requestID, int* msecRem
   if (msecRemaining) *msecRemaining = 0;
   return SNDLIB_STREAM_QITEM_STATUS_STOPPED;
 }
+#endif
 
 int AudioStream_Base::setNormalFilePriority(int handle, int priority) {
   ZDListIterator<Stream*> it(m_Streams);

@@ -142,10 +142,16 @@ class AudioStream_Base : public ZAudio_Base {
   virtual void update() = 0;                                                   // 5
   virtual int create(u32 chunkSize, u32 numChunks, _PlayOptions* po) = 0;      // 6
   virtual int destroy(int handle) = 0;                                         // 7
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The item plays its file from the offset to the end.
+  virtual int queueFile(const char* fileName, int handle, int startSize, u32 offset, SndLibFile* file) = 0;  // 8
+  virtual int playFile(const char* fileName, int handle, int startSize, u32 offset, SndLibFile* file);       // 9
+#else
   virtual int queueFile(const char* fileName, int handle, int startSize, u32 offset, u32 dataSize,
                         SndLibFile* file) = 0;                                 // 8
   virtual int playFile(const char* fileName, int handle, int startSize, u32 offset, u32 dataSize,
                        SndLibFile* file);                                      // 9
+#endif
   virtual int queueMemory(uint8_t* source, int handle, int startSize, int dataSize) = 0;  // 10
   virtual int playMemory(uint8_t* source, int handle, int startSize, int dataSize);       // 11
   virtual int getPlayInfo(int handle, _PlayOptions* out);                      // 12
@@ -155,7 +161,13 @@ class AudioStream_Base : public ZAudio_Base {
   virtual int getStreamDebugStatus(int handle) = 0;                            // 16
   virtual int getNumItemsQueued(int handle);                                   // 17
   virtual int getCurrentQueueItem(int handle);                                 // 18
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // Without a time remaining: `out` (when given) is only cleared. A handle
+  // of -1 asks about the first stream.
+  virtual int getQueueItemStatus(int handle, int requestID, u32* out);         // 19
+#else
   virtual int getQueueItemStatus(int handle, int requestID, int* msecRemaining);  // 19
+#endif
   virtual int setPan(int handle, s8 pan) = 0;                                  // 20
   virtual int setVolume(int handle, u8 vol) = 0;                               // 21
   virtual int setPitchBend(int handle, s16 bend) = 0;                          // 22

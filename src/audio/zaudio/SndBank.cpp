@@ -138,6 +138,17 @@ _ExtTimbreData readExtTimbre(const uint8_t* in) {
   return _ExtTimbreData{get32(in), get32(in + 4), in[8], in[9], get16(in + 10)};
 }
 
+// The bytes of the bank in its file; 0 for the rest of the file from the
+// offset (always, in the older builds).
+static u32 loadFileSize(const _AsyncLoadParms& p) {
+#if defined(QUIMBLES_OLDER)
+  (void)p;
+  return 0;
+#else
+  return p.fileSize;
+#endif
+}
+
 _Sample readSample(const uint8_t* in) { return _Sample{get32(in), get32(in + 4), in[8], in[9], in[10], in[11]}; }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +161,31 @@ _SndBank* SndInterface_Base::findBank(int handle) {
   return nullptr;
 }
 
+#if defined(QUIMBLES_OLDER)
+int SndInterface_Base::loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset,
+                                   int filePriority, SndLibFile* file) {
+  _AsyncLoadParms& p = asyncParms();
+  if (p.state != ASYNC_BANKLOAD_STATE_INACTIVE) return SNDLIB_ErrorLoadInProgress;
+  if (!findBank(0)) return SNDLIB_OperationFailed;
+  // The path field holds 255 characters and its terminator.
+  if (!path || std::strlen(path) >= sizeof p.path || !handleOut) return SNDLIB_OperationFailed;
+  // Every read and transfer is a whole number of 16-byte units of the
+  // staging buffer: a size of 0 would never move a byte.
+  if (bufferSize == 0 || (bufferSize % 16) != 0 || bufferSize > 0x7FFFFFF0u) return SNDLIB_OutOfRange;
+  std::memset(&p, 0, sizeof p);
+  std::strcpy(p.path, path);
+  p.state = 1;
+  p.pFile = file;
+  p.usingUsersFileInstance = file ? 1 : 0;
+  p.fileOffset = fileOffset;
+  p.bufferSize = static_cast<int>(bufferSize);
+  p.filePriority = filePriority;
+  p.bankHandle = m_nextBankHandle + 1;
+  m_nextBankHandle = p.bankHandle;
+  *handleOut = p.bankHandle;
+  return SNDLIB_ErrOK;
+}
+#else
 int SndInterface_Base::loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset, u32 fileSize,
                                    int filePriority, SndLibFile* file) {
   _AsyncLoadParms& p = asyncParms();
@@ -186,6 +222,7 @@ int SndInterface_Base::loadSndBank(int* handleOut, u32 bufferSize, const char* p
   *handleOut = p.bankHandle;
   return SNDLIB_ErrOK;
 }
+#endif
 
 int SndInterface_Base::bankStatus(int handle) {
   if (handle == 0) {
@@ -549,7 +586,7 @@ void SndInterface_Base::processAsyncBankLoad(_AsyncLoadParms* p) {
         const int64_t headerEnd = p->pFile->getPosition() - static_cast<int64_t>(p->fileOffset);
         const int64_t n = static_cast<int64_t>(p->shdr.sampleOffset) - headerEnd + kSampleChunkHeaderBytes +
                           4 * int64_t{p->shdr.numSamples};
-        int64_t bankBytes = p->fileSize;
+        int64_t bankBytes = loadFileSize(*p);
         if (bankBytes == 0) bankBytes = static_cast<int64_t>(p->pFile->getLength()) - p->fileOffset;
         if (p->shdr.sampleOffset < kBankHeaderBytes || headerEnd != kBankHeaderBytes || n < 0 ||
             headerEnd + n > bankBytes) {
@@ -576,7 +613,7 @@ void SndInterface_Base::processAsyncBankLoad(_AsyncLoadParms* p) {
           return;
         }
         const int64_t position = p->pFile->getPosition();
-        int64_t remaining = p->fileSize ? static_cast<int64_t>(p->fileSize) - (position - p->fileOffset)
+        int64_t remaining = loadFileSize(*p) ? static_cast<int64_t>(loadFileSize(*p)) - (position - p->fileOffset)
                                         : static_cast<int64_t>(p->pFile->getLength()) - position;
         if (remaining < 0 || remaining > 0x7FFFFFFF) {
           ZAUDIO_REPORT(this, "sampleBytesRemainingToXfer >= 0", nullptr);

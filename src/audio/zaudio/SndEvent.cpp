@@ -88,7 +88,11 @@ int SndInterface_Base::play(_PlayOptions* po) {
     if (vel < patch->m_velMin[i] || vel > patch->m_velMax[i]) continue;
     _TimbreData* timbre = bank->m_timbre[t];
     enableInterruptProcessing(false);
+#if defined(QUIMBLES_OLDER)
+    _SndEvent* e = getFreeEvent(timbre->priority);
+#else
     _SndEvent* e = getFreeEvent(timbre, bank, -1);
+#endif
     if (e) {
       e->m_patch = patch;
       e->m_timbre = timbre;
@@ -117,6 +121,33 @@ int SndInterface_Base::play(_PlayOptions* po) {
   return handle;
 }
 
+#if defined(QUIMBLES_OLDER)
+_SndEvent* SndInterface_Base::getFreeEvent(u8 priority) {
+  if (!m_freeEvents || !m_events) return nullptr;
+  _SndEvent* e = nullptr;
+  if (m_freeEvents->m_numItems > 0) {
+    m_freeEvents->removeFromHead(&e);
+  } else {
+    // The head of the active list is its lowest priority sound.
+    _SndEvent* head = m_events->m_phead;
+    if (!head || !head->m_timbre || head->m_timbre->priority > priority) return nullptr;
+    m_events->remove(head);
+    killLowPriorityEvent(head);
+    e = head;
+  }
+  if (!e) return nullptr;
+  e->m_pnext = e->m_pprev = nullptr;
+  e->m_handle = 0;
+  e->m_patch = nullptr;
+  e->m_timbre = nullptr;
+  e->m_bank = nullptr;
+  e->m_status = SNDLIB_VOICE_STATUS_STOPPED;
+  e->m_updateVolume = e->m_updatePitch = e->m_updatePan = e->m_isStereoLeft = e->m_isStereoRight = 0;
+  e->m_randomVolume = 0;
+  e->m_randomPan = 0;
+  return e;
+}
+#else
 _SndEvent* SndInterface_Base::getFreeEvent(_TimbreData* t, _SndBank*, int) {
   if (!m_freeEvents || !m_events) return nullptr;
   _SndEvent* e = nullptr;
@@ -143,6 +174,7 @@ _SndEvent* SndInterface_Base::getFreeEvent(_TimbreData* t, _SndBank*, int) {
   e->m_platformHandle = 0;
   return e;
 }
+#endif
 
 void SndInterface_Base::insertNewEvent(_SndEvent* e) {
   for (_SndEvent* at = m_events->m_phead; at; at = at->m_pnext) {

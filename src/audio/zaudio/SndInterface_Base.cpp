@@ -146,6 +146,10 @@ SndInterface_Base::~SndInterface_Base() {
   if (m_instance == this) m_instance = nullptr;
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+int SndInterface_Base::setCaps(_SndCaps*) { return 0; }
+#endif
+
 int SndInterface_Base::setOptions(_SndOptions* o) {
   if (m_initialized) {
     ZAUDIO_REPORT(this, "m_initialized == false", nullptr);

@@ -34,9 +34,18 @@ class SndInterface_Base : public ZAudio_Base {
   SndInterface_Base();
   ~SndInterface_Base() override;                                        // 0
   // 1-4: ZAudio_Base's.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  virtual int initialize() = 0;                                          // 5
+  virtual int deInitialize() = 0;                                        // 6
+  // The capabilities are the platform's own: this build takes none from
+  // the caller. Does nothing; 0.
+  virtual int setCaps(_SndCaps* caps);                                   // 7
+  virtual int setOptions(_SndOptions* options);                          // 8
+#else
   virtual int setOptions(_SndOptions* options);                          // 5
   virtual int initialize() = 0;                                          // 6
   virtual int deInitialize() = 0;                                        // 7
+#endif
   virtual int aquire();                                                  // 8
   virtual int unAquire();                                                // 9
   virtual void update();                                                 // 10
@@ -91,7 +100,14 @@ class SndInterface_Base : public ZAudio_Base {
   virtual int allocateBankBlock();                                       // 59
   virtual int allocateXFaderBlock();                                     // 60
   virtual int allocateEffectBlock();                                     // 61
+#if defined(QUIMBLES_OLDER)
+  // An event for a sound of this priority: a free one, else the head of the
+  // active list when its timbre's priority is not above it (that sound is
+  // killed); null when neither.
+  virtual _SndEvent* getFreeEvent(u8 priority);                          // 62
+#else
   virtual _SndEvent* getFreeEvent(_TimbreData* t, _SndBank* bank, int unused);  // 62
+#endif
   virtual void insertNewEvent(_SndEvent* e);                             // 63
   virtual u32 calcNoteFrequency(_SndEvent* e);                           // 64
   virtual u32 calcPitch(_SndEvent* e);                                   // 65
@@ -119,8 +135,16 @@ class SndInterface_Base : public ZAudio_Base {
 
   // Banks (the loader runs in update).
   _SndBank* findBank(int handle);
+#if defined(QUIMBLES_OLDER)
+  // Starts loading a whole bank file: SNDLIB_ErrOK with the new handle,
+  // SNDLIB_ErrorLoadInProgress while a load runs, SNDLIB_OperationFailed
+  // with every bank record used or a path of 256 characters or more.
+  int loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset, int filePriority,
+                  SndLibFile* file);
+#else
   int loadSndBank(int* handleOut, u32 bufferSize, const char* path, u32 fileOffset, u32 fileSize, int filePriority,
                   SndLibFile* file);
+#endif
   int bankStatus(int handle);
   // Events and cross-faders of the portable engine.
   _SndEvent* findEvent(int handle);

@@ -314,7 +314,10 @@ enum { ASYNC_BANKLOAD_STATE_INACTIVE = 0 };
 struct _AsyncLoadParms {
   SndLibFile* pFile;
   u32 fileOffset;
+#if !defined(QUIMBLES_OLDER)
+  // 0: to the file's end. The older builds always load the file whole.
   u32 fileSize;
+#endif
   int bankHandle;
   uint8_t* pBuffer;
   int bufferSize;

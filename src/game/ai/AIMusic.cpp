@@ -188,7 +188,11 @@ void CAIManager::RestartMusic() {
     return;
   }
   ZAudio::AudioStream_Base* streams = si->m_AudioStream;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  streams->queueFile(m_Music.row(m_lastPlayingMusic_ID).Music().text, m_MusicHandle, 0, 0, nullptr);
+#else
   streams->queueFile(m_Music.row(m_lastPlayingMusic_ID).Music().text, m_MusicHandle, 0, 0, 0, nullptr);
+#endif
   streams->setVolume(m_MusicHandle, static_cast<ZAudio::u8>(m_lastPlayingMusicVol));
   m_musicActive = true;
 }

@@ -71,7 +71,11 @@ int CAIManager::loadLevelBank(const char* name, const char* table, int row) {
   const SndWad& wad = gs->getLevelWad();
   if (wad.isAttached() && wad.FindFileIndex(name) >= 0) return static_cast<int>(gs->searchWadsForFile(name, &size));
   int handle = 0;
+#if defined(QUIMBLES_OLDER)
+  const int err = si->loadSndBank(&handle, 51200, name, 0, 0, nullptr);
+#else
   const int err = si->loadSndBank(&handle, 51200, name, 0, 0, 0, nullptr);
+#endif
   if (err != ZAudio::SNDLIB_ErrOK) {
     aiReport("AI: %s row %d: bank \"%s\" refused (%d)\n", table, row, name, err);
     return 0;

@@ -709,7 +709,11 @@ void CAIManager::StartMusicFile(const char* file, int volumeStart) {
   m_musicPitch = 0;
   streams->setPitchBend(m_MusicHandle, 0);
   streams->setLoop(m_MusicHandle, 1);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  streams->playFile(file, m_MusicHandle, 0, 0, nullptr);
+#else
   streams->playFile(file, m_MusicHandle, 0, 0, 0, nullptr);
+#endif
   streams->setVolume(m_MusicHandle, static_cast<ZAudio::u8>(GameSound::scaleVol(GameSound::SNDTYPE_MUSIC, volumeStart)));
   m_lastPlayingMusicVol = volumeStart;
   m_musicActive = true;

@@ -164,7 +164,11 @@ int FECreditsMenu::Step(int& word) {
     startCredits();
     if (ZAudio::AudioStream_Base* streams = musicStreams()) {
       setMusicVolume(streams, 127);
+#if defined(QUIMBLES_VARIANT_EARLY)
+      streams->playFile(kMusicFile, CAIManager::instance()->GetMusicStreamHandle(), 0, 0, nullptr);
+#else
       streams->playFile(kMusicFile, CAIManager::instance()->GetMusicStreamHandle(), 0, 0, 0, nullptr);
+#endif
     }
   }
   if (word & FE_PAD_UP) m_fCurStepValue = kFastSpeed;

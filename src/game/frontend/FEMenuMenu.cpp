@@ -260,7 +260,11 @@ void FEMenuMenu::playDemo() {
       PlayRandomDemo();
       if (ZAudio::AudioStream_Base* streams = musicStreams()) {
         setMusicVolume(127);
+#if defined(QUIMBLES_VARIANT_EARLY)
+        if (streams->getNumItemsQueued(music) == 0) streams->queueFile("ZMusic/FrontEnd.zs", music, 0, 0, nullptr);
+#else
         if (streams->getNumItemsQueued(music) == 0) streams->queueFile("ZMusic/FrontEnd.zs", music, 0, 0, 0, nullptr);
+#endif
       }
       m_iDemoPlayFadeDir = -1;
       fader->Fade(-kDemoFade);

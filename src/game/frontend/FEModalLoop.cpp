@@ -35,11 +35,19 @@ void queueMusicWhenIdle(const char* file) {
   ZAudio::AudioStream_Base* streams = musicStreams();
   if (!streams) return;
   const int music = musicHandle();
+#if defined(QUIMBLES_VARIANT_EARLY)
+  if (streams->getNumItemsQueued(music) == 0) streams->queueFile(file, music, 0, 0, nullptr);
+#else
   if (streams->getNumItemsQueued(music) == 0) streams->queueFile(file, music, 0, 0, 0, nullptr);
+#endif
 }
 
 void playMusic(const char* file) {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  if (ZAudio::AudioStream_Base* streams = musicStreams()) streams->playFile(file, musicHandle(), 0, 0, nullptr);
+#else
   if (ZAudio::AudioStream_Base* streams = musicStreams()) streams->playFile(file, musicHandle(), 0, 0, 0, nullptr);
+#endif
 }
 
 void drainMusic() {

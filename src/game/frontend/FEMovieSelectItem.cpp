@@ -174,7 +174,11 @@ void FEMovieSelectItem::playMovie(int movieID) {
     fader->Fade(-kMovieFade);
     if (ZAudio::AudioStream_Base* streams = musicStreams()) {
       setMusicVolume(127);
+#if defined(QUIMBLES_VARIANT_EARLY)
+      if (streams->getNumItemsQueued(music) == 0) streams->queueFile("ZMusic/FrontEnd.zs", music, 0, 0, nullptr);
+#else
       if (streams->getNumItemsQueued(music) == 0) streams->queueFile("ZMusic/FrontEnd.zs", music, 0, 0, 0, nullptr);
+#endif
     }
   } else if (m_iMoviePlayFadeDir < 0) {
     if (fader->get_Activity() <= 0.0f) m_iMoviePlayFadeDir = 0;

@@ -356,9 +356,17 @@ bool QuimblesFrontEnd::makeChoice(GameTimer& timer) {
       // on the stream again by something else.
       if (queued > 0) FEMovieSelectItem::setMusicLeftStopped(false);
       if (queued == 0 && !FEMovieSelectItem::musicLeftStopped())
+#if defined(QUIMBLES_VARIANT_EARLY)
+        streams->queueFile(kMusicFile, music, 0, 0, nullptr);
+#else
         streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+#endif
+#else
+#if defined(QUIMBLES_VARIANT_EARLY)
+      if (queued == 0) streams->queueFile(kMusicFile, music, 0, 0, nullptr);
 #else
       if (queued == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+#endif
 #endif
     }
     GameSound::instance()->gameFrame();

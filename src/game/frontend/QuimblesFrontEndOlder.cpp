@@ -96,7 +96,11 @@ bool runFrontEndLoop(GameTimer& timer, FEMenuMenu* root, const std::function<boo
     result = evolve(timer);
     if (ZAudio::AudioStream_Base* streams = musicStreams())
       if (streams->getNumItemsQueued(music) == 0)
+#if defined(QUIMBLES_VARIANT_EARLY)
+        streams->queueFile(QuimblesFrontEnd::kMusicFile, music, 0, 0, nullptr);
+#else
         streams->queueFile(QuimblesFrontEnd::kMusicFile, music, 0, 0, 0, nullptr);
+#endif
     GameSound::instance()->gameFrame();
     fedraw::beginFrame();
     if (root) root->RenderChildren();

@@ -558,7 +558,11 @@ bool QuimblesLoadingFE::makeChoice(GameTimer& timer) {
 #endif
     going = evolve(timer);
     ZAudio::AudioStream_Base* streams = musicStreams();
+#if defined(QUIMBLES_VARIANT_EARLY)
+    if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, nullptr);
+#else
     if (streams && streams->getNumItemsQueued(music) == 0) streams->queueFile(kMusicFile, music, 0, 0, 0, nullptr);
+#endif
     GameSound::instance()->gameFrame();
     fedraw::renderFrame([&] { Render(); });
   }

@@ -25,7 +25,11 @@ namespace {
 void queueMusic(const char* file) {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
   if (ZAudio::AudioStream_Base* streams = si ? si->m_AudioStream : nullptr)
+#if defined(QUIMBLES_VARIANT_EARLY)
+    streams->queueFile(file, CAIManager::instance()->GetMusicStreamHandle(), 0, 0, nullptr);
+#else
     streams->queueFile(file, CAIManager::instance()->GetMusicStreamHandle(), 0, 0, 0, nullptr);
+#endif
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ bool startUp() {
   ZAudio::SndInterface_Base* si = GameSound::instance()->getInterface();
   if (!initialised || !si) return false;
 
+#if defined(QUIMBLES_OLDER)
+  int err = si->loadSndBank(&FE_SoundBankHandle, 0x5000, "frontend/FrontEnd.bnk", 0, 0, nullptr);
+#else
   int err = si->loadSndBank(&FE_SoundBankHandle, 0x5000, "frontend/FrontEnd.bnk", 0, 0, 0, nullptr);
+#endif
   ZASSERT(err == SNDLIB_ErrOK);
   if (err != SNDLIB_ErrOK) return false;
   for (int n = 0; n < kFrontEndBankUpdates && si->bankStatus(FE_SoundBankHandle) == ZAudio::SNDLIB_ErrorLoadInProgress;

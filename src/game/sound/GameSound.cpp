@@ -397,7 +397,11 @@ bool GameSound::loadLevelWad(const char* level) {
     } else if (isBank(ext) && m_pSi) {
       SndLibFileMemory* file = SRB_NEW SndLibFileMemory(data + offset, static_cast<int>(fileSize));
       int handle = 0;
+#if defined(QUIMBLES_OLDER)
+      const int err = m_pSi->loadSndBank(&handle, kWadBankChunk, "", 0, 0, file);
+#else
       const int err = m_pSi->loadSndBank(&handle, kWadBankChunk, "", 0, 0, 0, file);
+#endif
       if (err != ZAudio::SNDLIB_ErrOK) {
         GAMESOUND_CHECK(err == ZAudio::SNDLIB_ErrOK, "err == SNDLIB_ErrOK", "Error loading bank from swad\n");
       } else {

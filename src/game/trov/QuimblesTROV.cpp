@@ -243,8 +243,14 @@ void QuimblesTROV::selectCallback(_t_callBackData* data) {
     ZASSERT(sndFileIndex < MAX_SND_FILES, "ERROR: no available TROV sndFile instances!!!\n");
     return;
   }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // This build's streams take no data size: the line plays on from its
+  // sample's start until the player stops it.
+  si->m_AudioStream->playFile(kSpeechFile, s.streamHandle, 0, data->dataOffset, s.m_pSndFiles[sndFileIndex]);
+#else
   si->m_AudioStream->playFile(kSpeechFile, s.streamHandle, 0, data->dataOffset, data->dataSize,
                               s.m_pSndFiles[sndFileIndex]);
+#endif
   s.wasActive = 1;
   if (who == DIALOG) {
     CAIManager::instance()->FadeMusic(0.25, 1000);

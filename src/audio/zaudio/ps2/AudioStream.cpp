@@ -183,8 +183,14 @@ int AudioStream::destroy(int handle) {
 
 // ---- queues ------------------------------------------------------------------
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+int AudioStream::queueFile(const char* fileName, int handle, int startSize, u32 offset, SndLibFile* file) {
+  // The whole file from the offset: its length is learnt when it opens.
+  const u32 dataSize = 0;
+#else
 int AudioStream::queueFile(const char* fileName, int handle, int startSize, u32 offset, u32 dataSize,
                            SndLibFile* file) {
+#endif
   if (handle == -1) return 0;
   Stream* s = findStream(handle);
   if (!s) return 0;

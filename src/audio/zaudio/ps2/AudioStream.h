@@ -50,8 +50,12 @@ class AudioStream : public AudioStream_Base {
   // geometry, no IOP memory).
   int create(u32 chunkSize, u32 numChunks, _PlayOptions* po) override;
   int destroy(int handle) override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  int queueFile(const char* fileName, int handle, int startSize, u32 offset, SndLibFile* file) override;
+#else
   int queueFile(const char* fileName, int handle, int startSize, u32 offset, u32 dataSize,
                 SndLibFile* file) override;
+#endif
   int queueMemory(uint8_t* source, int handle, int startSize, int dataSize) override;
   int purgeAll(int handle) override;
   int pause(int handle) override;
