@@ -106,7 +106,10 @@ int raise(HandlerChain* table, int size, int source) {
     for (int i = 0; i < n; ++i) copy[i] = table[source].entries[i];
   }
   ++t_interruptDepth;
-  for (int i = 0; i < n; ++i) copy[i].fn(source);
+  for (int i = 0; i < n; ++i) {
+    eekernel::handOffJitter();
+    copy[i].fn(source);
+  }
   --t_interruptDepth;
   return n;
 }

@@ -76,6 +76,12 @@ void eeThreadSetSingleStep(int thread, bool on);
 bool eeThreadStep(int thread);
 // True when the thread is blocked in SleepThread/WaitSema with nothing to do.
 bool eeThreadIsWaiting(int thread);
+// True when a more urgent priority's one-processor rule holds the thread:
+// that priority's threads share the processor (they rotate) and one of them
+// is ready, so the thread goes no further than its next kernel call until
+// they all block or the rule ends (a movie's end). A wait for such a thread
+// on a thread of that priority would never see it move.
+bool eeThreadHeldByTurn(int thread);
 
 // Bounds every blocking wait of the kernel (SleepThread, WaitSema, the
 // caller's wait in eeThreadStep, DeleteThread's wait for a terminated
@@ -84,6 +90,14 @@ bool eeThreadIsWaiting(int thread);
 // returns EE_WAIT_RELEASED (eeThreadStep: false), so a test that deadlocks
 // fails instead of hanging.
 void eeKernelSetWaitLimit(int milliseconds);
+
+// Hand-off jitter, for hunting races: with `permille` above 0, each of the
+// kernel's hand-off points (a thread's turn, a wake-up, a semaphore's give
+// and take, a rotation, an interrupt's delivery) yields the host processor
+// or sleeps up to 200 us at random, about `permille` times in a thousand.
+// 0 (the default) turns it off. The program reads its starting value from
+// the environment variable QUIMBLES_KERNEL_JITTER.
+void eeKernelSetJitter(int permille);
 
 // ---- semaphores ----------------------------------------------------------
 struct SemaParam {

@@ -7,4 +7,7 @@ namespace eekernel {
 void resetThreadsAndSemaphores();
 void resetInterruptsAndTimers();
 
+// One hand-off point of the jitter (eeKernelSetJitter); one load when off.
+void handOffJitter();
+
 }  // namespace eekernel

@@ -41,11 +41,19 @@
 // Virtual time: a rotation costs 1/180 s (three threads' turn, one field),
 // advanced on the rotating thread before it gives the processor away, so
 // the interrupt handlers of the blanks it passes run on that thread.
+//
+// Hand-off jitter (eeKernelSetJitter, or QUIMBLES_KERNEL_JITTER in the
+// environment) puts random host yields and short sleeps at the points where
+// one thread hands work or the processor to another, to widen the windows
+// of races while hunting them; off, each point costs one load.
 #include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 
@@ -159,6 +167,28 @@ thread_local int t_threadId = kMainThread;
 thread_local bool t_singleStep = false;  // copied from the record when the thread starts
 
 struct ThreadExit {};
+
+// ---- hand-off jitter (off unless asked for) ----------------------------------
+
+int jitterFromEnvironment() {
+  const char* value = std::getenv("QUIMBLES_KERNEL_JITTER");
+  if (!value) return 0;
+  const long permille = std::strtol(value, nullptr, 10);
+  return permille > 0 ? static_cast<int>(permille > 1000 ? 1000 : permille) : 0;
+}
+std::atomic<int> g_jitter{jitterFromEnvironment()};
+std::atomic<uint32_t> g_jitterSeed{0x9E3779B9u};
+thread_local uint32_t t_jitterState = 0;
+
+uint32_t jitterRandom() {
+  if (t_jitterState == 0) t_jitterState = g_jitterSeed.fetch_add(0x6D2B79F5u) | 1u;
+  uint32_t x = t_jitterState;  // xorshift32
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  t_jitterState = x;
+  return x;
+}
 
 using Lock = std::unique_lock<std::mutex>;
 
@@ -277,6 +307,7 @@ void awaitTurn(Lock& lock, ThreadRecord& t) {
     // to sleep, so that a hand-over costs no wake-up of a sleeping thread.
     const uint64_t seen = g_changed.changes();
     lock.unlock();
+    eekernel::handOffJitter();
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kTurnSpinMicroseconds);
     for (int spin = 1; g_changed.changes() == seen; ++spin) {
       __builtin_ia32_pause();
@@ -293,6 +324,7 @@ void awaitTurn(Lock& lock, ThreadRecord& t) {
 
 // The calling thread's turn at a kernel call (see awaitTurn).
 void checkpoint() {
+  eekernel::handOffJitter();
   if (g_groups.load(std::memory_order_relaxed) == 0 || eeKernelInInterrupt()) return;
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
@@ -334,6 +366,7 @@ void* trampoline(void* param) {
       entry = t.entry;
       arg = t.arg;
     }
+    eekernel::handOffJitter();
     entry(arg);
   } catch (const ThreadExit&) {
   }
@@ -499,6 +532,7 @@ int WakeupThread(int id) {
 }
 
 int iWakeupThread(int id) {
+  eekernel::handOffJitter();
   Lock lock(g_lock);
   ThreadRecord* t = thread(id);
   if (!t || id == t_threadId) return EE_UNKNOWN_ID;
@@ -529,7 +563,9 @@ int RotateThreadReadyQueue(int priority) {
   }
   // The rotation's time passes on this thread while it still holds the
   // processor: the handlers of the blanks on the way run here.
+  eekernel::handOffJitter();
   host::clockAdvance(advance);
+  eekernel::handOffJitter();
   Lock lock(g_lock);
   ThreadRecord* self = thread(t_threadId);
   if (self && self->priority == priority && ready(*self)) {
@@ -568,6 +604,21 @@ bool eeThreadIsWaiting(int id) {
   if (!t || t->state != ThreadState::Started) return false;
   if (t->singleStep) return t->park != Park::None && !t->go && !canProceed(*t);
   return t->waiting;
+}
+
+bool eeThreadHeldByTurn(int id) {
+  if (g_groups.load(std::memory_order_relaxed) == 0) return false;
+  Lock lock(g_lock);
+  const ThreadRecord* t = thread(id);
+  if (!t || t->state != ThreadState::Started || t->singleStep) return false;
+  for (int p = 0; p < t->priority && p < kPriorities; ++p) {
+    if (!g_groupOn[p]) continue;
+    int threads = 0;
+    for (const ThreadRecord& o : g_threads)
+      if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) ++threads;
+    if (threads >= 2 && holder(p)) return true;  // fewer than two: the rule is over
+  }
+  return false;
 }
 
 void eeKernelSetWaitLimit(int milliseconds) {
@@ -617,6 +668,7 @@ int WaitSema(int id) {
       __builtin_ia32_pause();
     }
   }
+  eekernel::handOffJitter();
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
   SemaRecord* s = sema(id);
@@ -655,6 +707,7 @@ int SignalSema(int id) {
   do {
     if (count >= s->maxCount) return EE_SEMA_OVERFLOW;
   } while (!s->count.compare_exchange_weak(count, count + 1));
+  eekernel::handOffJitter();
   g_changed.notify_all_unlocked(g_lock);
   return id;
 }
@@ -666,8 +719,22 @@ int iSignalSema(int id) {
   do {
     if (count >= s->maxCount) return EE_SEMA_OVERFLOW;
   } while (!s->count.compare_exchange_weak(count, count + 1));
+  eekernel::handOffJitter();
   g_changed.notify_all_unlocked(g_lock);
   return id;
+}
+
+void eeKernelSetJitter(int permille) { g_jitter.store(permille > 0 ? (permille > 1000 ? 1000 : permille) : 0); }
+
+void eekernel::handOffJitter() {
+  const int permille = g_jitter.load(std::memory_order_relaxed);
+  if (permille == 0) return;
+  const uint32_t r = jitterRandom();
+  if (static_cast<int>(r % 1000) >= permille) return;
+  if ((r >> 10) & 1)
+    sched_yield();
+  else
+    usleep((r >> 11) % 200 + 1);
 }
 
 namespace eekernel {

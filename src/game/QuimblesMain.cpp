@@ -29,7 +29,9 @@
 namespace {
 
 // Lets the file system's operations finish at each vertical blank of a
-// headless run.
+// headless run. A movie's blanks run on the movie's threads, which hold the
+// processor the disc thread would need: an operation in flight when a movie
+// starts is let finish at the first blank after it.
 class SettleFiles : public host::ClockListener {
  public:
   void clockVBlank(uint64_t, uint64_t) override {

@@ -76,7 +76,8 @@ class Rotation : public testing::Test {
   }
 };
 
-TEST_F(Rotation, ThreadsOfOnePriorityTakeTurnsInQueueOrderAndEachRotationCostsAThirdOfAField) {
+// Three threads of priority 1 rotating four, three and three times.
+void expectTurnsInQueueOrder() {
   static char a[] = "a", b[] = "b";
   ASSERT_EQ(ChangeThreadPriority(0, 1), 1);
   const int ta = start(rotating, a, 1);
@@ -92,6 +93,17 @@ TEST_F(Rotation, ThreadsOfOnePriorityTakeTurnsInQueueOrderAndEachRotationCostsAT
   // Ten rotations: ten 180ths of a second, three of them a field.
   EXPECT_EQ(host::clockNow(), 10 * host::kClockNsPerSecond / 180);
   EXPECT_EQ(host::clockVBlankCount(), 3u);
+}
+
+TEST_F(Rotation, ThreadsOfOnePriorityTakeTurnsInQueueOrderAndEachRotationCostsAThirdOfAField) {
+  expectTurnsInQueueOrder();
+}
+
+// Random yields and sleeps at every hand-off point change nothing of it.
+TEST_F(Rotation, TheTurnsKeepTheirOrderWithJitterAtEveryHandOff) {
+  eeKernelSetJitter(1000);
+  expectTurnsInQueueOrder();
+  eeKernelSetJitter(0);
 }
 
 TEST_F(Rotation, ALessUrgentThreadWaitsWhileAThreadOfTheRotatingPriorityIsReady) {
@@ -116,6 +128,45 @@ TEST_F(Rotation, ALessUrgentThreadWaitsWhileAThreadOfTheRotatingPriorityIsReady)
   g_stop = true;
   TerminateThread(low);
   DeleteThread(low);
+}
+
+void sleeping(void*) {
+  for (;;) SleepThread();
+}
+
+// Whether the rule holds a thread: only a more urgent priority's, only while
+// two or more of its threads are started and one is ready, and whatever the
+// held thread itself is doing (running, woken, asleep).
+TEST_F(Rotation, AThreadIsHeldOnlyWhileAMoreUrgentRotatingPriorityHasAReadyThread) {
+  const int low = start(lowPriority, nullptr, 63);
+  const int asleep = start(sleeping, nullptr, 63);
+  const int sharing = start(sleeping, nullptr, 1);
+  EXPECT_FALSE(eeThreadHeldByTurn(low)) << "no rotation yet";
+  const int partner = start(partnerRotating, nullptr, 1);
+  RotateThreadReadyQueue(1);
+  EXPECT_TRUE(eeThreadHeldByTurn(low));
+  EXPECT_TRUE(eeThreadHeldByTurn(asleep)) << "woken, it would go no further";
+  WakeupThread(asleep);
+  EXPECT_TRUE(eeThreadHeldByTurn(asleep));
+  EXPECT_FALSE(eeThreadHeldByTurn(sharing)) << "its own priority takes turns";
+  EXPECT_FALSE(eeThreadHeldByTurn(partner));
+  EXPECT_FALSE(eeThreadHeldByTurn(GetThreadId()));
+  EXPECT_FALSE(eeThreadHeldByTurn(40)) << "no such thread";
+  // The partner and the sleeper of priority 1 go: the main thread alone is
+  // left and the rule is over.
+  g_partnerStop = true;
+  TerminateThread(partner);
+  DeleteThread(partner);
+  EXPECT_TRUE(eeThreadHeldByTurn(low)) << "the main thread and a sleeper: still two";
+  TerminateThread(sharing);
+  DeleteThread(sharing);
+  EXPECT_FALSE(eeThreadHeldByTurn(low));
+  EXPECT_FALSE(eeThreadHeldByTurn(asleep));
+  g_stop = true;
+  for (int id : {low, asleep}) {
+    TerminateThread(id);
+    DeleteThread(id);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "QuimblesTROV.h"
 #include "SndInterface_Base.h"
 #include "ZCore.h"
+#include "eekernel.h"
 
 namespace QuimblesGameSound {
 
@@ -18,8 +19,14 @@ using ZAudio::SNDLIB_ErrOK;
 void waitForFileOperations() {
   AsyncFileSystem& afs = AsyncFileSystem::instance();
   for (int op = 1; op <= AsyncFileSystem::NUM_FILE_OPS; ++op)
-    for (int i = 0; i < kFileOperationPolls && afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++i)
+    for (int i = 0; i < kFileOperationPolls && afs.getStatus(op) == AsyncFileSystem::FILEOP_STATUS_BUSY; ++i) {
+      // While a movie's threads share the processor the disc thread does
+      // not run, so nothing of it can end here: its operations wait for
+      // the movie's end (a vertical blank of the movie runs this on a movie
+      // thread, which would otherwise sit out every poll, blank after blank).
+      if (eeThreadHeldByTurn(afs.getWorkerThreadId())) return;
       std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 bool startUp() {

@@ -17,7 +17,8 @@
 // mainloop, and the session's teardown frees the level's sound with the AI
 // (CAIManager::FreeAI).
 //
-// Main thread only.
+// Main thread only, but for waitForFileOperations, which the program's
+// vertical blanks also call on the thread that runs them.
 #pragma once
 
 namespace QuimblesGameSound {
@@ -33,7 +34,9 @@ constexpr int kFileOperationPolls = 20000;
 // system is busy. The bank loader counts the updates that find its read
 // still busy and gives the load up after a bounded number; on the host a
 // tight loop of updates outruns the disc thread, so startUp lets the disc
-// finish between updates.
+// finish between updates. It returns at once while a more urgent priority's
+// shared processor holds the disc thread (during a movie), since no
+// operation can end then.
 void waitForFileOperations();
 
 // The start-up above. False when GameSound::init failed (no interface; the
