@@ -27,6 +27,7 @@
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesHUDActionPlate.h"
+#include "QuimblesHUDSpeechButton.h"
 #include "QuimblesHudSpeechText.h"
 #include "SRBGameMode.h"
 #include "SRBMemory.h"
@@ -387,7 +388,8 @@ TEST_F(TalkDemo, Male01ActOneMakesTheCallsOfItsTable) {
 }
 
 // The speech box as the talk shows it, drawn: the first line typed out with
-// the play sign, the last with the stop sign.
+// the play sign, the last with the stop sign, each sign spinning at the
+// bottom middle of the screen over the box's lower edge.
 class TalkPictures : public TalkDemo {
  protected:
   bool rasterise() const override { return true; }
@@ -413,8 +415,12 @@ TEST_F(TalkPictures, TheBoxWithThePlaySignAndWithTheStopSign) {
     push();
     waitForText();
   }
-  // The plate flips over to its other face.
+  // The plate flips over to its other face; the sign turns on until it
+  // shows at least half its width (at most half a turn).
   for (int i = 0; i < 40; ++i) frame();
+  const QuimblesHUDSpeechButton& spinning = box()->get_SpeechButton();
+  for (int i = 0; i < 135 && std::fabs(spinning.get_Rotation().getForwardVec().z) < 0.5f; ++i) frame();
+  EXPECT_GE(std::fabs(spinning.get_Rotation().getForwardVec().z), 0.5f);
   ASSERT_EQ(sign(), 1);
   EXPECT_EQ(boxText(), "OFF YOU GO THEN.");
   EXPECT_TRUE(lastFrameIs("talk_box_stop_sign"));
