@@ -18,7 +18,6 @@
 #include "RWUtils.h"
 #include "SceneEntityAIInterface.h"
 #endif
-
 namespace {
 
 CollisionSphere* sphereAt(const ZVec3& position, float radius) {
