@@ -6,6 +6,7 @@
 #include "HostTrace.h"
 #include "InlineScriptManager.h"
 #include "Level.h"
+#include "SRBGameMode.h"
 #include "SRBMemory.h"
 #include "SceneEntity.h"
 #include "SceneEntityAIInterface.h"
@@ -140,6 +141,27 @@ void runTalk(const TalkTable& table, SceneEntityAIInterface* self, SceneEntity* 
     }
 }
 
+void endTalkCutShort(SceneEntity* talker, const SceneEntity* gone) {
+  SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
+  StoryCamera* story = cameras ? cameras->getStoryCamera() : nullptr;
+  if (story && gone && story->getSubject() == gone) story->setSubject(nullptr);
+  HUDManager* hud = HUDManager::existingInstance();
+  if (HUDSpeechSystem* box = hud ? hud->get_HUDSpeech() : nullptr) {
+    box->HideButton();
+    box->Show(false);
+  }
+  if (cameras) {
+    if (story && talker) story->moveToTarget(talker, kHandBackTurnSeconds);
+    cameras->ResetDefaultCamera(kHandBackResetMode);
+    cameras->useDefaultCamera(true, kHandBackTransitionSeconds);
+  }
+  SceneEntityMessageHandler* handler = talker ? talker->getMessageHandler() : nullptr;
+  if (handler)
+    handler->onEndTalk();
+  else
+    SRBGameMode::setToNormal();
+}
+
 }  // namespace talk
 
 namespace {
@@ -183,6 +205,7 @@ const ScriptRow kLevel1Scripts[] = {
 
 void InstallInlineScripts(unsigned int level) {
   if (level != 1) return;
+  InlineScriptManager::setTalkCutShortHandler(&talk::endTalkCutShort);
   for (const ScriptRow& row : kLevel1Scripts) {
     SceneEntity* entity = findByName(row.entity);
     if (!entity) continue;

@@ -73,6 +73,13 @@ constexpr float kHandBackTransitionSeconds = 1.0f;
 void runTalk(const TalkTable& table, SceneEntityAIInterface* self, SceneEntity* talker, uint32_t& stage,
              uint32_t& act, uint8_t& talking);
 
+// A talk whose character went away mid-talk (InlineScriptManager's
+// cut-short handler): the story camera lets go of the entity gone, the box
+// closes with its sign, the cameras are handed back to the talker as the
+// closing step does, and the talker hears the end of the talk (game mode
+// 0). `gone` is only compared, never read.
+void endTalkCutShort(SceneEntity* talker, const SceneEntity* gone);
+
 extern const TalkTable kZibLevel1, kGostelmereLevel1, kNuboLevel1, kFemale1Level1, kMarnopLevel1, kMale1Level1,
     kMale2Level1, kMuscleLevel1, kWimbrusLevel1, kVorp1Level1, kSelvra1Level1;
 

@@ -4,6 +4,7 @@
 #include "SRBMemory.h"
 
 InlineScriptManager* InlineScriptManager::m_pInstance = nullptr;
+InlineScriptManager::TalkCutShortHandler InlineScriptManager::m_pTalkCutShort = nullptr;
 
 InlineScriptManager* InlineScriptManager::instance() {
   if (!m_pInstance) m_pInstance = SRB_NEW InlineScriptManager();
@@ -31,6 +32,11 @@ void InlineScriptManager::deleteAllScripts() {
 }
 
 void InlineScriptManager::forgetEntity(const SceneEntity* entity) {
-  for (ZSListIterator<InlineScript*> it(m_ScriptList); !it.isDone(); it.next())
-    if (InlineScript* script = it.currentItem()) script->forgetEntity(entity);
+  for (ZSListIterator<InlineScript*> it(m_ScriptList); !it.isDone(); it.next()) {
+    InlineScript* script = it.currentItem();
+    if (!script) continue;
+    const bool wasTalking = script->isTalking();
+    script->forgetEntity(entity);
+    if (wasTalking && !script->isTalking() && m_pTalkCutShort) m_pTalkCutShort(script->getTalker(), entity);
+  }
 }

@@ -28,11 +28,21 @@ class InlineScriptManager {
   // Removes every script from the head and deletes it.
   void deleteAllScripts();
   // Every script forgets the entity (SceneEntity's destructor calls this).
+  // A script whose talk ends because its character is the entity going
+  // away is reported to the cut-short handler, with its talker, so that the
+  // game closes the speech box and hands the cameras back.
   void forgetEntity(const SceneEntity* entity);
+
+  // The game's answer to a talk cut short: (talker, the entity going away).
+  // Called from inside that entity's destructor: it may compare the pointer
+  // but must never read through it. Null: nothing is reported.
+  typedef void (*TalkCutShortHandler)(SceneEntity* talker, const SceneEntity* gone);
+  static void setTalkCutShortHandler(TalkCutShortHandler handler) { m_pTalkCutShort = handler; }
 
   const ZSList<InlineScript*>& getScriptList() const { return m_ScriptList; }
 
  private:
   static InlineScriptManager* m_pInstance;
+  static TalkCutShortHandler m_pTalkCutShort;
   ZSList<InlineScript*> m_ScriptList;
 };

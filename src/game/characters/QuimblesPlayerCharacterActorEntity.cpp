@@ -15,9 +15,9 @@
 #include "FiniteStateDictionary.h"
 #include "InlineScript.h"
 #include "InlineScriptManager.h"
+#include "RWUtils.h"
 #include "SceneEntityAIInterface.h"
 #endif
-
 namespace {
 
 CollisionSphere* sphereAt(const ZVec3& position, float radius) {
@@ -73,6 +73,12 @@ bool QuimblesPlayerCharacterActorEntity::initialize() {
   setProperties(getProperties() | PROPERTY_PHYSICAL);
   setHasAlpha(true);
 #if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build flips the render flag of every atomic once more. The
+  // character's set-up left it off (its own render switches it on for its
+  // draw only), so it is on from here: the world's pass draws the player,
+  // his clump being in scene 0's world, and his own render's switch turns
+  // it off round its RpClumpRender, which then draws nothing.
+  if (m_pClump) RpClumpForAllAtomics(m_pClump, ChangeVisibility, nullptr);
   // The dictionary keeps the machine, so a later level or a restart gets
   // it in the state it was left in.
   FiniteStateDictionary* dictionary = FiniteStateDictionary::instance();

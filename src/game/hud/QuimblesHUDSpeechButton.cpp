@@ -29,7 +29,8 @@ QuimblesHUDSpeechButton::QuimblesHUDSpeechButton()
       m_Path(nullptr),
       m_pModel(nullptr),
       m_pBaseModels{nullptr, nullptr},
-      m_Position3d(-21.5f, 2.5f, -198.0f),
+      // On the parallel camera's axis (see the header).
+      m_Position3d(21.5f, 2.5f, -198.0f),
       m_Rotation(ZMatrix4::Identity) {
   m_Activity = 0.0f;
   m_pBaseModels[TYPE_STOP] = loadSign(kStopSignFile);

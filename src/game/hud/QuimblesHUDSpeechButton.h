@@ -8,7 +8,12 @@
 // follows it with Show(true), which puts the sign into scene 2's world. A
 // shown sign turns by 4/3 of a degree about y on every Step (a full turn in
 // 270 steps, whatever the frame time) at m_Position3d, whose z follows the
-// debug value "Button Z". The sign is drawn with the HUD world; Render and
+// debug value "Button Z". It stands at (21.5, 2.5, -198): on the axis of
+// the parallel camera (at x 21.5, looking down -z with a view 44 wide), 15.5
+// under its centre, so the sign shows at the bottom middle of the screen,
+// over the speech box's lower edge. (At x -21.5, where the scene's camera
+// stood before the parallel camera moved it, the sign would be 43 off that
+// axis, wholly outside the view.) The sign is drawn with the HUD world; Render and
 // Reset do nothing. A 2D outline of the sign (square or triangle) is kept
 // with the type and not drawn.
 //

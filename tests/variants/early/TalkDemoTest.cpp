@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FiniteStateDictionary.h"
+#include "FiniteStateMachine.h"
 #include "HUDManager.h"
 #include "HUDSpeechSystem.h"
 #include "HostTrace.h"
@@ -27,6 +28,7 @@
 #include "Level.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesHUDActionPlate.h"
+#include "QuimblesHUDSpeechButton.h"
 #include "QuimblesHudSpeechText.h"
 #include "SRBGameMode.h"
 #include "SRBMemory.h"
@@ -320,9 +322,6 @@ TEST_F(TalkDemo, NoTalkStartsFarAwayOrWhileAnotherRuns) {
   EXPECT_EQ(find("zib1")->getProperties() & kTalkBit, 0u);
 }
 
-// The camera and speech-box calls of male01's act 1, one line per call (a
-// sign shown on several frames while its push is awaited counts once),
-// against the shots of the table: speaker, turn, offset and move per line.
 // male01 removed from the game after a talk, its script living on in the
 // manager: the next USE walks the scripts again (without the entity's
 // destructor telling them, it reads the freed male01 through its script)
@@ -342,6 +341,50 @@ TEST_F(TalkDemo, ACharacterRemovedFromTheGameIsNotReachedThroughItsScript) {
   EXPECT_EQ(orphan->getTalkAct(), 2u);
 }
 
+// male01 removed from the game in the middle of its talk, while the story
+// camera is turned on it (line 2's shot): the talk ends, the story camera
+// lets go of male01 and turns back to torvo, the box closes with its sign,
+// the default camera comes back after its one-second transition and the
+// player's machine hears the end of the talk. The next talk, with zib1,
+// runs as ever. (Were the camera left aimed at male01, it would read the
+// freed entity on its next update.)
+TEST_F(TalkDemo, ACharacterRemovedMidTalkGivesTheCamerasBackToTorvo) {
+  SceneEntity* male01 = standBesideTorvo("male01");
+  use();
+  InlineScript* orphan = script("male01");
+  ASSERT_TRUE(orphan->isTalking());
+  waitForText();
+  push();
+  waitForText();
+  ASSERT_EQ(orphan->getTalkStage(), 3u);
+  ASSERT_TRUE(box()->get_SpeechButton().is_Active());
+  ASSERT_STREQ(torvo->getFSM()->getCurrentState()->getName().getAsChar(), "state1");
+  SorbelCameraManager* cameras = SorbelCameraManager::instance();
+  StoryCamera* story = cameras->getStoryCamera();
+  ASSERT_EQ(cameras->getCurrentCameraRole(), story);
+  ASSERT_EQ(story->getSubject(), male01);
+
+  ASSERT_TRUE(male01->removeFromGame());
+  EXPECT_FALSE(orphan->isTalking());
+  EXPECT_EQ(orphan->getTalkStage(), 1u);
+  EXPECT_EQ(story->getSubject(), torvo);
+  EXPECT_FALSE(box()->get_SpeechButton().is_Active());
+  EXPECT_EQ(SRBGameMode::m_Mode, SRBGameMode::eNormal);
+  EXPECT_TRUE(cameras->isInTransition());
+  EXPECT_EQ(cameras->getCurrentCameraRole(), cameras->getpDefaultCamera());
+  EXPECT_STREQ(torvo->getFSM()->getCurrentState()->getName().getAsChar(), "state2");
+
+  for (int i = 0; i < 90; ++i) frame();
+  EXPECT_FALSE(cameras->isInTransition());
+  EXPECT_EQ(cameras->getCurrentCameraRole(), cameras->getpDefaultCamera());
+  EXPECT_FALSE(box()->is_OnScreen());
+  const std::vector<std::string> child = talk("zib1");
+  EXPECT_EQ(child, (std::vector<std::string>{"HELLO LITTLE ZIB", "GURGLE"}));
+}
+
+// The camera and speech-box calls of male01's act 1, one line per call (a
+// sign shown on several frames while its push is awaited counts once),
+// against the shots of the table: speaker, turn, offset and move per line.
 TEST_F(TalkDemo, Male01ActOneMakesTheCallsOfItsTable) {
   standBesideTorvo("male01");
   host::traceClear();
@@ -387,7 +430,8 @@ TEST_F(TalkDemo, Male01ActOneMakesTheCallsOfItsTable) {
 }
 
 // The speech box as the talk shows it, drawn: the first line typed out with
-// the play sign, the last with the stop sign.
+// the play sign, the last with the stop sign, each sign spinning at the
+// bottom middle of the screen over the box's lower edge.
 class TalkPictures : public TalkDemo {
  protected:
   bool rasterise() const override { return true; }
@@ -413,8 +457,12 @@ TEST_F(TalkPictures, TheBoxWithThePlaySignAndWithTheStopSign) {
     push();
     waitForText();
   }
-  // The plate flips over to its other face.
+  // The plate flips over to its other face; the sign turns on until it
+  // shows at least half its width (at most half a turn).
   for (int i = 0; i < 40; ++i) frame();
+  const QuimblesHUDSpeechButton& spinning = box()->get_SpeechButton();
+  for (int i = 0; i < 135 && std::fabs(spinning.get_Rotation().getForwardVec().z) < 0.5f; ++i) frame();
+  EXPECT_GE(std::fabs(spinning.get_Rotation().getForwardVec().z), 0.5f);
   ASSERT_EQ(sign(), 1);
   EXPECT_EQ(boxText(), "OFF YOU GO THEN.");
   EXPECT_TRUE(lastFrameIs("talk_box_stop_sign"));

@@ -15,6 +15,7 @@
 #include "RWScene.h"
 #include "RWWrapper.h"
 #include "eepad.h"
+#include "rwcamera.h"
 #include "rwframe.h"
 #include "rwworld.h"
 #include "FreshPad.h"
@@ -127,11 +128,43 @@ TEST_F(SpeechButton, TurnsOnceIn270StepsAtButtonZ) {
   // The model's frame stands at the position, z from "Button Z".
   EXPECT_EQ(button().get_Position3d().z, -150.0f);
   RwMatrix* m = RwFrameGetMatrix(RpClumpGetFrame(button().get_Model()));
-  EXPECT_EQ(RwMatrixGetPos(m)->x, -21.5f);
+  EXPECT_EQ(RwMatrixGetPos(m)->x, 21.5f);
   EXPECT_EQ(RwMatrixGetPos(m)->y, 2.5f);
   EXPECT_EQ(RwMatrixGetPos(m)->z, -150.0f);
   EXPECT_NEAR(RwMatrixGetRight(m)->x, r.getSideVec().x, 1e-6f);
   button_test_z = z;
+}
+
+RpAtomic* firstAtomic(RpAtomic* atomic, void* data) {
+  *static_cast<RpAtomic**>(data) = atomic;
+  return nullptr;
+}
+
+// Both signs, shown and stepped, lie wholly inside the view of the parallel
+// camera, which stands at (21.5, 18, 200) looking down -z: the sign is on
+// its axis, not 43 to the side of it.
+TEST_F(SpeechButton, TheShownSignLiesInsideTheParallelCamerasView) {
+  RwCamera* camera = RWWrapper::instance()->getRWScene(2)->getCamera();
+  ASSERT_NE(camera, nullptr);
+  const RwMatrix* eye = RwFrameGetLTM(RwCameraGetFrame(camera));
+  EXPECT_EQ(eye->pos.x, 21.5f);
+  EXPECT_EQ(eye->pos.y, 18.0f);
+  EXPECT_EQ(eye->pos.z, 200.0f);
+  EXPECT_EQ(eye->at.z, -1.0f);
+  for (bool last : {false, true}) {
+    if (last)
+      box->ShowStopButton();
+    else
+      box->ShowScrollButton();
+    for (int i = 0; i < 3; ++i) button().Step();
+    RpAtomic* atomic = nullptr;
+    RpClumpForAllAtomics(button().get_Model(), firstAtomic, &atomic);
+    ASSERT_NE(atomic, nullptr);
+    const RwSphere* sphere = RpAtomicGetWorldBoundingSphere(atomic);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_NEAR(sphere->center.x, 21.5f, 3.0f) << last;
+    EXPECT_EQ(RwCameraFrustumTestSphere(camera, sphere), rwSPHEREINSIDE) << last;
+  }
 }
 
 }  // namespace
