@@ -1,5 +1,9 @@
 // The octree's queries: the nearest hit whatever the order of the leaves,
 // ties, the shared query state, and the sphere gathering's list.
+#include <algorithm>
+#include <memory>
+#include <random>
+
 #include "CollisionTestSupport.h"
 
 namespace {
@@ -154,6 +158,142 @@ TEST(CollisionOctreeQueries, SphereGatheringAddsEachPolygonOnce) {
   ZSList<PlanarCollisionPrimitive*> none;
   ASSERT_TRUE(octree.getAllSphereColliders(none, away));
   EXPECT_TRUE(none.isEmpty());
+}
+
+// The gathering walk in its plain form: each node's children in order,
+// every box and polygon tested through the sphere itself, a polygon looked
+// for in the whole list before it is put at the head.
+void plainGathering(const CollisionOctNode& node, ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) {
+  if (node.getNumChildOctNodes() > 0) {
+    for (unsigned int i = 0; i < node.getNumChildOctNodes(); ++i) {
+      const CollisionOctNode& child = *node.getChildOctNode(i);
+      if (child.getBoundingBox().isIntersecting(sphere)) plainGathering(child, list, sphere);
+    }
+    return;
+  }
+  for (unsigned int i = 0; i < node.getNumPlanarCollisionPrimitives(); ++i) {
+    PlanarCollisionPrimitive* polygon = node.getPlanarCollisionPrimitive(i);
+    if (!sphere.IsIntersecting(*polygon, false)) continue;
+    ZSListIterator<PlanarCollisionPrimitive*> it(list);
+    if (it.findItem(polygon, true)) continue;
+    polygon->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
+    list.insertItem(polygon);
+  }
+}
+
+// A bumpy 12 x 12 grid of cells 10 wide: quads and triangle pairs in turn,
+// in a tree of 4 x 4 inner nodes over 3 x 3 cell leaves whose boxes overlap
+// by one cell, so that most polygons sit in two or four leaves.
+CollisionOctree* bumpyOctree(std::mt19937& random) {
+  constexpr int kCells = 12;
+  std::uniform_real_distribution<float> height(-4.0f, 4.0f);
+  CollisionOctree* octree = new CollisionOctree();
+  octree->setVertexCount((kCells + 1) * (kCells + 1));
+  for (int i = 0; i <= kCells; ++i)
+    for (int j = 0; j <= kCells; ++j) octree->addVertex(new ZVec3(i * 10.0f, height(random), j * 10.0f));
+  octree->allocatePlanarArray(2 * kCells * kCells);
+  auto at = [](int i, int j) { return static_cast<uint32_t>(i * (kCells + 1) + j); };
+  std::vector<std::vector<PlanarCollisionPrimitive*>> ofCell(kCells * kCells);
+  for (int i = 0; i < kCells; ++i) {
+    for (int j = 0; j < kCells; ++j) {
+      std::vector<PlanarCollisionPrimitive*>& cell = ofCell[i * kCells + j];
+      if ((i + j) % 2 == 0) {
+        IndexedCollisionQuad* quad = new IndexedCollisionQuad();
+        quad->setVertexArray(octree->getVertexArray());
+        quad->setVertices(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+        cell.push_back(quad);
+      } else {
+        for (int half = 0; half < 2; ++half) {
+          IndexedCollisionTriangle* triangle = new IndexedCollisionTriangle();
+          triangle->setVertexArray(octree->getVertexArray());
+          if (half == 0) triangle->setVertices(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+          else triangle->setVertices(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+          cell.push_back(triangle);
+        }
+      }
+      for (PlanarCollisionPrimitive* p : cell) octree->addPlanarCollisionPrimitive(p);
+    }
+  }
+  CollisionOctNode* root = new CollisionOctNode();
+  root->getBoundingBox().setSides(10.0f, -10.0f, 0.0f, 120.0f, 0.0f, 120.0f);
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      // Inner nodes in an order that is not the grid's.
+      const int ni = (a * 3 + 1) % 4, nj = (b * 3 + 2) % 4;
+      CollisionOctNode* inner = new CollisionOctNode();
+      inner->getBoundingBox().setSides(10.0f, -10.0f, ni * 30.0f, ni * 30.0f + 30.0f, nj * 30.0f, nj * 30.0f + 30.0f);
+      for (int li = 0; li < 2; ++li) {
+        for (int lj = 0; lj < 2; ++lj) {
+          const int i0 = ni * 3 + li * 2 - 1, j0 = nj * 3 + lj * 2 - 1;
+          CollisionOctNode* leaf = new CollisionOctNode();
+          leaf->getBoundingBox().setSides(10.0f, -10.0f, i0 * 10.0f, i0 * 10.0f + 30.0f, j0 * 10.0f,
+                                          j0 * 10.0f + 30.0f);
+          for (int i = i0; i < i0 + 3; ++i)
+            for (int j = j0; j < j0 + 3; ++j)
+              if (i >= 0 && j >= 0 && i < kCells && j < kCells)
+                for (PlanarCollisionPrimitive* p : ofCell[i * kCells + j]) leaf->addPlanarCollisionPrimitive(p);
+          inner->addChildOctNode(leaf);
+        }
+      }
+      root->addChildOctNode(inner);
+    }
+  }
+  octree->setOctNode(root);
+  return octree;
+}
+
+std::vector<PlanarCollisionPrimitive*> itemsOf(ZSList<PlanarCollisionPrimitive*>& list) {
+  std::vector<PlanarCollisionPrimitive*> items;
+  ZSListIterator<PlanarCollisionPrimitive*> it(list);
+  for (it.first(); !it.isDone(); it.next()) items.push_back(it.currentItem());
+  return items;
+}
+
+// The octree's gathering lists the same polygons in the same order as the
+// plain walk, with the same priorities, for spheres all over a bumpy floor:
+// small and large, free and linked to a parent position, moving or still,
+// into an empty list and into one that holds polygons already.
+TEST(CollisionOctreeQueries, SphereGatheringKeepsThePlainWalksOrder) {
+  std::mt19937 random(20261219);
+  std::unique_ptr<CollisionOctree> octree(bumpyOctree(random));
+  CollisionOctree::PlanarArray& all = *octree->getPlanarArray();
+  std::uniform_real_distribution<float> across(-15.0f, 135.0f), up(-12.0f, 12.0f), size(0.5f, 40.0f),
+      step(-6.0f, 6.0f);
+  std::uniform_int_distribution<int> pick(0, all.size() - 1), priority(0, 10);
+  int found = 0, largest = 0;
+  for (int n = 0; n < 2000; ++n) {
+    ZVec3 parent(across(random) * 0.1f, up(random) * 0.1f, across(random) * 0.1f);
+    CollisionSphere sphere;
+    sphere.setRadius(size(random));
+    sphere.setPosition(ZVec3(across(random), up(random), across(random)));
+    if (n % 3 == 0) sphere.setTravel(ZVec3(step(random), step(random), step(random)));
+    if (n % 4 == 1) sphere.setpParentPosition(&parent);
+    // Priorities as a move leaves them; both walks start from the same.
+    std::vector<int> priorities(all.size());
+    for (int& p : priorities) p = priority(random);
+    ZSList<PlanarCollisionPrimitive*> plain, gathered;
+    if (n % 5 == 0) {
+      for (int k = 0; k < 3; ++k) {
+        PlanarCollisionPrimitive* listed = all[pick(random)];
+        plain.insertItem(listed);
+        gathered.insertItem(listed);
+      }
+    }
+    for (int i = 0; i < all.size(); ++i) all[i]->setCollisionPriority(priorities[i]);
+    plainGathering(*octree->getOctNode(), plain, sphere);
+    std::vector<int> plainPriorities;
+    for (int i = 0; i < all.size(); ++i) plainPriorities.push_back(all[i]->getCollisionPriority());
+    for (int i = 0; i < all.size(); ++i) all[i]->setCollisionPriority(priorities[i]);
+    ASSERT_TRUE(octree->getAllSphereColliders(gathered, sphere));
+    ASSERT_EQ(itemsOf(gathered), itemsOf(plain)) << "sphere " << n;
+    for (int i = 0; i < all.size(); ++i) ASSERT_EQ(all[i]->getCollisionPriority(), plainPriorities[i]) << n << ", " << i;
+    found += plain.getNumItems();
+    largest = std::max(largest, plain.getNumItems());
+    sphere.setpParentPosition(nullptr);
+  }
+  // The spheres met polygons, many at a time.
+  EXPECT_GT(found, 5000);
+  EXPECT_GT(largest, 30);
 }
 
 TEST(CollisionOctreeQueries, UnloadEmptiesAndTheNameStays) {

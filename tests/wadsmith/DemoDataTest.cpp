@@ -143,8 +143,9 @@ TEST(DemoData, TheOldestBuildsEntityCollisionFilesHaveNoPropertiesNorTrigger) {
 }
 
 // The older builds' level files are the demo's with the entity-collision
-// bit (0x400) added to the crates' properties, and nothing else changed:
-// the lines that differ, each with the value worked by hand.
+// bit (0x400) added to the crates' properties and crate01's box, and
+// nothing else changed: the lines that differ, each with the value worked
+// by hand.
 TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
   struct Change {
     std::string from, to;
@@ -185,6 +186,18 @@ TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
         EXPECT_EQ(older[at + 10], "          NAME \"RCamera1\"");
         EXPECT_EQ(older[at + 20], "        }");
         older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + 21));
+      }
+      if (std::string(f.file).find(".lvl") != std::string::npos) {
+        // crate01 carries its model's box (x and z -50 to 50, y 0 to 100) as
+        // its volume, on the line after its properties: the older builds
+        // give a first-pass object no volume from the package.
+        size_t at = 0;
+        while (at < older.size() && older[at] != "          NAME \"crate01\"") ++at;
+        ASSERT_LT(at + 4, older.size());
+        EXPECT_EQ(older[at + 3], "          PROPERTIES 5160");
+        EXPECT_EQ(older[at + 4], "          COLLISIONDATA { CAABBOX { MIN -50 0 -50 MAX 50 100 50 } }");
+        EXPECT_EQ(older[at + 5], "        }");
+        older.erase(older.begin() + static_cast<long>(at + 4));
       }
       if (std::string(variant) == "early" && std::string(f.file).find(".lvl") != std::string::npos) {
         // The oldest build's first pass also places the eleven talking

@@ -17,6 +17,14 @@ namespace demoolder {
 // trigger sphere.
 collwriter::Entity withoutPropertiesAndTrigger(collwriter::Entity entity);
 
+// `levelText` with crate01's bounding volume, its model's box (the root box
+// of the demo's crate collision file), written into its OBJECT record as an
+// inline COLLISIONDATA block on the line after its PROPERTIES. The older
+// builds give a first-pass object no volume from the package, so the level
+// file carries it, in the text form their box record reads (MIN, MAX).
+// A text without that record is returned unchanged.
+std::string withCrate01Volume(const std::string& levelText);
+
 // The early build's overlay files, as paths below the variants' folder
 // (data/variants) and their bytes.
 std::vector<std::pair<std::string, collwriter::Bytes>> earlyCollisionFiles();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "DemoLevelFiles.h"
+#include "DemoOlderCollisionFiles.h"
 #include "DemoOlderEditorAssets.h"
 #include "DemoOlderTalkAssets.h"
 
@@ -104,7 +105,7 @@ std::vector<std::pair<std::string, std::string>> levelFiles() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const char* variant : {"early", "old"}) {
     const std::string folder = std::string(variant) + "/levels/dreskflr/dreskflr";
-    std::string first = withPushableBits(demolevel::kLevelFile);
+    std::string first = withCrate01Volume(withPushableBits(demolevel::kLevelFile));
     // The oldest build's talking characters stand in the hall.
     if (std::string(variant) == "early") first = withTalkCharacters(first);
     files.push_back({folder + ".lvl", first});

@@ -1,8 +1,9 @@
 // The older builds' forms of the demo level's level files: the same files,
 // with the entity-collision bit (0x400) in the properties of the objects
-// the player pushes against (the crates). Those builds test only entities
-// with that bit for entity-to-entity collision; the reference build gives
-// the bit another meaning, so its files stay without it.
+// the player pushes against (the crates), and crate01's box in the first
+// pass's file (withCrate01Volume). Those builds test only entities with
+// that bit for entity-to-entity collision; the reference build gives the
+// bit another meaning, so its files stay without it.
 #pragma once
 #include <string>
 #include <utility>

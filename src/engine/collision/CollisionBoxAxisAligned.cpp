@@ -147,8 +147,11 @@ bool CollisionBoxAxisAligned::isValid() const {
 float CollisionBoxAxisAligned::getMaxSize() const { return m_BoundingVector.length(); }
 
 bool CollisionBoxAxisAligned::isIntersecting(const CollisionSphere& sphere) const {
-  const ZVec3 d = sphere.getGlobalPosition() - getGlobalPosition();
-  const float radius = sphere.getRadius();
+  return isIntersecting(sphere.getGlobalPosition(), sphere.getRadius());
+}
+
+bool CollisionBoxAxisAligned::isIntersecting(const ZVec3& centre, float radius) const {
+  const ZVec3 d = centre - getGlobalPosition();
   if constexpr (ZBuildVariant::kEarly) {
     // The squared distance from the centre to the nearest point of the box.
     if (m_bEmptyBox) return false;

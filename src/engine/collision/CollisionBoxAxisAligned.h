@@ -70,6 +70,9 @@ class CollisionBoxAxisAligned : public HierarchicalCollisionPrimitive {
   // the squared distance from the sphere's centre to the box (touching
   // counts) and answers false for an empty box.
   bool isIntersecting(const CollisionSphere& sphere) const;
+  // The same test for a sphere of world centre `centre` and radius `radius`
+  // (the sphere form passes its global position and radius).
+  bool isIntersecting(const ZVec3& centre, float radius) const;
 #if defined(QUIMBLES_VARIANT_EARLY)
   // Marks the box empty (nil); its sides stay as they are.
   void emptyBox() { m_bEmptyBox = true; }

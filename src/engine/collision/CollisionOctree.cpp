@@ -49,23 +49,36 @@ void visitFirstHit(const CollisionOctNode& node, Hit hit) {
   }
 }
 
-void visitSphere(const CollisionOctNode& node, ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) {
+// One sphere gathering: the caller's list and sphere, with the sphere's
+// world centre and radius taken once (the node box test reads no other
+// state of the sphere).
+struct SphereQuery {
+  ZSList<PlanarCollisionPrimitive*>& list;
+  CollisionSphere& sphere;
+  ZVec3 centre;
+  float radius;
+};
+
+// Visits the child nodes in array order, entering each whose box the sphere
+// meets, and tests a leaf's polygons in order; the first visit of a touched
+// polygon puts it at the list's head.
+void visitSphere(const CollisionOctNode& node, SphereQuery& query) {
   const unsigned int children = node.getNumChildOctNodes();
   if (children > 0) {
     for (unsigned int i = 0; i < children; ++i) {
       const CollisionOctNode& child = *node.getChildOctNode(i);
-      if (child.getBoundingBox().isIntersecting(sphere)) visitSphere(child, list, sphere);
+      if (child.getBoundingBox().isIntersecting(query.centre, query.radius)) visitSphere(child, query);
     }
     return;
   }
   const unsigned int polygons = node.getNumPlanarCollisionPrimitives();
   for (unsigned int i = 0; i < polygons; ++i) {
     PlanarCollisionPrimitive* polygon = node.getPlanarCollisionPrimitive(i);
-    if (!sphere.IsIntersecting(*polygon, false)) continue;
-    ZSListIterator<PlanarCollisionPrimitive*> it(list);
+    if (!query.sphere.IsIntersecting(*polygon, false)) continue;
+    ZSListIterator<PlanarCollisionPrimitive*> it(query.list);
     if (it.findItem(polygon, true)) continue;
     polygon->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
-    list.insertItem(polygon);
+    query.list.insertItem(polygon);
   }
 }
 
@@ -115,14 +128,6 @@ void CollisionOctNode::addPlanarCollisionPrimitives(PlanarCollisionPrimitive* co
   for (int i = 0; i < count; ++i) slots[i] = primitives[i];
 }
 
-unsigned int CollisionOctNode::getNumChildOctNodes() const {
-  return m_pChildOctNodeArray ? static_cast<unsigned int>(m_pChildOctNodeArray->size()) : 0;
-}
-
-unsigned int CollisionOctNode::getNumPlanarCollisionPrimitives() const {
-  return m_pPrimitiveArray ? static_cast<unsigned int>(m_pPrimitiveArray->size()) : 0;
-}
-
 #if defined(QUIMBLES_VARIANT_LATE2)
 void CollisionOctNode::render() {
   // The arrays' own access asserts each index within them.
@@ -136,16 +141,6 @@ void CollisionOctree::render() {
   if (m_pRootNode) m_pRootNode->render();
 }
 #endif
-
-CollisionOctNode* CollisionOctNode::getChildOctNode(unsigned int index) const {
-  ZASSERT(index < getNumChildOctNodes());
-  return (*m_pChildOctNodeArray)[static_cast<int>(index)];
-}
-
-PlanarCollisionPrimitive* CollisionOctNode::getPlanarCollisionPrimitive(unsigned int index) const {
-  ZASSERT(index < getNumPlanarCollisionPrimitives());
-  return (*m_pPrimitiveArray)[static_cast<int>(index)];
-}
 
 // ---- CollisionOctree -----------------------------------------------------------------------------
 
@@ -197,7 +192,8 @@ PlanarCollisionPrimitive* CollisionOctree::getFirstLineSegmentIntersection(ZVec3
 
 bool CollisionOctree::getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const {
   if (!m_pRootNode) return false;
-  visitSphere(*m_pRootNode, list, sphere);
+  SphereQuery query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius()};
+  visitSphere(*m_pRootNode, query);
   return true;
 }
 

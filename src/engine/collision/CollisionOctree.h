@@ -58,11 +58,21 @@ class CollisionOctNode {
   // (at least 8), a full one grows to hold them all.
   void addPlanarCollisionPrimitives(PlanarCollisionPrimitive* const* primitives, int count);
   // 0 when the array was never made.
-  unsigned int getNumChildOctNodes() const;
-  unsigned int getNumPlanarCollisionPrimitives() const;
+  unsigned int getNumChildOctNodes() const {
+    return m_pChildOctNodeArray ? static_cast<unsigned int>(m_pChildOctNodeArray->size()) : 0;
+  }
+  unsigned int getNumPlanarCollisionPrimitives() const {
+    return m_pPrimitiveArray ? static_cast<unsigned int>(m_pPrimitiveArray->size()) : 0;
+  }
   // Index below the count (asserted).
-  CollisionOctNode* getChildOctNode(unsigned int index) const;
-  PlanarCollisionPrimitive* getPlanarCollisionPrimitive(unsigned int index) const;
+  CollisionOctNode* getChildOctNode(unsigned int index) const {
+    ZASSERT(index < getNumChildOctNodes());
+    return (*m_pChildOctNodeArray)[static_cast<int>(index)];
+  }
+  PlanarCollisionPrimitive* getPlanarCollisionPrimitive(unsigned int index) const {
+    ZASSERT(index < getNumPlanarCollisionPrimitives());
+    return (*m_pPrimitiveArray)[static_cast<int>(index)];
+  }
   CollisionBoxAxisAligned& getBoundingBox() { return m_Box; }
   const CollisionBoxAxisAligned& getBoundingBox() const { return m_Box; }
 #if defined(QUIMBLES_VARIANT_LATE2)

@@ -90,8 +90,7 @@ bool HierarchicalCollisionPrimitive::nearIdentity(const ZMatrix4& rotation, floa
   return rotation.getForwardVec().z >= limit && rotation.getUpVec().y >= limit;
 }
 
-ZVec3 HierarchicalCollisionPrimitive::getGlobalPosition() const {
-  if (!m_pParentPosition) return m_Position;
+ZVec3 HierarchicalCollisionPrimitive::getLinkedPosition() const {
   ZVec3 result = m_Position;
   if (m_pParentRotation && !nearIdentity(*m_pParentRotation, 0.99f)) {
     ZVec3 turned;

@@ -66,7 +66,7 @@ class HierarchicalCollisionPrimitive : public CollisionPrimitive {
   // (skipped when it is close to identity: forward z and up y at least
   // 0.99), scaled per world axis by the parent scale, plus the parent
   // position. Without a parent position, the local position.
-  ZVec3 getGlobalPosition() const;
+  ZVec3 getGlobalPosition() const { return m_pParentPosition ? getLinkedPosition() : m_Position; }
 
   // Takes ownership of the child and inserts it at the head; true.
   bool addHierarchicalCollisionPrimitive(HierarchicalCollisionPrimitive* child);
@@ -96,6 +96,10 @@ class HierarchicalCollisionPrimitive : public CollisionPrimitive {
   // one held; null only frees it.
   void adoptVertexArray(ZArray<ZVec3*>* vertices);
   ZArray<ZVec3*>* getAdoptedVertexArray() const { return m_pAdoptedVertices; }
+
+ private:
+  // getGlobalPosition of a volume with a parent position.
+  ZVec3 getLinkedPosition() const;
 
  protected:
   // The parent rotation is close enough to identity to be skipped.

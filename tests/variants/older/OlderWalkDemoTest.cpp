@@ -13,7 +13,8 @@
 //   old build, the head of torvo's volume (radius 58.5, 35 ahead of him:
 //   93.5), in the oldest build the upper of its body spheres (his volume is
 //   one sphere of radius 90 round his position; 0.7 x 90 = 63 round it).
-//   crate01, its model's box (x -250 to -150, y 0 to 100): in the old build
+//   crate01, its model's box (x -250 to -150, y 0 to 100, given by the
+//   build's level file): in the old build
 //   the torso's spheres (radius 63) meet its west face; the oldest build
 //   tests entities with one sphere of the volume's size (90), which meets it
 //   too, as he stands below the box's top (next paragraph).
@@ -135,14 +136,20 @@ TEST_F(OlderWalkDemo, TorvoStopsAtTheNorthWall) {
 TEST_F(OlderWalkDemo, TorvoStopsAgainstCrate01) {
   SceneEntity* crate = find("crate01");
   ASSERT_NE(crate, nullptr);
-  // The older builds' entity collision bit on the crate, and the box of its
-  // model (100 wide and deep, 100 high) as its bounding volume: the
-  // reference level file's crate has neither.
-  crate->setProperties(crate->getProperties() | SceneEntity::PROPERTY_ENTITY_COLLISION);
-  ASSERT_EQ(crate->getBoundingVolume(), nullptr);
-  CollisionBoxAxisAligned* box = new CollisionBoxAxisAligned();
-  box->setSides(100.0f, 0.0f, -50.0f, 50.0f, -50.0f, 50.0f);
-  crate->setBoundingVolume(box, false);
+  // The older builds' level file gives the crate the entity collision bit
+  // and the box of its model (100 wide and deep, 100 high) as its bounding
+  // volume, about the crate's position.
+  EXPECT_NE(crate->getProperties() & SceneEntity::PROPERTY_ENTITY_COLLISION, 0u);
+  const CollisionBoxAxisAligned* box = dynamic_cast<const CollisionBoxAxisAligned*>(crate->getBoundingVolume());
+  ASSERT_NE(box, nullptr);
+  // Its centre, 50 above the crate's position, and its half extents.
+  const ZVec3 centre = box->getPosition(), half = box->getBoundingVector();
+  EXPECT_FLOAT_EQ(centre.x, 0.0f);
+  EXPECT_FLOAT_EQ(centre.y, 50.0f);
+  EXPECT_FLOAT_EQ(centre.z, 0.0f);
+  EXPECT_FLOAT_EQ(half.x, 50.0f);
+  EXPECT_FLOAT_EQ(half.y, 50.0f);
+  EXPECT_FLOAT_EQ(half.z, 50.0f);
   // West of the crate on its line, a camera south-west of them looking at
   // the crate's west face; the stick walks him east, along the view's
   // flattened direction.

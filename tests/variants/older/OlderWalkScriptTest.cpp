@@ -18,10 +18,10 @@
 //   upper body sphere (0.7 x 90 = 63 round him), z = 1000 - 63 - t / 11
 //   (934.879). He slides east along it by dx a frame: t = sqrt(23.333^2 -
 //   dx^2).
-//   crate01 stands at (-200, 0, -300); the level file of the run gives it
+//   crate01 stands at (-200, 0, -300); the build's level file gives it
 //   its model's box (x -250 to -150, y 0 to 100) as its volume, as the
-//   level harness walk does by hand (the demo's level file gives crate01
-//   none). The old build meets its west face with the torso's spheres
+//   level harness walk does by hand (the reference level file gives
+//   crate01 none). The old build meets its west face with the torso's spheres
 //   (radius 63), the oldest build with one sphere of the volume's size, 90:
 //   x = -250 - 63 - t / 11 (-315.121 head on) and -250 - 90 - t / 11
 //   (-342.121).
@@ -34,7 +34,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,28 +70,10 @@ std::vector<Move> movesOf(const std::string& log) {
   return moves;
 }
 
-// The build's overlay with crate01 given its model's box.
-bool writeOverlay(const fs::path& overlay) {
-  std::error_code failed;
-  fs::copy(QUIMBLES_VARIANT_DATA, overlay, fs::copy_options::recursive, failed);
-  if (failed) return false;
-  const fs::path level = overlay / "levels/dreskflr/dreskflr.lvl";
-  std::string text = varianttest::readFile(level);
-  const std::string crate =
-      "          NAME \"crate01\"\n          RESOURCE \"crate\"\n          POSITION -200.0 0.0 -300.0\n"
-      "          PROPERTIES 5160\n";
-  const size_t at = text.find(crate);
-  if (at == std::string::npos) return false;
-  text.insert(at + crate.size(), "          COLLISIONDATA { CAABBOX { MIN -50 0 -50 MAX 50 100 50 } }\n");
-  std::ofstream(level, std::ios::binary) << text;
-  return true;
-}
-
 TEST(OlderWalkScript, TorvoRestsAgainstCrate01sWestFace) {
   const fs::path folder = varianttest::freshFolder();
-  ASSERT_TRUE(writeOverlay(folder / "overlay"));
-  const varianttest::DemoRun run = varianttest::runProgram(
-      folder / "walk", std::string(QUIMBLES_VARIANT_TESTS) + "/walk.input", 30, false, folder / "overlay");
+  const varianttest::DemoRun run =
+      varianttest::runProgram(folder / "walk", std::string(QUIMBLES_VARIANT_TESTS) + "/walk.input", 30);
   const std::string tail = run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
   ASSERT_EQ(run.status, 0) << tail;
   const std::vector<Move> moves = movesOf(run.log);
