@@ -5,8 +5,8 @@
 // re-aims them relative to the current camera.
 //
 // A slot is free while its Handle is 0: a positional sound starts playing
-// when it takes its slot, and the slot is given back when the library no
-// longer plays its event. Every index a table supplies is checked against
+// when it takes its slot and keeps it until the sounds are stopped
+// (StopAllSounds, at the level's end). Every index a table supplies is checked against
 // its table (reported, nothing played). Without the game's sound interface
 // nothing is played and no slot is taken. Main thread only.
 #include <cmath>
@@ -169,11 +169,6 @@ void CAIManager::MonitorSounds() {
   const float fraction = m_soundFade.m_currentPercent;
   for (SOUND_OBJECT& s : m_PlayingSounds) {
     if (s.Handle == 0) continue;
-    if (!si->isPlaying(s.Handle)) {
-      s.Handle = 0;
-      --m_debugNumSoundSlotsUsed;
-      continue;
-    }
     int v = 0, a = 0;
     CalcSoundAzimuth(listener, facing, s, v, a);
     si->setVolume(s.Handle, static_cast<ZAudio::u8>(static_cast<int>(
