@@ -25,7 +25,9 @@
 
 namespace {
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 constexpr float kTwoPi = 6.2831853f;
+#endif
 
 // Library updates a bank load may take before the loader gives it up (the
 // bank then keeps handle 0 and its sounds do not play).
