@@ -257,7 +257,9 @@ void run(const uint8_t* data, size_t size, std::string* end) {
 // demo's kind of rows.
 std::vector<uint8_t> probe(bool functions) {
   // The record layouts of the build under test.
-  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
+  const aiwriter::Layout layout = ZBuildVariant::kOld     ? aiwriter::Layout::kOld
+                                  : ZBuildVariant::kEarly ? aiwriter::Layout::kEarly
+                                                          : aiwriter::Layout::kReference;
   aiwriter::Database db(layout);
   for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt")

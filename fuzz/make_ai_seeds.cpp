@@ -99,6 +99,29 @@ int main(int argc, char** argv) {
   bool ok = save(out, "demo.ai", aiwriter::demoDreskflr());
   // The demo's tables in the old build's layout, for its fuzz build.
   ok &= save(out, "demo-older.ai", aiwriter::demoDreskflrOlder());
+  // The oldest build's: the demo's tables, and every one of its function
+  // codes (and one past them) with the parameters 0, +-1, 32767 and -32768
+  // on torvo, in its layout.
+  ok &= save(out, "demo-early.ai", aiwriter::demoDreskflrEarly());
+  {
+    Database db = fixture().convertedTo(aiwriter::Layout::kEarly);
+    db.table("TRIGGER.txt").row({{"Animation_Frame", -1}, {"Check_All", 1}});
+    db.table("OBJGEN.txt").row({}).row({{"Placement_Entity", 2}, {"Sound_ID", 1}});
+    db.table("SNDDES.txt").row({}).row({{"Music_ID", 1}, {"Ambient_ID", 1}, {"Sound_ID", 1}, {"Volume", 90}});
+    db.table("SNDLIST.txt").row({}).row({{"Bank", 1}, {"Sound", 0}});
+    db.table("ANIMDES.txt").row({}).row({{"Animation", 1}, {"Play_Rate", 50}, {"Blending_Frames", 2}});
+    db.table("AnimList.txt").row({}).row({{"Animation_ID", "trv_walk"}});
+    int action = 1;
+    for (int code = 0; code <= 24; ++code)
+      for (int parameter : {0, 1, -1, 32767, -32768}) {
+        db.table("ACTIONS.txt").row({{"Function_To_Execute", code}, {"Function_Parameter", parameter},
+                                     {"Animation_Description", code % 3}, {"Object_Generator", code == 24 ? 1 : 0}});
+        db.table("STATES.txt").row({{"entity", 1 + code % 2}, {"Current_State", code % 3}, {"Exit_State", code % 3},
+                                    {"Trigger_Description", 1}, {"Action_Description", action++},
+                                    {"SFX", code % 3 - 1}});
+      }
+    ok &= save(out, "functions-early.ai", db);
+  }
 
   // Every event code once, for torvo and nubo, any-mode and all-mode.
   {

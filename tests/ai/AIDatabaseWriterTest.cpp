@@ -108,6 +108,41 @@ TEST(AIDatabaseWriter, TheOlderLayoutAndTheConversionToIt) {
   EXPECT_EQ(bytes, expected);
 }
 
+// The oldest build's layout differs in two tables: actions without the name
+// and the last three numbers, sound descriptions of one sound and volume.
+TEST(AIDatabaseWriter, TheOldestLayoutAndTheConversionToIt) {
+  const aiwriter::Layout early = aiwriter::Layout::kEarly;
+  ASSERT_EQ(aiwriter::aiSchemas(early).size(), 25u);
+  for (size_t i = 0; i < 25; ++i) {
+    const aiwriter::Schema& s = aiwriter::aiSchemas(early)[i];
+    const int expected = s.tag == "ACTIONS.txt" ? 22 : s.tag == "SNDDES.txt" ? 10 : aiwriter::aiSchemas()[i].recordSize;
+    EXPECT_EQ(s.tag, aiwriter::aiSchemas()[i].tag);
+    EXPECT_EQ(s.recordSize, expected) << s.tag;
+  }
+  EXPECT_EQ(aiwriter::aiSchema("ACTIONS.txt", early)->find("Name"), nullptr);
+  EXPECT_EQ(aiwriter::aiSchema("ACTIONS.txt", early)->find("Particle_ID"), nullptr);
+  EXPECT_EQ(aiwriter::aiSchema("SNDDES.txt", early)->find("Volume")->offset, 8);
+
+  aiwriter::Database db;
+  db.table("ACTIONS.txt")
+      .row({{"Name", "a"}, {"Function_To_Execute", 21}, {"Cut_Scene_Index", 3}, {"Particle_ID", 9}});
+  aiwriter::Database converted = db.convertedTo(early);
+  converted.table("SNDDES.txt").row({{"Entity", 2}, {"Sound_ID", 4}, {"Volume", 127}});
+  const std::vector<uint8_t> bytes = bytesOf(converted);
+  // By hand: "ACTIONS.txt" (11 characters) after "AI_" leaves its count
+  // even; the action's code at 10 and cut scene at 20; then "SNDDES.txt"
+  // (10 characters) at 38 puts its count at 48.
+  std::vector<uint8_t> expected = {'A', 'I', '_', 'A', 'C', 'T', 'I', 'O', 'N', 'S', '.', 't', 'x', 't', 1, 0};
+  std::vector<uint8_t> action(22, 0);
+  action[10] = 21;
+  action[20] = 3;
+  expected.insert(expected.end(), action.begin(), action.end());
+  const std::string des = "SNDDES.txt";
+  expected.insert(expected.end(), des.begin(), des.end());
+  expected.insert(expected.end(), {1, 0, 2, 0, 0, 0, 0, 0, 4, 0, 127, 0});
+  EXPECT_EQ(bytes, expected);
+}
+
 TEST(AIDatabaseWriter, Refusals) {
   struct Case {
     const char* what;

@@ -148,7 +148,9 @@ ProbeCharacter* AITest::addCharacter(const char* name, const ZVec3& at) {
 
 aiwriter::Database AITest::emptyDatabase() {
   // The record layouts of the build under test.
-  const aiwriter::Layout layout = ZBuildVariant::kOld ? aiwriter::Layout::kOld : aiwriter::Layout::kReference;
+  const aiwriter::Layout layout = ZBuildVariant::kOld     ? aiwriter::Layout::kOld
+                                  : ZBuildVariant::kEarly ? aiwriter::Layout::kEarly
+                                                          : aiwriter::Layout::kReference;
   aiwriter::Database db(layout);
   for (const aiwriter::Schema& s : aiwriter::aiSchemas(layout)) db.table(s.tag);
   db.table("Entities.txt").row({});

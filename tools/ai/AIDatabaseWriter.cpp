@@ -29,11 +29,17 @@ Schema make(const char* tag, std::initializer_list<const char*> fields) {
 
 std::vector<Schema> buildSchemas(Layout layout) {
   const bool older = layout == Layout::kOld;
+  const bool early = layout == Layout::kEarly;
   std::vector<Schema> s;
-  s.push_back(make("ACTIONS.txt", {"*Name", "Object_Generator", "Animation_Description", "Camera_Description",
-                                   "Timer_Value", "Script_List", "Function_To_Execute", "Function_Parameter",
-                                   "Attachment_Entity", "Movement_Description", "Dialog_Index", "Cut_Scene_Index",
-                                   "variable_Modification", "Entity_Sound_Stop", "Particle_ID"}));
+  if (early)
+    s.push_back(make("ACTIONS.txt", {"Object_Generator", "Animation_Description", "Camera_Description", "Timer_Value",
+                                     "Script_List", "Function_To_Execute", "Function_Parameter", "Attachment_Entity",
+                                     "Movement_Description", "Dialog_Index", "Cut_Scene_Index"}));
+  else
+    s.push_back(make("ACTIONS.txt", {"*Name", "Object_Generator", "Animation_Description", "Camera_Description",
+                                     "Timer_Value", "Script_List", "Function_To_Execute", "Function_Parameter",
+                                     "Attachment_Entity", "Movement_Description", "Dialog_Index", "Cut_Scene_Index",
+                                     "variable_Modification", "Entity_Sound_Stop", "Particle_ID"}));
   s.push_back(make("OBJGEN.txt", {"Origin_Entity", "Placement_Entity", "Rel_X", "Rel_Y", "Rel_Z", "Rel_Roll",
                                   "Rel_Pitch", "Rel_Yaw", "Initial_State", "Sound_ID", "Particle_ID", "Abs_X",
                                   "Abs_Y", "Abs_Z", "Abs_Roll", "Abs_Pitch", "Abs_Yaw"}));
@@ -70,8 +76,11 @@ std::vector<Schema> buildSchemas(Layout layout) {
   else
     s.push_back(make("music.txt", {"*Music", "VAMP_Flag"}));
   s.push_back(make("SNDBNKS.txt", {"*BANK"}));
-  s.push_back(make("SNDDES.txt", {"Entity", "Music_ID", "Ambient_ID", "Sound_ID_Start", "Volume_Start",
-                                  "Sound_ID_End", "Volume_End", "Sound_Type", "Inner_Radius", "Outer_Radius"}));
+  if (early)
+    s.push_back(make("SNDDES.txt", {"Entity", "Music_ID", "Ambient_ID", "Sound_ID", "Volume"}));
+  else
+    s.push_back(make("SNDDES.txt", {"Entity", "Music_ID", "Ambient_ID", "Sound_ID_Start", "Volume_Start",
+                                    "Sound_ID_End", "Volume_End", "Sound_Type", "Inner_Radius", "Outer_Radius"}));
   s.push_back(make("SNDLIST.txt", {"Bank", "Sound"}));
   s.push_back(make("SNDSURF.txt", {"State", "Concrete_ID", "Metal1_ID", "Metal2_ID", "Wood1_ID", "Wood2_ID",
                                    "Water1_ID", "Water2_ID", "Snow_ID", "Oil_ID"}));
@@ -139,7 +148,10 @@ const Field* Schema::find(const std::string& name) const {
 const std::vector<Schema>& aiSchemas(Layout layout) {
   static const std::vector<Schema> reference = buildSchemas(Layout::kReference);
   static const std::vector<Schema> older = buildSchemas(Layout::kOld);
-  return layout == Layout::kOld ? older : reference;
+  static const std::vector<Schema> early = buildSchemas(Layout::kEarly);
+  if (layout == Layout::kOld) return older;
+  if (layout == Layout::kEarly) return early;
+  return reference;
 }
 
 const Schema* aiSchema(const std::string& tag, Layout layout) {

@@ -34,8 +34,11 @@
 //
 // The old build reads three of the tables in another layout: "TRIGGER.txt" without its name (20 bytes), "Entities.txt" without
 // the display name (42 bytes) and "music.txt" without the vamp flag (40
-// bytes). A database is written in one layout, chosen when it is made;
-// convertedTo gives the same rows in another layout.
+// bytes). The oldest build reads two others in its own: "ACTIONS.txt"
+// without the name and the last three numbers (22 bytes) and "SNDDES.txt"
+// with one sound and one volume (Entity, Music_ID, Ambient_ID, Sound_ID,
+// Volume: 10 bytes). A database is written in one layout, chosen when it
+// is made; convertedTo gives the same rows in another layout.
 //
 // Plain C++; shares nothing with the game's reader.
 #pragma once
@@ -64,7 +67,7 @@ struct Schema {
 };
 
 // The record layouts of one build form.
-enum class Layout { kReference, kOld };
+enum class Layout { kReference, kOld, kEarly };
 
 // The 25 tables of the AI database, in the order the game looks them up.
 const std::vector<Schema>& aiSchemas(Layout layout = Layout::kReference);
@@ -153,6 +156,8 @@ class Database {
 Database demoDreskflr();
 // Its form for the old build (its overlay's levels/dreskflr/dreskflr.ai).
 Database demoDreskflrOlder();
+// Its form for the oldest build (its overlay's levels/dreskflr/dreskflr.ai).
+Database demoDreskflrEarly();
 
 // The five tables of the dialogue database, in the order the game looks
 // them up, and a dialogue database with all five present (empty).

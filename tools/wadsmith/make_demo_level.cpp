@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
                         "the old build's AI tables");
     ok &= writeDatabase(variants + "/old", "levels/dreskflr/dreskflr.dlg", aiwriter::demoDreskflrDialogueOlder(),
                         "the old build's dialogue tables");
+    // The AI tables in the oldest build's layout and function codes (its
+    // dialogue tables are the reference ones).
+    ok &= writeDatabase(variants + "/early", "levels/dreskflr/dreskflr.ai", aiwriter::demoDreskflrEarly(),
+                        "the oldest build's AI tables");
   }
   ok &= writeText(root, "tables/mipmaptable.txt", demoassets::kMipmapTable);
   ok &= writeText(root, "tables/textureanimtable.txt", "EndOfFileDoNotDelete\n");

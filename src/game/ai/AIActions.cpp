@@ -60,6 +60,7 @@
 #include "ZMatrix4.h"
 #include "ZString.h"
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 namespace {
 
 // Function codes that read Attachment_Entity themselves: the dispatcher
@@ -84,6 +85,7 @@ bool readsAttachmentEntity(int code) {
 }
 
 }  // namespace
+#endif
 
 // The zones of codes 87 and 88, by number: the demo level's three, then
 // numbers that name no zone of it.
@@ -102,11 +104,13 @@ ZVec3 horizontalTo(const ZVec3& from, const ZVec3& to) {
   return d;
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 // The level's follow camera when it is the default camera; null otherwise.
 StandardCamera* followCamera() {
   SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
   return cameras ? dynamic_cast<StandardCamera*>(cameras->getpDefaultCamera()) : nullptr;
 }
+#endif
 
 // A global variable named by a code's parameter (parameter - 1); null
 // outside the table, so nothing is written.
@@ -537,6 +541,8 @@ void CAIManager::entityCode(int code, OBJECT_BLOCK& o, short parameter, const ST
   }
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's DoAction is in AIActionsEarly.cpp.
 bool CAIManager::DoAction(const STATE_TABLE& row) {
   const int index = row.Action_Description();
   if (index <= 0) return false;
@@ -561,6 +567,7 @@ bool CAIManager::DoAction(const STATE_TABLE& row) {
   ModifyParticle(a.Particle_ID());
   return true;
 }
+#endif
 
 void CAIManager::SetTimer(short frames) {
   if (frames <= 0 || !m_ObjectList) return;
@@ -674,6 +681,8 @@ void CAIManager::chase(OBJECT_BLOCK& o, const STATE_TABLE& row) {
   chaser->start();
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's DoFunction is in AIActionsEarly.cpp.
 void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row) {
   if (code <= 0 || !m_ObjectList) return;
   OBJECT_BLOCK& o = currentObject();
@@ -932,6 +941,7 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
       break;
   }
 }
+#endif
 
 // ---- the other parts of an action: the row checks ----------------------------------------------
 //

@@ -112,8 +112,17 @@ void CAIManager::composeDebugLines() {
   std::snprintf(line, sizeof line, "LAST TRIGGER: %s", trigger.c_str());
 #endif
   print(40, 326, line);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's action records carry no name: the row number stands
+  // for it.
+  if (actionOk(o.LAST_ACT))
+    std::snprintf(line, sizeof line, "LAST ACTION: %d", o.LAST_ACT);
+  else
+    std::snprintf(line, sizeof line, "LAST ACTION: ");
+#else
   const AIName action = actionOk(o.LAST_ACT) ? m_Actions.row(o.LAST_ACT).Name() : AIName();
   std::snprintf(line, sizeof line, "LAST ACTION: %s", action.c_str());
+#endif
   print(40, 310, line);
   std::snprintf(line, sizeof line, "GLOBAL %d: %d", m_DebugMenu_Global + 1, globalAIVariable[m_DebugMenu_Global]);
   print(40, 294, line);

@@ -282,7 +282,11 @@ bool CAIManager::StartSpeech(int speech) {
         moveToSpeechShot(shot, "DLG_SPEECH_DEF.TXT", speech);
       }
     }
+#if defined(QUIMBLES_VARIANT_EARLY)
+    if (s.ANIM() > 0) startAnimationOn(s.ANIM(), speaker);
+#else
     if (s.ANIM() > 0) StartAnimation(s.ANIM(), speaker);
+#endif
   }
   g_AI_DLG_init = true;
   return true;

@@ -145,6 +145,7 @@ void CAIManager::LoadMusic() {
   }
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
   if (!si) return;
@@ -177,6 +178,7 @@ void CAIManager::StartMusic(SOUND_DESCRIPTION_TABLE sd) {
   m_lastPlayingMusicVol = sd.Volume_Start();
   m_musicActive = true;
 }
+#endif
 
 #if defined(QUIMBLES_OLDER)
 void CAIManager::RestartMusic() {
@@ -270,6 +272,8 @@ void CAIManager::LoadAmbSounds() {
   m_soundFade.reset();
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's AddAmbientSound is in AISoundEarly.cpp.
 void CAIManager::AddAmbientSound(SOUND_DESCRIPTION_TABLE sd) {
   if (!Game_SndInterface::instance()) return;
   const int r = sd.Ambient_ID();
@@ -313,6 +317,7 @@ void CAIManager::AddAmbientSound(SOUND_DESCRIPTION_TABLE sd) {
   s.Enable = 1;
   s.Max_Volume = sd.Volume_Start();
 }
+#endif
 
 void CAIManager::StopAllAmbients() {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();

@@ -72,6 +72,9 @@ void CAIManager::GenerateObject(short index) {
   }
   const OBJECT_GENERATION_TABLE row = m_ObjGen.row(index);
   if (row.Origin_Entity() != 0) CreateObject(&row);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  if (row.Sound_ID() != 0) CreateSoundObject(&row);
+#else
   const short sound = row.Sound_ID();
   if (sound != 0) {
     // The sound is made even when no object was.
@@ -80,6 +83,7 @@ void CAIManager::GenerateObject(short index) {
     else
       CreateSoundObject(sound);
   }
+#endif
 }
 
 bool CAIManager::CalcObjectPosition(const OBJECT_GENERATION_TABLE* row, ZVec3& position, ZVec3& direction) {

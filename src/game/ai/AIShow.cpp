@@ -18,6 +18,8 @@
 #include "ZColor.h"
 #include "ZString.h"
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's StartAnimation is in AIShowEarly.cpp.
 namespace {
 
 // An animation name as the character takes it: at most 23 characters. A
@@ -74,6 +76,7 @@ void CAIManager::StartAnimation(short index, SceneEntity* entity) {
     character->setFacialAnimation(name);
   }
 }
+#endif
 
 void CAIManager::SetCamera(short index) {
   if (index <= 0) return;

@@ -25,7 +25,9 @@
 
 namespace {
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 constexpr float kTwoPi = 6.2831853f;
+#endif
 
 // Library updates a bank load may take before the loader gives it up (the
 // bank then keeps handle 0 and its sounds do not play).
@@ -48,11 +50,14 @@ float wrapTurn(float a) {
 }
 #endif
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 SorbelCamera* currentCamera() {
   SorbelCameraManager* cameras = SorbelCameraManager::existingInstance();
   return cameras ? cameras->getpCurrentCamera() : nullptr;
 }
+#endif
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 // A value drawn from start .. end (both included); end 0 means start. A
 // range given backwards draws its start (its width would be a modulo by 0
 // or a negative one).
@@ -60,6 +65,7 @@ int drawRange(int start, int end) {
   if (end == 0 || end < start) return start;
   return start + ZRandInt() % (end - start + 1);
 }
+#endif
 
 }  // namespace
 
@@ -111,6 +117,8 @@ void CAIManager::LoadSoundBanks() {
   si->fillDefaultPlayOptions(&m_MyPO);
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's sound objects are in AISoundEarly.cpp.
 void CAIManager::CreateSoundObject(short index) {
   if (index <= 0) return;
   if (index >= m_SndDesCount) {
@@ -191,6 +199,7 @@ int soundVolume(const SOUND_OBJECT& s, bool& silent) {
   return static_cast<int>(static_cast<float>(s.MaxVolume) * (o2 - d2) / (o2 - i2));
 }
 }  // namespace
+#endif
 
 #if defined(QUIMBLES_OLDER)
 float CAIManager::AngleBetweenVectors(const ZVec3& a, const ZVec3& b) {
@@ -202,7 +211,9 @@ float CAIManager::AngleBetweenVectors(const ZVec3& a, const ZVec3& b) {
   if (c < -1.0f) c = -1.0f;
   return std::acos(c);
 }
+#endif
 
+#if defined(QUIMBLES_VARIANT_OLD)
 void CAIManager::CalcSoundAzimuth(const ZVec3& listener, const ZVec3& direction, const SOUND_OBJECT& s, int& volume,
                                   int& azimuth) const {
   bool silent = false;
@@ -216,7 +227,7 @@ void CAIManager::CalcSoundAzimuth(const ZVec3& listener, const ZVec3& direction,
   if (length > 0.0f) toSound = ZVec3(toSound.x / length, 0.0f, toSound.z / length);
   azimuth = static_cast<int>(359.0f * AngleBetweenVectors(toSound, direction) / kTwoPi);
 }
-#else
+#elif !defined(QUIMBLES_VARIANT_EARLY)
 void CAIManager::CalcSoundAzimuth(const ZVec3& listener, float heading, const SOUND_OBJECT& s, int& volume,
                                   int& azimuth) const {
   bool silent = false;
@@ -231,6 +242,7 @@ void CAIManager::CalcSoundAzimuth(const ZVec3& listener, float heading, const SO
 }
 #endif
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 namespace {
 void releaseSlot(SOUND_OBJECT& s, int& used) {
   s.Enable = 0;
@@ -335,6 +347,7 @@ void CAIManager::StopEntitySounds(short entity) {
     releaseSlot(s, m_debugNumSoundSlotsUsed);
   }
 }
+#endif
 
 void CAIManager::FadeSounds(double fraction, int ms) {
   ZAudio::SndInterface_Base* si = Game_SndInterface::instance();
@@ -342,6 +355,7 @@ void CAIManager::FadeSounds(double fraction, int ms) {
   m_soundFade.start(static_cast<float>(fraction), static_cast<int>(si->getMillisecondTicks()), ms);
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
   if (!m_ObjectList) return;
   SceneEntity* e = currentObject().ENTITY_PTR;
@@ -385,3 +399,4 @@ void CAIManager::PlaySurfaceSound(const STATE_TABLE& row) {
     CreateSoundObject(sound);
   }
 }
+#endif

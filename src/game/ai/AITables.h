@@ -73,6 +73,7 @@ struct STATE_TABLE {
   AI_FIELD(Action_Description, 8)
   AI_FIELD(SFX, 10)
 };
+static_assert(STATE_TABLE::kSize == 12, "the state row's layout");
 
 // "STDES.TXT": one state.
 struct STATE_DESCRIPTION_TABLE {
@@ -112,25 +113,38 @@ struct TRIGGER_TABLE {
 static_assert(TRIGGER_TABLE::kSize == (ZBuildVariant::kOld ? 20 : 60), "the trigger record's layout");
 
 // "ACTIONS.txt": one action; each non-zero field selects one kind of work.
+// The oldest build's record has no name and stops after Cut_Scene_Index
+// (22 bytes); kFieldsAt is where the numbers start.
 struct ACTION_TABLE {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  static constexpr int kSize = 22;
+  static constexpr int kFieldsAt = 0;
+#else
   static constexpr int kSize = 68;
+  static constexpr int kFieldsAt = 40;
+#endif
   const uint8_t* p;
+#if !defined(QUIMBLES_VARIANT_EARLY)
   AI_NAME(Name, 0)
-  AI_FIELD(Object_Generator, 40)
-  AI_FIELD(Animation_Description, 42)
-  AI_FIELD(Camera_Description, 44)
-  AI_FIELD(Timer_Value, 46)
-  AI_FIELD(Script_List, 48)
-  AI_FIELD(Function_To_Execute, 50)
-  AI_FIELD(Function_Parameter, 52)
-  AI_FIELD(Attachment_Entity, 54)
-  AI_FIELD(Movement_Description, 56)
-  AI_FIELD(Dialog_Index, 58)
-  AI_FIELD(Cut_Scene_Index, 60)
+#endif
+  AI_FIELD(Object_Generator, kFieldsAt + 0)
+  AI_FIELD(Animation_Description, kFieldsAt + 2)
+  AI_FIELD(Camera_Description, kFieldsAt + 4)
+  AI_FIELD(Timer_Value, kFieldsAt + 6)
+  AI_FIELD(Script_List, kFieldsAt + 8)
+  AI_FIELD(Function_To_Execute, kFieldsAt + 10)
+  AI_FIELD(Function_Parameter, kFieldsAt + 12)
+  AI_FIELD(Attachment_Entity, kFieldsAt + 14)
+  AI_FIELD(Movement_Description, kFieldsAt + 16)
+  AI_FIELD(Dialog_Index, kFieldsAt + 18)
+  AI_FIELD(Cut_Scene_Index, kFieldsAt + 20)
+#if !defined(QUIMBLES_VARIANT_EARLY)
   AI_FIELD(variable_Modification, 62)
   AI_FIELD(Entity_Sound_Stop, 64)
   AI_FIELD(Particle_ID, 66)
+#endif
 };
+static_assert(ACTION_TABLE::kSize == (ZBuildVariant::kEarly ? 22 : 68), "the action record's layout");
 
 // "Entities.txt": one named level entity that the tables refer to.
 // The old build's record has no display name (42 bytes).
@@ -170,6 +184,7 @@ struct OBJECT_GENERATION_TABLE {
   AI_FIELD(Abs_Pitch, 30)
   AI_FIELD(Abs_Yaw, 32)
 };
+static_assert(OBJECT_GENERATION_TABLE::kSize == 34, "the generation record's layout");
 
 struct ANIMATION_DESCRIPTION_TABLE {
   static constexpr int kSize = 18;
@@ -184,6 +199,7 @@ struct ANIMATION_DESCRIPTION_TABLE {
   AI_FIELD(Facial_Animation, 14)
   AI_FIELD(Lip_Sync_Animation, 16)
 };
+static_assert(ANIMATION_DESCRIPTION_TABLE::kSize == 18, "the animation description's layout");
 
 struct MOVEMENT_TABLE {
   static constexpr int kSize = 30;
@@ -205,12 +221,22 @@ struct MOVEMENT_TABLE {
   AI_FIELD(Alighment_Entity, 28)
 };
 
+// "SNDDES.txt": one sound description. The oldest build's record names
+// one sound and one volume, with no draw range, type or radii (10 bytes).
 struct SOUND_DESCRIPTION_TABLE {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  static constexpr int kSize = 10;
+#else
   static constexpr int kSize = 20;
+#endif
   const uint8_t* p;
   AI_FIELD(Entity, 0)
   AI_FIELD(Music_ID, 2)
   AI_FIELD(Ambient_ID, 4)
+#if defined(QUIMBLES_VARIANT_EARLY)
+  AI_FIELD(Sound_ID, 6)
+  AI_FIELD(Volume, 8)
+#else
   AI_FIELD(Sound_ID_Start, 6)
   AI_FIELD(Volume_Start, 8)
   AI_FIELD(Sound_ID_End, 10)
@@ -218,7 +244,9 @@ struct SOUND_DESCRIPTION_TABLE {
   AI_FIELD(Sound_Type, 14)
   AI_FIELD(Inner_Radius, 16)
   AI_FIELD(Outer_Radius, 18)
+#endif
 };
+static_assert(SOUND_DESCRIPTION_TABLE::kSize == (ZBuildVariant::kEarly ? 10 : 20), "the sound description's layout");
 
 struct SOUND_SURFACE_TABLE {
   static constexpr int kSize = 20;
@@ -241,6 +269,7 @@ struct SOUND_LIST_TABLE {
   AI_FIELD(Bank, 0)
   AI_FIELD(Sound, 2)
 };
+static_assert(SOUND_LIST_TABLE::kSize == 4, "the sound list's layout");
 
 struct AMBIENT_LIST_TABLE {
   static constexpr int kSize = 28;
@@ -364,6 +393,7 @@ struct ANIMATION_LIST_TABLE {
   const uint8_t* p;
   AI_NAME(Animation_ID, 0)
 };
+static_assert(ANIMATION_LIST_TABLE::kSize == 40, "the animation list's layout");
 struct CUT_SCENE_TABLE {
   static constexpr int kSize = 40;
   const uint8_t* p;

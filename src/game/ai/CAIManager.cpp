@@ -506,7 +506,13 @@ void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
     }
     DoAction(row);
     o.LAST_ACT = row.Action_Description();
+#if defined(QUIMBLES_VARIANT_EARLY)
+    // The oldest build plays the row's sound effect, unplaced, at full
+    // volume each time the row fires.
+    if (row.SFX() != 0) PlaySFX(row.SFX(), 127);
+#else
     if (row.SFX() != 0) CreateSoundObject(row.SFX());
+#endif
 
     const short exitState = row.Exit_State();
     if (exitState > 0 && (exitState != o.CUR_STATE || row.Current_State() == o.CUR_STATE)) {
@@ -765,6 +771,8 @@ void CAIManager::UpdateSoundSlider(GameSound::e_sndType t) {
   }
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's forms are in AISoundEarly.cpp.
 namespace {
 // Sound types that pause and resume with the game: all but the one-shots
 // (2, 5) and the speech events (6).
@@ -813,6 +821,7 @@ void CAIManager::StopAllSounds() {
     --m_debugNumSoundSlotsUsed;
   }
 }
+#endif
 
 namespace {
 // Most sound frames FreeSoundMem spends waiting for the music stream's

@@ -82,6 +82,21 @@ struct soundFadeType {
 };
 
 // One positional-sound slot.
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's slot: the sound starts when the slot is taken and
+// fades between fixed radii; Handle 0 is a free slot.
+struct SOUND_OBJECT {
+  int Handle;
+  int Bank;  // bank handle
+  int Sound;
+  ZVec3 Pos;
+  float InnerRadius;
+  float OuterRadius;
+  int MaxVolume;
+  int Reverb;
+  SceneEntity* Entity;
+};
+#else
 struct SOUND_OBJECT {
   char Enable;
   char Status;
@@ -96,6 +111,7 @@ struct SOUND_OBJECT {
   short Volume;
   float Dist;
 };
+#endif
 
 // A vamp piece copied whole into IOP memory (ptr: its IOP address).
 struct IOP_STREAM_OBJECT {
@@ -312,7 +328,11 @@ float get2D_Distance(SceneEntity* a, SceneEntity* b, float* dy = nullptr);
 
 class CAIManager {
  public:
+#if defined(QUIMBLES_VARIANT_EARLY)
+  static constexpr int MAX_SOUNDS = 16;
+#else
   static constexpr int MAX_SOUNDS = 48;
+#endif
   static constexpr int MAX_AMB_SOUNDS = 8;
   static constexpr int MAX_IOP_STREAM_FILES = 3;
   static constexpr int kMusicChunkSize = 16384;
@@ -443,7 +463,16 @@ class CAIManager {
   void RunScript(short index);
   void DoCutScene(short index);
   bool DoSpeechAction(short action, short parameter);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's 23 function codes for the current object
+  // (AIActionsEarly.cpp).
+  void DoFunction(short code, short parameter);
+  // Clears INVENTORY of the first m_EntityCount objects (those made for the
+  // entity rows when the level started).
+  void ClearInventory();
+#else
   void DoFunction(short code, short parameter, const STATE_TABLE& row);
+#endif
   // Function code 7: the entity's path control detached and destroyed, its
   // chaser's target and chaser cleared, the pad's carrier forgotten.
   void stopFollowing(OBJECT_BLOCK& o);
@@ -471,7 +500,15 @@ class CAIManager {
   // ---- animation, camera and particle rows (AIShow.cpp) ----
   // Starts the body and facial animation of an "ANIMDES.txt" row on a
   // character (any other entity: nothing).
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's form (AIShowEarly.cpp): an "ANIMDES.txt" row's body
+  // animation on the current object's entity.
+  void StartAnimation(short description);
+  // The same on a given entity (the speaker of a conversation's line).
+  void startAnimationOn(short description, SceneEntity* entity);
+#else
   void StartAnimation(short index, SceneEntity* entity);
+#endif
   // A story-camera move (type 5) or the current camera's bounds and subject.
   void SetCamera(short index);
   // Applies a "MOVEMENT.txt" row to the current object's entity
@@ -488,15 +525,33 @@ class CAIManager {
   // Starts a speech of the running conversation; false when the row is no
   // speech.
   bool StartSpeech(int speech);
+#if !defined(QUIMBLES_VARIANT_EARLY)
   void StopEntitySounds(short entity);
+#endif
   // Applies a "PARTICLE.txt" row to its particle-system entity.
   void ModifyParticle(short index);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's sound side (AISoundEarly.cpp).
+  // A "SNDLIST.txt" entry played without position at volume 0..255 (as a
+  // byte); 0 or less: nothing.
+  void PlaySFX(int sound, int volume);
+  // The music, ambient loop and positional sound that the generation
+  // record's "SNDDES.txt" row names.
+  void CreateSoundObject(const OBJECT_GENERATION_TABLE* row);
+  // The record's ambient loop into the one ambient slot; nothing while that
+  // slot is enabled.
+  void AddAmbientSound(const OBJECT_GENERATION_TABLE* row);
+  // Starts the sound in the first free of the 16 slots (radii 500 and
+  // 1000); nothing when all are taken.
+  void AddSoundEntity(int bank, int sound, const ZVec3& position, int volume);
+#else
   // Plays a "SNDDES.txt" row (AISound.cpp): its positional sound goes into
   // the first free slot.
   void CreateSoundObject(short index);
   // The description's positional sound into the first free slot ("Ran out
   // of sound slots.." and nothing added when all 48 are in use).
   void AddSoundEntity(SOUND_DESCRIPTION_TABLE sd);
+#endif
   // The slot's volume (0..MaxVolume, falling with the squared distance) and
   // azimuth (0..359 degrees, 0 straight ahead) for a listener at `listener`
   // whose heading is `heading` radians.
@@ -519,7 +574,9 @@ class CAIManager {
   // Plays, for every "SNDSURF.txt" row of the row's state, the column of
   // the material the current object's entity last stood on (concrete
   // without a floor contact).
+#if !defined(QUIMBLES_VARIANT_EARLY)
   void PlaySurfaceSound(const STATE_TABLE& row);
+#endif
   // Fades every positional and ambient sound to fraction over ms.
   void FadeSounds(double fraction, int ms);
   void StopDialog();
@@ -591,13 +648,17 @@ class CAIManager {
   // The music start of a sound description: its "music.txt" row, a vamp
   // row playing one of the loaded vamp pieces once, any other row its file
   // looping; at the description's Volume_Start.
+#if !defined(QUIMBLES_VARIANT_EARLY)
   void StartMusic(SOUND_DESCRIPTION_TABLE sd);
+#endif
   void StopMusic();
   // Fades the music to fraction over ms; ignored while no music plays.
   void FadeMusic(double fraction, int ms);
   // The description's ambient loop into the first free slot (nothing when
   // all MAX_AMB_SOUNDS are in use).
+#if !defined(QUIMBLES_VARIANT_EARLY)
   void AddAmbientSound(SOUND_DESCRIPTION_TABLE sd);
+#endif
   // Stops every sequence; the slots stay, stopped.
   void StopAllAmbients();
   // Fades the music to a percentage (at most 100) over 1000 ms.

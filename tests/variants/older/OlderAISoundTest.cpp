@@ -15,6 +15,7 @@
 
 namespace {
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 // A sound description with inner radius 100 and outer radius 300.
 struct Description {
   uint8_t bytes[SOUND_DESCRIPTION_TABLE::kSize] = {};
@@ -24,9 +25,12 @@ struct Description {
     bytes[19] = 300 >> 8;
   }
 };
+#endif
 
 TEST(OlderSoundAzimuth, VolumeByDistanceAndAzimuthByTheAngleToTheListenersDirection) {
+#if !defined(QUIMBLES_VARIANT_EARLY)
   Description d;
+#endif
   struct Case {
     float x, z;  // the sound, the listener at the origin
     int volume, azimuth;
@@ -46,10 +50,17 @@ TEST(OlderSoundAzimuth, VolumeByDistanceAndAzimuthByTheAngleToTheListenersDirect
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.x << "," << c.z << " dir length " << direction.z);
       SOUND_OBJECT s{};
+#if defined(QUIMBLES_VARIANT_EARLY)
+      // The oldest build's slot holds its radii and measures the distance
+      // from the listener itself.
+      s.InnerRadius = 100;
+      s.OuterRadius = 300;
+#else
       s.sd = SOUND_DESCRIPTION_TABLE{d.bytes};
+      s.Dist = c.x * c.x + c.z * c.z;
+#endif
       s.Pos = ZVec3(c.x, 0, c.z);
       s.MaxVolume = 100;
-      s.Dist = c.x * c.x + c.z * c.z;
       int volume = -1, azimuth = -1;
       ai->CalcSoundAzimuth(ZVec3(0, 0, 0), direction, s, volume, azimuth);
       EXPECT_EQ(volume, c.volume);
