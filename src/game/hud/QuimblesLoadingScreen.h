@@ -40,6 +40,74 @@ struct RwTexture;
 // also over the picture (where the debug menus are built).
 extern bool show_debug_info_over_loading_image;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build's form: text on black only. The loading line in the small
+// font at size 1.0 centred on x 320, y 220, and the ring of reports as a
+// pale red log (newest at y 40, lines 27 apart, alpha falling by 15 a line),
+// always drawn. Each report draws six frames and waits two vertical blanks;
+// Start and Finish only switch the screen on and off. No picture, no bar.
+class QuimblesLoadingScreen {
+ public:
+  static constexpr int kLoadingTextSize = 64;  // 63 characters and the terminator
+  static constexpr int kDebugLines = 15;
+  static constexpr int kTextSize = 128;        // a report line: 127 characters
+  static constexpr int kReportFrames = 6;
+  static constexpr int kReportBlanks = 2;
+
+  // The single screen, made on the first call with "NOW LOADING"; never fails.
+  static QuimblesLoadingScreen* instance();
+  static QuimblesLoadingScreen* existingInstance() { return m_pInstance; }
+  virtual ~QuimblesLoadingScreen() = default;
+  QuimblesLoadingScreen(const QuimblesLoadingScreen&) = delete;
+  QuimblesLoadingScreen& operator=(const QuimblesLoadingScreen&) = delete;
+
+  // Active; nothing else changes and nothing is drawn.
+  void Start() { m_isActive = true; }
+  // Inactive; nothing is drawn.
+  void Finish() { m_isActive = false; }
+  // Copies at most 63 characters; null empties the text.
+  void set_LoadingText(const char* text);
+  // Reports one loading step: into the ring (127 characters at most), echoed
+  // on the console, then six frames and two vertical blanks. Null reports an
+  // empty line.
+  void set_DebugingText(const char* text);
+  // Stores the progress; this form does not draw it.
+  void set_ProgressValue(float value) { m_ProgressValue = value; }
+
+  // One frame (only while active): the black main pass, the 2-D pass with
+  // Render, the show.
+  void Step();
+  // The loading line and the log (only while active).
+  void Render();
+
+  bool get_isActive() const { return m_isActive != 0; }
+  float get_ProgressValue() const { return m_ProgressValue; }
+  const char* get_LoadingText() const { return m_LoadingText; }
+  int get_DebugTextCurrent() const { return m_DebugTextCurrent; }
+  // A ring line (empty outside 0 to 14), and the newest one.
+  const char* get_DebugLine(int index) const;
+  const char* get_DebugingText() const;
+
+  // Test support: deletes the singleton.
+  static void destroyInstanceForTest();
+
+ private:
+  QuimblesLoadingScreen();
+
+  static QuimblesLoadingScreen* m_pInstance;
+
+  char m_LoadingText[kLoadingTextSize];
+  char m_DebugText[kDebugLines][kTextSize];
+  float m_ProgressValue;
+  unsigned char m_isActive;
+  int m_DebugTextCurrent;
+  // The vertical-sync callback in place before the screen's own; this build
+  // installs none, so it stays null.
+  int (*OldVSyncCallback)(int);
+};
+static_assert(sizeof(QuimblesLoadingScreen) == 8 + 64 + 15 * 128 + 4 + 4 + 4 + 4 + 8,
+              "the oldest loading screen's layout");
+#else
 class QuimblesLoadingScreen {
  public:
   static constexpr int kLoadingTextSize = 64;  // 63 characters and the terminator
@@ -138,3 +206,4 @@ class QuimblesLoadingScreen {
   int m_textureID;
   Rt2dPath* m_pProgressBar;
 };
+#endif
