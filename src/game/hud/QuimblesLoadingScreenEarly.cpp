@@ -6,14 +6,9 @@
 #include "QuimblesFontBase.h"
 #include "QuimblesLoadingScreen.h"
 #include "RWWrapper.h"
-#include "SRBMemory.h"
 #include "ZColor.h"
 #include "ZCore.h"
 #include "eekernel.h"
-
-bool show_debug_info_over_loading_image = false;
-
-QuimblesLoadingScreen* QuimblesLoadingScreen::m_pInstance = nullptr;
 
 namespace {
 
@@ -30,46 +25,23 @@ void centred(Quimbles2dFont* font, const char* text, int y, float size, const ZC
   font->PrintText(text, x, y, size, colour, kDepth);
 }
 
-// The RenderWare layer's loading steps (texture dictionaries read and
-// written) are reported here; installed when the program starts, since the
-// layer lies below the HUD and knows no loading screen.
-void reportRenderWareStep(const char* text) { QuimblesLoadingScreen::instance()->set_DebugingText(text); }
-
-[[maybe_unused]] const bool s_stepReporterInstalled = (RWWrapper::setStepReporter(reportRenderWareStep), true);
-
 }  // namespace
-
-QuimblesLoadingScreen* QuimblesLoadingScreen::instance() {
-  if (!m_pInstance) m_pInstance = SRB_NEW QuimblesLoadingScreen();
-  return m_pInstance;
-}
 
 QuimblesLoadingScreen::QuimblesLoadingScreen()
     : m_LoadingText{},
       m_DebugText{},
       m_ProgressValue(0.0f),
-      m_isActive(0),
+      m_isActive(false),
       m_DebugTextCurrent(0),
       OldVSyncCallback(nullptr) {
   set_LoadingText("NOW LOADING");
 }
 
+QuimblesLoadingScreen::~QuimblesLoadingScreen() = default;
+
 void QuimblesLoadingScreen::destroyInstanceForTest() {
   delete m_pInstance;
   m_pInstance = nullptr;
-}
-
-void QuimblesLoadingScreen::set_LoadingText(const char* text) {
-  std::snprintf(m_LoadingText, sizeof m_LoadingText, "%s", text ? text : "");
-}
-
-const char* QuimblesLoadingScreen::get_DebugLine(int index) const {
-  return index >= 0 && index < kDebugLines ? m_DebugText[index] : "";
-}
-
-const char* QuimblesLoadingScreen::get_DebugingText() const {
-  const int newest = m_DebugTextCurrent - 1;
-  return m_DebugText[newest < 0 ? kDebugLines - 1 : newest];
 }
 
 void QuimblesLoadingScreen::set_DebugingText(const char* text) {
