@@ -276,7 +276,11 @@ void QuimblesApplication::endFrontEndStage() {
 // meaning here.
 bool QuimblesApplication::frontEndStage(GameTimer& clock, int) {
   printMemory("INFO: before FE allocced/unused/top memory: %d/%d/%d\n");
+#if defined(QUIMBLES_VARIANT_EARLY)
+  QuimblesLoadingScreen::instance()->Start();
+#else
   QuimblesLoadingScreen::instance()->Start(false);
+#endif
   if constexpr (!ZBuildVariant::kEarly) {
     if (!m_pDebugFE) m_pDebugFE = SRB_NEW QuimblesDebugFrontEnd();
     if (!m_pDebugFE) return false;
@@ -362,7 +366,7 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   }
   printMemory("INFO: before GAME allocced/unused/top memory: %d/%d/%d\n");
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
-#if defined(QUIMBLES_VARIANT_LATE2)
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_EARLY)
   loading->Start();
 #else
   loading->Start(false);
@@ -378,7 +382,9 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   loading->Finish();
   if (m_pBonusHelp) m_pBonusHelp->makeChoice(clock);
   rw->set_ToKeep30fps(true);
+#if !defined(QUIMBLES_VARIANT_EARLY)
   loading->setTexture(-1);
+#endif
   memoryLine("Ingame memory: %d bytes, %d blocks");
   rw->setInGame(true);
   rw->setLevelNumber(static_cast<uint32_t>(level));
@@ -424,7 +430,7 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
       PrintLeaks();
     }
   }
-#if defined(QUIMBLES_VARIANT_LATE2)
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_EARLY)
   loading->Start();
 #else
   loading->Start(false);

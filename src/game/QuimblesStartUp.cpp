@@ -245,7 +245,7 @@ bool QuimblesApplication::initOperatingSystem(EnumTarget) {
   RWWrapper::instance();
   SorbelCameraManager::instance();
   QuimblesLoadingScreen* loading = QuimblesLoadingScreen::instance();
-#if defined(QUIMBLES_VARIANT_LATE2)
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_EARLY)
   loading->Start();
 #else
   loading->Start(true);

@@ -134,6 +134,24 @@ void RWWrapper::beginRenderUpdate(bool clear) {
   }
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+void RWWrapper::beginRenderUpdate() {
+  RwCamera* camera = m_pRWScene[0].getCamera();
+  if (!camera) return;
+  const RwRGBA black = {0, 0, 0, 255};
+  RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+  m_CameraUpdateFlag = RwCameraBeginUpdate(camera) != nullptr;
+}
+
+void RWWrapper::begin2dRenderUpdate() {
+  if (RwCamera* camera = m_pRWScene[1].getCamera()) m_CameraUpdateFlag = RwCameraBeginUpdate(camera) != nullptr;
+}
+
+void RWWrapper::beginParallelRenderUpdate() {
+  if (RwCamera* camera = m_pRWScene[2].getCamera()) m_CameraUpdateFlag = RwCameraBeginUpdate(camera) != nullptr;
+}
+#endif
+
 void RWWrapper::renderEntireWorld() {
   RpWorld* world = m_pRWScene[0].getWorld();
   if (!world) return;

@@ -234,6 +234,16 @@ class RWWrapper {
   void render2d();
   void end2dRenderUpdate();
   void doRender();
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's pass openers, without a clear flag: the main pass
+  // always clears scene 0 to opaque black and sets no clip planes or fog;
+  // the 2-D and parallel passes never clear. Each begins its camera's
+  // update and keeps in m_CameraUpdateFlag whether that succeeded; without
+  // the camera nothing happens and the flag keeps its value.
+  void beginRenderUpdate();
+  void begin2dRenderUpdate();
+  void beginParallelRenderUpdate();
+#endif
 #if defined(QUIMBLES_OLDER)
   // Draws the clump (RpClumpRender), for the older builds' entities.
   void renderClump(RpClump& clump);

@@ -261,8 +261,8 @@ bool LevelHarness::load() {
   // The application starts the loading screen without its text before the
   // session (which picks the level's picture) and ends it after.
   if (m_options.hud) {
-#if defined(QUIMBLES_VARIANT_LATE2)
-    QuimblesLoadingScreen::instance()->Start();  // this build's form keeps the text as it was
+#if defined(QUIMBLES_VARIANT_LATE2) || defined(QUIMBLES_VARIANT_EARLY)
+    QuimblesLoadingScreen::instance()->Start();  // these builds' forms keep the text as it was
 #else
     QuimblesLoadingScreen::instance()->Start(false);
 #endif

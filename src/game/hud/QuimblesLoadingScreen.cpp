@@ -26,9 +26,6 @@
 #include "rwimage.h"
 #include "rwtexture.h"
 
-bool show_debug_info_over_loading_image = false;
-
-QuimblesLoadingScreen* QuimblesLoadingScreen::m_pInstance = nullptr;
 RwTexture* QuimblesLoadingScreen::Texture_t = nullptr;
 float QuimblesLoadingScreen::StoredTime = 0.0f;
 bool QuimblesLoadingScreen::s_played = false;
@@ -77,19 +74,7 @@ void centred(Quimbles2dFont* font, const char* text, float centre, int v, float 
   font->PrintText(text, u, v, size, colour, 0.1f);
 }
 
-// The RenderWare layer's loading steps (texture dictionaries read and
-// written) are reported here; installed when the program starts, since the
-// layer lies below the HUD and knows no loading screen.
-void reportRenderWareStep(const char* text) { QuimblesLoadingScreen::instance()->set_DebugingText(text); }
-
-[[maybe_unused]] const bool s_stepReporterInstalled = (RWWrapper::setStepReporter(reportRenderWareStep), true);
-
 }  // namespace
-
-QuimblesLoadingScreen* QuimblesLoadingScreen::instance() {
-  if (!m_pInstance) m_pInstance = SRB_NEW QuimblesLoadingScreen();
-  return m_pInstance;
-}
 
 QuimblesLoadingScreen::QuimblesLoadingScreen()
     : m_LoadingText{},
@@ -132,19 +117,6 @@ void QuimblesLoadingScreen::Start(bool show_text) {
   m_isActive = true;
 }
 #endif
-
-void QuimblesLoadingScreen::set_LoadingText(const char* text) {
-  std::snprintf(m_LoadingText, sizeof m_LoadingText, "%s", text ? text : "");
-}
-
-const char* QuimblesLoadingScreen::get_DebugLine(int index) const {
-  return index >= 0 && index < kDebugLines ? m_DebugText[index] : "";
-}
-
-const char* QuimblesLoadingScreen::get_DebugingText() const {
-  const int newest = m_DebugTextCurrent - 1;
-  return m_DebugText[newest < 0 ? kDebugLines - 1 : newest];
-}
 
 void QuimblesLoadingScreen::set_DebugingText(const char* text) {
   if (!text) text = "";

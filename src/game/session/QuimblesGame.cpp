@@ -122,8 +122,11 @@ QuimblesGame::QuimblesGame()
       m_bPauseFrame(false),
       m_ran{},
       m_numRan(0) {
+#if !defined(QUIMBLES_VARIANT_EARLY)
+  // The level's picture (the oldest build's screen has none).
   if (QuimblesLoadingScreen* screen = QuimblesLoadingScreen::existingInstance())
     screen->setTexture(FE_GameInterface.getLevelToLoad());
+#endif
   g_pQuimblesGame = this;
 }
 

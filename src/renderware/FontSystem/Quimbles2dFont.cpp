@@ -224,6 +224,33 @@ int Quimbles2dFont::PrintTextFormattedIn(char* text, int x, int y, int width, fl
   }
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+void Quimbles2dFont::PrintTextFormattedIn(char* text, int x, int y, int width, float size, const ZColor& colour,
+                                          float depth, float percent) {
+  if (!text) return;
+  char lineBuffer[kLineBufferSize];
+  const int length = zstrlen(text);
+  int toShow = static_cast<int>(percent * static_cast<float>(length) / 100.0f);
+  if (toShow < 0) toShow = 0;
+  int at = 0;  // the reading point; past the end once the last line is drawn
+  while (at < length) {
+    GetNextFormattedLine(text + at, lineBuffer, static_cast<float>(width), size);
+    const int lineLength = zstrlen(lineBuffer);
+    if (lineLength == 0) return;
+    if (toShow < lineLength) {
+      lineBuffer[toShow] = '\0';
+      PrintText1(lineBuffer, x, y, size, colour, depth);
+      return;
+    }
+    PrintText(lineBuffer, x, y, size, colour, depth);
+    at += lineLength + 1;
+    toShow -= lineLength;
+    const float h = m_Font ? Rt2dFontGetHeight(m_Font) * size * 2.0f : 0.0f;
+    y = static_cast<int>(static_cast<float>(y) - 1.5f * static_cast<float>(static_cast<int>(kScreenHeight * h)));
+  }
+}
+#endif
+
 #if defined(QUIMBLES_OLDER)
 #if defined(QUIMBLES_VARIANT_EARLY)
 void Quimbles2dFont::PrintTextFormattedOut(char* text, int x, int y, int width, float size, const ZColor& colour,

@@ -93,6 +93,16 @@ class Quimbles2dFont {
   // reached (-1 for an empty text).
   int PrintTextFormattedIn(char* text, int x, int y, int width, float size, const ZColor& colour, float depth,
                            float percent, int firstLine);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's revealed text: the first int(percent x length / 100)
+  // characters, word-wrapped to width w at size s, every line from its
+  // first; whole lines with the one-line PrintText at (x, y), the next
+  // int(1.5 x int(480 h)) lower (h = font height x s x 2), and the line in
+  // which the count runs out cut there and drawn with PrintText1. A
+  // negative percentage shows nothing.
+  void PrintTextFormattedIn(char* text, int x, int y, int width, float size, const ZColor& colour, float depth,
+                            float percent);
+#endif
 #if defined(QUIMBLES_OLDER)
   // The older builds' whole text word-wrapped to width w at size s, from its
   // first line, each line with the one-line PrintText at (x, y) and the next

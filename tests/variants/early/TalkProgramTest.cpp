@@ -42,7 +42,7 @@ TEST(TalkProgram, TorvoHoldsMale01sFirstActInTheProgram) {
   const struct {
     const char* frame;
     const char* golden;
-  } shots[] = {{"frame-001500.png", "talk_program_fourth_line"}, {"frame-001830.png", "talk_program_back_in_play"}};
+  } shots[] = {{"frame-001440.png", "talk_program_fourth_line"}, {"frame-001770.png", "talk_program_back_in_play"}};
   for (const auto& shot : shots) {
     rastertest::Image shown;
     ASSERT_TRUE(rastertest::readPng((run.root / "frames" / shot.frame).string(), &shown)) << shot.frame;

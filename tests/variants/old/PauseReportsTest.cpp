@@ -4,6 +4,8 @@
 // while the other reports go back to play.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "LevelHarness.h"
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
@@ -20,6 +22,26 @@ void press(harness::LevelHarness& level, uint16_t held) {
   level.runFrames(1);
 }
 
+// The demo level with the HUD, played 90 frames, then paused with its menu
+// in (40 frames).
+struct PausedLevel {
+  harness::DemoData demo;
+  std::unique_ptr<harness::LevelHarness> level;
+
+  testing::AssertionResult open() {
+    if (!demo.available()) return testing::AssertionFailure() << demo.why();
+    harness::Options options = harness::demoOptions(demo);
+    options.hud = true;
+    level = std::make_unique<harness::LevelHarness>(options);
+    if (!level->load()) return testing::AssertionFailure() << "the demo level did not load";
+    level->runFrames(90);
+    level->togglePause();
+    if (!level->paused()) return testing::AssertionFailure() << "the game did not pause";
+    level->runFrames(40);
+    return testing::AssertionSuccess();
+  }
+};
+
 TEST(OldPauseReports, ResetAndTheSecondResumeEndTheGameAfterTheFadeOut) {
   const struct {
     const char* item;
@@ -28,16 +50,9 @@ TEST(OldPauseReports, ResetAndTheSecondResumeEndTheGameAfterTheFadeOut) {
     eEndGameType end;
   } rows[] = {{"RESET", EE_PAD_DOWN, 1, eEndGameFrontEnd}, {"second RESUME", EE_PAD_UP, 1, eEndGameNextLevel}};
   for (const auto& row : rows) {
-    harness::DemoData demo;
-    ASSERT_TRUE(demo.available()) << demo.why();
-    harness::Options options = harness::demoOptions(demo);
-    options.hud = true;
-    harness::LevelHarness level(options);
-    ASSERT_TRUE(level.load());
-    level.runFrames(90);
-    level.togglePause();
-    ASSERT_TRUE(level.paused());
-    level.runFrames(40);  // the menu in
+    PausedLevel paused;
+    ASSERT_TRUE(paused.open()) << row.item;
+    harness::LevelHarness& level = *paused.level;
     for (int i = 0; i < row.moves; ++i) press(level, row.move);
     eePadSetButtons(0, EE_PAD_X);
     bool ended = false;
@@ -54,15 +69,9 @@ TEST(OldPauseReports, ResetAndTheSecondResumeEndTheGameAfterTheFadeOut) {
 }
 
 TEST(OldPauseReports, TheFirstResumeGoesBackToPlay) {
-  harness::DemoData demo;
-  ASSERT_TRUE(demo.available()) << demo.why();
-  harness::Options options = harness::demoOptions(demo);
-  options.hud = true;
-  harness::LevelHarness level(options);
-  ASSERT_TRUE(level.load());
-  level.runFrames(90);
-  level.togglePause();
-  level.runFrames(40);
+  PausedLevel paused;
+  ASSERT_TRUE(paused.open());
+  harness::LevelHarness& level = *paused.level;
   eePadSetButtons(0, EE_PAD_X);
   for (int n = 0; n < 80 && level.paused(); ++n) {
     level.runFrames(1);

@@ -51,7 +51,7 @@ TEST(OlderDemo, PlaysDreskflrFromTheTitle) {
   // count is at 1 after the hall's coin, the oldest build's torvo, standing
   // on his body spheres, has not reached it by then.
   rastertest::Image frame;
-  const char* last = ZBuildVariant::kEarly ? "frame-001290.png" : "frame-001440.png";
+  const char* last = ZBuildVariant::kEarly ? "frame-001230.png" : "frame-001440.png";
   ASSERT_TRUE(rastertest::readPng((run.root / "frames" / last).string(), &frame));
   EXPECT_TRUE(rastertest::matchesGolden("dreskflr_in_play", frame.rgba.data(), frame.width, frame.height));
   varianttest::removeFolder(folder);

@@ -115,7 +115,7 @@ TEST(OlderWalkScript, TorvoRestsAgainstCrate01sWestFace) {
   // west face (the old build's camera beside them, the oldest build's
   // before him, the crate at the picture's right).
   rastertest::Image frame;
-  const char* shown = ZBuildVariant::kEarly ? "frame-001230.png" : "frame-001380.png";
+  const char* shown = ZBuildVariant::kEarly ? "frame-001170.png" : "frame-001380.png";
   ASSERT_TRUE(rastertest::readPng((run.root / "frames" / shown).string(), &frame)) << shown;
   EXPECT_TRUE(rastertest::matchesGolden("torvo_walked_to_crate01", frame.rgba.data(), frame.width, frame.height));
   varianttest::removeFolder(folder);
@@ -151,7 +151,7 @@ TEST(OlderWalkScript, TorvoRestsAgainstTheNorthWall) {
   // A frame at the wall, looked at: torvo from behind, facing the hall's
   // north wall.
   rastertest::Image frame;
-  const char* shown = ZBuildVariant::kEarly ? "frame-001320.png" : "frame-001470.png";
+  const char* shown = ZBuildVariant::kEarly ? "frame-001290.png" : "frame-001470.png";
   ASSERT_TRUE(rastertest::readPng((run.root / "frames" / shown).string(), &frame)) << shown;
   EXPECT_TRUE(rastertest::matchesGolden("torvo_walked_to_north_wall", frame.rgba.data(), frame.width, frame.height));
   varianttest::removeFolder(folder);
