@@ -147,7 +147,9 @@ class RWWad {
   //                  CHAR/<n>/ANIMS/<n>.ANM                  animations (5)
   //                  CHAR/<n>/FACEANIM/<f>.DMA per name in
   //                  CHAR/<n>/FACEANIM/<n>.FAN               facial animations (6)
-  // Any other category word adds nothing. Capacities: 100 models, 200
+  // Any other category word adds nothing. The summary and each list hold
+  // quoted words only: the first word that is not quoted ends them (so a
+  // list's level filter, +sewers, ends that list). Capacities: 100 models, 200
   // animations, 100 facial animations, a 4,096,000-byte work buffer.
   //
   // What it refuses, each with a line and the entry skipped whole (the
