@@ -266,11 +266,22 @@ bool loadPackage() {
   for (const auto& file : demoparticles::files())
     if (file.first == path) model.assign(file.second.begin(), file.second.end());
   FUZZ_CHECK(!model.empty());
-  const wadfix::Bytes wad = wadfix::expectedWad({{wadfix::kObject, kModel, model}});
-  const int fd = host::fsOpen(kRoot, "levels/fz/fz.wad", O_WRONLY | O_CREAT | O_TRUNC);
-  FUZZ_CHECK(fd >= 0);
-  FUZZ_CHECK(host::fsWrite(fd, wad.data(), wad.size()) == static_cast<long long>(wad.size()));
-  FUZZ_CHECK(host::fsClose(fd) == 0);
+  auto put = [](const std::string& relative, const wadfix::Bytes& bytes) {
+    const int fd = host::fsOpen(kRoot, relative.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(host::fsWrite(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size()));
+    FUZZ_CHECK(host::fsClose(fd) == 0);
+  };
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build assembles its package from the level's summary and the
+  // loose model file.
+  FUZZ_CHECK(host::fsMkdirs(kRoot, (std::string("object/") + kModel).c_str()) == 0);
+  put(path, model);
+  const std::string summary = std::string("\"OBJECT\" \"") + kModel + "\"\n";
+  put("levels/fz/fz.sum", wadfix::Bytes(summary.begin(), summary.end()));
+#else
+  put("levels/fz/fz.wad", wadfix::expectedWad({{wadfix::kObject, kModel, model}}));
+#endif
   rw->setTextureDictionary(0, "fz");
   FUZZ_CHECK(rw->initializeWad(ZGString("fz")));
   g_model = rw->getModelResource(ZGString(kModel));

@@ -49,6 +49,9 @@ bool quitDue(uint64_t blank) {
 }
 
 void quitAt(uint64_t blank) {
+  // What the program printed before the quit comes before this line in a
+  // log that takes both streams.
+  std::fflush(stdout);
   std::fprintf(stderr, "host: quit at vertical blank %" PRIu64 "\n", blank);
   leave(kExitQuit);
 }

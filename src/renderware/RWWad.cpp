@@ -33,6 +33,7 @@ namespace {
 constexpr uint32_t kFrameBytes = 36;
 constexpr uint32_t kSkaHeaderBytes = 12;
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 // The record's name: at most 23 characters, whether or not the file gives
 // the terminating zero.
 void recordName(const tagWAD_BODY_HEADER& header, char out[kWadNameSize]) {
@@ -50,6 +51,7 @@ bool plainName(const char* name) {
   if (!name[0] || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
   return std::strpbrk(name, "/\\:") == nullptr;
 }
+#endif
 
 uint32_t get32(const unsigned char* p) { return wadformat::get32(p); }
 float getFloat(const unsigned char* p) {
@@ -102,6 +104,11 @@ RWWad::RWWad()
       m_pLevelCollName(nullptr),
       m_pLevelCollFiles(nullptr),
       m_pLevelCollFilesLen(nullptr),
+#if defined(QUIMBLES_VARIANT_EARLY)
+      m_pSummaryFile(nullptr),
+      m_pMemoryArchiveReader(nullptr),
+      m_pStreamReaderAscii(nullptr),
+#endif
       m_levelName(""),
       m_numberOfBatches(0) {}
 
@@ -116,6 +123,8 @@ bool RWWad::refuse(int record, const char* cause) {
 }
 
 // ---- loading -------------------------------------------------------------------------------------
+// (The oldest build assembles its package in memory instead: RWWadEarly.cpp.)
+#if !defined(QUIMBLES_VARIANT_EARLY)
 
 bool RWWad::initialize(const ZString& levelName) {
   m_levelName = levelName.getAsChar();
@@ -324,6 +333,8 @@ bool RWWad::createObjectStores(const ZString& /*levelName*/) {
   }
   return true;
 }
+
+#endif  // !QUIMBLES_VARIANT_EARLY
 
 // ---- the per-kind readers -----------------------------------------------------------------------------
 

@@ -54,6 +54,9 @@
 
 class Animation;
 class CollisionContainer;
+class SRBFilename;
+class StreamReaderAscii;
+class ZMemoryArchiveReader;
 class HierarchicalCollisionPrimitive;
 class ZArchive;
 struct RpClump;
@@ -132,7 +135,60 @@ class RWWad {
   static RpClump* createDff(const unsigned char* data, uint32_t length);
   static RpDMorphAnimation* createDma(const unsigned char* data, uint32_t length);
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // ---- the oldest build's assembly in memory (RWWadEarly.cpp) ----
+  // There is no package file: the level's summary LEVELS/<level>/<level>.SUM
+  // names pairs of a category word and a resource, and each entry's loose
+  // files are placed as records (the package's record form) in the work
+  // buffer, one entry at a time, and turned into objects at once:
+  //   "OBJECT" n     OBJECT/<n>/<n>.DFF                      a model (type 2)
+  //   "CHARACTER" n  char/<n>/<n>.DFF                        a model (type 1)
+  //                  CHAR/<n>/ANIMS/<a>.SKA per name in
+  //                  CHAR/<n>/ANIMS/<n>.ANM                  animations (5)
+  //                  CHAR/<n>/FACEANIM/<f>.DMA per name in
+  //                  CHAR/<n>/FACEANIM/<n>.FAN               facial animations (6)
+  // Any other category word adds nothing. The summary and each list hold
+  // quoted words only: the first word that is not quoted ends them (so a
+  // list's level filter, +sewers, ends that list). Capacities: 100 models, 200
+  // animations, 100 facial animations, a 4,096,000-byte work buffer.
+  //
+  // What it refuses, each with a line and the entry skipped whole (the
+  // assertion report comes first where the build has assertions): a name
+  // that is not a single plain path component of at most 23 characters; an
+  // entry whose models, animations or facial animations would pass the
+  // capacities; a missing model, animation or facial-animation file; an
+  // entry whose records do not fit the work buffer. A missing animation or
+  // facial-animation list counts as an empty list, with a line. A missing
+  // summary is reported and gives an empty package (initialize then
+  // answers false).
+  static constexpr uint32_t kEarlyWorkBufferSize = 4096000;
+  static constexpr uint32_t kEarlyMaxResources = 100;
+  static constexpr uint32_t kEarlyMaxAnimations = 200;
+  static constexpr uint32_t kEarlyMaxFacialAnims = 100;
+
+  // The whole assembly; false only when the summary is missing.
+  bool initializeDebug(const ZString& levelName);
+  // Loads the summary whole and attaches the text reader to it; without a
+  // summary the reader stays null.
+  void loadSummaryFile(const ZString& levelName);
+  // Category word to record type, compared exactly.
+  static int getType(char*& word);
+  // Places the records of the next usable summary entry in the work buffer;
+  // their number, 0 when the summary is exhausted.
+  uint32_t fillWorkBuffer();
+  // Turns the records in the work buffer into models and animations.
+  void createObjectStores();
+#endif
+
  private:
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // One entry's files into the work buffer; false (reported) when the entry
+  // must be skipped.
+  bool placeCharacter(const char* name);
+  bool placeList(const char* character, bool facial, uint32_t& placed);
+  bool placeRecord(uint32_t type, const char* name, const char* path, const char* kind);
+  void closeSummary();
+#endif
   bool openWadFile(const ZString& levelName);
   bool fillWadHeader();
   // Reads the next batch: the number of records read, 0 when every record
@@ -180,6 +236,12 @@ class RWWad {
   ZSizedString<24>* m_pLevelCollName;
   unsigned char** m_pLevelCollFiles;
   uint32_t* m_pLevelCollFilesLen;
+
+#if defined(QUIMBLES_VARIANT_EARLY)
+  char* m_pSummaryFile;
+  ZMemoryArchiveReader* m_pMemoryArchiveReader;
+  StreamReaderAscii* m_pStreamReaderAscii;
+#endif
 
   // The level being loaded (for refusal lines) and the batch count.
   const char* m_levelName;

@@ -218,6 +218,9 @@ class RWWrapper {
   // Without a reporter the steps go unreported.
   typedef void (*StepReporter)(const char* text);
   static void setStepReporter(StepReporter reporter) { s_stepReporter = reporter; }
+  // Reports a step through the installed reporter (the layer's own steps
+  // and those of the package reader).
+  static void reportStep(const char* text);
 
   // Opens the 2D toolkit on scene 1, creates its brush and the font set and
   // fills g_winBBox; false when the brush or the clip path cannot be made.
@@ -284,8 +287,6 @@ class RWWrapper {
   void createCamera(int sceneNumber);
   void createDefaultLights(int sceneNumber, RpWorld* world);
   static void initDebugDrawing();
-
-  static void reportStep(const char* text);
 
   static RWWrapper* s_pInstance;
   static StepReporter s_stepReporter;

@@ -1,6 +1,6 @@
 // A level for the game's objects and lights: the RenderWare layer started,
 // a level package of small models (written from kit bytes, read by the
-// package reader), a QuimblesLevel as the current level, level 1 being
+// package reader; in the oldest build loose model files and a summary), a QuimblesLevel as the current level, level 1 being
 // played, a texture dictionary of named swap textures made current, and a
 // frame clock that ticks a thirtieth of a second per update.
 #pragma once
@@ -20,6 +20,7 @@
 #include "RWWad.h"
 #include "SRBMemory.h"
 #include "WadFixture.h"
+#include "ZBuildVariant.h"
 #include "rwanim.h"
 #include "rwcamera.h"
 #include "rwtexture.h"
@@ -133,7 +134,23 @@ class ObjectLevel : public RWLayer {
         {wadfix::kObject, "compbank01", model(square(10, 0, {255, 255, 255, 255}, {"panel_a", "panel_b"}))},
     };
     for (wadfix::Record& r : more) records.push_back(r);
-    m_tree.write("levels/lvl/lvl.wad", wadfix::expectedWad(records));
+    if constexpr (ZBuildVariant::kEarly) {
+      // The oldest build has no package file: it assembles the same models
+      // from the level's summary and loose model files.
+      std::string summary;
+      for (const wadfix::Record& r : records) {
+        const bool character = r.type == wadfix::kCharacter;
+        if (!character && r.type != wadfix::kObject) {
+          ADD_FAILURE() << r.name << ": only models are assembled in this build";
+          continue;
+        }
+        m_tree.write(std::string(character ? "char/" : "object/") + r.name + "/" + r.name + ".dff", r.data);
+        summary += std::string(character ? "\"CHARACTER\" \"" : "\"OBJECT\" \"") + r.name + "\"\n";
+      }
+      m_tree.write("levels/lvl/lvl.sum", summary);
+    } else {
+      m_tree.write("levels/lvl/lvl.wad", wadfix::expectedWad(records));
+    }
     testing::internal::CaptureStdout();
     const bool loaded = RWWrapper::instance()->initializeWad(ZSizedString<16>("lvl"));
     testing::internal::GetCapturedStdout();

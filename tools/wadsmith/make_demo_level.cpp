@@ -32,6 +32,7 @@
 #include "DemoCharacters.h"
 #include "DemoLevelFiles.h"
 #include "DemoOlderLevelFiles.h"
+#include "DemoEarlyPackageAssets.h"
 #include "DemoOlderCollisionFiles.h"
 #include "DemoObjectAssets.h"
 #include "DemoOlderEditorAssets.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
     for (const auto& file : demoolder::levelFiles()) ok &= writeText(variants, file.first, file.second);
     // The oldest build's entity collision files (no properties, no trigger).
     for (const auto& file : demoolder::earlyCollisionFiles()) ok &= writeBytes(variants, file.first, file.second);
+    // The oldest build's level summary (no package file in that build).
+    for (const auto& file : demoolder::earlyPackageFiles()) ok &= writeText(variants, file.first, file.second);
     // The older builds' camera settings and particle editor files.
     for (const char* variant : {"early", "old"}) {
       mkdir((variants + "/" + variant).c_str(), 0755);
@@ -221,6 +224,12 @@ int main(int argc, char** argv) {
     for (const auto& file : demoolder::overlayFiles(referenceBase))
       ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
     for (const auto& file : demoolder::frontEndFiles())
+      ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> demoFiles;
+    for (const auto& file : demoassets::files()) demoFiles.push_back({file.first, {file.second.begin(), file.second.end()}});
+    for (const auto& file : demoassets::objectFiles())
+      demoFiles.push_back({file.first, {file.second.begin(), file.second.end()}});
+    for (const auto& file : demoolder::earlyTextureFiles(demoFiles))
       ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
   }
   if (!ok) {

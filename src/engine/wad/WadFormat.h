@@ -61,6 +61,20 @@ constexpr std::uint32_t kWadMaxNameLength = kWadNameSize - 1;
 constexpr std::uint32_t kWadHeaderSize = 8024;
 constexpr std::uint32_t kWadBodyHeaderSize = 32;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build reads no package file: it assembles the records in
+// memory (RWWad::initializeDebug) and keeps only the capacities in this
+// shorter header, which has no collision counts.
+struct tagWAD_HEADER {
+  std::uint32_t numberOfResources;
+  std::uint32_t numberOfAnimations;
+  std::uint32_t numberOfFacialAnims;
+  std::uint32_t currentWadPos;
+  std::uint32_t resourceLengthArray[kWadMaxResources];
+  std::uint32_t resourceOffsetArray[kWadMaxResources];
+};
+static_assert(sizeof(tagWAD_HEADER) == 8016, "the oldest build's package header");
+#else
 struct tagWAD_HEADER {
   std::uint32_t numberOfResources;
   std::uint32_t numberOfAnimations;
@@ -71,12 +85,15 @@ struct tagWAD_HEADER {
   std::uint32_t resourceLengthArray[kWadMaxResources];
   std::uint32_t resourceOffsetArray[kWadMaxResources];
 };
+static_assert(sizeof(tagWAD_HEADER) == kWadHeaderSize, "the package header");
+#endif
 
 struct tagWAD_BODY_HEADER {
   std::uint32_t type;  // an eWadType
   char resourceName[kWadNameSize];
   std::uint32_t lengthOfData;
 };
+static_assert(sizeof(tagWAD_BODY_HEADER) == kWadBodyHeaderSize, "the record header");
 
 namespace wadformat {
 
@@ -92,6 +109,7 @@ inline std::uint32_t get32(const unsigned char* in) {
          static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
 // The header's 8024 file bytes.
 inline void writeHeader(const tagWAD_HEADER& header, unsigned char* out) {
   put32(out + 0, header.numberOfResources);
@@ -118,6 +136,8 @@ inline void readHeader(const unsigned char* in, tagWAD_HEADER& header) {
     header.resourceOffsetArray[i] = get32(in + 4024 + 4 * i);
   }
 }
+
+#endif
 
 // A record header's 32 file bytes; the name field is copied whole (24 bytes).
 inline void writeBodyHeader(const tagWAD_BODY_HEADER& header, unsigned char* out) {
