@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -273,6 +274,69 @@ TEST(DemoData, TheGeneratorReproducesTheVariantsOverlays) {
 // date.inf, which start-up copies over the 7-character placeholder of the
 // debug menu's version text: a date MMDDYY and a version letter, nothing
 // more (no line end).
+// The older builds' front-end pictures and the pause title, as the
+// backgrounds read them from the overlays: RGBA PNGs of 256 x 128 in one
+// IDAT of stored blocks (128 rows of 1 + 1,024 bytes = 131,200; three
+// blocks, of 65,535, 65,535 and 130, 5 bytes of head each, plus the zlib
+// head and check: an IDAT of 131,221, so 8 + 25 + 131,233 + 12 = 131,278
+// bytes), and a clump of
+// five atomics (the letters of "PAUSE") on six frames (a root and one a
+// letter).
+TEST(DemoData, TheOlderBuildsPicturesAndPauseTitleHaveTheirHeads) {
+  const std::string variants = std::string(QUIMBLES_DEMO_DATA) + "/../variants/";
+  auto read = [](const std::string& path) {
+    wadfix::Bytes bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+      int c;
+      while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
+      std::fclose(file);
+    }
+    return bytes;
+  };
+  auto be32 = [](const wadfix::Bytes& b, size_t at) {
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+  };
+  auto le32 = [](const wadfix::Bytes& b, size_t at) {
+    return static_cast<std::uint32_t>(b[at + 3]) << 24 | static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 1]) << 8 | b[at];
+  };
+  for (const char* picture : {"old/textures/Monitor.png", "early/textures/MainMenu.png"}) {
+    SCOPED_TRACE(picture);
+    const wadfix::Bytes png = read(variants + picture);
+    ASSERT_EQ(png.size(), 131278u);
+    const wadfix::Bytes signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+    EXPECT_EQ(be32(png, 8), 13u);
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(be32(png, 16), 256u);
+    EXPECT_EQ(be32(png, 20), 128u);
+    EXPECT_EQ(png[24], 8);  // bits a sample
+    EXPECT_EQ(png[25], 6);  // RGBA
+    EXPECT_EQ(be32(png, 33), 131221u);
+    EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
+    EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+  }
+  // Each build reads its own picture only: the old build's monitor, the
+  // oldest build's menu panel.
+  EXPECT_TRUE(read(variants + "early/textures/Monitor.png").empty());
+  EXPECT_TRUE(read(variants + "old/textures/MainMenu.png").empty());
+  for (const char* variant : {"old", "early"}) {
+    SCOPED_TRACE(variant);
+    const wadfix::Bytes model = read(variants + variant + "/fonts/xtra/PauseTtl.dff");
+    ASSERT_GT(model.size(), 72u);
+    EXPECT_EQ(le32(model, 0), 0x10u);  // clump
+    EXPECT_EQ(le32(model, 4), model.size() - 12);
+    EXPECT_EQ(le32(model, 12), 0x01u);  // its counts
+    EXPECT_EQ(le32(model, 16), 12u);
+    EXPECT_EQ(le32(model, 24), 5u);  // atomics
+    EXPECT_EQ(le32(model, 28), 0u);  // lights
+    EXPECT_EQ(le32(model, 32), 0u);  // cameras
+    EXPECT_EQ(le32(model, 36), 0x0Eu);  // frame list
+    EXPECT_EQ(le32(model, 60), 6u);     // frames
+  }
+}
+
 TEST(DemoData, TheVersionFileIsADateAndALetterInSevenBytes) {
   std::FILE* file = std::fopen((std::string(QUIMBLES_DEMO_DATA) + "/date.inf").c_str(), "rb");
   ASSERT_NE(file, nullptr);

@@ -129,6 +129,12 @@ Bytes characterClump(char c) {
   return Bytes();
 }
 
+kitbytes::Geometry characterGeometry(char c) {
+  for (const Glyph& glyph : kGlyphs)
+    if (glyph.c == c) return glyphGeometry(glyph);
+  return kitbytes::Geometry();
+}
+
 std::vector<std::pair<std::string, Bytes>> overlayFiles(const Bytes& referenceBase) {
   fixture::BaseWriter writer;
   copyItems(referenceBase, writer);

@@ -17,6 +17,9 @@ extern const char kFontCharacters[];
 // character's block letter, a 5 x 7 grid of cubes 0.8 units wide, front faces
 // in material 0 (white), the other faces in material 1 (grey).
 kitbytes::Bytes characterClump(char c);
+// The same character's geometry alone (no vertices for a character the font
+// does not have).
+kitbytes::Geometry characterGeometry(char c);
 
 // Paths relative to the variants folder ("old/QUIMBLES.BSE",
 // "early/QUIMBLES.BSE"), given the reference data base's bytes.

@@ -38,6 +38,7 @@
 #include "DemoOlderEditorAssets.h"
 #include "DemoOlderFontAssets.h"
 #include "DemoOlderFrontEndAssets.h"
+#include "DemoOlderPictureAssets.h"
 #include "DemoParticleAssets.h"
 #include "DemoRenderAssets.h"
 #include "WadFixture.h"
@@ -224,6 +225,8 @@ int main(int argc, char** argv) {
     for (const auto& file : demoolder::overlayFiles(referenceBase))
       ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
     for (const auto& file : demoolder::frontEndFiles())
+      ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
+    for (const auto& file : demoolder::pictureFiles())
       ok &= writeFile(variants, file.first, wadfix::Bytes(file.second.begin(), file.second.end()));
     std::vector<std::pair<std::string, std::vector<unsigned char>>> demoFiles;
     for (const auto& file : demoassets::files()) demoFiles.push_back({file.first, {file.second.begin(), file.second.end()}});

@@ -37,7 +37,11 @@ void loadPicture() {
   RwTextureSetFilterMode(Textures_t, rwFILTERLINEAR);
   RwTextureSetAddressing(Textures_t, rwTEXTUREADDRESSWRAP);
   RwTextureSetName(Textures_t, FEMainBackground::kPictureName);
-  if (dictionary) RwTexDictionaryAddTexture(dictionary, RwTextureAddRef(Textures_t));
+  // The read puts the picture in the current dictionary, which then holds
+  // a reference of its own: the picture only moves to the slot's. Read
+  // outside any dictionary, it gets one more reference for the slot's.
+  if (dictionary)
+    RwTexDictionaryAddTexture(dictionary, RwTextureGetDictionary(Textures_t) ? Textures_t : RwTextureAddRef(Textures_t));
 }
 
 }  // namespace

@@ -55,7 +55,11 @@ void loadPicture() {
   RwTextureSetFilterMode(pPauseTexture, rwFILTERLINEAR);
   RwTextureSetAddressing(pPauseTexture, rwTEXTUREADDRESSWRAP);
   RwTextureSetName(pPauseTexture, PauseMenuBackground::kPictureName);
-  if (dictionary) RwTexDictionaryAddTexture(dictionary, RwTextureAddRef(pPauseTexture));
+  // The read puts the picture in the current dictionary, which then holds
+  // a reference of its own: the picture only moves to the slot's. Read
+  // outside any dictionary, it gets one more reference for the slot's.
+  if (dictionary)
+    RwTexDictionaryAddTexture(dictionary, RwTextureGetDictionary(pPauseTexture) ? pPauseTexture : RwTextureAddRef(pPauseTexture));
 }
 
 // The tuning lines on the page "PAUSE Menu", each once.

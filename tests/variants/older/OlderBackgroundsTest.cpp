@@ -8,6 +8,7 @@
 
 #include "FEMainBackground.h"
 #include "FrontEndFixture.h"
+#include "HostFiles.h"
 #include "Golden.h"
 #include "GoldenFrames.h"
 #include "PauseMenuBackground.h"
@@ -15,6 +16,8 @@
 #include "RWWrapper.h"
 #include "ZBuildVariant.h"
 #include "rw2d.h"
+#include "rwcamera.h"
+#include "rwworld.h"
 #include "rwtexture.h"
 
 namespace {
@@ -38,6 +41,7 @@ class OlderBackgrounds : public FrontEndTest {
     BGR_ShowBGR = false;
     bgr_picture_scale_x = bgr_picture_scale_y = 1.0f;
     pause_bgr_step = kStep;
+    host::filesSetDataOverlay(nullptr);
     FrontEndTest::TearDown();
   }
   template <class B>
@@ -72,6 +76,9 @@ class OlderBackgrounds : public FrontEndTest {
 // ---- FEMainBackground ---------------------------------------------------------------------------------------
 
 TEST_F(OlderBackgrounds, TheFrontEndBackgroundIsAGradientUnlessThePictureIsAskedFor) {
+  // The demo data alone, without the build's overlay, hold no front-end
+  // picture.
+  host::filesSetDataOverlay(QUIMBLES_DEMO_DATA);
   FEMainBackground background;
   // Show and onScreen are the base's; Render does not read the activity.
   EXPECT_FALSE(background.onScreen());
@@ -112,8 +119,7 @@ TEST_F(OlderBackgrounds, TheFrontEndBackgroundIsAGradientUnlessThePictureIsAsked
       EXPECT_EQ(d.texture, nullptr);
     }
   }
-  // The demo data hold no monitor picture here: the rectangle fills
-  // untextured.
+  // Without the picture the rectangle fills untextured.
   EXPECT_EQ(FEMainBackground::get_Texture(), nullptr);
   EXPECT_STREQ(FEMainBackground::kPictureName, ZBuildVariant::kEarly ? "MainMenu" : "Monitor");
 }
@@ -254,6 +260,39 @@ TEST_F(OlderBackgrounds, ThePanelCarriesItsStillTitle) {
   EXPECT_EQ(title->get_Scale().z, 0.85f);
 }
 
+// The build's own overlay holds the pictures and the title model: the
+// front-end picture (256 x 128) read from "textures/" under its name and
+// mask, the pause title "PAUSE" of five letter atomics.
+TEST_F(OlderBackgrounds, FromTheBuildsOverlayThePictureAndTheTitleAreRead) {
+  host::filesSetDataOverlay(QUIMBLES_VARIANT_DATA);
+  {
+    FEMainBackground background;
+    RwTexture* picture = FEMainBackground::get_Texture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(RwTextureGetName(picture), ZBuildVariant::kEarly ? "MainMenu" : "Monitor");
+    EXPECT_STREQ(RwTextureGetMaskName(picture), ZBuildVariant::kEarly ? "" : "MonitorX");
+    EXPECT_EQ(RwTextureGetFilterMode(picture), rwFILTERLINEAR);
+    EXPECT_EQ(RwTextureGetAddressing(picture), rwTEXTUREADDRESSWRAP);
+    EXPECT_EQ(RwRasterGetWidth(RwTextureGetRaster(picture)), 256);
+    EXPECT_EQ(RwRasterGetHeight(RwTextureGetRaster(picture)), 128);
+    // Held twice: by the background and by the front end's dictionary, in
+    // which the read left it.
+    EXPECT_EQ(RwTextureGetDictionary(picture), RWWrapper::instance()->getTextureDictionary(1));
+    EXPECT_EQ(RwTextureGetRefCount(picture), 2);
+    // Asked for, the picture fills the window box with that texture.
+    BGR_ShowBGR = true;
+    const Pass pass = draw2d([&] { background.Render(); });
+    ASSERT_EQ(pass.paths.size(), 1u);
+    EXPECT_EQ(pass.paths[0].texture, RwTextureGetRaster(picture));
+
+    PauseMenuBackground panel;
+    ASSERT_NE(panel.get_MenuTitle(), nullptr);
+    RpClump* title = panel.get_MenuTitle()->get_Model();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(RpClumpGetNumAtomics(title), 5);
+  }
+}
+
 // ---- goldens ------------------------------------------------------------------------------------------------
 
 class OlderBackgroundGoldens : public GoldenFrames<OlderBackgrounds> {
@@ -264,6 +303,17 @@ TEST_F(OlderBackgroundGoldens, TheFrontEndGradient) {
   FEMainBackground background;
   frame([&] { background.Render(); });
   EXPECT_TRUE(lastFrameIs("older_fe_gradient"));
+}
+
+// Asked for, the build's own picture over the whole screen: the old build's
+// monitor, the oldest build's menu panel.
+TEST_F(OlderBackgroundGoldens, TheFrontEndPicture) {
+  host::filesSetDataOverlay(QUIMBLES_VARIANT_DATA);
+  FEMainBackground background;
+  ASSERT_NE(FEMainBackground::get_Texture(), nullptr);
+  BGR_ShowBGR = true;
+  frame([&] { background.Render(); });
+  EXPECT_TRUE(lastFrameIs("older_fe_picture"));
 }
 
 // The pause panel open and at rest over the cleared screen.
