@@ -161,13 +161,17 @@ bool QuimblesApplication::run() {
 }
 
 bool QuimblesApplication::cycle(GameTimer& clock) {
+  // The title at start-up; after a game only where the build shows it
+  // again.
+  bool showTitle = true;
   for (;;) {
-    if (!titleStage(clock) && !frontEndStage(clock)) return false;
+    if (!titleStage(clock, showTitle) && !frontEndStage(clock)) return false;
     for (;;) {
       const eNext next = levelStage(clock);
       if (next == kNextFailed) return false;
       if (next == kNextTitle) break;
     }
+    if constexpr (ZBuildVariant::kOld) showTitle = false;
   }
 }
 
@@ -205,17 +209,19 @@ void QuimblesApplication::startUp(GameTimer&) {
 #endif
 }
 
-bool QuimblesApplication::titleStage(GameTimer& clock) {
+bool QuimblesApplication::titleStage(GameTimer& clock, bool showTitle) {
   RWWrapper* rw = RWWrapper::instance();
-  QuimblesLoadingScreen::instance()->set_DebugingText("Splash screen loading");
-  rw->setTextureDictionary(3, "Spltexts");
-  QuimblesTitleScreen::instance();
-  QuimblesLoadingScreen::instance()->Finish();
-  restartClock(clock);
-  QuimblesTitleScreen::instance()->doJob();
-  QuimblesTitleScreen::kill_instance();
-  rw->saveTextureDictionary(3, "Spltexts");
-  rw->destroyTextureDictionary(3);
+  if (showTitle) {
+    QuimblesLoadingScreen::instance()->set_DebugingText("Splash screen loading");
+    rw->setTextureDictionary(3, "Spltexts");
+    QuimblesTitleScreen::instance();
+    QuimblesLoadingScreen::instance()->Finish();
+    restartClock(clock);
+    QuimblesTitleScreen::instance()->doJob();
+    QuimblesTitleScreen::kill_instance();
+    rw->saveTextureDictionary(3, "Spltexts");
+    rw->destroyTextureDictionary(3);
+  }
   // The late build counts the blocks of its own operator new.
   if constexpr (ZBuildVariant::kLate)
     ZCore::dprintf("INFO: before FE allocced/num allocs: %d/%d\n", static_cast<int>(ee::sysAllocatedBytes()),
@@ -408,16 +414,25 @@ QuimblesApplication::eNext QuimblesApplication::levelStage(GameTimer& clock) {
   SRBMemory::decScope();
   SRBMemory::setTracking(true);
   endMovies();
+  // The bonus results' choice 0 plays the bonus level again.
+  bool replay = false;
   if (level >= kFirstBonusLevel) {
     QuimblesBonusResultsScreen* results = SRB_NEW QuimblesBonusResultsScreen();
     restartClock(clock);
     const int choice = results->makeChoice(clock);
     delete results;
+#if defined(QUIMBLES_OLDER)
+    // The older builds have no level-reset type: the replay is the stage's
+    // own, and the type stays as the game left it.
+    replay = choice == 0;
+    if (!replay) FE_GameInterface.setEndGameType(eEndGameFrontEnd);
+#else
     FE_GameInterface.setEndGameType(choice == 0 ? eEndGameLevelReset : eEndGameFrontEnd);
+#endif
   }
   rw->setInGame(false);
   rw->set_ToKeep30fps(false);
-  const eNext next = dispatch(clock);
+  const eNext next = replay ? kNextLevel : dispatch(clock);
   if constexpr (ZBuildVariant::kLate) {
     if (next == kNextTitle) {
       // Back to the title: the cycle is over; what it left allocated is
@@ -465,8 +480,11 @@ void QuimblesApplication::endMovies() {
     PlayMovie("demos/congrats.pss", false);
     endMovie();
     go_to_credits_flag = 1;
-  } else if ((type == eEndGameFrontEndFailed || type == eEndGameFrontEndFailed2) &&
-             gCurrentMacroLevel < kFirstBonusLevel) {
+  }
+#if !defined(QUIMBLES_OLDER)
+  // The busted movies follow the failed ends, which the older builds lack.
+  else if ((type == eEndGameFrontEndFailed || type == eEndGameFrontEndFailed2) &&
+           gCurrentMacroLevel < kFirstBonusLevel) {
     if (s_bustedToggle == 0) {
       PlayMovie("movies/showbust.pss", false);
       s_bustedToggle = 1;
@@ -475,18 +493,23 @@ void QuimblesApplication::endMovies() {
       s_bustedToggle = 0;
     }
   }
+#endif
 }
 
 QuimblesApplication::eNext QuimblesApplication::dispatch(GameTimer& clock) {
   const eEndGameType type = FE_GameInterface.getEndGameType();
   switch (type) {
     case eEndGameFrontEnd:
+#if !defined(QUIMBLES_OLDER)
     case eEndGameFrontEndFailed:
     case eEndGameFrontEndFailed2:
+#endif
       gCurrentMacroLevel = -1;
       return kNextTitle;
+#if !defined(QUIMBLES_OLDER)
     case eEndGameLevelReset:
       return kNextLevel;
+#endif
     case eEndGameNextLevel:
       return completion(clock);
     case eEndGameSub1:

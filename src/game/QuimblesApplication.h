@@ -127,8 +127,10 @@ class QuimblesApplication : public SorbelApplication {
   // The loop of run over the three stages (above); returns only false, when
   // the front end or a game session could not be made or started.
   bool cycle(GameTimer& clock);
-  // True when a level is set and the front end is passed over.
-  bool titleStage(GameTimer& clock);
+  // True when a level is set and the front end is passed over. Without
+  // `showTitle` (the old build after a game: each of its front-end passes
+  // opens with the debug front end) the title screen itself is left out.
+  bool titleStage(GameTimer& clock, bool showTitle = true);
   // False when the front end could not be made or initialised. It opens at
   // the main menu, or at the credits after the final level; a test may name
   // the start page (QuimblesFrontEnd::initialize's) instead.

@@ -14,6 +14,20 @@
 #include "ZString.h"
 
 // How a game session ended; stored in one signed byte.
+#if defined(QUIMBLES_OLDER)
+// The older builds know no failed ends and no level reset: a game goes back
+// to the front end or on to the next level.
+enum eEndGameType : signed char {
+  eEndGameNone = 0,
+  eEndGameFrontEnd = 1,
+  eEndGameNextLevel = 2,
+  eEndGameSub1 = 3,
+  eEndGameSub2 = 4,
+  eEndGameSub3 = 5,
+  eEndGameSub4 = 6,
+  eEndGamePreviouslyPlayedLevel = 7,
+};
+#else
 enum eEndGameType : signed char {
   eEndGameNone = 0,
   eEndGameFrontEnd = 1,
@@ -27,6 +41,8 @@ enum eEndGameType : signed char {
   eEndGameSub4 = 9,
   eEndGamePreviouslyPlayedLevel = 10,
 };
+#endif
+static_assert(sizeof(eEndGameType) == 1, "the end-game type is one signed byte");
 
 class QuimblesFE_GameInterface {
  public:

@@ -235,7 +235,14 @@ void CAIManager::endLevelCode(int code, short parameter) {
     FE_GameInterface.setEndGameType(eEndGameNextLevel);
     if (code == 43) return;
   } else {
+#if defined(QUIMBLES_OLDER)
+    // The older builds have no failed ends: a failure goes back to the
+    // front end, whatever its kind.
+    (void)parameter;
+    FE_GameInterface.setEndGameType(eEndGameFrontEnd);
+#else
     FE_GameInterface.setEndGameType(parameter == 0 ? eEndGameFrontEndFailed : eEndGameFrontEndFailed2);
+#endif
   }
   // Music, the AI's sounds, the announcer, then the dialogue: to silence
   // over a second.

@@ -395,9 +395,19 @@ void QuimblesGame::endPause(int result) {
       GameSound::instance()->unpause();
       break;
     case 2:
+#if defined(QUIMBLES_OLDER)
+      // The older builds have no level reset: RESTART fades out to the front
+      // end, as QUIT does; the sound stays paused.
+      if (hud) {
+        hud->Reset();
+        hud->Show(false);
+      }
+      FE_GameInterface.setEndGameType(eEndGameFrontEnd);
+#else
       // The level fades out and starts again; the sound stays paused.
       if (hud) hud->Reset();
       FE_GameInterface.setEndGameType(eEndGameLevelReset);
+#endif
       setFadeMode(2);
       break;
     case 3:

@@ -382,7 +382,8 @@ void QuimblesTROV::handleLips(e_who who) {
   CharacterActorEntity* speaker = mouthOf(m_speakingEntity[who]);
   if (!speaker) return;
   uint8_t phoneme = 0;
-  const uint8_t value = getMarkerValue(who, &phoneme);
+  // The older builds' lip animation takes no marker value.
+  [[maybe_unused]] const uint8_t value = getMarkerValue(who, &phoneme);
   if (phoneme >= 4) {
     ZDebugPrintf::channel_printf(0, "Warning: phoneme out of range. (%d)\n", phoneme);
     phoneme = 0;
