@@ -370,11 +370,18 @@ void QuimblesGame::endPause(int result) {
   // The old build's reports: 1 resume, 2 reset (back to the front end), 3
   // the debug camera, 4 the bounding volumes, 5 resume as the level's end
   // (on to the next level). A game ended here fades out in FadeOut's own
-  // loop and ends at once.
+  // loop and ends at once. The HUD goes into its fading mode as for any
+  // level's fade-out: FadeOut itself sends away only the first three pad
+  // buttons and three plate signs, and the health figure and the fourth
+  // button would otherwise stay in the parallel world, which the next
+  // front end draws.
   switch (result) {
     case 2:
     case 5:
-      if (hud) hud->Reset();
+      if (hud) {
+        hud->Reset();
+        hud->setGameMode(HUD_GAME_MODE_FADING);
+      }
       FE_GameInterface.setEndGameType(result == 2 ? eEndGameFrontEnd : eEndGameNextLevel);
       FadeOut();
       m_bEndedFromPause = true;

@@ -4,6 +4,7 @@
 // title screen in between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,28 @@ TEST(OldPauseResetDemo, TheNextPassOpensWithTheDebugFrontEnd) {
   const std::vector<int> shape = profile(first);
   EXPECT_GE(shape.size(), 5u) << "no title in the first pass";
   EXPECT_EQ(profile(again), shape);
+
+  // The whole second frame: the menu on black and nothing else. The title
+  // and the two entries lie in the box x 30..289, y 30..115 (of 512 x 448);
+  // no pixel outside it may be lit, so no piece of the game that ended (the
+  // HUD's health figure or pad buttons in the parallel world) is drawn over
+  // the menu.
+  int outside = 0, inside = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < again.height; ++y) {
+    for (int x = 0; x < again.width; ++x) {
+      const unsigned char* p = &again.rgba[(static_cast<size_t>(y) * again.width + x) * 4];
+      if (std::max({p[0], p[1], p[2]}) <= 16) continue;
+      if (x >= 30 && x < 290 && y >= 30 && y < 116) {
+        ++inside;
+      } else if (outside++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 1000) << "no menu drawn";
+  EXPECT_EQ(outside, 0) << "lit pixels outside the menu, the first at (" << firstX << ", " << firstY << ")";
   varianttest::removeFolder(folder);
 }
 

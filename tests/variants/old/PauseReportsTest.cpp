@@ -10,7 +10,9 @@
 #include "QuimblesFE_GameInterface.h"
 #include "QuimblesFadingScreen.h"
 #include "QuimblesGame.h"
+#include "RWWrapper.h"
 #include "eepad.h"
+#include "rwworld.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ TEST(OldPauseReports, ResetAndTheSecondResumeEndTheGameAfterTheFadeOut) {
     PausedLevel paused;
     ASSERT_TRUE(paused.open()) << row.item;
     harness::LevelHarness& level = *paused.level;
+    RpWorld* parallel = RWWrapper::instance()->getRWScene(2)->getWorld();
+    ASSERT_NE(parallel, nullptr);
+    ASSERT_GT(RpWorldGetNumClumps(parallel), 0) << row.item << ": the HUD's pieces in play";
     for (int i = 0; i < row.moves; ++i) press(level, row.move);
     eePadSetButtons(0, EE_PAD_X);
     bool ended = false;
@@ -65,6 +70,9 @@ TEST(OldPauseReports, ResetAndTheSecondResumeEndTheGameAfterTheFadeOut) {
     EXPECT_EQ(FE_GameInterface.getEndGameType(), row.end) << row.item;
     EXPECT_EQ(QuimblesFadingScreen::instance()->get_Activity(), 100.0f) << row.item << ": covered";
     EXPECT_FALSE(level.paused()) << row.item;
+    // The next front end draws the parallel world: no HUD piece (health
+    // figure, any pad button, plate or held object) is left in it.
+    EXPECT_EQ(RpWorldGetNumClumps(parallel), 0) << row.item << ": pieces left over the next front end";
   }
 }
 
