@@ -23,20 +23,26 @@ int start_normal_fe = -1;
 int first_font_id = -1;
 int last_font_id = -1;
 
-// The level list: the level each line loads (camera collision follows the
-// level number: on for 0 to 11 and 1000, off for 12 to 18).
-struct LevelLine {
-  const char* text;
-  int level;
+// The level list: the level each line loads and its camera collision (on
+// for 0 to 11 and 1000, off for 12 to 18).
+constexpr older::LevelLine kLevels[] = {
+    {"TRAINING SIMULATOR", 0, true},    {"DRESK FLOOR", 1, true},        {"FACTORY CORRIDORS", 2, true},
+    {"THE PARKING GARAGE", 3, true},    {"MAIN STREET", 5, true},        {"DESTROYED BUILDING", 6, true},
+    {"SEWERS", 7, true},                {"TORVO'S APARTMENT", 8, true},  {"THE GARBAGE DISPOSAL", 10, true},
+    {"THE BASEMENT", 11, true},         {"THE HIMILAYAS", 12, false},    {"THE DOOR MAZE", 13, false},
+    {"THE LAUGH CHALLENGE", 16, false}, {"WUMPEL SCURRY", 17, false},    {"DRESK FLOOR 2", 18, false},
+    {"TEST  BROKEN", 1000, true},
 };
-const LevelLine kLevels[] = {
-    {"TRAINING SIMULATOR", 0},    {"DRESK FLOOR", 1},        {"FACTORY CORRIDORS", 2}, {"THE PARKING GARAGE", 3},
-    {"MAIN STREET", 5},           {"DESTROYED BUILDING", 6}, {"SEWERS", 7},            {"TORVO'S APARTMENT", 8},
-    {"THE GARBAGE DISPOSAL", 10}, {"THE BASEMENT", 11},      {"THE HIMILAYAS", 12},    {"THE DOOR MAZE", 13},
-    {"THE LAUGH CHALLENGE", 16},  {"WUMPEL SCURRY", 17},     {"DRESK FLOOR 2", 18},    {"TEST  BROKEN", 1000},
-};
-// The highest level of this build's numbered level names.
-constexpr int kLastNamedLevel = 18;
+constexpr int kLevelCount = static_cast<int>(sizeof(kLevels) / sizeof(kLevels[0]));
+
+// The character to follow and the camera collision are set only for a level
+// of this build's numbered names (0 to 18) or 1000; every line is one.
+constexpr bool everyLevelNamed() {
+  for (const older::LevelLine& line : kLevels)
+    if (!((line.level >= 0 && line.level <= 18) || line.level == 1000)) return false;
+  return true;
+}
+static_assert(everyLevelNamed(), "a level line outside the named levels");
 
 const char* const kFontLines[] = {"ABCDEFGH:", "IJKLMNOP/", "QRSTUVW", "XYZ12345", "67890.,?", "!+\"~-'", "()[]%*#@"};
 
@@ -72,11 +78,7 @@ bool QuimblesDebugFrontEnd::initialize() {
   start_new_game_id = static_cast<int16_t>(main->addItem("START NEW GAME"));
 
   older::FEMenuMenu* levels = newMenu("LEVEL SELECT");
-  for (const LevelLine& line : kLevels) {
-    const int id = levels->addItem(line.text);
-    if (&line == &kLevels[0]) first_saved_game_id = static_cast<int16_t>(id);
-    last_saved_game_id = static_cast<int16_t>(id);
-  }
+  older::addLevelLines(levels, kLevels, kLevelCount, first_saved_game_id, last_saved_game_id);
   main->addItem("LEVEL SELECT", levels);
 
   older::FEMenuMenu* movies = newMenu("MOVIE SELECT");
@@ -109,15 +111,7 @@ bool QuimblesDebugFrontEnd::evolve(const GameTimer& timer) {
 #endif
   const int r = m_MMenu ? m_MMenu->Step() : 0;
   if (r == start_new_game_id) return false;
-  if (r >= first_saved_game_id && r <= last_saved_game_id) {
-    const int level = kLevels[r - first_saved_game_id].level;
-    FE_GameInterface.setLevelToLoad(level);
-    if ((level >= 0 && level <= kLastNamedLevel) || level == 1000) {
-      FE_GameInterface.setCharacterToFollow("Torvo");
-      FE_GameInterface.setCameraCollisionFlag(level < 12 || level == 1000);
-    }
-    return false;
-  }
+  if (older::chooseLevelLine(r, first_saved_game_id, last_saved_game_id, kLevels, kLevelCount)) return false;
   if (r >= first_movie_id && r <= last_movie_id) return false;
   if (r == 2) return false;
   if (r == start_normal_fe) {

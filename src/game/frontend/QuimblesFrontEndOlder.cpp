@@ -44,28 +44,26 @@ int16_t last_movie_id = -1;
 int first_font_id = -1;
 int last_font_id = -1;
 
-// The level list: the level each line loads (camera collision follows the
-// level number: off for 12 to 17).
-struct LevelLine {
-  const char* text;
-  int level;
-};
+// The level list: the level each line loads and its camera collision (on
+// for every line in the oldest build; off for 12 to 17 in the old one).
 #if defined(QUIMBLES_VARIANT_EARLY)
 const LevelLine kLevels[] = {
-    {"TRAINING SIMULATOR", 0}, {"DRESK FLOOR", 1}, {"OFFICE CORRIDORS", 2}, {"PARKING GARAGE", 3},
-    {"MAIN STREET", 4},        {"DESTROYED BUILDING", 5}, {"SEWERS", 6},     {"TORVOS APARTMENT", 7},
-    {"GARBAGE DISPOSAL", 8},   {"BASEMENT", 9},        {"HIMILAYAS", 10},   {"EPILOGUE", 11},
+    {"TRAINING SIMULATOR", 0, true}, {"DRESK FLOOR", 1, true},         {"OFFICE CORRIDORS", 2, true},
+    {"PARKING GARAGE", 3, true},     {"MAIN STREET", 4, true},         {"DESTROYED BUILDING", 5, true},
+    {"SEWERS", 6, true},             {"TORVOS APARTMENT", 7, true},    {"GARBAGE DISPOSAL", 8, true},
+    {"BASEMENT", 9, true},           {"HIMILAYAS", 10, true},          {"EPILOGUE", 11, true},
 };
-bool collisionFor(int) { return true; }
 #else
 const LevelLine kLevels[] = {
-    {"TRAINING SIMULATOR", 0},   {"DRESK FLOOR", 1},      {"FACTORY CORRIDORS", 2},   {"THE PARKING GARAGE", 3},
-    {"MAIN STREET", 5},          {"DESTROYED BUILDING", 6}, {"SEWERS", 7},            {"TORVO'S APARTMENT", 8},
-    {"THE GARBAGE DISPOSAL", 10}, {"THE BASEMENT", 11},    {"THE HIMILAYAS", 12},     {"THE DOOR MAZE", 13},
-    {"THE LAUGH CHALLENGE", 16}, {"DRESK FLOOR 2", 17},    {"WUMPEL SCURRY", 18},     {"TEST  BROKEN", 1000},
+    {"TRAINING SIMULATOR", 0, true},    {"DRESK FLOOR", 1, true},        {"FACTORY CORRIDORS", 2, true},
+    {"THE PARKING GARAGE", 3, true},    {"MAIN STREET", 5, true},        {"DESTROYED BUILDING", 6, true},
+    {"SEWERS", 7, true},                {"TORVO'S APARTMENT", 8, true},  {"THE GARBAGE DISPOSAL", 10, true},
+    {"THE BASEMENT", 11, true},         {"THE HIMILAYAS", 12, false},    {"THE DOOR MAZE", 13, false},
+    {"THE LAUGH CHALLENGE", 16, false}, {"DRESK FLOOR 2", 17, false},    {"WUMPEL SCURRY", 18, true},
+    {"TEST  BROKEN", 1000, true},
 };
-bool collisionFor(int level) { return level < 12 || level > 17; }
 #endif
+constexpr int kLevelCount = static_cast<int>(sizeof(kLevels) / sizeof(kLevels[0]));
 
 const char* const kFontLines[] = {"ABCDEFGH:", "IJKLMNOP/", "QRSTUVW", "XYZ12345", "67890.,?", "!+\"~-'", "()[]%*#@"};
 
@@ -84,6 +82,23 @@ ZAudio::AudioStream_Base* musicStreams() {
 }
 
 }  // namespace
+
+void addLevelLines(FEMenuMenu* menu, const LevelLine* lines, int count, int16_t& first, int16_t& last) {
+  for (int i = 0; i < count; ++i) {
+    const int id = menu->addItem(lines[i].text);
+    if (i == 0) first = static_cast<int16_t>(id);
+    last = static_cast<int16_t>(id);
+  }
+}
+
+bool chooseLevelLine(int r, int16_t first, int16_t last, const LevelLine* lines, int count) {
+  if (r < first || r > last || r - first >= count) return false;
+  const LevelLine& line = lines[r - first];
+  FE_GameInterface.setLevelToLoad(line.level);
+  FE_GameInterface.setCharacterToFollow("Torvo");
+  FE_GameInterface.setCameraCollisionFlag(line.collision);
+  return true;
+}
 
 bool runFrontEndLoop(GameTimer& timer, FEMenuMenu* root, const std::function<bool(const GameTimer&)>& evolve) {
   const int music = CAIManager::instance()->GetMusicStreamHandle();
@@ -161,11 +176,7 @@ bool QuimblesFrontEnd::initialize() {
   start_new_game_id = static_cast<int16_t>(main->addItem("START NEW GAME"));
 
   FEMenuMenu* levels = newMenu("SAVED GAME SELECT");
-  for (const LevelLine& line : kLevels) {
-    const int id = levels->addItem(line.text);
-    if (&line == &kLevels[0]) first_saved_game_id = static_cast<int16_t>(id);
-    last_saved_game_id = static_cast<int16_t>(id);
-  }
+  addLevelLines(levels, kLevels, kLevelCount, first_saved_game_id, last_saved_game_id);
   levels->set_Bgr(SRB_NEW FEMainBackground());
   main->addItem("CONTINUE SAVED GAME", levels);
 
@@ -206,13 +217,7 @@ bool QuimblesFrontEnd::evolve(const GameTimer& timer) {
 #endif
   const int r = m_MMenu ? m_MMenu->Step() : 0;
   if (r == start_new_game_id) return false;
-  if (r >= first_saved_game_id && r <= last_saved_game_id) {
-    const int level = kLevels[r - first_saved_game_id].level;
-    FE_GameInterface.setLevelToLoad(level);
-    FE_GameInterface.setCharacterToFollow("Torvo");
-    FE_GameInterface.setCameraCollisionFlag(collisionFor(level));
-    return false;
-  }
+  if (chooseLevelLine(r, first_saved_game_id, last_saved_game_id, kLevels, kLevelCount)) return false;
   if (r >= first_movie_id && r <= last_movie_id) return false;
   if (r == 2) return false;
   if (r >= first_font_id && r <= last_font_id && m_FontTestParent) {

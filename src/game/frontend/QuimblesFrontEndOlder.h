@@ -13,6 +13,7 @@
 //
 // Main thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 class GameTimer;
@@ -28,6 +29,24 @@ class FEMenuMenu;
 // until `evolve` answers false. The music is then purged and the sound
 // frames run until the stream is empty (bounded). Answers the last result.
 bool runFrontEndLoop(GameTimer& timer, FEMenuMenu* root, const std::function<bool(const GameTimer&)>& evolve);
+
+// A line of a front end's level list: its text, the level it loads and
+// whether that level's camera collides.
+struct LevelLine {
+  const char* text;
+  int level;
+  bool collision;
+};
+
+// Adds the `count` lines to `menu` as plain items, one after the other, so
+// their return ids run from `first` to `last`.
+void addLevelLines(FEMenuMenu* menu, const LevelLine* lines, int count, int16_t& first, int16_t& last);
+
+// A choice r that is one of the level lines' ids (first to last): the
+// hand-over record takes that line's level to load, "Torvo" as the
+// character to follow and the line's camera collision; true, the choice
+// ends the front end. False for any other r, the record untouched.
+bool chooseLevelLine(int r, int16_t first, int16_t last, const LevelLine* lines, int count);
 
 // The debug page "PAUSE Menu" under the debug menu's root when missing, and
 // on it "pause item Y" (100..480, step 2) and "pause item GAP" (10..80,
