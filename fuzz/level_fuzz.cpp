@@ -408,16 +408,27 @@ void run(const uint8_t* data, size_t size, std::string* end) {
 }
 
 // The self-check's probes: particle systems of every kind (random draws,
-// the model in parts broken), and objects with cameras and paths.
+// the model in parts broken), and objects with cameras and paths. The
+// oldest build spells the point-direction emitter's direction and cone DIR
+// and ANGLE.
+#if defined(QUIMBLES_VARIANT_EARLY)
+#define PROBE_DIR "DIR"
+#define PROBE_ANGLE "ANGLE"
+#else
+#define PROBE_DIR "DIRECTION"
+#define PROBE_ANGLE "CONEANGLE"
+#endif
 const char kParticleProbe[] =
     "LEVEL \"p\" { ZONELIST 1 { ZONE \"a\" { ENTITYLIST {\n"
     "  SPARKPARTICLESYSTEM { NAME \"s\" POSITION 1 2 3 PROPERTIES 8 MAXPARTICLES 8 LIFESPAN 0.5 EMISSIONRATE 40\n"
-    "    INITIALSPEED 2 0.5 DIRECTION 0 0 1 EMITTERPOINTDIR { POSITION 1 0 0 DIRECTION 0 1 0 CONEANGLE 30 } }\n"
+    "    INITIALSPEED 2 0.5 DIRECTION 0 0 1 EMITTERPOINTDIR { POSITION 1 0 0 " PROBE_DIR " 0 1 0 " PROBE_ANGLE " 30 } }\n"
     "  SPRITEPARTICLESYSTEM { NAME \"sp\" MAXPARTICLES 6 EMISSIONRATE 20 LIFESPAN 1\n"
     "    EMITTERVOLUME { POSITION 0 5 0 DIRECTION 0 1 0 CONEANGLE 20 DIM 10 1 10 } }\n"
     "  GEOMETRYPARTICLESYSTEM { NAME \"g\" RESOURCE \"crateparts\" PROPERTIES 9 MAXPARTICLES 5 LIFESPAN 4\n"
-    "    INITIALSPEED 1 0.5 GROUNDY 0 EMITTERPOINTDIR { DIRECTION 0 1 0 CONEANGLE 45 } }\n"
+    "    INITIALSPEED 1 0.5 GROUNDY 0 EMITTERPOINTDIR { " PROBE_DIR " 0 1 0 " PROBE_ANGLE " 45 } }\n"
     "} } } }\n";
+#undef PROBE_DIR
+#undef PROBE_ANGLE
 const char kObjectProbe[] =
     "LEVEL \"o\" { ZONELIST 1 { ZONE \"a\" { ENTITYLIST {\n"
     "  OBJECT { NAME \"crate01\" RESOURCE \"crateparts\" POSITION -200 0 -300 PROPERTIES 24584 }\n"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,9 +145,10 @@ TEST(DemoData, TheOldestBuildsEntityCollisionFilesHaveNoPropertiesNorTrigger) {
 }
 
 // The older builds' level files are the demo's with the entity-collision
-// bit (0x400) added to the crates' properties and crate01's box, and
-// nothing else changed: the lines that differ, each with the value worked
-// by hand.
+// bit (0x400) added to the crates' properties and crate01's box (the
+// oldest build's also with its talking characters, its fountains and its
+// spelling of the point-direction emitter), and nothing else changed: the
+// lines that differ, each with the value worked by hand.
 TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
   struct Change {
     std::string from, to;
@@ -230,11 +232,68 @@ TEST(DemoData, TheOlderBuildsLevelFilesGiveTheCratesTheEntityCollisionBit) {
         EXPECT_EQ(older[at + 88 + 2], "          NAME \"quimble01\"");
         older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + 88));
       }
+      if (std::string(variant) == "early" && std::string(f.file).find(".lvl") != std::string::npos) {
+        // The oldest build's first pass also places the two fountains of
+        // the particle model "fountain" before "coin01": 16 lines.
+        const char* const fountains[] = {
+            "        // Two kit-drawn fountains of one model (the oldest build reads",
+            "        // and drops the IMAGE).",
+            "        RWPARTICLESYSTEM",
+            "        {",
+            "          NAME \"fountain01\"",
+            "          POSITION -640.0 0.0 -380.0",
+            "          PROPERTIES 8",
+            "          RESOURCE \"fountain\"",
+            "          IMAGE \"fountain_glow\"",
+            "        }",
+            "        RWPARTICLESYSTEM",
+            "        {",
+            "          NAME \"fountain02\"",
+            "          POSITION -160.0 0.0 -450.0",
+            "          PROPERTIES 8",
+            "          RESOURCE \"fountain\"",
+            "        }",
+        };
+        const size_t count = sizeof(fountains) / sizeof(fountains[0]);
+        size_t at = 0;
+        while (at < older.size() && older[at] != fountains[0]) ++at;
+        ASSERT_LE(at + count + 1, older.size());
+        for (size_t i = 0; i < count; ++i) EXPECT_EQ(older[at + i], fountains[i]);
+        EXPECT_EQ(older[at + count].rfind("        OBJECT { NAME \"coin01\"", 0), 0u);
+        older.erase(older.begin() + static_cast<long>(at), older.begin() + static_cast<long>(at + count));
+      }
       ASSERT_FALSE(demo.empty());
       ASSERT_EQ(older.size(), demo.size());
       std::vector<Change> changes;
       for (size_t i = 0; i < demo.size(); ++i)
         if (demo[i] != older[i]) changes.push_back({demo[i], older[i]});
+      if (std::string(variant) == "early") {
+        // And it spells the point-direction emitter's direction and cone
+        // DIR and ANGLE: these lines, in this order, and no other.
+        const std::vector<Change> spelt =
+            std::string(f.file).find(".lvl") != std::string::npos
+                ? std::vector<Change>{
+                      {"          EMITTERPOINTDIR { POSITION 940 190 60 DIRECTION -1 0.3 0 CONEANGLE 40 }",
+                       "          EMITTERPOINTDIR { POSITION 940 190 60 DIR -1 0.3 0 ANGLE 40 }"},
+                      {"          EMITTERPOINTDIR { POSITION 700 110 700 DIRECTION 0 1 0 CONEANGLE 60 }",
+                       "          EMITTERPOINTDIR { POSITION 700 110 700 DIR 0 1 0 ANGLE 60 }"},
+                      {"          EMITTERPOINTDIR { DIRECTION 0 1 0 CONEANGLE 70 }",
+                       "          EMITTERPOINTDIR { DIR 0 1 0 ANGLE 70 }"},
+                      {"            EMITTERPOINTDIR { DIRECTION 0 1 0 CONEANGLE 45 }",
+                       "            EMITTERPOINTDIR { DIR 0 1 0 ANGLE 45 }"}}
+                : std::vector<Change>{{"          EMITTERPOINTDIR { DIRECTION 0 1 0 CONEANGLE 70 }",
+                                       "          EMITTERPOINTDIR { DIR 0 1 0 ANGLE 70 }"}};
+        std::vector<Change> rest;
+        size_t next = 0;
+        for (const Change& c : changes) {
+          if (next < spelt.size() && c.from == spelt[next].from && c.to == spelt[next].to)
+            ++next;
+          else
+            rest.push_back(c);
+        }
+        EXPECT_EQ(next, spelt.size());
+        changes = rest;
+      }
       ASSERT_EQ(changes.size(), f.changes.size());
       for (size_t i = 0; i < changes.size(); ++i) {
         EXPECT_EQ(changes[i].from, f.changes[i].from);
@@ -334,6 +393,60 @@ TEST(DemoData, TheOlderBuildsPicturesAndPauseTitleHaveTheirHeads) {
     EXPECT_EQ(le32(model, 32), 0u);  // cameras
     EXPECT_EQ(le32(model, 36), 0x0Eu);  // frame list
     EXPECT_EQ(le32(model, 60), 6u);     // frames
+  }
+}
+
+// The oldest build's fountain model (object/fountain/fountain.dff), read by
+// hand: a clump (12 bytes of head) of its counts (24), a frame list of a
+// root and one frame an atomic (12 + 12 + 4 + 3 x 52 = 184), a geometry
+// list of two geometries without vertices, each with one untextured
+// material (12 + 16 + 2 x 96 = 220), then the two atomics (124 each: head,
+// struct of 24, the particles chunk of 12 + 12 + 64): 688 bytes. The first
+// atomic's settings start at 440 + 60 = 500, the second's at 624.
+TEST(DemoData, TheOldestBuildsFountainModelHoldsTwoParticleAtomics) {
+  wadfix::Bytes model;
+  if (std::FILE* file = std::fopen((std::string(QUIMBLES_VARIANTS_DATA) + "/early/object/fountain/fountain.dff").c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF) model.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(file);
+  }
+  ASSERT_EQ(model.size(), 688u);
+  auto le32 = [&](size_t at) {
+    return static_cast<std::uint32_t>(model[at + 3]) << 24 | static_cast<std::uint32_t>(model[at + 2]) << 16 |
+           static_cast<std::uint32_t>(model[at + 1]) << 8 | model[at];
+  };
+  auto f32 = [&](size_t at) {
+    const std::uint32_t bits = le32(at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  };
+  EXPECT_EQ(le32(0), 0x10u);
+  EXPECT_EQ(le32(4), 676u);
+  EXPECT_EQ(le32(24), 2u);  // atomics
+  EXPECT_EQ(le32(36), 0x0Eu);
+  EXPECT_EQ(le32(60), 3u);  // frames
+  EXPECT_EQ(le32(220), 0x1Au);
+  EXPECT_EQ(le32(244), 2u);  // geometries
+  const struct {
+    size_t atomic;
+    std::uint32_t count, frame;
+    float angle, minSpeed, maxSpeed, flight;
+  } atomics[] = {{440, 60, 1, 8.0f, 260.0f, 300.0f, 2.0f}, {564, 45, 2, 40.0f, 120.0f, 160.0f, 1.5f}};
+  for (const auto& a : atomics) {
+    SCOPED_TRACE(a.count);
+    EXPECT_EQ(le32(a.atomic), 0x14u);
+    EXPECT_EQ(le32(a.atomic + 4), 112u);
+    EXPECT_EQ(le32(a.atomic + 24), a.frame);
+    EXPECT_EQ(le32(a.atomic + 32), 5u);
+    EXPECT_EQ(le32(a.atomic + 36), 0x118u);
+    const size_t settings = a.atomic + 60;
+    EXPECT_EQ(le32(settings), a.count);
+    EXPECT_EQ(f32(settings + 4), a.angle);
+    EXPECT_EQ(f32(settings + 28), a.minSpeed);
+    EXPECT_EQ(f32(settings + 32), a.maxSpeed);
+    EXPECT_EQ(f32(settings + 40), a.flight);
+    EXPECT_EQ(f32(settings + 56), -280.0f);  // the force's y
   }
 }
 

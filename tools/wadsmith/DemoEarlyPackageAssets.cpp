@@ -13,6 +13,7 @@ std::vector<std::pair<std::string, std::string>> earlyPackageFiles() {
   summary +=
       "\"OBJECT\" \"crate\"\n"
       "\"OBJECT\" \"lamp\"\n"
+      "\"OBJECT\" \"fountain\"\n"
       "\"CHARACTER\" \"torvo\"\n"
       "\"CHARACTER\" \"torvoshadow\"\n"
       "\"CHARACTER\" \"nubo\"\n"

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "DemoEarlyParticleAssets.h"
 #include "DemoLevelFiles.h"
 #include "DemoOlderCollisionFiles.h"
 #include "DemoOlderEditorAssets.h"
@@ -108,6 +109,8 @@ std::vector<std::pair<std::string, std::string>> levelFiles() {
     std::string first = withCrate01Volume(withPushableBits(demolevel::kLevelFile));
     // The oldest build's talking characters stand in the hall.
     if (std::string(variant) == "early") first = withTalkCharacters(first);
+    // Its own emitter spelling, and its kit-drawn fountains.
+    if (std::string(variant) == "early") first = withFountains(withEarlyEmitterKeywords(first));
     files.push_back({folder + ".lvl", first});
     std::string second = withPushableBits(demolevel::kLevelFile2);
     if (std::string(variant) == "old") {
@@ -119,6 +122,7 @@ std::vector<std::pair<std::string, std::string>> levelFiles() {
       const size_t open = list == std::string::npos ? list : second.find("{\n", list);
       if (open != std::string::npos) second.insert(open + 2, oldHallCameras());
     }
+    if (std::string(variant) == "early") second = withEarlyEmitterKeywords(second);
     files.push_back({folder + ".lv2", second});
   }
   return files;

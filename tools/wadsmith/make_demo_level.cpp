@@ -33,6 +33,7 @@
 #include "DemoLevelFiles.h"
 #include "DemoOlderLevelFiles.h"
 #include "DemoEarlyPackageAssets.h"
+#include "DemoEarlyParticleAssets.h"
 #include "DemoOlderCollisionFiles.h"
 #include "DemoObjectAssets.h"
 #include "DemoOlderEditorAssets.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     for (const auto& file : demoolder::earlyCollisionFiles()) ok &= writeBytes(variants, file.first, file.second);
     // The oldest build's level summary (no package file in that build).
     for (const auto& file : demoolder::earlyPackageFiles()) ok &= writeText(variants, file.first, file.second);
+    // The oldest build's fountain model.
+    for (const auto& file : demoolder::earlyParticleFiles()) ok &= writeBytes(variants, file.first, file.second);
     // The older builds' camera settings and particle editor files.
     for (const char* variant : {"early", "old"}) {
       mkdir((variants + "/" + variant).c_str(), 0755);

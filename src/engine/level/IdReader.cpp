@@ -177,9 +177,16 @@ const Keyword kCameraCrigwick[] = {
     {"FOCUSPOINT", ePoint1},   {"CENTERPOINT", ePoint2},   END_SECTION,
 };
 const Keyword kCameraWumpel[] = {{"NAME", eName}, {"DISTANCE", eDistance}, {"ALTITUDE", eAltitude}, END_SECTION};
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build spells the direction and the cone angle "DIR" and "ANGLE".
+const Keyword kEmitterPointDirection[] = {
+    {"POSITION", ePosition}, {"DIR", eDirection}, {"ANGLE", eConeAngle}, END_SECTION,
+};
+#else
 const Keyword kEmitterPointDirection[] = {
     {"DIRECTION", eDirection}, {"POSITION", ePosition}, {"CONEANGLE", eConeAngle}, END_SECTION,
 };
+#endif
 const Keyword kEmitterVolumeBox[] = {
     {"DIRECTION", eDirection}, {"POSITION", ePosition}, {"CONEANGLE", eConeAngle}, {"DIM", eMaxDimension},
     END_SECTION,

@@ -194,8 +194,17 @@ class LevelLoader {
   // replaces the system's) or the combiner (an entry of a combiner
   // section). A missing opening brace, an unknown keyword or a value that
   // cannot be read fails the section; what it made is destroyed.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The oldest build's point-direction section: POSITION x y z, DIR x y z
+  // and ANGLE degrees go into the emitter as given (the system is neither
+  // moved nor turned); at the closing brace the emitter becomes the
+  // system's. A missing opening brace, an unknown keyword or a number that
+  // cannot be read fails the section and deletes the emitter.
+  virtual bool readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system);
+#else
   virtual bool readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system,
                                                  ParticleEmitterCombiner* combiner);
+#endif
   virtual bool readParticleEmitterVolume(StreamReader& reader, ParticleSystemEntity* system,
                                          ParticleEmitterCombiner* combiner);
   // VERTEXLIST must hold exactly three VTX entries: the triangle's corners.
@@ -308,6 +317,13 @@ class LevelLoader {
   template <class Built, class Field, class Close>
   bool readParticleSection(StreamReader& reader, Built* built, eIdType (IdReader::*identifiers)(StreamReader&),
                            const char* keyword, const char* context, Field field, Close close);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The point-direction section as the oldest build spells it, the emitter
+  // given to the system or, as an entry of a combiner section, to the
+  // combiner.
+  bool readPointDirectionSection(StreamReader& reader, ParticleSystemEntity* system,
+                                 ParticleEmitterCombiner* combiner);
+#endif
   // Whether the pass's failure line was printed (a value could not be read).
   bool failureReported() const { return m_bReported; }
 

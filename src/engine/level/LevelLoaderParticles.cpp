@@ -20,7 +20,10 @@
 // moves (EMITTERPOINTDIR: POSITION) and turns (DIRECTION) the system itself
 // and leaves the emitter at the system's origin along +z; a box emitter's
 // POSITION and DIRECTION are its own. A later emitter field replaces the
-// earlier emitter.
+// earlier emitter. The oldest build spells the point-direction section
+// EMITTERPOINTDIR { POSITION x y z DIR x y z ANGLE degrees } and keeps all
+// three in the emitter, as a combiner's entries always are: the system
+// stays where its own fields put it.
 //
 // Failures: every section needs its opening brace; an unknown keyword, a
 // value that cannot be read, a MAXPARTICLES outside 1 to 16,384 or a poly
@@ -173,7 +176,11 @@ bool LevelLoader::TestAndLoadParticleSystemFields(eIdType id, StreamReader& read
       return true;
     }
     case eParticleEmitterPointDirection:
+#if defined(QUIMBLES_VARIANT_EARLY)
+      return readParticleEmitterPointDirection(reader, system);
+#else
       return readParticleEmitterPointDirection(reader, system, nullptr);
+#endif
     case eParticleEmitterVolume:
       return readParticleEmitterVolume(reader, system, nullptr);
     case eParticleEmitterPoly:
@@ -236,6 +243,40 @@ void attachEmitter(ParticleEmitter* emitter, ParticleSystemEntity* system, Parti
 
 }  // namespace
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system) {
+  return readPointDirectionSection(reader, system, nullptr);
+}
+
+bool LevelLoader::readPointDirectionSection(StreamReader& reader, ParticleSystemEntity* system,
+                                            ParticleEmitterCombiner* combiner) {
+  ParticleEmitterPointDirection* emitter = SRB_NEW ParticleEmitterPointDirection();
+  return readParticleSection(
+      reader, emitter, &IdReader::readParticleEmitterPointDirectionIdentifier, "EMITTERPOINTDIR",
+      "an EMITTERPOINTDIR section",
+      [&](eIdType id) {
+        ZVec3 v(0.0f, 0.0f, 0.0f);
+        float angle = 0.0f;
+        switch (id) {
+          case ePosition:  // the emitter's own place; the system stays where it is
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            emitter->setPosition(v);
+            return eSectionTaken;
+          case eDirection:  // DIR
+            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
+            emitter->setDirection(v);
+            return eSectionTaken;
+          case eConeAngle:  // ANGLE
+            if (!reader.getFloat(angle)) return eSectionUnreadable;
+            emitter->setConeAngle(angle);
+            return eSectionTaken;
+          default:
+            return eSectionUnknown;
+        }
+      },
+      [&] { attachEmitter(emitter, system, combiner); });
+}
+#else
 bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system,
                                                     ParticleEmitterCombiner* combiner) {
   ParticleEmitterPointDirection* emitter = SRB_NEW ParticleEmitterPointDirection();
@@ -266,6 +307,8 @@ bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, Partic
       },
       [&] { attachEmitter(emitter, system, combiner); });
 }
+
+#endif
 
 bool LevelLoader::readParticleEmitterVolume(StreamReader& reader, ParticleSystemEntity* system,
                                             ParticleEmitterCombiner* combiner) {
@@ -357,7 +400,11 @@ bool LevelLoader::readParticleEmitterCombiner(StreamReader& reader, ParticleSyst
         bool read = true;
         switch (id) {
           case eParticleEmitterPointDirection:
+#if defined(QUIMBLES_VARIANT_EARLY)
+            read = readPointDirectionSection(reader, nullptr, combiner);
+#else
             read = readParticleEmitterPointDirection(reader, nullptr, combiner);
+#endif
             break;
           case eParticleEmitterVolume:
             read = readParticleEmitterVolume(reader, nullptr, combiner);

@@ -2,7 +2,8 @@
 // the level file's RWPARTICLESYSTEM sections over a level package holding a
 // particle model, each takes a copy of the model, keeps it at its own place
 // and advances it with the frame's step; the level's particle editor lists
-// those of the first pass.
+// those of the first pass. The build's point-direction emitter section
+// (POSITION, DIR, ANGLE) fills the emitter and leaves the system in place.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "GameTimer.h"
 #include "HostClock.h"
 #include "Level.h"
+#include "ParticleEmitter.h"
+#include "ParticleSystemEntity.h"
 #include "ObjectFixture.h"
 #include "ParticleSystemManager.h"
 #include "QuimblesLevelLoaderComponentFactory.h"
@@ -48,7 +51,8 @@ std::vector<RpAtomic*> atomicsOf(RpClump* clump) {
 class EarlyParticleSystems : public objfix::ObjectLevel {
  protected:
   // A particle model of two atomics (30 and 40 particles), flight times 2
-  // and 3, launched up at 200 to 300, as the level package's "fountain".
+  // and 3, launched up at 200 to 300, as the level package's "twojets" (the
+  // build's data overlay, read first, holds a "fountain" of its own).
   kitbytes::Bytes fountainModel() {
     RpClump* clump = RpClumpCreate();
     RwFrame* frame = RwFrameCreate();
@@ -93,11 +97,11 @@ class EarlyParticleSystems : public objfix::ObjectLevel {
 };
 
 const char kTwoFountains[] = R"(
-    RWPARTICLESYSTEM { NAME "fountain1" POSITION 100 0 200 PROPERTIES 8 RESOURCE "fountain" IMAGE "pglow" }
-    RWPARTICLESYSTEM { NAME "fountain2" POSITION -100 0 200 PROPERTIES 8 RESOURCE "fountain" })";
+    RWPARTICLESYSTEM { NAME "fountain1" POSITION 100 0 200 PROPERTIES 8 RESOURCE "twojets" IMAGE "pglow" }
+    RWPARTICLESYSTEM { NAME "fountain2" POSITION -100 0 200 PROPERTIES 8 RESOURCE "twojets" })";
 
 TEST_F(EarlyParticleSystems, EachSectionTakesACopyOfTheModelAndTheEditorListsThemNewestFirst) {
-  ASSERT_TRUE(loadPackage({{wadfix::kObject, "fountain", fountainModel()}}));
+  ASSERT_TRUE(loadPackage({{wadfix::kObject, "twojets", fountainModel()}}));
   const std::string out = load(inZone(kTwoFountains));
   ASSERT_NE(m_level, nullptr) << out;
   EXPECT_TRUE(contains(out, "Read RenderWare Particle System: fountain1\n")) << out;
@@ -106,11 +110,11 @@ TEST_F(EarlyParticleSystems, EachSectionTakesACopyOfTheModelAndTheEditorListsThe
   ASSERT_NE(first, nullptr) << out;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->getType(), SceneEntity::ENTITY_PARTICLESYSTEM);
-  EXPECT_EQ(first->getResourceReference(), "fountain");
+  EXPECT_EQ(first->getResourceReference(), "twojets");
   EXPECT_EQ(first->getZone(), m_level->findZone(ZSizedString<32>("a")));
   // Each its own copy of the two atomics, with the model's settings.
   EXPECT_NE(first->getClump(), second->getClump());
-  EXPECT_NE(first->getClump(), RWWrapper::instance()->getModelResource(ZSizedString<32>("fountain")));
+  EXPECT_NE(first->getClump(), RWWrapper::instance()->getModelResource(ZSizedString<32>("twojets")));
   ASSERT_EQ(atomicsOf(first->getClump()).size(), 2u);
   EXPECT_EQ(first->getParticleNumber(), 40);
   EXPECT_EQ(first->getFlightTime(), 3.0f);
@@ -134,9 +138,9 @@ TEST_F(EarlyParticleSystems, AMissingModelLeavesTheSystemWithoutACopy) {
 }
 
 TEST_F(EarlyParticleSystems, ABadSectionFailsTheLoad) {
-  ASSERT_TRUE(loadPackage({{wadfix::kObject, "fountain", fountainModel()}}));
+  ASSERT_TRUE(loadPackage({{wadfix::kObject, "twojets", fountainModel()}}));
   const char* const bad[] = {
-      R"(RWPARTICLESYSTEM { NAME "x" RESOURCE "fountain" COLOR1 1 1 1 1 })",
+      R"(RWPARTICLESYSTEM { NAME "x" RESOURCE "twojets" COLOR1 1 1 1 1 })",
       R"(RWPARTICLESYSTEM { NAME "x" RESOURCE fountain })",
       R"(RWPARTICLESYSTEM { NAME "x" IMAGE 7 })",
       R"(RWPARTICLESYSTEM NAME "x" })",
@@ -150,10 +154,10 @@ TEST_F(EarlyParticleSystems, ABadSectionFailsTheLoad) {
 }
 
 TEST_F(EarlyParticleSystems, ALaterPassDropsANameTheLevelHoldsAndListsNothingNew) {
-  ASSERT_TRUE(loadPackage({{wadfix::kObject, "fountain", fountainModel()}}));
+  ASSERT_TRUE(loadPackage({{wadfix::kObject, "twojets", fountainModel()}}));
   const std::string out = load(inZone(kTwoFountains), R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST {
-      RWPARTICLESYSTEM { NAME "fountain1" POSITION 0 500 0 PROPERTIES 8 RESOURCE "fountain" }
-      RWPARTICLESYSTEM { NAME "late" POSITION 0 0 0 PROPERTIES 8 RESOURCE "fountain" } } } } })");
+      RWPARTICLESYSTEM { NAME "fountain1" POSITION 0 500 0 PROPERTIES 8 RESOURCE "twojets" }
+      RWPARTICLESYSTEM { NAME "late" POSITION 0 0 0 PROPERTIES 8 RESOURCE "twojets" } } } } })");
   ASSERT_NE(m_level, nullptr) << out;
   EXPECT_EQ(rw("fountain1")->getPosition(), ZVec3(100.0f, 0.0f, 200.0f)) << "the first pass's stays";
   RWParticleSystemEntity* late = rw("late");
@@ -164,7 +168,7 @@ TEST_F(EarlyParticleSystems, ALaterPassDropsANameTheLevelHoldsAndListsNothingNew
 }
 
 TEST_F(EarlyParticleSystems, TheCopyFollowsTheEntityAndAStepOfZeroLeavesTheParticles) {
-  ASSERT_TRUE(loadPackage({{wadfix::kObject, "fountain", fountainModel()}}));
+  ASSERT_TRUE(loadPackage({{wadfix::kObject, "twojets", fountainModel()}}));
   load(inZone(kTwoFountains));
   RWParticleSystemEntity* s = rw("fountain1");
   ASSERT_NE(s, nullptr);
@@ -211,6 +215,89 @@ TEST_F(EarlyParticleSystems, TheCopyFollowsTheEntityAndAStepOfZeroLeavesTheParti
   EXPECT_EQ(ltm->pos.y, 10.0f);
   EXPECT_EQ(ltm->right.z, -1.0f);
   EXPECT_EQ(ltm->at.x, 1.0f);
+}
+
+// ---- the point-direction emitter section ----------------------------------------------------------------
+
+class EarlyEmitterSection : public EarlyParticleSystems {
+ protected:
+  ParticleSystemEntity* system(const char* name) {
+    return dynamic_cast<ParticleSystemEntity*>(m_level->findSceneEntity(ZSizedString<32>(name)));
+  }
+};
+
+TEST_F(EarlyEmitterSection, PositionDirAndAngleGoIntoTheEmitterAndTheSystemStaysWhereItsFieldsPutIt) {
+  ASSERT_TRUE(loadPackage());
+  const std::string out = load(inZone(R"(
+      SPARKPARTICLESYSTEM { NAME "jet" POSITION 50 60 70 PROPERTIES 8 MAXPARTICLES 4
+        EMITTERPOINTDIR { POSITION 0 0 100 DIR 0 1 0 ANGLE 30 } }
+      SPARKPARTICLESYSTEM { NAME "mixed" PROPERTIES 8 MAXPARTICLES 4
+        EMITTERCOMBINER { EMITTERPOINTDIR { DIR -1 0.5 0 POSITION 5 6 7 } EMITTERVOLUME { DIM 1 1 1 } } })"));
+  ASSERT_NE(m_level, nullptr) << out;
+  ParticleSystemEntity* jet = system("jet");
+  ASSERT_NE(jet, nullptr) << out;
+  auto* emitter = dynamic_cast<ParticleEmitterPointDirection*>(jet->getEmitter());
+  ASSERT_NE(emitter, nullptr);
+  EXPECT_EQ(emitter->getPosition(), ZVec3(0.0f, 0.0f, 100.0f));
+  EXPECT_EQ(emitter->getDirection(), ZVec3(0.0f, 1.0f, 0.0f));
+  // 30 degrees: 3.14159 x 30 / 180.
+  EXPECT_FLOAT_EQ(emitter->getConeAngle(), 0.5235983f);
+  EXPECT_EQ(jet->getPosition(), ZVec3(50.0f, 60.0f, 70.0f));
+  EXPECT_EQ(jet->getRotation().getForwardVec(), ZVec3(0.0f, 0.0f, 1.0f)) << "not turned";
+
+  // A combiner's entry keeps what its section gives, too.
+  auto* combiner = dynamic_cast<ParticleEmitterCombiner*>(system("mixed")->getEmitter());
+  ASSERT_NE(combiner, nullptr);
+  ASSERT_EQ(combiner->getNumEmitters(), 2);
+  auto* entry = dynamic_cast<ParticleEmitterPointDirection*>(combiner->getEmitter(0));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->getDirection(), ZVec3(-1.0f, 0.5f, 0.0f));
+  EXPECT_EQ(entry->getPosition(), ZVec3(5.0f, 6.0f, 7.0f));
+  EXPECT_EQ(entry->getConeAngle(), 0.0f);
+}
+
+TEST_F(EarlyEmitterSection, ItsParticlesLeaveTheEmitterAlongDir) {
+  ASSERT_TRUE(loadPackage());
+  load(inZone(R"(SPARKPARTICLESYSTEM { NAME "jet" POSITION -520 0 -300 PROPERTIES 8 MAXPARTICLES 8
+      LIFESPAN 1 EMISSIONRATE 30 INITIALSPEED 2 0 EMITTERPOINTDIR { POSITION 0 0 100 DIR 0 1 0 ANGLE 0 } })"));
+  ASSERT_NE(m_level, nullptr);
+  ParticleSystemEntity* jet = system("jet");
+  ASSERT_NE(jet, nullptr);
+  // A cone of 0 about +y: every particle starts at the emitter, 100 ahead
+  // of the system in its own space, heading straight up (the system's
+  // matrix and the speed are applied after).
+  for (int i = 0; i < 4; ++i) {
+    ZVec3 position(0.0f, 0.0f, 0.0f), velocity(0.0f, 0.0f, 0.0f);
+    jet->getEmitter()->createInitialState(position, velocity);
+    EXPECT_EQ(position, ZVec3(0.0f, 0.0f, 100.0f));
+    EXPECT_EQ(velocity, ZVec3(0.0f, 1.0f, 0.0f));
+  }
+}
+
+TEST_F(EarlyEmitterSection, TheReferenceSpellingAndBadValuesFailTheLoad) {
+  ASSERT_TRUE(loadPackage());
+  const struct {
+    const char* section;
+    const char* line;
+  } cases[] = {
+      {"EMITTERPOINTDIR { DIRECTION 0 1 0 }", "\"DIRECTION\" is not accepted in an EMITTERPOINTDIR section"},
+      {"EMITTERPOINTDIR { CONEANGLE 30 }", "\"CONEANGLE\" is not accepted in an EMITTERPOINTDIR section"},
+      {"EMITTERPOINTDIR { DIM 1 1 1 }", "\"DIM\" is not accepted in an EMITTERPOINTDIR section"},
+      {"EMITTERPOINTDIR { DIR 0 up 0 }", "a value of an EMITTERPOINTDIR section cannot be read"},
+      {"EMITTERPOINTDIR { POSITION 1 2 }", "a value of an EMITTERPOINTDIR section cannot be read"},
+      {"EMITTERPOINTDIR { ANGLE }", "a value of an EMITTERPOINTDIR section cannot be read"},
+      {"EMITTERPOINTDIR POSITION 0 0 100 }", "EMITTERPOINTDIR has no opening brace"},
+      {"EMITTERCOMBINER { EMITTERPOINTDIR { DIRECTION 0 1 0 } }",
+       "\"DIRECTION\" is not accepted in an EMITTERPOINTDIR section"},
+  };
+  for (const auto& c : cases) {
+    const std::string out =
+        load(inZone(std::string(R"(SPARKPARTICLESYSTEM { NAME "x" POSITION 1 2 3 PROPERTIES 8 )") + c.section + " }"));
+    EXPECT_TRUE(contains(out, c.line)) << c.section << "\n" << out;
+    EXPECT_TRUE(contains(out, "Error - LevelLoader::LoadeLevel has failed")) << c.section << "\n" << out;
+    Level::killInstance();
+    m_level = nullptr;
+  }
 }
 
 }  // namespace

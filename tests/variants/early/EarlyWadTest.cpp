@@ -253,12 +253,13 @@ TEST_F(EarlyWadTest, TheDemoLevelAssemblesWithoutAPackageFile) {
   const bool loaded = m_wad.initialize(ZGString("dreskflr"));
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(g_asserts.empty());
-  // The summary's 18 objects and 6 characters; torvo's 2, nubo's 2 and
-  // quimble's 3 animations; torvo's 4 and quimble's 1 facial animations.
-  EXPECT_EQ(m_wad.getNumberOfResources(), 24u);
+  // The summary's 19 objects (the particle model "fountain" among them)
+  // and 6 characters; torvo's 2, nubo's 2 and quimble's 3 animations;
+  // torvo's 4 and quimble's 1 facial animations.
+  EXPECT_EQ(m_wad.getNumberOfResources(), 25u);
   EXPECT_EQ(m_wad.getNumberOfAnimations(), 7u);
   EXPECT_EQ(m_wad.getNumberOfFacialAnims(), 5u);
-  for (const char* name : {"crate", "lamp", "water", "torvo", "quimble", "defaultshadow"})
+  for (const char* name : {"crate", "lamp", "water", "fountain", "torvo", "quimble", "defaultshadow"})
     EXPECT_TRUE(has(name)) << name;
 }
 
