@@ -169,7 +169,9 @@ class SoundLevelFixture : public testing::Test {
   // One game frame (see the file's comment).
   void frame() {
     CAIManager::instance()->MonitorMusic();
+#if !defined(QUIMBLES_OLDER)
     QuimblesTROV::instance()->evolve();
+#endif
     GameSound::instance()->gameFrame();
     settleFiles();
     sceGsSyncV(0);
@@ -183,7 +185,9 @@ class SoundLevelFixture : public testing::Test {
   ZAudio::SndInterface_Base* si() { return GameSound::instance()->getInterface(); }
   ZAudio::AudioStream_Base* streams() { return si()->m_AudioStream; }
   int musicHandle() { return CAIManager::instance()->m_MusicHandle; }
+#if !defined(QUIMBLES_OLDER)
   int channelHandle(QuimblesTROV::e_who who) { return QuimblesTROV::instance()->channel(who).streamHandle; }
+#endif
 
   std::vector<std::vector<uint32_t>> records() { return servedRecords(); }
 

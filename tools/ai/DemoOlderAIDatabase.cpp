@@ -12,7 +12,11 @@
 //   - one row more for torvo in "torvo talk" (so in every walking state):
 //     a newly pressed pad bit 0x4 (code 38) adds 1 to global variable 1
 //     (VARMOD 2), once per press;
-//   - the conversation's button prompt (reference 47) is code 50.
+//   - the conversation's button prompt (reference 47) is code 50;
+//   - the press is heard: its action also generates (OBJGEN, no object) a
+//     one-shot (type 2) at the camera, inner 300, outer 1000, volume 100,
+//     of the front-end bank's test sine (bank 2, sound 14: 441 Hz, 0.25 s,
+//     once).
 // Any other reference code would have no older meaning: the conversion
 // stops with a message instead of writing it.
 #include <cstdio>
@@ -67,9 +71,19 @@ Database demoDreskflrOlder() {
   Table& varmod = db.table("VARMOD.txt");
   const int countPress = varmod.rows();
   varmod.row({{"variable", 6}, {"add", 1}});
+  Table& sounds = db.table("SNDLIST.txt");
+  const int testSine = sounds.rows();
+  sounds.row({{"Bank", 2}, {"Sound", 14}});
+  Table& descriptions = db.table("SNDDES.txt");
+  const int pressSound = descriptions.rows();
+  descriptions.row({{"Entity", 0}, {"Sound_ID_Start", testSine}, {"Volume_Start", 100}, {"Sound_Type", 2},
+                    {"Inner_Radius", 300}, {"Outer_Radius", 1000}});
+  Table& generators = db.table("OBJGEN.txt");
+  const int pressGenerator = generators.rows();
+  generators.row({{"Sound_ID", pressSound}});
   Table& actions = db.table("ACTIONS.txt");
   const int countAction = actions.rows();
-  actions.row({{"Name", "count a press"}, {"variable_Modification", countPress}});
+  actions.row({{"Name", "count a press"}, {"variable_Modification", countPress}, {"Object_Generator", pressGenerator}});
   Table& states = db.table("STATES.txt");
   const int row = states.rows();
   states.row({{"entity", 1}, {"Current_State", kTalkState}, {"Trigger_Description", padBit4},

@@ -121,6 +121,24 @@ int SndInterface_Base::play(_PlayOptions* po) {
   return handle;
 }
 
+namespace {
+
+// A taken event starts clean: unlinked, no handle, patch, timbre or bank,
+// no random offsets and no pending updates.
+void resetTakenEvent(_SndEvent* e) {
+  e->m_pnext = e->m_pprev = nullptr;
+  e->m_handle = 0;
+  e->m_patch = nullptr;
+  e->m_timbre = nullptr;
+  e->m_bank = nullptr;
+  e->m_status = SNDLIB_VOICE_STATUS_STOPPED;
+  e->m_updateVolume = e->m_updatePitch = e->m_updatePan = e->m_isStereoLeft = e->m_isStereoRight = 0;
+  e->m_randomVolume = 0;
+  e->m_randomPan = 0;
+}
+
+}  // namespace
+
 #if defined(QUIMBLES_OLDER)
 _SndEvent* SndInterface_Base::getFreeEvent(u8 priority) {
   if (!m_freeEvents || !m_events) return nullptr;
@@ -136,15 +154,7 @@ _SndEvent* SndInterface_Base::getFreeEvent(u8 priority) {
     e = head;
   }
   if (!e) return nullptr;
-  e->m_pnext = e->m_pprev = nullptr;
-  e->m_handle = 0;
-  e->m_patch = nullptr;
-  e->m_timbre = nullptr;
-  e->m_bank = nullptr;
-  e->m_status = SNDLIB_VOICE_STATUS_STOPPED;
-  e->m_updateVolume = e->m_updatePitch = e->m_updatePan = e->m_isStereoLeft = e->m_isStereoRight = 0;
-  e->m_randomVolume = 0;
-  e->m_randomPan = 0;
+  resetTakenEvent(e);
   return e;
 }
 #else
@@ -161,15 +171,7 @@ _SndEvent* SndInterface_Base::getFreeEvent(_TimbreData* t, _SndBank*, int) {
     e = head;
   }
   if (!e) return nullptr;
-  e->m_pnext = e->m_pprev = nullptr;
-  e->m_handle = 0;
-  e->m_patch = nullptr;
-  e->m_timbre = nullptr;
-  e->m_bank = nullptr;
-  e->m_status = SNDLIB_VOICE_STATUS_STOPPED;
-  e->m_updateVolume = e->m_updatePitch = e->m_updatePan = e->m_isStereoLeft = e->m_isStereoRight = 0;
-  e->m_randomVolume = 0;
-  e->m_randomPan = 0;
+  resetTakenEvent(e);
   e->m_platformInfo = 0;
   e->m_platformHandle = 0;
   return e;

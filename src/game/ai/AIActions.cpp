@@ -248,9 +248,12 @@ void CAIManager::endLevelCode(int code, short parameter) {
   // over a second.
   FadeMusic(0.0, 1000);
   FadeSounds(0.0, 1000);
+#if !defined(QUIMBLES_OLDER)
+  // The older builds' speech is on the music stream, faded with it.
   QuimblesTROV* speech = QuimblesTROV::instance();
   speech->fade(QuimblesTROV::PA_ANNOUNCER, 0.0, 1000);
   speech->fade(QuimblesTROV::DIALOG, 0.0, 1000);
+#endif
 }
 
 void CAIManager::pushPathFollower(OBJECT_BLOCK& o, short parameter) {
@@ -688,6 +691,26 @@ void CAIManager::chase(OBJECT_BLOCK& o, const STATE_TABLE& row) {
   chaser->start();
 }
 
+// Function codes 15 to 18, the same in every build's DoFunction: pad
+// steering (normal, slow, along a wall) and the speed steps that go with it.
+void CAIManager::steerByPad(OBJECT_BLOCK& o, short code) {
+  switch (code) {
+    case 15: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL; break;
+    case 16:
+      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_SLOW;
+      SLOW_MOVEMENT = MEDIUM_MOVEMENT = FAST_MOVEMENT = 0.16f;
+      break;
+    case 17: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_WALL; break;
+    case 18:
+      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL;
+      SLOW_MOVEMENT = 0.07f;
+      MEDIUM_MOVEMENT = 0.175f;
+      FAST_MOVEMENT = 0.7f;
+      break;
+    default: break;
+  }
+}
+
 #if !defined(QUIMBLES_VARIANT_EARLY)
 // The oldest build's DoFunction is in AIActionsEarly.cpp.
 void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row) {
@@ -720,18 +743,10 @@ void CAIManager::DoFunction(short code, short parameter, const STATE_TABLE& row)
     case 46: o.EVENT |= eOBJECT_EVENT_REMOVE | eOBJECT_EVENT_DECOMMISSION; break;
 
     // Pad steering and its speed steps.
-    case 15: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL; break;
+    case 15:
     case 16:
-      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_SLOW;
-      SLOW_MOVEMENT = MEDIUM_MOVEMENT = FAST_MOVEMENT = 0.16f;
-      break;
-    case 17: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_WALL; break;
-    case 18:
-      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL;
-      SLOW_MOVEMENT = 0.07f;
-      MEDIUM_MOVEMENT = 0.175f;
-      FAST_MOVEMENT = 0.7f;
-      break;
+    case 17:
+    case 18: steerByPad(o, code); break;
 
     case 23: o.loginfo = static_cast<uint32_t>(static_cast<int>(parameter)); break;
     case 28: m_RumbleLevel = parameter; break;

@@ -74,18 +74,10 @@ void CAIManager::DoFunction(short code, short parameter) {
       break;
     case 13:
     case 14: ClearInventory(); break;
-    case 15: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL; break;
+    case 15:
     case 16:
-      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_SLOW;
-      SLOW_MOVEMENT = MEDIUM_MOVEMENT = FAST_MOVEMENT = 0.16f;
-      break;
-    case 17: o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_WALL; break;
-    case 18:
-      o.EVENT |= eOBJECT_EVENT_APPLY_JOYSTICK_NORMAL;
-      SLOW_MOVEMENT = 0.07f;
-      MEDIUM_MOVEMENT = 0.175f;
-      FAST_MOVEMENT = 0.7f;
-      break;
+    case 17:
+    case 18: steerByPad(o, code); break;
     case 19:
     case 20:
       if (CharacterActorEntity* c = dynamic_cast<CharacterActorEntity*>(e)) c->mf_setApplyGravity(code == 19);

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AudioStream_Base.h"
 #include "CAIManager.h"
 #include "HUDManager.h"
 #include "HUDSpeechSystem.h"
@@ -128,10 +129,12 @@ char CAIManager::LoadSpeechStates(const char* path) {
     return 1;
   }
 
+#if !defined(QUIMBLES_OLDER)
   // Both speech channels at full volume (a level that ended faded them out).
   QuimblesTROV* speech = QuimblesTROV::instance();
   speech->fade(QuimblesTROV::PA_ANNOUNCER, 1.0, 1);
   speech->fade(QuimblesTROV::DIALOG, 1.0, 1);
+#endif
   return 0;
 }
 
@@ -266,7 +269,11 @@ bool CAIManager::StartSpeech(int speech) {
       QuimblesTROV* player = QuimblesTROV::instance();
       const int event = audio - 1;
       if (event >= 0 && event < player->engine().getNumSamples())
+#if defined(QUIMBLES_OLDER)
+        player->play(event);
+#else
         player->play(QuimblesTROV::DIALOG, event, speaker);
+#endif
       else
         aiReport("AI: DLG_SPEECH_DEF.TXT row %d: AUDIO_ID %d names no recorded line (%d)\n", speech, audio,
                  player->engine().getNumSamples());
@@ -302,7 +309,14 @@ void CAIManager::MonitorDialog() {
     d.prompt_state = 2;
     if (!pHUDSpeechSystem->is_TextOnScreen()) pHUDSpeechSystem->Clear();
     QuimblesTROV* player = QuimblesTROV::instance();
+#if defined(QUIMBLES_OLDER)
+    // The line's item: 3 is its end; a negative answer means no line was
+    // queued (stopping then would silence the music on the same stream).
+    const int16_t line = player->isPlaying();
+    if (line >= 0 && line != ZAudio::SNDLIB_STREAM_QITEM_STATUS_STOPPED) player->stop();
+#else
     if (player->isPlaying(QuimblesTROV::DIALOG)) player->stop(QuimblesTROV::DIALOG);
+#endif
   }
   if (d.prompt_state == 0) {
     const bool scroll = d.cur_speech >= 0 && d.cur_speech < m_SpeechDefinitionEntries &&
@@ -342,7 +356,11 @@ void CAIManager::StopDialog() {
     return;
   }
   DIALOG_INFO& d = m_DialogInfo;
+#if defined(QUIMBLES_OLDER)
+  QuimblesTROV::instance()->stop();
+#else
   QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+#endif
   d.lipSyncOn = 0;
   if (pHUDSpeechSystem) pHUDSpeechSystem->Show(false);
 

@@ -190,6 +190,9 @@ void CAIManager::RestartMusic() {
     return;
   }
   ZAudio::AudioStream_Base* streams = si->m_AudioStream;
+  // A speech line took the stream without its loop: the music loops again,
+  // as it started.
+  streams->setLoop(m_MusicHandle, 1);
 #if defined(QUIMBLES_VARIANT_EARLY)
   streams->queueFile(m_Music.row(m_lastPlayingMusic_ID).Music().text, m_MusicHandle, 0, 0, nullptr);
 #else

@@ -294,6 +294,11 @@ void CAIManager::MonitorSounds() {
       int v = 0, a = 0;
       CalcSoundAzimuth(listener, facing, s, v, a);
       if (type == 6 || type == 7) {
+#if defined(QUIMBLES_OLDER)
+        // This build's speech player says conversation lines only: it has
+        // no situations to trigger.
+        aiReport("AI: speech event %d: the speech player takes no positional speech\n", s.Sound);
+#else
         // The speech player registers its one game event (number 0) with the
         // situation as parameter: it needs its event table and a situation
         // of the game's, or nothing is said.
@@ -302,6 +307,7 @@ void CAIManager::MonitorSounds() {
           aiReport("AI: speech event %d: the speech player has no such event\n", s.Sound);
         else
           QuimblesTROV::instance()->triggerEvent(s.Sound, v, a, type == 7 ? s.Entity : nullptr);
+#endif
         releaseSlot(s, m_debugNumSoundSlotsUsed);
         continue;
       }

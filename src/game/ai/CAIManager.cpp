@@ -443,7 +443,9 @@ void CAIManager::Evolve() {
   MonitorAmbientSound();
   MonitorSounds();
   MonitorMusic();
+#if !defined(QUIMBLES_OLDER)
   QuimblesTROV::instance()->evolve();
+#endif
   MonitorBounce();
   MonitorProjectile();
   DoDebug();
@@ -453,7 +455,9 @@ void CAIManager::EvolveFadeOut() {
   MonitorAmbientSound();
   MonitorSounds();
   MonitorMusic();
+#if !defined(QUIMBLES_OLDER)
   QuimblesTROV::instance()->evolve();
+#endif
 }
 
 void CAIManager::sweepStateRows(OBJECT_BLOCK& o, int s, int parent) {
@@ -860,8 +864,12 @@ void CAIManager::FreeSoundMem() {
     }
     m_numIOPStreamFiles = 0;
   }
+#if defined(QUIMBLES_OLDER)
+  QuimblesTROV::instance()->stop();
+#else
   QuimblesTROV::instance()->stop(QuimblesTROV::PA_ANNOUNCER);
   QuimblesTROV::instance()->stop(QuimblesTROV::DIALOG);
+#endif
   delete[] m_AmbBankHandle;
   m_AmbBankHandle = nullptr;
   // Data loaded while an interface was there is memory all the same.

@@ -473,6 +473,9 @@ class CAIManager {
 #else
   void DoFunction(short code, short parameter, const STATE_TABLE& row);
 #endif
+  // Function codes 15 to 18 (pad steering and its speeds) for an object;
+  // other codes do nothing.
+  void steerByPad(OBJECT_BLOCK& o, short code);
   // Function code 7: the entity's path control detached and destroyed, its
   // chaser's target and chaser cleared, the pad's carrier forgotten.
   void stopFollowing(OBJECT_BLOCK& o);

@@ -216,7 +216,16 @@ void GameSound::gameFrame() {
 
   if (trovLoggingRequest != m_trovLogging) {
     m_trovLogging = trovLoggingRequest;
+#if defined(QUIMBLES_OLDER)
+    // The older player has no log switch of its own: its engine's.
+    QTROV& engine = QuimblesTROV::instance()->engine();
+    if (m_trovLogging)
+      engine.openLog(nullptr);
+    else
+      engine.closeLog();
+#else
     QuimblesTROV::instance()->log(m_trovLogging != 0);
+#endif
   }
 
   // The file-read test: the program's own file read whole through the
@@ -300,7 +309,11 @@ int GameSound::scaleVol(e_sndType t, int vol) {
 void GameSound::updateSlider(e_sndType t) {
   if (!m_pSi) return;
   CAIManager::instance()->UpdateSoundSlider(t);
+#if !defined(QUIMBLES_OLDER)
+  // The older builds' speech plays on the music stream: the AI's music
+  // slider covers it.
   QuimblesTROV::instance()->updateSlider(t);
+#endif
 }
 
 void GameSound::pause() {

@@ -16,10 +16,6 @@
 #include "ZDebugPrintf.h"
 #include "ZFileManagerPS2.h"
 
-QuimblesTROV* QuimblesTROV::m_pMe = nullptr;
-
-const char* const QuimblesTROV::phonemeWaveForms[4] = {"shh", "neutral", "shh", "eee"};
-
 namespace {
 
 constexpr const char* kSpeechFile = "SPEECH/QUIMBLES.TVX";
@@ -33,6 +29,52 @@ int QTROV::getMillisecondTicks() {
   ZAudio::SndInterface_Base* si = soundInterface();
   return si ? static_cast<int>(si->getMillisecondTicks()) : 0;
 }
+
+bool readSpeechFile(const char* path, QTROV& trov, uint8_t*& controlData, uint8_t*& sampleTable) {
+  controlData = sampleTable = nullptr;
+  ZFileManagerPS2 manager;
+  ZArchive* reader = manager.createFileReader(path, 0);
+  if (!reader) return false;
+  uint8_t head[kTrovFileHeaderBytes];
+  reader->serialize(head, kTrovFileHeaderBytes);
+  const _TROV_fileHeader header = trovReadFileHeader(head);
+  const uint64_t fileSize = reader->getTotalSize() < 0 ? 0 : static_cast<uint64_t>(reader->getTotalSize());
+  bool ok = !reader->hasError() && trov.verifyVersion(&header) == 0;
+  // Both blocks must lie inside the file and hold something.
+  if (ok && (header.controlDataSize == 0 || header.sampleTableSize == 0 ||
+             uint64_t{header.controlDataOffset} + header.controlDataSize > fileSize ||
+             uint64_t{header.sampleTableOffset} + header.sampleTableSize > fileSize)) {
+    ZDebugPrintf::channel_printf(0, "Error : speech file blocks outside the file\n");
+    ok = false;
+  }
+  if (ok) {
+    controlData = SRB_NEW uint8_t[header.controlDataSize];
+    reader->seek(static_cast<int>(header.controlDataOffset));
+    reader->serialize(controlData, static_cast<int>(header.controlDataSize));
+    sampleTable = SRB_NEW uint8_t[header.sampleTableSize];
+    reader->seek(static_cast<int>(header.sampleTableOffset));
+    reader->serialize(sampleTable, static_cast<int>(header.sampleTableSize));
+    ok = !reader->hasError();
+    ZDebugPrintf::channel_printf(0, "controlDataSize: %d, sampleTableSize: %d\n", static_cast<int>(header.controlDataSize),
+                                 static_cast<int>(header.sampleTableSize));
+  }
+  if (ok)
+    ok = trov.attachControlData(controlData, header.controlDataSize, sampleTable, header.sampleTableSize,
+                                static_cast<uint32_t>(fileSize)) == 0;
+  reader->close();
+  delete reader;
+  if (!ok) {
+    delete[] controlData;
+    delete[] sampleTable;
+    controlData = sampleTable = nullptr;
+  }
+  return ok;
+}
+
+#if !defined(QUIMBLES_OLDER)
+QuimblesTROV* QuimblesTROV::m_pMe = nullptr;
+
+const char* const QuimblesTROV::phonemeWaveForms[4] = {"shh", "neutral", "shh", "eee"};
 
 QuimblesTROV* QuimblesTROV::instance() {
   if (!m_pMe) m_pMe = SRB_NEW QuimblesTROV;
@@ -111,43 +153,7 @@ bool QuimblesTROV::loadData() {
   SRBFilename name("SOUND/");
   name += kSpeechFile;
   m_trov.init(2, 1, 32);
-  ZFileManagerPS2 manager;
-  ZArchive* reader = manager.createFileReader(name.getAsChar(), 0);
-  if (!reader) return false;
-  uint8_t head[kTrovFileHeaderBytes];
-  reader->serialize(head, kTrovFileHeaderBytes);
-  const _TROV_fileHeader header = trovReadFileHeader(head);
-  const uint64_t fileSize = reader->getTotalSize() < 0 ? 0 : static_cast<uint64_t>(reader->getTotalSize());
-  bool ok = !reader->hasError() && m_trov.verifyVersion(&header) == 0;
-  // Both blocks must lie inside the file and hold something.
-  if (ok && (header.controlDataSize == 0 || header.sampleTableSize == 0 ||
-             uint64_t{header.controlDataOffset} + header.controlDataSize > fileSize ||
-             uint64_t{header.sampleTableOffset} + header.sampleTableSize > fileSize)) {
-    ZDebugPrintf::channel_printf(0, "Error : speech file blocks outside the file\n");
-    ok = false;
-  }
-  if (ok) {
-    m_pTrovControlData = SRB_NEW uint8_t[header.controlDataSize];
-    reader->seek(static_cast<int>(header.controlDataOffset));
-    reader->serialize(m_pTrovControlData, static_cast<int>(header.controlDataSize));
-    m_pTrovSampleTable = SRB_NEW uint8_t[header.sampleTableSize];
-    reader->seek(static_cast<int>(header.sampleTableOffset));
-    reader->serialize(m_pTrovSampleTable, static_cast<int>(header.sampleTableSize));
-    ok = !reader->hasError();
-    ZDebugPrintf::channel_printf(0, "controlDataSize: %d, sampleTableSize: %d\n", static_cast<int>(header.controlDataSize),
-                                 static_cast<int>(header.sampleTableSize));
-  }
-  if (ok)
-    ok = m_trov.attachControlData(m_pTrovControlData, header.controlDataSize, m_pTrovSampleTable,
-                                  header.sampleTableSize, static_cast<uint32_t>(fileSize)) == 0;
-  reader->close();
-  delete reader;
-  if (!ok) {
-    delete[] m_pTrovControlData;
-    delete[] m_pTrovSampleTable;
-    m_pTrovControlData = m_pTrovSampleTable = nullptr;
-    return false;
-  }
+  if (!readSpeechFile(name.getAsChar(), m_trov, m_pTrovControlData, m_pTrovSampleTable)) return false;
   m_trov.registerSelectCallback(
       makeFunctor(static_cast<ZFunctor1<_t_callBackData*>*>(nullptr), *this, &QuimblesTROV::selectCallback));
 
@@ -395,3 +401,4 @@ void QuimblesTROV::handleLips(e_who who) {
   speaker->setLipSyncAnimation(name, value);
 #endif
 }
+#endif

@@ -1,18 +1,24 @@
 // QuimblesTROV: the game's voice.
 //
 // It owns the speech-event engine (QTROV) loaded with the speech file
-// "SOUND/SPEECH/QUIMBLES.TVX" and two speaker channels, each an audio
-// stream: DIALOG carries the characters' lines, placed by direction and
-// scaled by the speech volume; PA_ANNOUNCER carries announcements, heard as
-// ambience (the effects volume). A line starts only through the engine's
-// select callback, which streams the chosen sample straight out of the
-// speech file (kept open six times, three file objects per channel). While
-// a dialog line plays, the music and the announcer are ducked to 0.25 over
-// 1000 ms, and restored when it ends; the speaking character's mouth follows
-// the stream's markers (phoneme in the marker's channel byte, strength in its
-// value).
+// "SOUND/SPEECH/QUIMBLES.TVX".
 //
-// Without a sound interface at construction no streams exist and every
+// The reference build has two speaker channels, each an audio stream:
+// DIALOG carries the characters' lines, placed by direction and scaled by
+// the speech volume; PA_ANNOUNCER carries announcements, heard as ambience
+// (the effects volume). A line starts only through the engine's select
+// callback, which streams the chosen sample straight out of the speech file
+// (kept open six times, three file objects per channel). While a dialog line
+// plays, the music and the announcer are ducked to 0.25 over 1000 ms, and
+// restored when it ends; the speaking character's mouth follows the stream's
+// markers (phoneme in the marker's channel byte, strength in its value).
+//
+// The older builds have one speech channel and no stream of their own: a
+// line is queued on the AI manager's music stream (its m_MusicHandle), with
+// no volume, direction or mouth of its own; its queue item tells whether it
+// still plays. The engine can be torn down (unloadData) and loaded again.
+//
+// Without a sound interface (or, in the older builds, a music stream) every
 // operation that needs one does nothing. Main thread only; created once.
 #pragma once
 #include <cstdint>
@@ -88,6 +94,53 @@ struct _QUIMP_QUIMBLES_SPEECH_EVENTS {
   e_QUIMP_parm_LEVEL m_LEVEL;
 };
 
+// The speech file's two blocks read and attached to the engine (armed
+// before); false, with nothing kept, when the file is missing, of another
+// version, or its blocks lie outside it. The caller owns the blocks.
+bool readSpeechFile(const char* path, QTROV& trov, uint8_t*& controlData, uint8_t*& sampleTable);
+
+#if defined(QUIMBLES_OLDER)
+class QuimblesTROV {
+ public:
+  static QuimblesTROV* instance();
+  // Tests: destroys the player so the next instance() starts afresh.
+  static void killInstanceForTest();
+
+  QuimblesTROV();
+  ~QuimblesTROV();
+  QuimblesTROV(const QuimblesTROV&) = delete;
+  QuimblesTROV& operator=(const QuimblesTROV&) = delete;
+
+  // Arms the engine and attaches the speech file (what an earlier load left
+  // is unloaded first); false when the file could not be had.
+  bool loadData();
+  // The engine torn down (game number 1, no events, no callbacks, no data)
+  // and both blocks freed.
+  void unloadData();
+  // Asks the engine for the event's sample on queue 0; the select callback
+  // queues it on the music stream.
+  void play(int event);
+  // Purges the music stream: the line and whatever music is queued with it.
+  void stop();
+  // The line's queue item status on the music stream (0 queued, 1
+  // buffering, 2 playing, 3 stopped or finished, 4 paused, -249 invalid);
+  // 0 without a music stream.
+  int16_t isPlaying();
+  void selectCallback(_t_callBackData* data);
+
+  QTROV& engine() { return m_trov; }
+  int itemHandle() const { return m_ItemHandle; }
+  bool hasData() const { return m_pTrovControlData != nullptr; }
+
+ private:
+  int m_ItemHandle;
+  uint8_t* m_pTrovControlData;
+  uint8_t* m_pTrovSampleTable;
+  QTROV m_trov;
+
+  static QuimblesTROV* m_pMe;
+};
+#else
 class QuimblesTROV {
  public:
   enum e_who { DIALOG = 0, PA_ANNOUNCER = 1, MAX_WHO = 2 };
@@ -152,3 +205,4 @@ class QuimblesTROV {
 
   static QuimblesTROV* m_pMe;
 };
+#endif

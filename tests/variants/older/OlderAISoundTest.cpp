@@ -117,11 +117,14 @@ TEST_F(OlderMusicRestart, TheLastLevelMusicIsQueuedAgainOnlyWhenNoneIsActive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     streams()->purgeAll(musicHandle());
+    // A speech line left the stream without its loop.
+    streams()->setLoop(musicHandle(), 0);
     ai->m_lastPlayingMusic_ID = c.lastId;
     ai->m_musicActive = c.active;
     ai->RestartMusic();
     EXPECT_EQ(streams()->getNumItemsQueued(musicHandle()), c.queued);
     EXPECT_EQ(static_cast<bool>(ai->m_musicActive), c.active || c.queued == 1);
+    EXPECT_EQ(streams()->findStream(musicHandle())->m_playOptions.m_looping, c.queued);  // the music loops again
   }
   streams()->purgeAll(musicHandle());
   ai->m_Music = AIRows<MUSIC_TABLE>();
