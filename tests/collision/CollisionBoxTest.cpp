@@ -74,6 +74,8 @@ const BoxSphereCase kBoxSpheres[] = {
     {"centre at the centre: z", ZVec3(0.0f, 0.0f, 0.0f), 0.5f, true, true, 1.5f, ZVec3(0, 0, -1), ZVec3(0, 0, -1)},
     {"x and y faces tie: z", ZVec3(0.5f, 0.5f, 0.0f), 0.5f, true, true, 1.5f, ZVec3(0, 0, -1), ZVec3(0.5f, 0.5f, -1)},
     {"far", ZVec3(5.0f, 0.0f, 0.0f), 1.0f, false, false, 0, {}, {}},
+    {"just beyond the widened box below", ZVec3(0.0f, -2.0001f, 0.0f), 1.0f, false, false, 0, {}, {}},
+    {"just beyond the widened box along z", ZVec3(0.5f, 0.5f, 2.0001f), 1.0f, false, false, 0, {}, {}},
 };
 
 TEST(CollisionBoxAxisAlignedTest, SphereContacts) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CollisionTestSupport.h"
+#include "ZMath.h"
 
 namespace {
 
@@ -160,14 +161,26 @@ TEST(CollisionOctreeQueries, SphereGatheringAddsEachPolygonOnce) {
   EXPECT_TRUE(none.isEmpty());
 }
 
+// A node's box against the sphere, written out: the box widened by the
+// radius on every side, one axis after the other.
+bool plainBoxMeets(const CollisionBoxAxisAligned& box, const CollisionSphere& sphere) {
+  const ZVec3 d = sphere.getGlobalPosition() - box.getGlobalPosition();
+  const ZVec3& half = box.getBoundingVector();
+  for (int i = 0; i < 3; ++i) {
+    if (ZAbs(d[i]) > half[i] + sphere.getRadius()) return false;
+  }
+  return true;
+}
+
 // The gathering walk in its plain form: each node's children in order,
-// every box and polygon tested through the sphere itself, a polygon looked
-// for in the whole list before it is put at the head.
+// every box tested as written out above and every polygon through the
+// sphere itself, a polygon looked for in the whole list before it is put at
+// the head.
 void plainGathering(const CollisionOctNode& node, ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) {
   if (node.getNumChildOctNodes() > 0) {
     for (unsigned int i = 0; i < node.getNumChildOctNodes(); ++i) {
       const CollisionOctNode& child = *node.getChildOctNode(i);
-      if (child.getBoundingBox().isIntersecting(sphere)) plainGathering(child, list, sphere);
+      if (plainBoxMeets(child.getBoundingBox(), sphere)) plainGathering(child, list, sphere);
     }
     return;
   }
@@ -252,7 +265,8 @@ std::vector<PlanarCollisionPrimitive*> itemsOf(ZSList<PlanarCollisionPrimitive*>
 // The octree's gathering lists the same polygons in the same order as the
 // plain walk, with the same priorities, for spheres all over a bumpy floor:
 // small and large, free and linked to a parent position, moving or still,
-// into an empty list and into one that holds polygons already.
+// single or with a child, into an empty list and into one that holds
+// polygons already.
 TEST(CollisionOctreeQueries, SphereGatheringKeepsThePlainWalksOrder) {
   std::mt19937 random(20261219);
   std::unique_ptr<CollisionOctree> octree(bumpyOctree(random));
@@ -268,6 +282,13 @@ TEST(CollisionOctreeQueries, SphereGatheringKeepsThePlainWalksOrder) {
     sphere.setPosition(ZVec3(across(random), up(random), across(random)));
     if (n % 3 == 0) sphere.setTravel(ZVec3(step(random), step(random), step(random)));
     if (n % 4 == 1) sphere.setpParentPosition(&parent);
+    // Some with a child: the polygons are then tested through the children.
+    if (n % 7 == 3) {
+      CollisionSphere* child = new CollisionSphere();
+      child->setRadius(sphere.getRadius() * 0.5f);
+      child->setPosition(sphere.getPosition() + ZVec3(step(random), step(random), step(random)));
+      sphere.addHierarchicalCollisionPrimitive(child);
+    }
     // Priorities as a move leaves them; both walks start from the same.
     std::vector<int> priorities(all.size());
     for (int& p : priorities) p = priority(random);

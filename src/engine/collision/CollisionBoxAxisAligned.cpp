@@ -150,24 +150,6 @@ bool CollisionBoxAxisAligned::isIntersecting(const CollisionSphere& sphere) cons
   return isIntersecting(sphere.getGlobalPosition(), sphere.getRadius());
 }
 
-bool CollisionBoxAxisAligned::isIntersecting(const ZVec3& centre, float radius) const {
-  const ZVec3 d = centre - getGlobalPosition();
-  if constexpr (ZBuildVariant::kEarly) {
-    // The squared distance from the centre to the nearest point of the box.
-    if (m_bEmptyBox) return false;
-    float distance = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-      const float beyond = ZAbs(d[i]) - m_BoundingVector[i];
-      if (beyond > 0.0f) distance += beyond * beyond;
-    }
-    return distance <= radius * radius;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (ZAbs(d[i]) > m_BoundingVector[i] + radius) return false;
-  }
-  return true;
-}
-
 bool CollisionBoxAxisAligned::IsIntersecting(CollisionSphere& sphere, bool fill_info) {
   if (hasChildren()) {
     for (HierarchicalIterator it(*m_pHierarchicalList); !it.isDone(); it.next()) {

@@ -23,7 +23,10 @@
 //
 // Main thread only.
 #pragma once
+#include <cmath>
+
 #include "HierarchicalCollisionPrimitive.h"
+#include "ZBuildVariant.h"
 
 class CollisionBoxAxisAligned : public HierarchicalCollisionPrimitive {
  public:
@@ -71,8 +74,28 @@ class CollisionBoxAxisAligned : public HierarchicalCollisionPrimitive {
   // counts) and answers false for an empty box.
   bool isIntersecting(const CollisionSphere& sphere) const;
   // The same test for a sphere of world centre `centre` and radius `radius`
-  // (the sphere form passes its global position and radius).
-  bool isIntersecting(const ZVec3& centre, float radius) const;
+  // (the sphere form passes its global position and radius). Inline: the
+  // octree's sphere gathering tests every child box of the nodes it enters.
+  bool isIntersecting(const ZVec3& centre, float radius) const {
+    const ZVec3 d = centre - getGlobalPosition();
+    // std::fabs only differs from ZAbs on -0, which compares the same.
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    if constexpr (ZBuildVariant::kEarly) {
+      // The squared distance from the centre to the nearest point of the box.
+      if (m_bEmptyBox) return false;
+      float distance = 0.0f;
+      const float beyondX = ax - m_BoundingVector.x;
+      if (beyondX > 0.0f) distance += beyondX * beyondX;
+      const float beyondY = ay - m_BoundingVector.y;
+      if (beyondY > 0.0f) distance += beyondY * beyondY;
+      const float beyondZ = az - m_BoundingVector.z;
+      if (beyondZ > 0.0f) distance += beyondZ * beyondZ;
+      return distance <= radius * radius;
+    }
+    // Across the ground first: the level's nodes part mostly on x and z.
+    return !(ax > m_BoundingVector.x + radius) && !(az > m_BoundingVector.z + radius) &&
+           !(ay > m_BoundingVector.y + radius);
+  }
 #if defined(QUIMBLES_VARIANT_EARLY)
   // Marks the box empty (nil); its sides stay as they are.
   void emptyBox() { m_bEmptyBox = true; }

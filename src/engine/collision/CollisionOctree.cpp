@@ -51,34 +51,49 @@ void visitFirstHit(const CollisionOctNode& node, Hit hit) {
 
 // One sphere gathering: the caller's list and sphere, with the sphere's
 // world centre and radius taken once (the node box test reads no other
-// state of the sphere).
+// state of the sphere), and whether it is a single sphere (no children),
+// which the polygons then test themselves, as the sphere's own test would
+// hand them.
 struct SphereQuery {
   ZSList<PlanarCollisionPrimitive*>& list;
   CollisionSphere& sphere;
   ZVec3 centre;
   float radius;
+  bool single;
 };
 
+// Tests a leaf's polygons in order; the first visit of a touched polygon
+// puts it at the list's head.
+inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery& query) {
+  const unsigned int polygons = leaf.getNumPlanarCollisionPrimitives();
+  PlanarCollisionPrimitive* const* polygon = leaf.getPlanarCollisionPrimitives();
+  for (unsigned int i = 0; i < polygons; ++i) {
+    const bool touches = query.single ? polygon[i]->IsIntersecting(query.sphere, false)
+                                      : query.sphere.IsIntersecting(*polygon[i], false);
+    if (!touches) continue;
+    ZSListIterator<PlanarCollisionPrimitive*> it(query.list);
+    if (it.findItem(polygon[i], true)) continue;
+    polygon[i]->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
+    query.list.insertItem(polygon[i]);
+  }
+}
+
 // Visits the child nodes in array order, entering each whose box the sphere
-// meets, and tests a leaf's polygons in order; the first visit of a touched
-// polygon puts it at the list's head.
+// meets (a leaf's polygons are gathered in place), depth first.
 void visitSphere(const CollisionOctNode& node, SphereQuery& query) {
   const unsigned int children = node.getNumChildOctNodes();
-  if (children > 0) {
-    for (unsigned int i = 0; i < children; ++i) {
-      const CollisionOctNode& child = *node.getChildOctNode(i);
-      if (child.getBoundingBox().isIntersecting(query.centre, query.radius)) visitSphere(child, query);
-    }
+  if (children == 0) {
+    gatherLeaf(node, query);
     return;
   }
-  const unsigned int polygons = node.getNumPlanarCollisionPrimitives();
-  for (unsigned int i = 0; i < polygons; ++i) {
-    PlanarCollisionPrimitive* polygon = node.getPlanarCollisionPrimitive(i);
-    if (!query.sphere.IsIntersecting(*polygon, false)) continue;
-    ZSListIterator<PlanarCollisionPrimitive*> it(query.list);
-    if (it.findItem(polygon, true)) continue;
-    polygon->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
-    query.list.insertItem(polygon);
+  CollisionOctNode* const* child = node.getChildOctNodes();
+  for (unsigned int i = 0; i < children; ++i) {
+    const CollisionOctNode& next = *child[i];
+    if (!next.getBoundingBox().isIntersecting(query.centre, query.radius)) continue;
+    if (next.getNumChildOctNodes() > 0)
+      visitSphere(next, query);
+    else
+      gatherLeaf(next, query);
   }
 }
 
@@ -192,7 +207,7 @@ PlanarCollisionPrimitive* CollisionOctree::getFirstLineSegmentIntersection(ZVec3
 
 bool CollisionOctree::getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const {
   if (!m_pRootNode) return false;
-  SphereQuery query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius()};
+  SphereQuery query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius(), !sphere.hasChildren()};
   visitSphere(*m_pRootNode, query);
   return true;
 }

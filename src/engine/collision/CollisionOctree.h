@@ -73,6 +73,14 @@ class CollisionOctNode {
     ZASSERT(index < getNumPlanarCollisionPrimitives());
     return (*m_pPrimitiveArray)[static_cast<int>(index)];
   }
+  // The children and the polygons as arrays of their counts, in order (null
+  // for none), for walks that visit them all.
+  CollisionOctNode* const* getChildOctNodes() const {
+    return getNumChildOctNodes() > 0 ? &(*m_pChildOctNodeArray)[0] : nullptr;
+  }
+  PlanarCollisionPrimitive* const* getPlanarCollisionPrimitives() const {
+    return getNumPlanarCollisionPrimitives() > 0 ? &(*m_pPrimitiveArray)[0] : nullptr;
+  }
   CollisionBoxAxisAligned& getBoundingBox() { return m_Box; }
   const CollisionBoxAxisAligned& getBoundingBox() const { return m_Box; }
 #if defined(QUIMBLES_VARIANT_LATE2)

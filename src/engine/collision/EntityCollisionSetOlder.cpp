@@ -12,6 +12,8 @@
 // collide applies the deepest contact, 1.1 times its depth along its
 // normal, and always answers true: every entity push counts as a landing
 // for the move.
+#include <typeinfo>
+
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
 #include "EntityCollisionSet.h"
@@ -40,7 +42,11 @@ void EntityCollisionSet::processECS(ZSList<SceneEntity*>& pcs, const CollisionSp
 void EntityCollisionSet::processECS(ZSList<SceneEntity*>& pcs, HierarchicalCollisionPrimitive& sphere,
                                     const ZVec3& travel) {
   VexStartTimer(kEntityTimer);
-  if (CollisionSphere* asSphere = dynamic_cast<CollisionSphere*>(&sphere)) asSphere->setTravel(travel);
+  // The player's volume is a CollisionSphere itself: its exact type spares
+  // the cast.
+  CollisionSphere* asSphere = typeid(sphere) == typeid(CollisionSphere) ? static_cast<CollisionSphere*>(&sphere)
+                                                                        : dynamic_cast<CollisionSphere*>(&sphere);
+  if (asSphere) asSphere->setTravel(travel);
   HierarchicalCollisionPrimitive& moving = sphere;
 #endif
   MovementResolver* resolver = m_pSubject ? m_pSubject->getMovementResolver() : nullptr;

@@ -11,6 +11,8 @@
 // the first edge or vertex record (priority between 0 and 10), pushing by
 // its normal times 1.1 times its depth. Only a face record can answer a
 // floor, and only by its kind code (2, normal y above 0.8).
+#include <typeinfo>
+
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
 #include "GameTimer.h"
@@ -57,10 +59,18 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs,
 void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
                                     const ZVec3& travel) {
   VexStartTimer(kPlanarTimer);
-  if (CollisionSphere* moving = dynamic_cast<CollisionSphere*>(&sphere)) moving->setTravel(travel);
+  // The player's volume is a CollisionSphere itself: its exact type spares
+  // the cast.
+  CollisionSphere* moving = typeid(sphere) == typeid(CollisionSphere) ? static_cast<CollisionSphere*>(&sphere)
+                                                                      : dynamic_cast<CollisionSphere*>(&sphere);
+  if (moving) moving->setTravel(travel);
+  // A single sphere (no children) is tested by each polygon itself, as the
+  // sphere's own test hands it over.
+  CollisionSphere* single = moving && !moving->hasChildren() ? moving : nullptr;
   ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
   for (it.first(); !it.isDone(); it.next()) {
-    if (!sphere.IsIntersecting(*it.currentItem(), true)) continue;
+    PlanarCollisionPrimitive& polygon = *it.currentItem();
+    if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) continue;
     insert(sphere.getCollisionResolve());
   }
   VexStopTimer(kPlanarTimer);

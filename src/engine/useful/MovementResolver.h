@@ -106,6 +106,10 @@ class MovementResolver {
   // movement.y and sets the collision result. The zone's portals are tested
   // in every case. Always true.
   bool move(ZVec3& movement, float time);
+  // Whether a move made now resolves the subject's collision: a subject
+  // named "Torvo" with a bounding volume in a zone with an octree (any
+  // other keeps its place).
+  bool movesSubject() const;
 #else
   // One move of the subject with the velocity `movement` over `time`
   // seconds (the displacement is movement x 100 x time); see above. With

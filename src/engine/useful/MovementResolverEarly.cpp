@@ -11,16 +11,13 @@
 // the entities, then applies one push-out, polygons first. A push-out moves
 // the bounding volume (and travel); the subject follows at the end. A move
 // that needs all eight passes does not happen. Only a floor push-out zeroes
-// the displacement's y and sets the collision result. Every move of the
-// player prints a line: his position, the collision result and
-// collisionsInList.
+// the displacement's y and sets the collision result. (The player's
+// collision step logs each of his moves; the move itself formats nothing.)
 //
 // Our volumes follow their entity through parent links, where that build's
 // stood in world space: the volume's local position is shifted so that its
 // world position is where that build placed it, and given back at the end
 // (the subject has moved by then, so the volume ends where it would).
-#include <cstdio>
-
 #include "CollisionOctree.h"
 #include "CollisionPrimitive.h"
 #include "CollisionSphere.h"
@@ -34,15 +31,6 @@
 #include "Zone.h"
 
 namespace {
-
-// The player's line of every move he makes: where he stands, whether the
-// move collided, and how many polygons it tested, for following a walk
-// frame by frame in the program's log.
-void logMove(const SceneEntity& subject) {
-  const ZVec3& p = subject.getPosition();
-  std::printf("Torvo moved to (%.3f, %.3f, %.3f) m_bCollisionResult %d collisionsInList %d\n", p.x, p.y, p.z,
-              subject.getbCollisionResult() ? 1 : 0, collisionsInList);
-}
 
 constexpr float kSweepFactor = 2.0f;
 
@@ -65,6 +53,13 @@ void placeVolume(HierarchicalCollisionPrimitive& volume, const ZVec3& world) {
 
 }  // namespace
 
+bool MovementResolver::movesSubject() const {
+  const SceneEntity* subject = m_pSubject;
+  if (!subject || !subject->getBoundingVolume()) return false;
+  const Zone* zone = subject->getZone();
+  return zone && zone->getCollisionOctree() && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
+}
+
 bool MovementResolver::move(ZVec3& movement, float time) {
   SceneEntity* subject = m_pSubject;
   if (!subject) return true;
@@ -74,12 +69,10 @@ bool MovementResolver::move(ZVec3& movement, float time) {
   ZVec3 travel = movement * 100.0f * dt;
 
   Zone* zone = subject->getZone();
-  CollisionOctree* octree = zone ? zone->getCollisionOctree() : nullptr;
-  HierarchicalCollisionPrimitive* bounding = subject->getBoundingVolume();
   int collided = 0;
-  const bool moved = octree && bounding && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
-  if (moved) {
-    HierarchicalCollisionPrimitive& volume = *bounding;
+  if (movesSubject()) {
+    CollisionOctree* octree = zone->getCollisionOctree();
+    HierarchicalCollisionPrimitive& volume = *subject->getBoundingVolume();
     ZSList<SceneEntity*> entities(nullptr);
     Level::instance()->getAllEntityColliders(entities, subject);
     zone->getAllEntityColliders(entities, subject);
@@ -143,6 +136,5 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     subject->setbCollisionResult(false);
   }
   if (zone) zone->checkConnections(*subject);
-  if (moved) logMove(*subject);
   return true;
 }

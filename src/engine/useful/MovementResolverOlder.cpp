@@ -10,11 +10,9 @@
 // lower foot (lift = 90 - (root - lower foot - 9)), and up to eight passes
 // each apply one push-out, polygons before entities; a move that needs all
 // eight does not happen. A floor push-out or any entity push-out zeroes
-// the displacement's y and sets the collision result. Every move of the
-// player prints a line: his position, the collision result and
-// collisionsInList.
+// the displacement's y and sets the collision result. (The player's
+// collision step logs each of his moves; the move itself formats nothing.)
 #include <cmath>
-#include <cstdio>
 
 #include "CharacterActorEntity.h"
 #include "CollisionOctree.h"
@@ -32,15 +30,6 @@
 #include "Zone.h"
 
 namespace {
-
-// The player's line of every move he makes: where he stands, whether the
-// move collided, and how many polygons it tested, for following a walk
-// frame by frame in the program's log.
-void logMove(const SceneEntity& subject) {
-  const ZVec3& p = subject.getPosition();
-  std::printf("Torvo moved to (%.3f, %.3f, %.3f) m_bCollisionResult %d collisionsInList %d\n", p.x, p.y, p.z,
-              subject.getbCollisionResult() ? 1 : 0, collisionsInList);
-}
 
 constexpr float kSweepFactor = 2.0f;
 constexpr float kSqueezeFactor = 0.55f;
@@ -96,6 +85,13 @@ ZVec3 MovementResolver::applyCabVelocity(float time) {
   return cab->getPosition() + rotated - m_pSubject->getPosition();
 }
 
+bool MovementResolver::movesSubject() const {
+  const SceneEntity* subject = m_pSubject;
+  if (!subject || !subject->getBoundingVolume()) return false;
+  const Zone* zone = subject->getZone();
+  return zone && zone->getCollisionOctree() && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
+}
+
 bool MovementResolver::move(ZVec3& movement, float time) {
   SceneEntity* subject = m_pSubject;
   if (!subject || !subject->getBoundingVolume()) return true;
@@ -106,10 +102,9 @@ bool MovementResolver::move(ZVec3& movement, float time) {
   ClearColliders();
 
   Zone* zone = subject->getZone();
-  CollisionOctree* octree = zone ? zone->getCollisionOctree() : nullptr;
   int collided = 0;
-  const bool moved = octree && zstricmp(subject->getName().getAsChar(), kPlayerName) == 0;
-  if (moved) {
+  if (movesSubject()) {
+    CollisionOctree* octree = zone->getCollisionOctree();
     HierarchicalCollisionPrimitive& volume = *subject->getBoundingVolume();
     const float factor = g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR ? kSqueezeFactor : kSweepFactor;
 
@@ -180,6 +175,5 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     subject->setbCollisionResult(false);
   }
   if (zone) zone->checkConnections(*subject);
-  if (moved) logMove(*subject);
   return true;
 }

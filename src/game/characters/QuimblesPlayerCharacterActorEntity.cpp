@@ -8,6 +8,9 @@
 #include "ZInputManager.h"
 #include "Zone.h"
 #if defined(QUIMBLES_OLDER)
+#include <cstdio>
+
+#include "MovementResolver.h"
 #include "QuimblesApplicationSettings.h"
 #include "SceneEntityMessageHandler.h"
 #endif
@@ -164,6 +167,21 @@ bool QuimblesPlayerCharacterActorEntity::evolve(const GameTimer& timer) {
   setbUpdatedFlag(true);
   return true;
 }
+
+#if defined(QUIMBLES_OLDER)
+bool QuimblesPlayerCharacterActorEntity::evolveCollision(const GameTimer& timer) {
+  // The character's step moves him when he is physical and has a resolver
+  // and a volume; the resolver then decides (before the move, since a
+  // portal may hand him to another zone) whether the move collides.
+  const bool logged = m_pMovementResolver && (m_PropertiesBitField & PROPERTY_PHYSICAL) &&
+                      m_pMovementResolver->movesSubject();
+  if (!RWCharacterActorEntity::evolveCollision(timer)) return false;
+  if (logged)
+    std::printf("Torvo moved to (%.3f, %.3f, %.3f) m_bCollisionResult %d collisionsInList %d\n", m_Position.x,
+                m_Position.y, m_Position.z, getbCollisionResult() ? 1 : 0, collisionsInList);
+  return true;
+}
+#endif
 
 bool QuimblesPlayerCharacterActorEntity::render() {
   SorbelCameraManager* cameras = SorbelCameraManager::instance();

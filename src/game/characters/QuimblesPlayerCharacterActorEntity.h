@@ -60,6 +60,13 @@ class QuimblesPlayerCharacterActorEntity : public RWCharacterActorEntity {
   // scripts, so the older one starts no talk).
   bool checkInteractStatus();
   static constexpr float kTalkDistance = 200.0f;
+
+  // The character's collision step, then, for a move that resolved his
+  // collision, the program's line of it: "Torvo moved to (x, y, z)
+  // m_bCollisionResult r collisionsInList n" (position to three places,
+  // the collision result 0 or 1, the candidate polygons of the move), for
+  // following a walk frame by frame in the log.
+  bool evolveCollision(const GameTimer& timer) override;
 #endif
 
  protected:

@@ -31,7 +31,10 @@ TEST_F(OlderMovementTest, StepIsClampedAndOnlyTorvoMoves) {
     Mover* m = add(c.name, 30.0f, ZVec3(0.0f, 100.0f, 0.0f));
     m->vel() = ZVec3(1.0f, 0.0f, 0.0f);
     m->setbCollisionResult(true);
+    // The move itself writes nothing: the player's collision step logs it.
+    testing::internal::CaptureStdout();
     step(*m, c.dt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_NEAR(m->getPosition().x, c.x, 1e-4f);
     EXPECT_FLOAT_EQ(m->getPosition().y, 100.0f);
     EXPECT_FALSE(m->getbCollisionResult());

@@ -1,0 +1,146 @@
+// The old build's polygon test against the candidate polygons: the records
+// it files are those of testing each candidate through the moving volume
+// itself, in list order, each record put right after the first one of at
+// least its depth (at the head when there is none), for volumes all over a
+// bumpy floor: single spheres and spheres with children, still and moving,
+// free and linked to an entity's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "CollisionOctree.h"
+#include "CollisionPrimitive.h"
+#include "CollisionSphere.h"
+#include "IndexedCollisionQuad.h"
+#include "IndexedCollisionTriangle.h"
+#include "PlanarCollisionSet.h"
+#include "ZSList.h"
+
+namespace {
+
+struct Record {
+  int type, priority;
+  float value;
+  ZVec3 normal, point;
+};
+
+bool same(const Record& a, const Record& b) {
+  return a.type == b.type && a.priority == b.priority && a.value == b.value && a.normal.x == b.normal.x &&
+         a.normal.y == b.normal.y && a.normal.z == b.normal.z && a.point.x == b.point.x && a.point.y == b.point.y &&
+         a.point.z == b.point.z;
+}
+
+Record recordOf(PlanarCollisionResolve& r) {
+  return {r.getType(), r.getCollisionPriority(), r.getCollisionValue(), r.getCollisionNormal(),
+          r.getCollisionPoint()};
+}
+
+// A bumpy 8 x 8 grid of cells 10 wide, quads and triangle pairs in turn; the
+// octree only holds the vertices and polygons.
+CollisionOctree* bumpyFloor(std::mt19937& random, std::vector<PlanarCollisionPrimitive*>& polygons) {
+  constexpr int kCells = 8;
+  std::uniform_real_distribution<float> height(-4.0f, 4.0f);
+  CollisionOctree* octree = new CollisionOctree();
+  octree->setVertexCount((kCells + 1) * (kCells + 1));
+  for (int i = 0; i <= kCells; ++i)
+    for (int j = 0; j <= kCells; ++j) octree->addVertex(new ZVec3(i * 10.0f, height(random), j * 10.0f));
+  octree->allocatePlanarArray(2 * kCells * kCells);
+  auto at = [](int i, int j) { return static_cast<uint32_t>(i * (kCells + 1) + j); };
+  for (int i = 0; i < kCells; ++i) {
+    for (int j = 0; j < kCells; ++j) {
+      if ((i + j) % 2 == 0) {
+        IndexedCollisionQuad* quad = new IndexedCollisionQuad();
+        quad->setVertexArray(octree->getVertexArray());
+        quad->setVertices(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+        polygons.push_back(quad);
+      } else {
+        for (int half = 0; half < 2; ++half) {
+          IndexedCollisionTriangle* triangle = new IndexedCollisionTriangle();
+          triangle->setVertexArray(octree->getVertexArray());
+          if (half == 0) triangle->setVertices(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+          else triangle->setVertices(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+          polygons.push_back(triangle);
+        }
+      }
+      octree->addPlanarCollisionPrimitive(polygons.back());
+      if ((i + j) % 2 != 0) octree->addPlanarCollisionPrimitive(polygons[polygons.size() - 2]);
+    }
+  }
+  return octree;
+}
+
+TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
+  std::mt19937 random(20261219);
+  std::vector<PlanarCollisionPrimitive*> polygons;
+  std::unique_ptr<CollisionOctree> floor(bumpyFloor(random, polygons));
+  ZSList<PlanarCollisionPrimitive*> candidates(nullptr);
+  // The list in a shuffled order, as a gathering leaves it.
+  std::vector<PlanarCollisionPrimitive*> order = polygons;
+  std::shuffle(order.begin(), order.end(), random);
+  for (PlanarCollisionPrimitive* p : order) candidates.insertItem(p);
+
+  std::uniform_real_distribution<float> across(-10.0f, 90.0f), up(-6.0f, 14.0f), size(1.0f, 25.0f),
+      step(-8.0f, 8.0f);
+  int filed = 0, withChildren = 0;
+  for (int n = 0; n < 1500; ++n) {
+    ZVec3 parent(step(random), step(random), step(random));
+    CollisionSphere volume;
+    volume.setRadius(size(random));
+    volume.setPosition(ZVec3(across(random), up(random), across(random)));
+    if (n % 4 == 1) volume.setpParentPosition(&parent);
+    if (n % 3 == 2) {
+      for (int k = 0; k < 2; ++k) {
+        CollisionSphere* child = new CollisionSphere();
+        child->setRadius(volume.getRadius() * 0.5f);
+        child->setPosition(volume.getPosition() + ZVec3(step(random), step(random), step(random)));
+        volume.addHierarchicalCollisionPrimitive(child);
+      }
+      ++withChildren;
+    }
+    const ZVec3 travel = n % 5 == 0 ? ZVec3(0.0f, 0.0f, 0.0f) : ZVec3(step(random), step(random), step(random));
+
+    PlanarCollisionSet set;
+    set.resetPCS(candidates);
+    set.processPCS(candidates, volume, travel);
+    std::vector<Record> got;
+    ZSListIterator<PlanarCollisionResolve*> it(const_cast<ZSList<PlanarCollisionResolve*>&>(set.getList()));
+    for (it.first(); !it.isDone(); it.next()) got.push_back(recordOf(*it.currentItem()));
+    std::vector<int> priorities;
+    for (PlanarCollisionPrimitive* p : polygons) priorities.push_back(p->getCollisionPriority());
+    set.clear();
+
+    // The plain walk.
+    set.resetPCS(candidates);
+    volume.setTravel(travel);
+    std::vector<Record> expected;
+    ZSListIterator<PlanarCollisionPrimitive*> walk(candidates);
+    for (walk.first(); !walk.isDone(); walk.next()) {
+      if (!volume.IsIntersecting(*walk.currentItem(), true)) continue;
+      std::unique_ptr<PlanarCollisionResolve> record(volume.getCollisionResolve());
+      ASSERT_TRUE(record);
+      const Record r = recordOf(*record);
+      size_t at = 0;
+      for (size_t k = 0; k < expected.size(); ++k) {
+        if (expected[k].value >= r.value) {
+          at = k + 1;
+          break;
+        }
+      }
+      expected.insert(expected.begin() + static_cast<long>(at), r);
+    }
+    ASSERT_EQ(got.size(), expected.size()) << "volume " << n;
+    for (size_t k = 0; k < got.size(); ++k) ASSERT_TRUE(same(got[k], expected[k])) << "volume " << n << ", " << k;
+    for (size_t i = 0; i < polygons.size(); ++i)
+      ASSERT_EQ(polygons[i]->getCollisionPriority(), priorities[i]) << "volume " << n << ", polygon " << i;
+    filed += static_cast<int>(got.size());
+    volume.setpParentPosition(nullptr);
+  }
+  // The volumes met the floor, often more than once.
+  EXPECT_GT(filed, 1500);
+  EXPECT_EQ(withChildren, 500);
+}
+
+}  // namespace
