@@ -232,8 +232,10 @@ struct RowPlan {
   std::vector<uint32_t> left;   // pixel i mixes columns left[i] and left[i] + 1
   std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
   std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
-  std::vector<uint8_t> run;     // group k of four pixels reads columns left[4k] + 0 .. 4
-  bool allRun = false;          // every group does
+  // Group k of four pixels reads columns left[4k] + 0 .. 4 when runEnd[k] >
+  // k; runEnd[k] is then the first group from k on that does not (or the
+  // number of groups). A group that does not has runEnd[k] == k.
+  std::vector<uint32_t> runEnd;
 };
 
 void planRow(RowPlan& plan, int64_t width) {
@@ -241,12 +243,14 @@ void planRow(RowPlan& plan, int64_t width) {
   plan.weights.assign((n + 1) / 2, U16x8{});
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 4; ++k) plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
-  plan.run.assign(n / 4, 0);
-  for (size_t k = 0; k < n / 4; ++k) {
+  const size_t groups = n / 4;
+  plan.runEnd.assign(groups, 0);
+  for (size_t k = groups; k-- > 0;) {
     const uint32_t* l = &plan.left[4 * k];
-    plan.run[k] = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
+    const bool run = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
+    const bool nextRuns = k + 1 < groups && plan.runEnd[k + 1] > k + 1;
+    plan.runEnd[k] = static_cast<uint32_t>(!run ? k : nextRuns ? plan.runEnd[k + 1] : k + 1);
   }
-  plan.allRun = std::find(plan.run.begin(), plan.run.end(), 0) == plan.run.end();
 }
 
 // One pixel: the column sums' high bytes, alpha `alpha`.
@@ -274,32 +278,32 @@ void blendRow(const uint64_t* __restrict columns, const RowPlan& plan, int64_t w
   const uint32_t* left = plan.left.data();
   const uint8_t* fx = plan.fx.data();
   const U16x8* weights = plan.weights.data();
+  const uint32_t* runEnd = plan.runEnd.data();
   const U32x4 keep = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
   const U32x4 alphas = {alpha, alpha, alpha, alpha};
-  int64_t i = 0;
-  // Four pixels from the loads at c: columns c, c + 1 (pixels 2k) and c + 2,
-  // c + 3 (pixels 2k + 1), each pair's right-hand columns one column on.
-  auto group = [&](int64_t at) {
-    const uint64_t* c = columns + left[at];
-    const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
-    const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[at / 2]) >> 8;
-    const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[at / 2 + 1]) >> 8;
-    const U8x16 bytes =
-        __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
-    std::memcpy(out + at * 4, &pixels, sizeof pixels);
-  };
-  if (plan.allRun) {
-    for (; i + 4 <= width; i += 4) group(i);
-  }
-  for (; i + 4 <= width; i += 4) {
-    if (!plan.run[static_cast<size_t>(i / 4)]) {
-      for (int k = 0; k < 4; ++k) storePixel(out + (i + k) * 4, blendPixel(columns, left[i + k], fx[i + k], alpha));
-      continue;
+  const size_t n = static_cast<size_t>(width), groups = n / 4;
+  size_t k = 0;
+  while (k < groups) {
+    // A stretch of groups that each read four neighbouring columns: four
+    // pixels from the loads at c, columns c, c + 1 (pixels 4k, 4k + 1) and
+    // c + 2, c + 3 (pixels 4k + 2, 4k + 3), each pair's right-hand columns
+    // one column on.
+    for (const size_t end = runEnd[k]; k < end; ++k) {
+      const uint64_t* c = columns + left[4 * k];
+      const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
+      const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[2 * k]) >> 8;
+      const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[2 * k + 1]) >> 8;
+      const U8x16 bytes =
+          __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+      const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
+      std::memcpy(out + 16 * k, &pixels, sizeof pixels);
     }
-    group(i);
+    if (k == groups) break;
+    // A group that does not: one pixel at a time.
+    for (size_t i = 4 * k; i < 4 * k + 4; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+    ++k;
   }
-  for (; i < width; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+  for (size_t i = 4 * groups; i < n; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
 }
 
 // A row's two texture rows blended column by column: (16 - fv) x top + fv x
@@ -371,6 +375,16 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   const bool frameInside = (uint64_t{fbp} * 8192 + (uint64_t(py1) * fbw + uint64_t(px1)) * 4) <= kGsMemoryBytes;
 
   if (!textured) {
+    if (frameInside) {
+      // Inside memory: each row is the colour's word repeated.
+      uint32_t word;
+      std::memcpy(&word, flat, 4);
+      for (int64_t py = py0; py < py1; ++py) {
+        uint8_t* row = g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4;
+        for (int64_t px = px0; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
+      }
+      return;
+    }
     for (int64_t py = py0; py < py1; ++py)
       for (int64_t px = px0; px < px1; ++px)
         std::memcpy(at(g, fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px) * 4), flat, 4);

@@ -1,5 +1,6 @@
 #include "eememory.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -15,6 +16,18 @@ struct Window {
 Window g_windows[kEeAddressWindows];
 int g_count = 0;
 std::mutex g_lock;
+// Changes (under the lock) whenever a window is added or removed: a range a
+// thread resolved under one value means the same host bytes while it lasts.
+std::atomic<uint64_t> g_layout{1};
+
+// The window each thread resolved last (DMA resolves element after element
+// inside one buffer), valid while the layout is the one it was read under.
+struct LastWindow {
+  uint64_t layout = 0;
+  uint32_t ee = 0, length = 0;
+  uintptr_t host = 0;
+};
+thread_local LastWindow t_last;
 
 constexpr uint32_t kSegmentMask = 0xF0000000;
 
@@ -78,16 +91,23 @@ uint32_t eeAddress(const void* p, size_t length) {
   for (int i = g_count; i > at; --i) g_windows[i] = g_windows[i - 1];
   g_windows[at] = Window{host, static_cast<uint32_t>(candidate), len, 1};
   ++g_count;
+  g_layout.fetch_add(1, std::memory_order_release);
   return static_cast<uint32_t>(candidate);
 }
 
 void* eeHostPointer(uint32_t addr, size_t length) {
   uint32_t cached;
   if (!toCached(addr, &cached)) return nullptr;
+  const uint64_t end = static_cast<uint64_t>(cached) + (length ? length : 1);
+  const LastWindow& last = t_last;
+  if (last.layout == g_layout.load(std::memory_order_acquire) && cached >= last.ee &&
+      end <= static_cast<uint64_t>(last.ee) + last.length)
+    return reinterpret_cast<void*>(last.host + (cached - last.ee));
   std::lock_guard<std::mutex> guard(g_lock);
   const int i = findByAddress(cached, length);
   if (i < 0) return nullptr;
   const Window& w = g_windows[i];
+  t_last = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
   return reinterpret_cast<void*>(w.host + (cached - w.ee));
 }
 
@@ -100,6 +120,7 @@ bool eeAddressRelease(uint32_t addr) {
   if (--g_windows[i].users == 0) {
     for (int k = i; k + 1 < g_count; ++k) g_windows[k] = g_windows[k + 1];
     --g_count;
+    g_layout.fetch_add(1, std::memory_order_release);
   }
   return true;
 }

@@ -233,41 +233,52 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are written as 
 // lie within -20,128..29,597), `>>` is the arithmetic shift (rounding
 // towards minus infinity, as the tables' sums do), and the results
 // (-223..534) are clamped to 0..255 by the saturating pack.
+// The multipliers as opaque values: the compiler keeps them in registers
+// and multiplies with one instruction each, where a known constant would be
+// expanded into chains of shifts and adds that cost several times more.
+struct ColourFactors {
+  __m128i k42, k153, k100, k48;
+  ColourFactors()
+      : k42(_mm_set1_epi16(42)), k153(_mm_set1_epi16(153)), k100(_mm_set1_epi16(100)), k48(_mm_set1_epi16(48)) {
+    __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));
+  }
+};
+
+// Eight pixels' red, green and blue in 16-bit lanes (unclamped), from
+// y = Y - 16 and their chroma u = U - 128, v = V - 128.
+inline void colour8(const ColourFactors& k, __m128i y, __m128i cu, __m128i cv, __m128i* red, __m128i* green,
+                    __m128i* blue) {
+  const __m128i y42 = _mm_add_epi16(_mm_mullo_epi16(y, k.k42), _mm_set1_epi16(128));
+  *red = _mm_add_epi16(_mm_add_epi16(y, cv), _mm_srai_epi16(_mm_add_epi16(y42, _mm_mullo_epi16(cv, k.k153)), 8));
+  const __m128i greenRest = _mm_add_epi16(_mm_sub_epi16(y42, _mm_mullo_epi16(cu, k.k100)), _mm_mullo_epi16(cv, k.k48));
+  *green = _mm_add_epi16(_mm_sub_epi16(y, cv), _mm_srai_epi16(greenRest, 8));
+  *blue = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cu, cu)), _mm_srai_epi16(_mm_add_epi16(y42, _mm_slli_epi16(cu, 2)), 8));
+}
+
 void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t* o) {
+  const ColourFactors k;
   const __m128i zero = _mm_setzero_si128();
   const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
   const __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero),
                                     _mm_set1_epi16(128));
   const __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero),
                                     _mm_set1_epi16(128));
-  const __m128i ys[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), _mm_set1_epi16(16)),
-                         _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), _mm_set1_epi16(16))};
-  // Each chroma sample for its pair of pixels: pixels 0-7, then 8-15.
-  const __m128i us[2] = {_mm_unpacklo_epi16(u16, u16), _mm_unpackhi_epi16(u16, u16)};
-  const __m128i vs[2] = {_mm_unpacklo_epi16(v16, v16), _mm_unpackhi_epi16(v16, v16)};
-  const __m128i half = _mm_set1_epi16(128);
-  __m128i red[2], green[2], blue[2];
-  for (int h = 0; h < 2; ++h) {
-    const __m128i y = ys[h], cu = us[h], cv = vs[h];
-    const __m128i y42 = _mm_add_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(42)), half);
-    red[h] = _mm_add_epi16(_mm_add_epi16(y, cv),
-                           _mm_srai_epi16(_mm_add_epi16(y42, _mm_mullo_epi16(cv, _mm_set1_epi16(153))), 8));
-    const __m128i greenRest = _mm_add_epi16(
-        _mm_sub_epi16(y42, _mm_mullo_epi16(cu, _mm_set1_epi16(100))), _mm_mullo_epi16(cv, _mm_set1_epi16(48)));
-    green[h] = _mm_add_epi16(_mm_sub_epi16(y, cv), _mm_srai_epi16(greenRest, 8));
-    blue[h] = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cu, cu)),
-                            _mm_srai_epi16(_mm_add_epi16(y42, _mm_slli_epi16(cu, 2)), 8));
-  }
-  const __m128i r8 = _mm_packus_epi16(red[0], red[1]);
-  const __m128i g8 = _mm_packus_epi16(green[0], green[1]);
-  const __m128i b8 = _mm_packus_epi16(blue[0], blue[1]);
+  // Pixels 0-7, then 8-15, each chroma sample for its pair of pixels.
+  __m128i red0, green0, blue0, red1, green1, blue1;
+  colour8(k, _mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), _mm_set1_epi16(16)), _mm_unpacklo_epi16(u16, u16),
+          _mm_unpacklo_epi16(v16, v16), &red0, &green0, &blue0);
+  colour8(k, _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), _mm_set1_epi16(16)), _mm_unpackhi_epi16(u16, u16),
+          _mm_unpackhi_epi16(v16, v16), &red1, &green1, &blue1);
+  const __m128i r8 = _mm_packus_epi16(red0, red1);
+  const __m128i g8 = _mm_packus_epi16(green0, green1);
+  const __m128i b8 = _mm_packus_epi16(blue0, blue1);
   const __m128i a8 = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i rg[2] = {_mm_unpacklo_epi8(r8, g8), _mm_unpackhi_epi8(r8, g8)};
-  const __m128i ba[2] = {_mm_unpacklo_epi8(b8, a8), _mm_unpackhi_epi8(b8, a8)};
-  for (int h = 0; h < 2; ++h) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h), _mm_unpacklo_epi16(rg[h], ba[h]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h + 16), _mm_unpackhi_epi16(rg[h], ba[h]));
-  }
+  const __m128i rgLow = _mm_unpacklo_epi8(r8, g8), rgHigh = _mm_unpackhi_epi8(r8, g8);
+  const __m128i baLow = _mm_unpacklo_epi8(b8, a8), baHigh = _mm_unpackhi_epi8(b8, a8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(rgLow, baLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi16(rgLow, baLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), _mm_unpacklo_epi16(rgHigh, baHigh));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48), _mm_unpackhi_epi16(rgHigh, baHigh));
 }
 #endif
 
