@@ -19,6 +19,7 @@
 // from the sprite's two corners and the texel fetched nearest (MMAG 0) or
 // bilinear (MMAG 1) with four-bit weights, texel centres at (i + 0.5).
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@
 #include "eegs.h"
 #include "eehwPrivate.h"
 #include "eekernel.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define EEGS_WIDE_LANES 1
+#endif
 
 namespace {
 
@@ -332,6 +338,68 @@ void blendColumns(const uint8_t* top, const uint8_t* bottom, size_t n, uint64_t 
   }
 }
 
+#if defined(EEGS_WIDE_LANES)
+// blendColumns and blendRow in 256-bit lanes: the same sums, four columns
+// (four pixels) an instruction. Only called where the processor has AVX2.
+__attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const uint8_t* bottom, size_t n,
+                                                      uint64_t fv, uint64_t* __restrict columns) {
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(fv));
+  size_t c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(t, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, t), w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c), sum);
+  }
+  for (; c < n; ++c) {
+    uint32_t t, b;
+    std::memcpy(&t, top + c * 4, 4);
+    std::memcpy(&b, bottom + c * 4, 4);
+    columns[c] = lanes(t) * (16 - fv) + lanes(b) * fv;
+  }
+}
+
+__attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict columns, const RowPlan& plan,
+                                                  int64_t width, uint32_t alpha, uint8_t* __restrict out) {
+  const uint32_t* left = plan.left.data();
+  const uint8_t* fx = plan.fx.data();
+  const U16x8* weights = plan.weights.data();
+  const uint32_t* runEnd = plan.runEnd.data();
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+  const size_t n = static_cast<size_t>(width), groups = n / 4;
+  size_t k = 0;
+  while (k < groups) {
+    // Pixels 4k .. 4k + 3 read columns c .. c + 3 and, on their right, c + 1
+    // .. c + 4; their weights are weights[2k] and weights[2k + 1] side by side.
+    for (const size_t end = runEnd[k]; k < end; ++k) {
+      const uint64_t* c = columns + left[4 * k];
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
+      const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
+      const __m256i sum =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+      // Each lane is at most 255: packed to bytes (pixels 4k, 4k + 1 in the
+      // low half's first eight, 4k + 2, 4k + 3 in the high half's), the two
+      // eight-byte pieces brought together.
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), 0x08);
+      const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm256_castsi256_si128(bytes), keep), alphas);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), pixels);
+    }
+    if (k == groups) break;
+    for (size_t i = 4 * k; i < 4 * k + 4; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+    ++k;
+  }
+  for (size_t i = 4 * groups; i < n; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+}
+
+bool processorHasWideLanes() { return __builtin_cpu_supports("avx2"); }
+#else
+bool processorHasWideLanes() { return false; }
+#endif
+
+std::atomic<bool> g_wideLanes{processorHasWideLanes()};
+
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   ++g.sprites;
   const uint64_t frame = g.regs[GS_FRAME_1];
@@ -431,6 +499,8 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       planRow(plan, width);
     }
   }
+  const bool wide = g_wideLanes.load(std::memory_order_relaxed);
+  (void)wide;
   for (int64_t py = py0; py < py1; ++py) {
     const int64_t tv = t0 + floorDiv((py * 16 + 8 - y0) * (t1 - t0), y1 - y0);
     uint32_t r0, r1;
@@ -456,6 +526,14 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       // of a 64-bit word: a column sum is at most 16 x 255, a pixel's at
       // most 256 x 255, so no lane overflows. The last entry stays 0: it is
       // only ever weighted 0.
+#if defined(EEGS_WIDE_LANES)
+      if (wide) {
+        blendColumnsWide(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
+                         static_cast<uint64_t>(fv), blend.data());
+        blendRowWide(blend.data(), plan, width, uint32_t{flat[3]} << 24, dst);
+        continue;
+      }
+#endif
       blendColumns(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
                    static_cast<uint64_t>(fv), blend.data());
       blendRow(blend.data(), plan, width, uint32_t{flat[3]} << 24, dst);
@@ -649,6 +727,13 @@ void takeField(Gs& g, uint8_t* out) {
 }
 
 }  // namespace
+
+namespace eehw {
+
+bool setWideLanes(bool on) { return g_wideLanes.exchange(on && processorHasWideLanes()); }
+bool wideLanes() { return g_wideLanes.load(std::memory_order_relaxed); }
+
+}  // namespace eehw
 
 // ---- the hardware side -------------------------------------------------------------------------------
 

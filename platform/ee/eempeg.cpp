@@ -28,6 +28,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define EEMPEG_WIDE_LANES 1
+#endif
 
 extern "C" {
 #include <mpeg2.h>
@@ -36,6 +40,7 @@ extern "C" {
 #include "HostFault.h"
 #include "HostTrace.h"
 #include "eedma.h"
+#include "eehwPrivate.h"
 #include "eeipu.h"
 #include "eekernel.h"
 #include "eememory.h"
@@ -282,9 +287,61 @@ void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t
 }
 #endif
 
+#if defined(EEMPEG_WIDE_LANES)
+// convertRow16 in 256-bit lanes, all sixteen pixels at once: the same
+// integers (the rests fit the 16-bit lanes as above). Only called where the
+// processor has AVX2.
+__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
+                                                             uint8_t* o) {
+  __m256i k42 = _mm256_set1_epi16(42), k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100),
+          k48 = _mm256_set1_epi16(48);
+  __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
+  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
+                                     _mm256_set1_epi16(16));
+  // Each chroma sample twice, for its pair of pixels.
+  const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+  const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+  const __m256i cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
+  const __m256i cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
+  const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(y, k42), _mm256_set1_epi16(128));
+  const __m256i red =
+      _mm256_add_epi16(_mm256_add_epi16(y, cv), _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(cv, k153)), 8));
+  const __m256i greenRest =
+      _mm256_add_epi16(_mm256_sub_epi16(y42, _mm256_mullo_epi16(cu, k100)), _mm256_mullo_epi16(cv, k48));
+  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cv), _mm256_srai_epi16(greenRest, 8));
+  const __m256i blue = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cu, cu)),
+                                        _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(cu, 2)), 8));
+  // Within each 128-bit half (pixels 0-7, then 8-15): red and blue, green
+  // and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs, then into
+  // R, G, B, A.
+  const __m256i rb = _mm256_packus_epi16(red, blue);
+  const __m256i ga = _mm256_packus_epi16(green, _mm256_set1_epi16(0x80));
+  const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
+  const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
+  // first: pixels 0-3 and 8-11; second: 4-7 and 12-15.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+// A macroblock's 16 rows of a picture with halved chroma (see convert).
+__attribute__((target("avx2"))) void convertMacroblockWide(const uint8_t* yr, size_t w, const uint8_t* ur,
+                                                           const uint8_t* vr, size_t cw, uint8_t* mb) {
+  for (int r = 0; r < 16; ++r, yr += w, mb += 64) {
+    convertRow16Wide(yr, ur, vr, mb);
+    if (r & 1) ur += cw, vr += cw;
+  }
+}
+#endif
+
 }  // namespace
 
 void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba) {
+#if defined(EEMPEG_WIDE_LANES)
+  if (eehw::wideLanes()) {
+    convertRow16Wide(y, u, v, rgba);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   convertRow16(y, u, v, rgba);
 #else
@@ -319,6 +376,8 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
   alignas(16) uint8_t mb[1024];
   const bool halved = 2 * cw == w && 2 * ch == h;
+  const bool wide = eehw::wideLanes();
+  (void)wide;
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
     // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
@@ -327,6 +386,15 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
     *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
     *eeRegister(D3_CHCR) = D_CHCR_STR;
     for (int y = 0; y < mbh && ok; ++y) {
+#if defined(EEMPEG_WIDE_LANES)
+      if (halved && wide) {
+        const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
+        convertMacroblockWide(py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), pu + crow + x * 8,
+                              pv + crow + x * 8, static_cast<size_t>(cw), mb);
+        ok = eeIpuOutput(mb, sizeof mb);
+        continue;
+      }
+#endif
       for (int r = 0; r < 16; ++r) {
         const int line = y * 16 + r;
         const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
