@@ -153,6 +153,21 @@ void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
     if (rows && g.trxX == 0) {
       // Whole rows (a macroblock's are 64 bytes: copied inline).
       const uint32_t q = rrw / 4;
+      // The rows here and still to come, when all of them lie inside
+      // memory: copied a row apart without further tests.
+      const size_t whole = std::min<size_t>(n / q, rrh - g.trxY);
+      const uint64_t first = uint64_t{dbp} * 256 + (uint64_t{dsay + g.trxY} * dbw + dsax) * 4;
+      if (whole > 0 && first + (whole - 1) * uint64_t{dbw} * 4 + q * 16 <= kGsMemoryBytes) {
+        uint8_t* row = g.memory + first;
+        const size_t rowBytes = size_t{dbw} * 4;
+        if (q == 4)
+          for (size_t r = 0; r < whole; ++r, row += rowBytes, qw += 64) std::memcpy(row, qw, 64);
+        else
+          for (size_t r = 0; r < whole; ++r, row += rowBytes, qw += 16 * size_t{q}) std::memcpy(row, qw, size_t{q} * 16);
+        n -= whole * q;
+        g.trxY += static_cast<uint32_t>(whole);
+        if (g.trxY == rrh) g.trxActive = false;
+      }
       while (n >= q && g.trxActive) {
         const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax) * 4;
         if (uint64_t{address} + q * 16 > kGsMemoryBytes) break;

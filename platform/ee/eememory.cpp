@@ -20,14 +20,20 @@ std::mutex g_lock;
 // thread resolved under one value means the same host bytes while it lasts.
 std::atomic<uint64_t> g_layout{1};
 
-// The window each thread resolved last (DMA resolves element after element
-// inside one buffer), valid while the layout is the one it was read under.
+// The windows each thread resolved last (DMA resolves element after element
+// inside a few buffers: a list and the data it refers to), each valid while
+// the layout is the one it was read under.
 struct LastWindow {
   uint64_t layout = 0;
   uint32_t ee = 0, length = 0;
   uintptr_t host = 0;
 };
-thread_local LastWindow t_last;
+constexpr int kLastWindows = 4;
+struct LastWindows {
+  LastWindow window[kLastWindows];
+  int next = 0;  // the entry the next look-up replaces
+};
+thread_local LastWindows t_last;
 
 constexpr uint32_t kSegmentMask = 0xF0000000;
 
@@ -99,15 +105,17 @@ void* eeHostPointer(uint32_t addr, size_t length) {
   uint32_t cached;
   if (!toCached(addr, &cached)) return nullptr;
   const uint64_t end = static_cast<uint64_t>(cached) + (length ? length : 1);
-  const LastWindow& last = t_last;
-  if (last.layout == g_layout.load(std::memory_order_acquire) && cached >= last.ee &&
-      end <= static_cast<uint64_t>(last.ee) + last.length)
-    return reinterpret_cast<void*>(last.host + (cached - last.ee));
+  LastWindows& last = t_last;
+  const uint64_t layout = g_layout.load(std::memory_order_acquire);
+  for (const LastWindow& l : last.window)
+    if (l.layout == layout && cached >= l.ee && end <= static_cast<uint64_t>(l.ee) + l.length)
+      return reinterpret_cast<void*>(l.host + (cached - l.ee));
   std::lock_guard<std::mutex> guard(g_lock);
   const int i = findByAddress(cached, length);
   if (i < 0) return nullptr;
   const Window& w = g_windows[i];
-  t_last = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
+  last.window[last.next] = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
+  last.next = (last.next + 1) % kLastWindows;
   return reinterpret_cast<void*>(w.host + (cached - w.ee));
 }
 

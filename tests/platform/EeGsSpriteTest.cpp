@@ -107,6 +107,42 @@ uint32_t expectedPixel(const std::vector<uint32_t>& memory, const SpriteCase& c,
   return out;
 }
 
+// A host-to-local transfer of whole rows, sent as one packet: rows inside
+// memory land a buffer width apart; rows past the end of the 4 MB continue
+// at its start (addresses are modulo the memory's size).
+TEST(GsImageTransfer, WholeRowsLandABufferWidthApartAndWrapAtTheEnd) {
+  struct Case {
+    const char* name;
+    uint32_t dbp;  // in blocks of 256 bytes
+  };
+  // Rows of 64 pixels (256 bytes) in a buffer 128 pixels wide (512 bytes a row).
+  const Case cases[] = {{"inside memory", 64}, {"two rows before the end", (kGsMemoryBytes - 2 * 512) / 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eeGsResetForTest();
+    std::vector<uint32_t> pixels(64 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x01000000u * static_cast<uint32_t>(i / 64 + 1) + static_cast<uint32_t>(i);
+    Packet p;
+    p.ad(GS_BITBLTBUF, gsBitbltbuf(c.dbp, 128 / 64, SCE_GS_PSMCT32));
+    p.ad(GS_TRXPOS, gsTrxpos(0, 0));
+    p.ad(GS_TRXREG, gsTrxreg(64, 4));
+    p.ad(GS_TRXDIR, 0);
+    p.send();
+    std::vector<uint64_t> image = {gsGifTag(static_cast<uint32_t>(pixels.size() / 4), true, false, 0, GIF_IMAGE, 0), 0};
+    image.resize(2 + pixels.size() / 2);
+    std::memcpy(image.data() + 2, pixels.data(), pixels.size() * 4);
+    eegs::gifQuadwords(reinterpret_cast<const uint8_t*>(image.data()), image.size() / 2);
+    const uint8_t* memory = eeGsMemory();
+    for (uint32_t row = 0; row < 4; ++row) {
+      const uint32_t address = (c.dbp * 256 + row * 512) % kGsMemoryBytes;
+      EXPECT_EQ(std::memcmp(memory + address, pixels.data() + row * 64, 256), 0) << "row " << row << " at " << address;
+      const uint8_t zeros[256] = {};
+      EXPECT_EQ(std::memcmp(memory + address + 256, zeros, 256), 0) << "the buffer's right half after row " << row;
+    }
+  }
+  eeGsResetForTest();
+}
+
 TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
   const SpriteCase cases[] = {
       // The movie's FULLSCREEN draw, scaled down: 256 texels over 258 pixels
