@@ -374,6 +374,16 @@ __attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const 
   }
 }
 
+// Group k's four pixels' sums >> 8 (see blendRowWide).
+__attribute__((target("avx2"))) inline __m256i groupSums(const uint64_t* columns, const uint32_t* left,
+                                                         const U16x8* weights, size_t k) {
+  const uint64_t* c = columns + left[4 * k];
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
+  const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+}
+
 __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict columns, const RowPlan& plan,
                                                   int64_t width, uint32_t alpha, uint8_t* __restrict out) {
   const uint32_t* left = plan.left.data();
@@ -382,22 +392,24 @@ __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict col
   const uint32_t* runEnd = plan.runEnd.data();
   const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+  const __m256i keep2 = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i alphas2 = _mm256_set1_epi32(static_cast<int>(alpha));
   const size_t n = static_cast<size_t>(width), groups = n / 4;
   size_t k = 0;
   while (k < groups) {
     // Pixels 4k .. 4k + 3 read columns c .. c + 3 and, on their right, c + 1
     // .. c + 4; their weights are weights[2k] and weights[2k + 1] side by side.
-    for (const size_t end = runEnd[k]; k < end; ++k) {
-      const uint64_t* c = columns + left[4 * k];
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
-      const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
-      const __m256i sum =
-          _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
-      // Each lane is at most 255: packed to bytes (pixels 4k, 4k + 1 in the
-      // low half's first eight, 4k + 2, 4k + 3 in the high half's), the two
-      // eight-byte pieces brought together.
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), 0x08);
+    const size_t end = runEnd[k];
+    // Two groups at once: each lane is at most 255, so packing gives the
+    // bytes (per 128-bit half: group k's pixels, then group k + 1's), and the
+    // eight-byte pieces are put back in pixel order.
+    for (; k + 2 <= end; k += 2) {
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), groupSums(columns, left, weights, k + 1)), 0xD8);
+      const __m256i pixels = _mm256_or_si256(_mm256_and_si256(bytes, keep2), alphas2);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), pixels);
+    }
+    for (; k < end; ++k) {
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), _mm256_setzero_si256()), 0xD8);
       const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm256_castsi256_si128(bytes), keep), alphas);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), pixels);
     }
@@ -414,6 +426,17 @@ bool processorHasWideLanes() { return false; }
 #endif
 
 std::atomic<bool> g_wideLanes{processorHasWideLanes()};
+
+// A sprite's per-column and per-row tables, kept from one sprite to the
+// next so that drawing allocates nothing once they are large enough (the
+// model's lock is held while a sprite is drawn).
+struct SpriteScratch {
+  std::vector<uint32_t> s0, s1;
+  std::vector<uint8_t> fu;
+  std::vector<uint64_t> blend;
+  RowPlan plan;
+};
+SpriteScratch g_scratch;
 
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   ++g.sprites;
@@ -477,8 +500,13 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   // Texture coordinates at pixel centres, 1/16 texel: columns once for the
   // whole sprite, rows once per row.
   const int64_t width = px1 - px0;
-  std::vector<uint32_t> s0(static_cast<size_t>(width)), s1(static_cast<size_t>(width));
-  std::vector<uint8_t> fu(static_cast<size_t>(width));
+  SpriteScratch& scratch = g_scratch;
+  std::vector<uint32_t>& s0 = scratch.s0;
+  std::vector<uint32_t>& s1 = scratch.s1;
+  std::vector<uint8_t>& fu = scratch.fu;
+  s0.assign(static_cast<size_t>(width), 0);
+  s1.assign(static_cast<size_t>(width), 0);
+  fu.assign(static_cast<size_t>(width), 0);
   for (int64_t i = 0; i < width; ++i) {
     const int64_t tu = u0 + floorDiv(((px0 + i) * 16 + 8 - x0) * (u1 - u0), x1 - x0);
     if (bilinear) {
@@ -495,8 +523,9 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   const bool texInside = uint64_t{texBase} + (uint64_t{th} * tbw + tw) * 4 <= kGsMemoryBytes;
   // The texture columns the sprite reads, when they are few enough to blend
   // each row's two texture rows once for all its pixels (see below).
-  std::vector<uint64_t> blend;
-  RowPlan plan;
+  std::vector<uint64_t>& blend = scratch.blend;
+  RowPlan& plan = scratch.plan;
+  blend.clear();
   uint32_t blendFrom = 0, blendTo = 0;
   if (width > 0 && bilinear) {
     blendFrom = *std::min_element(s0.begin(), s0.end());
@@ -510,7 +539,7 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       blend.resize(blendTo - blendFrom + 2);
       plan.left.resize(static_cast<size_t>(width));
       for (int64_t i = 0; i < width; ++i) plan.left[i] = s0[i] - blendFrom;
-      plan.fx = fu;
+      plan.fx.assign(fu.begin(), fu.end());
       planRow(plan, width);
     }
   }
