@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -30,8 +31,7 @@ struct LastWindow {
 };
 constexpr int kLastWindows = 4;
 struct LastWindows {
-  LastWindow window[kLastWindows];
-  int next = 0;  // the entry the next look-up replaces
+  LastWindow window[kLastWindows];  // the one hit or added most recently first, about
 };
 thread_local LastWindows t_last;
 
@@ -107,15 +107,18 @@ void* eeHostPointer(uint32_t addr, size_t length) {
   const uint64_t end = static_cast<uint64_t>(cached) + (length ? length : 1);
   LastWindows& last = t_last;
   const uint64_t layout = g_layout.load(std::memory_order_acquire);
-  for (const LastWindow& l : last.window)
-    if (l.layout == layout && cached >= l.ee && end <= static_cast<uint64_t>(l.ee) + l.length)
-      return reinterpret_cast<void*>(l.host + (cached - l.ee));
+  for (int k = 0; k < kLastWindows; ++k) {
+    const LastWindow l = last.window[k];
+    if (l.layout != layout || cached < l.ee || end > static_cast<uint64_t>(l.ee) + l.length) continue;
+    if (k > 0) std::swap(last.window[k], last.window[k - 1]);  // the windows in use come first
+    return reinterpret_cast<void*>(l.host + (cached - l.ee));
+  }
   std::lock_guard<std::mutex> guard(g_lock);
   const int i = findByAddress(cached, length);
   if (i < 0) return nullptr;
   const Window& w = g_windows[i];
-  last.window[last.next] = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
-  last.next = (last.next + 1) % kLastWindows;
+  for (int k = kLastWindows - 1; k > 0; --k) last.window[k] = last.window[k - 1];  // the last one used longest ago goes
+  last.window[0] = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
   return reinterpret_cast<void*>(w.host + (cached - w.ee));
 }
 
