@@ -19,6 +19,7 @@
 // from the sprite's two corners and the texel fetched nearest (MMAG 0) or
 // bilinear (MMAG 1) with four-bit weights, texel centres at (i + 0.5).
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@
 #include "eegs.h"
 #include "eehwPrivate.h"
 #include "eekernel.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define EEGS_WIDE_LANES 1
+#endif
 
 namespace {
 
@@ -147,6 +153,21 @@ void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
     if (rows && g.trxX == 0) {
       // Whole rows (a macroblock's are 64 bytes: copied inline).
       const uint32_t q = rrw / 4;
+      // The rows here and still to come, when all of them lie inside
+      // memory: copied a row apart without further tests.
+      const size_t whole = std::min<size_t>(n / q, rrh - g.trxY);
+      const uint64_t first = uint64_t{dbp} * 256 + (uint64_t{dsay + g.trxY} * dbw + dsax) * 4;
+      if (whole > 0 && first + (whole - 1) * uint64_t{dbw} * 4 + q * 16 <= kGsMemoryBytes) {
+        uint8_t* row = g.memory + first;
+        const size_t rowBytes = size_t{dbw} * 4;
+        if (q == 4)
+          for (size_t r = 0; r < whole; ++r, row += rowBytes, qw += 64) std::memcpy(row, qw, 64);
+        else
+          for (size_t r = 0; r < whole; ++r, row += rowBytes, qw += 16 * size_t{q}) std::memcpy(row, qw, size_t{q} * 16);
+        n -= whole * q;
+        g.trxY += static_cast<uint32_t>(whole);
+        if (g.trxY == rrh) g.trxActive = false;
+      }
       while (n >= q && g.trxActive) {
         const uint32_t address = dbp * 256 + ((dsay + g.trxY) * dbw + dsax) * 4;
         if (uint64_t{address} + q * 16 > kGsMemoryBytes) break;
@@ -232,8 +253,10 @@ struct RowPlan {
   std::vector<uint32_t> left;   // pixel i mixes columns left[i] and left[i] + 1
   std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
   std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
-  std::vector<uint8_t> run;     // group k of four pixels reads columns left[4k] + 0 .. 4
-  bool allRun = false;          // every group does
+  // Group k of four pixels reads columns left[4k] + 0 .. 4 when runEnd[k] >
+  // k; runEnd[k] is then the first group from k on that does not (or the
+  // number of groups). A group that does not has runEnd[k] == k.
+  std::vector<uint32_t> runEnd;
 };
 
 void planRow(RowPlan& plan, int64_t width) {
@@ -241,12 +264,14 @@ void planRow(RowPlan& plan, int64_t width) {
   plan.weights.assign((n + 1) / 2, U16x8{});
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 4; ++k) plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
-  plan.run.assign(n / 4, 0);
-  for (size_t k = 0; k < n / 4; ++k) {
+  const size_t groups = n / 4;
+  plan.runEnd.assign(groups, 0);
+  for (size_t k = groups; k-- > 0;) {
     const uint32_t* l = &plan.left[4 * k];
-    plan.run[k] = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
+    const bool run = l[1] == l[0] + 1 && l[2] == l[0] + 2 && l[3] == l[0] + 3;
+    const bool nextRuns = k + 1 < groups && plan.runEnd[k + 1] > k + 1;
+    plan.runEnd[k] = static_cast<uint32_t>(!run ? k : nextRuns ? plan.runEnd[k + 1] : k + 1);
   }
-  plan.allRun = std::find(plan.run.begin(), plan.run.end(), 0) == plan.run.end();
 }
 
 // One pixel: the column sums' high bytes, alpha `alpha`.
@@ -274,32 +299,32 @@ void blendRow(const uint64_t* __restrict columns, const RowPlan& plan, int64_t w
   const uint32_t* left = plan.left.data();
   const uint8_t* fx = plan.fx.data();
   const U16x8* weights = plan.weights.data();
+  const uint32_t* runEnd = plan.runEnd.data();
   const U32x4 keep = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
   const U32x4 alphas = {alpha, alpha, alpha, alpha};
-  int64_t i = 0;
-  // Four pixels from the loads at c: columns c, c + 1 (pixels 2k) and c + 2,
-  // c + 3 (pixels 2k + 1), each pair's right-hand columns one column on.
-  auto group = [&](int64_t at) {
-    const uint64_t* c = columns + left[at];
-    const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
-    const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[at / 2]) >> 8;
-    const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[at / 2 + 1]) >> 8;
-    const U8x16 bytes =
-        __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
-    std::memcpy(out + at * 4, &pixels, sizeof pixels);
-  };
-  if (plan.allRun) {
-    for (; i + 4 <= width; i += 4) group(i);
-  }
-  for (; i + 4 <= width; i += 4) {
-    if (!plan.run[static_cast<size_t>(i / 4)]) {
-      for (int k = 0; k < 4; ++k) storePixel(out + (i + k) * 4, blendPixel(columns, left[i + k], fx[i + k], alpha));
-      continue;
+  const size_t n = static_cast<size_t>(width), groups = n / 4;
+  size_t k = 0;
+  while (k < groups) {
+    // A stretch of groups that each read four neighbouring columns: four
+    // pixels from the loads at c, columns c, c + 1 (pixels 4k, 4k + 1) and
+    // c + 2, c + 3 (pixels 4k + 2, 4k + 3), each pair's right-hand columns
+    // one column on.
+    for (const size_t end = runEnd[k]; k < end; ++k) {
+      const uint64_t* c = columns + left[4 * k];
+      const U16x8 a0 = load16(c), b0 = load16(c + 1), a1 = load16(c + 2), b1 = load16(c + 3);
+      const U16x8 s0 = ((a0 << 4) + (b0 - a0) * weights[2 * k]) >> 8;
+      const U16x8 s1 = ((a1 << 4) + (b1 - a1) * weights[2 * k + 1]) >> 8;
+      const U8x16 bytes =
+          __builtin_shufflevector((U8x16)s0, (U8x16)s1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+      const U32x4 pixels = ((U32x4)bytes & keep) | alphas;
+      std::memcpy(out + 16 * k, &pixels, sizeof pixels);
     }
-    group(i);
+    if (k == groups) break;
+    // A group that does not: one pixel at a time.
+    for (size_t i = 4 * k; i < 4 * k + 4; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+    ++k;
   }
-  for (; i < width; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+  for (size_t i = 4 * groups; i < n; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
 }
 
 // A row's two texture rows blended column by column: (16 - fv) x top + fv x
@@ -327,6 +352,91 @@ void blendColumns(const uint8_t* top, const uint8_t* bottom, size_t n, uint64_t 
     columns[c] = lanes(t) * (16 - fv) + lanes(b) * fv;
   }
 }
+
+#if defined(EEGS_WIDE_LANES)
+// blendColumns and blendRow in 256-bit lanes: the same sums, four columns
+// (four pixels) an instruction. Only called where the processor has AVX2.
+__attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const uint8_t* bottom, size_t n,
+                                                      uint64_t fv, uint64_t* __restrict columns) {
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(fv));
+  size_t c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(t, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, t), w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c), sum);
+  }
+  for (; c < n; ++c) {
+    uint32_t t, b;
+    std::memcpy(&t, top + c * 4, 4);
+    std::memcpy(&b, bottom + c * 4, 4);
+    columns[c] = lanes(t) * (16 - fv) + lanes(b) * fv;
+  }
+}
+
+// Group k's four pixels' sums >> 8 (see blendRowWide).
+__attribute__((target("avx2"))) inline __m256i groupSums(const uint64_t* columns, const uint32_t* left,
+                                                         const U16x8* weights, size_t k) {
+  const uint64_t* c = columns + left[4 * k];
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
+  const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+}
+
+__attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict columns, const RowPlan& plan,
+                                                  int64_t width, uint32_t alpha, uint8_t* __restrict out) {
+  const uint32_t* left = plan.left.data();
+  const uint8_t* fx = plan.fx.data();
+  const U16x8* weights = plan.weights.data();
+  const uint32_t* runEnd = plan.runEnd.data();
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+  const __m256i keep2 = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i alphas2 = _mm256_set1_epi32(static_cast<int>(alpha));
+  const size_t n = static_cast<size_t>(width), groups = n / 4;
+  size_t k = 0;
+  while (k < groups) {
+    // Pixels 4k .. 4k + 3 read columns c .. c + 3 and, on their right, c + 1
+    // .. c + 4; their weights are weights[2k] and weights[2k + 1] side by side.
+    const size_t end = runEnd[k];
+    // Two groups at once: each lane is at most 255, so packing gives the
+    // bytes (per 128-bit half: group k's pixels, then group k + 1's), and the
+    // eight-byte pieces are put back in pixel order.
+    for (; k + 2 <= end; k += 2) {
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), groupSums(columns, left, weights, k + 1)), 0xD8);
+      const __m256i pixels = _mm256_or_si256(_mm256_and_si256(bytes, keep2), alphas2);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), pixels);
+    }
+    for (; k < end; ++k) {
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), _mm256_setzero_si256()), 0xD8);
+      const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm256_castsi256_si128(bytes), keep), alphas);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), pixels);
+    }
+    if (k == groups) break;
+    for (size_t i = 4 * k; i < 4 * k + 4; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+    ++k;
+  }
+  for (size_t i = 4 * groups; i < n; ++i) storePixel(out + i * 4, blendPixel(columns, left[i], fx[i], alpha));
+}
+
+bool processorHasWideLanes() { return __builtin_cpu_supports("avx2"); }
+#else
+bool processorHasWideLanes() { return false; }
+#endif
+
+std::atomic<bool> g_wideLanes{processorHasWideLanes()};
+
+// A sprite's per-column and per-row tables, kept from one sprite to the
+// next so that drawing allocates nothing once they are large enough (the
+// model's lock is held while a sprite is drawn).
+struct SpriteScratch {
+  std::vector<uint32_t> s0, s1;
+  std::vector<uint8_t> fu;
+  std::vector<uint64_t> blend;
+  RowPlan plan;
+};
+SpriteScratch g_scratch;
 
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   ++g.sprites;
@@ -371,6 +481,16 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   const bool frameInside = (uint64_t{fbp} * 8192 + (uint64_t(py1) * fbw + uint64_t(px1)) * 4) <= kGsMemoryBytes;
 
   if (!textured) {
+    if (frameInside) {
+      // Inside memory: each row is the colour's word repeated.
+      uint32_t word;
+      std::memcpy(&word, flat, 4);
+      for (int64_t py = py0; py < py1; ++py) {
+        uint8_t* row = g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4;
+        for (int64_t px = px0; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
+      }
+      return;
+    }
     for (int64_t py = py0; py < py1; ++py)
       for (int64_t px = px0; px < px1; ++px)
         std::memcpy(at(g, fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px) * 4), flat, 4);
@@ -380,8 +500,13 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   // Texture coordinates at pixel centres, 1/16 texel: columns once for the
   // whole sprite, rows once per row.
   const int64_t width = px1 - px0;
-  std::vector<uint32_t> s0(static_cast<size_t>(width)), s1(static_cast<size_t>(width));
-  std::vector<uint8_t> fu(static_cast<size_t>(width));
+  SpriteScratch& scratch = g_scratch;
+  std::vector<uint32_t>& s0 = scratch.s0;
+  std::vector<uint32_t>& s1 = scratch.s1;
+  std::vector<uint8_t>& fu = scratch.fu;
+  s0.assign(static_cast<size_t>(width), 0);
+  s1.assign(static_cast<size_t>(width), 0);
+  fu.assign(static_cast<size_t>(width), 0);
   for (int64_t i = 0; i < width; ++i) {
     const int64_t tu = u0 + floorDiv(((px0 + i) * 16 + 8 - x0) * (u1 - u0), x1 - x0);
     if (bilinear) {
@@ -398,8 +523,9 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   const bool texInside = uint64_t{texBase} + (uint64_t{th} * tbw + tw) * 4 <= kGsMemoryBytes;
   // The texture columns the sprite reads, when they are few enough to blend
   // each row's two texture rows once for all its pixels (see below).
-  std::vector<uint64_t> blend;
-  RowPlan plan;
+  std::vector<uint64_t>& blend = scratch.blend;
+  RowPlan& plan = scratch.plan;
+  blend.clear();
   uint32_t blendFrom = 0, blendTo = 0;
   if (width > 0 && bilinear) {
     blendFrom = *std::min_element(s0.begin(), s0.end());
@@ -413,10 +539,12 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       blend.resize(blendTo - blendFrom + 2);
       plan.left.resize(static_cast<size_t>(width));
       for (int64_t i = 0; i < width; ++i) plan.left[i] = s0[i] - blendFrom;
-      plan.fx = fu;
+      plan.fx.assign(fu.begin(), fu.end());
       planRow(plan, width);
     }
   }
+  const bool wide = g_wideLanes.load(std::memory_order_relaxed);
+  (void)wide;
   for (int64_t py = py0; py < py1; ++py) {
     const int64_t tv = t0 + floorDiv((py * 16 + 8 - y0) * (t1 - t0), y1 - y0);
     uint32_t r0, r1;
@@ -442,6 +570,14 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
       // of a 64-bit word: a column sum is at most 16 x 255, a pixel's at
       // most 256 x 255, so no lane overflows. The last entry stays 0: it is
       // only ever weighted 0.
+#if defined(EEGS_WIDE_LANES)
+      if (wide) {
+        blendColumnsWide(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
+                         static_cast<uint64_t>(fv), blend.data());
+        blendRowWide(blend.data(), plan, width, uint32_t{flat[3]} << 24, dst);
+        continue;
+      }
+#endif
       blendColumns(g.memory + row0 + blendFrom * 4, g.memory + row1 + blendFrom * 4, blend.size() - 1,
                    static_cast<uint64_t>(fv), blend.data());
       blendRow(blend.data(), plan, width, uint32_t{flat[3]} << 24, dst);
@@ -635,6 +771,13 @@ void takeField(Gs& g, uint8_t* out) {
 }
 
 }  // namespace
+
+namespace eehw {
+
+bool setWideLanes(bool on) { return g_wideLanes.exchange(on && processorHasWideLanes()); }
+bool wideLanes() { return g_wideLanes.load(std::memory_order_relaxed); }
+
+}  // namespace eehw
 
 // ---- the hardware side -------------------------------------------------------------------------------
 

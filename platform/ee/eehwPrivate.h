@@ -14,6 +14,13 @@ bool writeRegister(uint32_t address, uint32_t value);
 // Back to reset (eeKernelResetForTest).
 void resetForTest();
 
+// Whether the GS model's and the MPEG library's pixel loops use the host
+// processor's 256-bit lanes (AVX2) where it has them: on from the start when
+// it does. Both forms give the same integers; tests turn the wide form off
+// to check the other. Returns the setting before the call.
+bool setWideLanes(bool on);
+bool wideLanes();
+
 }  // namespace eehw
 
 namespace eegs {

@@ -1,6 +1,8 @@
 #include "eememory.h"
 
+#include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -15,6 +17,23 @@ struct Window {
 Window g_windows[kEeAddressWindows];
 int g_count = 0;
 std::mutex g_lock;
+// Changes (under the lock) whenever a window is added or removed: a range a
+// thread resolved under one value means the same host bytes while it lasts.
+std::atomic<uint64_t> g_layout{1};
+
+// The windows each thread resolved last (DMA resolves element after element
+// inside a few buffers: a list and the data it refers to), each valid while
+// the layout is the one it was read under.
+struct LastWindow {
+  uint64_t layout = 0;
+  uint32_t ee = 0, length = 0;
+  uintptr_t host = 0;
+};
+constexpr int kLastWindows = 4;
+struct LastWindows {
+  LastWindow window[kLastWindows];  // the one hit or added most recently first, about
+};
+thread_local LastWindows t_last;
 
 constexpr uint32_t kSegmentMask = 0xF0000000;
 
@@ -78,16 +97,28 @@ uint32_t eeAddress(const void* p, size_t length) {
   for (int i = g_count; i > at; --i) g_windows[i] = g_windows[i - 1];
   g_windows[at] = Window{host, static_cast<uint32_t>(candidate), len, 1};
   ++g_count;
+  g_layout.fetch_add(1, std::memory_order_release);
   return static_cast<uint32_t>(candidate);
 }
 
 void* eeHostPointer(uint32_t addr, size_t length) {
   uint32_t cached;
   if (!toCached(addr, &cached)) return nullptr;
+  const uint64_t end = static_cast<uint64_t>(cached) + (length ? length : 1);
+  LastWindows& last = t_last;
+  const uint64_t layout = g_layout.load(std::memory_order_acquire);
+  for (int k = 0; k < kLastWindows; ++k) {
+    const LastWindow l = last.window[k];
+    if (l.layout != layout || cached < l.ee || end > static_cast<uint64_t>(l.ee) + l.length) continue;
+    if (k > 0) std::swap(last.window[k], last.window[k - 1]);  // the windows in use come first
+    return reinterpret_cast<void*>(l.host + (cached - l.ee));
+  }
   std::lock_guard<std::mutex> guard(g_lock);
   const int i = findByAddress(cached, length);
   if (i < 0) return nullptr;
   const Window& w = g_windows[i];
+  for (int k = kLastWindows - 1; k > 0; --k) last.window[k] = last.window[k - 1];  // the last one used longest ago goes
+  last.window[0] = LastWindow{g_layout.load(std::memory_order_relaxed), w.ee, w.length, w.host};
   return reinterpret_cast<void*>(w.host + (cached - w.ee));
 }
 
@@ -100,6 +131,7 @@ bool eeAddressRelease(uint32_t addr) {
   if (--g_windows[i].users == 0) {
     for (int k = i; k + 1 < g_count; ++k) g_windows[k] = g_windows[k + 1];
     --g_count;
+    g_layout.fetch_add(1, std::memory_order_release);
   }
   return true;
 }

@@ -28,6 +28,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define EEMPEG_WIDE_LANES 1
+#endif
 
 extern "C" {
 #include <mpeg2.h>
@@ -36,6 +40,7 @@ extern "C" {
 #include "HostFault.h"
 #include "HostTrace.h"
 #include "eedma.h"
+#include "eehwPrivate.h"
 #include "eeipu.h"
 #include "eekernel.h"
 #include "eememory.h"
@@ -233,40 +238,97 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are written as 
 // lie within -20,128..29,597), `>>` is the arithmetic shift (rounding
 // towards minus infinity, as the tables' sums do), and the results
 // (-223..534) are clamped to 0..255 by the saturating pack.
+// The multipliers as opaque values: the compiler keeps them in registers
+// and multiplies with one instruction each, where a known constant would be
+// expanded into chains of shifts and adds that cost several times more.
+struct ColourFactors {
+  __m128i k42, k153, k100, k48;
+  ColourFactors()
+      : k42(_mm_set1_epi16(42)), k153(_mm_set1_epi16(153)), k100(_mm_set1_epi16(100)), k48(_mm_set1_epi16(48)) {
+    __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));
+  }
+};
+
+// Eight pixels' red, green and blue in 16-bit lanes (unclamped), from
+// y = Y - 16 and their chroma u = U - 128, v = V - 128.
+inline void colour8(const ColourFactors& k, __m128i y, __m128i cu, __m128i cv, __m128i* red, __m128i* green,
+                    __m128i* blue) {
+  const __m128i y42 = _mm_add_epi16(_mm_mullo_epi16(y, k.k42), _mm_set1_epi16(128));
+  *red = _mm_add_epi16(_mm_add_epi16(y, cv), _mm_srai_epi16(_mm_add_epi16(y42, _mm_mullo_epi16(cv, k.k153)), 8));
+  const __m128i greenRest = _mm_add_epi16(_mm_sub_epi16(y42, _mm_mullo_epi16(cu, k.k100)), _mm_mullo_epi16(cv, k.k48));
+  *green = _mm_add_epi16(_mm_sub_epi16(y, cv), _mm_srai_epi16(greenRest, 8));
+  *blue = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cu, cu)), _mm_srai_epi16(_mm_add_epi16(y42, _mm_slli_epi16(cu, 2)), 8));
+}
+
 void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t* o) {
+  const ColourFactors k;
   const __m128i zero = _mm_setzero_si128();
   const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
   const __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero),
                                     _mm_set1_epi16(128));
   const __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero),
                                     _mm_set1_epi16(128));
-  const __m128i ys[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), _mm_set1_epi16(16)),
-                         _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), _mm_set1_epi16(16))};
-  // Each chroma sample for its pair of pixels: pixels 0-7, then 8-15.
-  const __m128i us[2] = {_mm_unpacklo_epi16(u16, u16), _mm_unpackhi_epi16(u16, u16)};
-  const __m128i vs[2] = {_mm_unpacklo_epi16(v16, v16), _mm_unpackhi_epi16(v16, v16)};
-  const __m128i half = _mm_set1_epi16(128);
-  __m128i red[2], green[2], blue[2];
-  for (int h = 0; h < 2; ++h) {
-    const __m128i y = ys[h], cu = us[h], cv = vs[h];
-    const __m128i y42 = _mm_add_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(42)), half);
-    red[h] = _mm_add_epi16(_mm_add_epi16(y, cv),
-                           _mm_srai_epi16(_mm_add_epi16(y42, _mm_mullo_epi16(cv, _mm_set1_epi16(153))), 8));
-    const __m128i greenRest = _mm_add_epi16(
-        _mm_sub_epi16(y42, _mm_mullo_epi16(cu, _mm_set1_epi16(100))), _mm_mullo_epi16(cv, _mm_set1_epi16(48)));
-    green[h] = _mm_add_epi16(_mm_sub_epi16(y, cv), _mm_srai_epi16(greenRest, 8));
-    blue[h] = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cu, cu)),
-                            _mm_srai_epi16(_mm_add_epi16(y42, _mm_slli_epi16(cu, 2)), 8));
-  }
-  const __m128i r8 = _mm_packus_epi16(red[0], red[1]);
-  const __m128i g8 = _mm_packus_epi16(green[0], green[1]);
-  const __m128i b8 = _mm_packus_epi16(blue[0], blue[1]);
+  // Pixels 0-7, then 8-15, each chroma sample for its pair of pixels.
+  __m128i red0, green0, blue0, red1, green1, blue1;
+  colour8(k, _mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), _mm_set1_epi16(16)), _mm_unpacklo_epi16(u16, u16),
+          _mm_unpacklo_epi16(v16, v16), &red0, &green0, &blue0);
+  colour8(k, _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), _mm_set1_epi16(16)), _mm_unpackhi_epi16(u16, u16),
+          _mm_unpackhi_epi16(v16, v16), &red1, &green1, &blue1);
+  const __m128i r8 = _mm_packus_epi16(red0, red1);
+  const __m128i g8 = _mm_packus_epi16(green0, green1);
+  const __m128i b8 = _mm_packus_epi16(blue0, blue1);
   const __m128i a8 = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i rg[2] = {_mm_unpacklo_epi8(r8, g8), _mm_unpackhi_epi8(r8, g8)};
-  const __m128i ba[2] = {_mm_unpacklo_epi8(b8, a8), _mm_unpackhi_epi8(b8, a8)};
-  for (int h = 0; h < 2; ++h) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h), _mm_unpacklo_epi16(rg[h], ba[h]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * h + 16), _mm_unpackhi_epi16(rg[h], ba[h]));
+  const __m128i rgLow = _mm_unpacklo_epi8(r8, g8), rgHigh = _mm_unpackhi_epi8(r8, g8);
+  const __m128i baLow = _mm_unpacklo_epi8(b8, a8), baHigh = _mm_unpackhi_epi8(b8, a8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(rgLow, baLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi16(rgLow, baLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), _mm_unpacklo_epi16(rgHigh, baHigh));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48), _mm_unpackhi_epi16(rgHigh, baHigh));
+}
+#endif
+
+#if defined(EEMPEG_WIDE_LANES)
+// convertRow16 in 256-bit lanes, all sixteen pixels at once: the same
+// integers (the rests fit the 16-bit lanes as above). Only called where the
+// processor has AVX2.
+__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
+                                                             uint8_t* o) {
+  __m256i k42 = _mm256_set1_epi16(42), k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100),
+          k48 = _mm256_set1_epi16(48);
+  __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
+  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
+                                     _mm256_set1_epi16(16));
+  // Each chroma sample twice, for its pair of pixels.
+  const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+  const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+  const __m256i cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
+  const __m256i cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
+  const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(y, k42), _mm256_set1_epi16(128));
+  const __m256i red =
+      _mm256_add_epi16(_mm256_add_epi16(y, cv), _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(cv, k153)), 8));
+  const __m256i greenRest =
+      _mm256_add_epi16(_mm256_sub_epi16(y42, _mm256_mullo_epi16(cu, k100)), _mm256_mullo_epi16(cv, k48));
+  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cv), _mm256_srai_epi16(greenRest, 8));
+  const __m256i blue = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cu, cu)),
+                                        _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(cu, 2)), 8));
+  // Within each 128-bit half (pixels 0-7, then 8-15): red and blue, green
+  // and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs, then into
+  // R, G, B, A.
+  const __m256i rb = _mm256_packus_epi16(red, blue);
+  const __m256i ga = _mm256_packus_epi16(green, _mm256_set1_epi16(0x80));
+  const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
+  const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
+  // first: pixels 0-3 and 8-11; second: 4-7 and 12-15.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+// A macroblock's 16 rows of a picture with halved chroma (see convert).
+__attribute__((target("avx2"))) void convertMacroblockWide(const uint8_t* yr, size_t w, const uint8_t* ur,
+                                                           const uint8_t* vr, size_t cw, uint8_t* mb) {
+  for (int r = 0; r < 16; ++r, yr += w, mb += 64) {
+    convertRow16Wide(yr, ur, vr, mb);
+    if (r & 1) ur += cw, vr += cw;
   }
 }
 #endif
@@ -274,6 +336,12 @@ void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t
 }  // namespace
 
 void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* rgba) {
+#if defined(EEMPEG_WIDE_LANES)
+  if (eehw::wideLanes()) {
+    convertRow16Wide(y, u, v, rgba);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   convertRow16(y, u, v, rgba);
 #else
@@ -308,6 +376,8 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
   alignas(16) uint8_t mb[1024];
   const bool halved = 2 * cw == w && 2 * ch == h;
+  const bool wide = eehw::wideLanes();
+  (void)wide;
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
     // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
@@ -316,6 +386,15 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
     *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
     *eeRegister(D3_CHCR) = D_CHCR_STR;
     for (int y = 0; y < mbh && ok; ++y) {
+#if defined(EEMPEG_WIDE_LANES)
+      if (halved && wide) {
+        const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
+        convertMacroblockWide(py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), pu + crow + x * 8,
+                              pv + crow + x * 8, static_cast<size_t>(cw), mb);
+        ok = eeIpuOutput(mb, sizeof mb);
+        continue;
+      }
+#endif
       for (int r = 0; r < 16; ++r) {
         const int line = y * 16 + r;
         const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;

@@ -107,6 +107,42 @@ uint32_t expectedPixel(const std::vector<uint32_t>& memory, const SpriteCase& c,
   return out;
 }
 
+// A host-to-local transfer of whole rows, sent as one packet: rows inside
+// memory land a buffer width apart; rows past the end of the 4 MB continue
+// at its start (addresses are modulo the memory's size).
+TEST(GsImageTransfer, WholeRowsLandABufferWidthApartAndWrapAtTheEnd) {
+  struct Case {
+    const char* name;
+    uint32_t dbp;  // in blocks of 256 bytes
+  };
+  // Rows of 64 pixels (256 bytes) in a buffer 128 pixels wide (512 bytes a row).
+  const Case cases[] = {{"inside memory", 64}, {"two rows before the end", (kGsMemoryBytes - 2 * 512) / 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eeGsResetForTest();
+    std::vector<uint32_t> pixels(64 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x01000000u * static_cast<uint32_t>(i / 64 + 1) + static_cast<uint32_t>(i);
+    Packet p;
+    p.ad(GS_BITBLTBUF, gsBitbltbuf(c.dbp, 128 / 64, SCE_GS_PSMCT32));
+    p.ad(GS_TRXPOS, gsTrxpos(0, 0));
+    p.ad(GS_TRXREG, gsTrxreg(64, 4));
+    p.ad(GS_TRXDIR, 0);
+    p.send();
+    std::vector<uint64_t> image = {gsGifTag(static_cast<uint32_t>(pixels.size() / 4), true, false, 0, GIF_IMAGE, 0), 0};
+    image.resize(2 + pixels.size() / 2);
+    std::memcpy(image.data() + 2, pixels.data(), pixels.size() * 4);
+    eegs::gifQuadwords(reinterpret_cast<const uint8_t*>(image.data()), image.size() / 2);
+    const uint8_t* memory = eeGsMemory();
+    for (uint32_t row = 0; row < 4; ++row) {
+      const uint32_t address = (c.dbp * 256 + row * 512) % kGsMemoryBytes;
+      EXPECT_EQ(std::memcmp(memory + address, pixels.data() + row * 64, 256), 0) << "row " << row << " at " << address;
+      const uint8_t zeros[256] = {};
+      EXPECT_EQ(std::memcmp(memory + address + 256, zeros, 256), 0) << "the buffer's right half after row " << row;
+    }
+  }
+  eeGsResetForTest();
+}
+
 TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
   const SpriteCase cases[] = {
       // The movie's FULLSCREEN draw, scaled down: 256 texels over 258 pixels
@@ -123,8 +159,32 @@ TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
       {"mirrored right to left", 0, 0, 250 * 16, 60 * 16, 250 * 16, 0, 0, 60 * 16, 0},
   };
   std::mt19937 random(20261218);
-  for (const SpriteCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  // And sprites drawn at random: any corner order, sizes from one pixel to
+  // wider than the frame, texture coordinates anywhere, either wrap mode.
+  std::vector<SpriteCase> all(std::begin(cases), std::end(cases));
+  std::mt19937 place(7);
+  auto within = [&place](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(place); };
+  for (int i = 0; i < 24; ++i) {
+    SpriteCase c{"random", within(-400, 600 * 16), within(-100, 90 * 16), 0, 0,
+                 within(0, 300 * 16),  within(0, 70 * 16), 0, 0, static_cast<uint32_t>(within(0, 1)),
+                 static_cast<uint32_t>(within(8, 10))};
+    c.x1 = c.x0 + (within(0, 1) ? 1 : -1) * within(16, 800 * 16);
+    c.y1 = c.y0 + (within(0, 1) ? 1 : -1) * within(16, 100 * 16);
+    c.u1 = within(0, 300 * 16);
+    c.v1 = within(0, 70 * 16);
+    all.push_back(c);
+  }
+  // Both forms of the pixel loops (the wide one where the processor has it).
+  for (const bool wide : {true, false})
+  for (const SpriteCase& c0 : all) {
+    SpriteCase c = c0;
+    // The rule's form takes the corners in order; the sprite may get them either way round.
+    const SpriteCase drawn = c;
+    if (c.x1 < c.x0) std::swap(c.x0, c.x1), std::swap(c.u0, c.u1);
+    if (c.y1 < c.y0) std::swap(c.y0, c.y1), std::swap(c.v0, c.v1);
+    const bool wasWide = eehw::setWideLanes(wide);
+    SCOPED_TRACE(testing::Message() << c.name << (eehw::wideLanes() ? ", wide lanes" : ", 128-bit lanes") << " ("
+                                    << drawn.x0 << ", " << drawn.y0 << ") - (" << drawn.x1 << ", " << drawn.y1 << ")");
     eeGsResetForTest();
     uploadTexture(random);
     // Texels by address: the uploaded rows and the zeros below them.
@@ -160,10 +220,10 @@ TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
     p.ad(GS_CLAMP_1, c.clamp | c.clamp << 2);
     p.ad(GS_PRIM, gsPrim(GS_PRIM_SPRITE, false, true, false, false, false, true, false, false));
     p.ad(GS_RGBAQ, gsRgbaq(0x80, 0x80, 0x80, kAlpha));
-    p.ad(GS_UV, gsUv(static_cast<uint32_t>(c.u0), static_cast<uint32_t>(c.v0)));
-    p.ad(GS_XYZ2, gsXyz2(static_cast<uint32_t>(origin + c.x0), static_cast<uint32_t>(origin + c.y0), 0));
-    p.ad(GS_UV, gsUv(static_cast<uint32_t>(c.u1), static_cast<uint32_t>(c.v1)));
-    p.ad(GS_XYZ2, gsXyz2(static_cast<uint32_t>(origin + c.x1), static_cast<uint32_t>(origin + c.y1), 0));
+    p.ad(GS_UV, gsUv(static_cast<uint32_t>(drawn.u0), static_cast<uint32_t>(drawn.v0)));
+    p.ad(GS_XYZ2, gsXyz2(static_cast<uint32_t>(origin + drawn.x0), static_cast<uint32_t>(origin + drawn.y0), 0));
+    p.ad(GS_UV, gsUv(static_cast<uint32_t>(drawn.u1), static_cast<uint32_t>(drawn.v1)));
+    p.ad(GS_XYZ2, gsXyz2(static_cast<uint32_t>(origin + drawn.x1), static_cast<uint32_t>(origin + drawn.y1), 0));
     p.send();
     ASSERT_EQ(eeGsSpritesDrawn(), 1u);
 
@@ -179,6 +239,7 @@ TEST(GsBilinearDecalSprite, EveryPixelFollowsTheFourTexelRule) {
           ADD_FAILURE() << "pixel (" << px << ", " << py << ") is " << std::hex << got << ", expected " << expected;
       }
     EXPECT_EQ(wrong, 0);
+    eehw::setWideLanes(wasWide);
   }
   eeGsResetForTest();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "eehwPrivate.h"
 #include "eempeg.h"
 
 namespace {
@@ -54,7 +55,11 @@ TEST(EeMpegColour, TheWorkedPixelsOfTheRule) {
 // taking the wrong sample shows). Pair k holds (u0 + 37 k, v0 + 91 k) under
 // Y values y0 + 2k and y0 + 2k + 1, so over all u0, v0 and y0 every triple
 // meets the rule.
+// In both forms of the row (the wide lanes where the processor has them).
 TEST(EeMpegColour, EveryYUAndVGivesTheRule) {
+  for (const bool wide : {true, false}) {
+  const bool wasWide = eehw::setWideLanes(wide);
+  SCOPED_TRACE(eehw::wideLanes() ? "wide lanes" : "128-bit lanes");
   int failures = 0;
   for (int u0 = 0; u0 < 256 && failures < 10; ++u0)
     for (int v0 = 0; v0 < 256 && failures < 10; ++v0)
@@ -77,6 +82,8 @@ TEST(EeMpegColour, EveryYUAndVGivesTheRule) {
           ++failures;
         }
       }
+  eehw::setWideLanes(wasWide);
+  }
 }
 
 }  // namespace

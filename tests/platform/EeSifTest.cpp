@@ -57,6 +57,29 @@ TEST(EeMemory, RangeInsideAWindowSharesItUntilTheLastRelease) {
   EXPECT_EQ(eeAddressWindowsInUse(), 0);
 }
 
+// A console address given up and handed to another buffer resolves to the
+// new buffer's bytes at once, in the thread that resolved the old one and in
+// another; a range that was never mapped again stays unresolved.
+TEST(EeMemory, AnAddressMappedAgainResolvesToItsNewBuffer) {
+  alignas(64) static uint8_t first[256], second[256];
+  const uint32_t a = eeAddress(first, sizeof first);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(eeHostPointer(a + 16, 16), first + 16);
+  EXPECT_EQ(eeHostPointer(a + 32, 16), first + 32);  // inside the one resolved last
+  EXPECT_TRUE(eeAddressRelease(a));
+  EXPECT_EQ(eeHostPointer(a + 32, 16), nullptr);
+  const uint32_t b = eeAddress(second, 128);
+  ASSERT_EQ(b, a) << "the freed range is handed out again";
+  EXPECT_EQ(eeHostPointer(b + 32, 16), second + 32);
+  EXPECT_EQ(eeHostPointer(b + 128, 16), nullptr) << "past the new, shorter window";
+  void* seen = nullptr;
+  std::thread([&] { seen = eeHostPointer(b + 32, 16); }).join();
+  EXPECT_EQ(seen, second + 32);
+  EXPECT_TRUE(eeAddressRelease(b));
+  EXPECT_EQ(eeHostPointer(b + 32, 16), nullptr);
+  EXPECT_EQ(eeAddressWindowsInUse(), 0);
+}
+
 TEST(EeMemory, FreedGapsAreReusedAndTheSpaceIsBounded) {
   alignas(64) static uint8_t a[100], b[100], c[100], d[90];
   const uint32_t wa = eeAddress(a, sizeof a), wb = eeAddress(b, sizeof b), wc = eeAddress(c, sizeof c);
