@@ -96,6 +96,33 @@ bool inText(const char* line, const uint8_t* text, size_t size) {
   return memmem(text, size, line, n) != nullptr;
 }
 
+// Every line's check at a frame: its text at most 128 characters, without
+// CR or LF, a run of the item's bytes; its activity within 0..100. A text
+// checked at an earlier frame of the input (kept in `checked`, one per
+// line) is known to pass the text checks, so only a text that changed is
+// searched for in the item again: the same verdict, without a search of the
+// whole item for every line at each of 2,000 frames. Answers the lines on
+// screen. The check's own loops are left out of coverage guidance: they
+// follow the frame, not the input.
+__attribute__((no_sanitize("coverage"))) int checkLines(const FECreditsMenu& menu, const uint8_t* text,
+                                                        size_t size, std::string* checked) {
+  int onScreen = 0;
+  for (int n = 0; n < FECreditsMenu::kNumLines; ++n) {
+    const FECreditsTextLine& line = menu.get_TextLine(n);
+    const char* t = line.get_Text();
+    const size_t length = std::strlen(t);
+    FUZZ_CHECK(length <= FECreditsTextLine::kMaxLength);
+    if (checked[n].size() != length || checked[n].compare(0, length, t, length) != 0) {
+      FUZZ_CHECK(std::memchr(t, '\r', length) == nullptr && std::memchr(t, '\n', length) == nullptr);
+      FUZZ_CHECK(inText(t, text, size));
+      checked[n].assign(t, length);
+    }
+    FUZZ_CHECK(line.get_Activity() >= 0.0f && line.get_Activity() <= 100.0f);
+    if (line.getState() != 0) ++onScreen;
+  }
+  return onScreen;
+}
+
 // One 2-D pass of the lines on the kit's recorder, emptied first (it keeps
 // what a pass draws until the next is begun).
 void drawLines(FECreditsMenu& menu) {
@@ -133,6 +160,7 @@ void run(const uint8_t* data, size_t size) {
 
   const FECreditsTextLine* last = menu->get_LastLine();
   const char* position = menu->get_CurTextPosition();
+  std::string checked[FECreditsMenu::kNumLines];
   int stillSinceEnd = 0;  // frames without buttons since the '~' line
   bool buttons = false;
   for (int frame = 0; frame < kFrames; ++frame) {
@@ -154,17 +182,7 @@ void run(const uint8_t* data, size_t size) {
       FUZZ_CHECK(menu->get_preservedResult() == 1);
       break;
     }
-    int onScreen = 0;
-    for (int n = 0; n < FECreditsMenu::kNumLines; ++n) {
-      const FECreditsTextLine& line = menu->get_TextLine(n);
-      const char* t = line.get_Text();
-      FUZZ_CHECK(std::strlen(t) <= FECreditsTextLine::kMaxLength);
-      FUZZ_CHECK(std::strchr(t, '\r') == nullptr && std::strchr(t, '\n') == nullptr);
-      FUZZ_CHECK(inText(t, text, textSize));
-      FUZZ_CHECK(line.get_Activity() >= 0.0f && line.get_Activity() <= 100.0f);
-      if (line.getState() != 0) ++onScreen;
-    }
-    FUZZ_CHECK(onScreen <= kMaxOnScreen);
+    FUZZ_CHECK(checkLines(*menu, text, textSize, checked) <= kMaxOnScreen);
     const char* now = menu->get_CurTextPosition();
     FUZZ_CHECK(now == nullptr ||
                (now >= buffer && now <= buffer + textSize + FECreditsMenu::kTextPadding));

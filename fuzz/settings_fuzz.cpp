@@ -128,17 +128,27 @@ Capture g_capture;
 std::vector<uint8_t> g_frame;
 
 // Presents the frame and checks that it arrived moved by (x, y).
+// Each row is compared whole with the row it must be: pixel (col, row)
+// shows source pixel (col - x, row - y), and opaque black where that lies
+// outside the frame.
 void checkPresented(int x, int y) {
   host::displayPresent(g_frame.data(), kFrameWidth, kFrameHeight);
   FUZZ_CHECK(g_capture.rgba.size() == g_frame.size());
-  for (int row = 0; row < kFrameHeight; ++row)
+  uint8_t expected[kFrameWidth * 4];
+  for (int row = 0; row < kFrameHeight; ++row) {
+    const int fromY = row - y;
     for (int col = 0; col < kFrameWidth; ++col) {
-      const uint8_t* p = g_capture.rgba.data() + (static_cast<size_t>(row) * kFrameWidth + col) * 4;
-      const int fromX = col - x, fromY = row - y;
+      uint8_t* p = expected + col * 4;
+      const int fromX = col - x;
       const bool shown = fromX >= 0 && fromX < kFrameWidth && fromY >= 0 && fromY < kFrameHeight;
-      FUZZ_CHECK(p[0] == (shown ? fromX : 0) && p[1] == (shown ? fromY : 0) && p[2] == (shown ? 77 : 0) &&
-                 p[3] == 255);
+      p[0] = static_cast<uint8_t>(shown ? fromX : 0);
+      p[1] = static_cast<uint8_t>(shown ? fromY : 0);
+      p[2] = shown ? 77 : 0;
+      p[3] = 255;
     }
+    FUZZ_CHECK(std::memcmp(g_capture.rgba.data() + static_cast<size_t>(row) * kFrameWidth * 4, expected,
+                           sizeof expected) == 0);
+  }
 }
 
 int32_t le32(const uint8_t* p) {
