@@ -8,7 +8,8 @@
 // through HostFs with the root named, so a symbolic link that leads out of
 // the root is refused wherever it stands. Reads try the write root, then the
 // data root; writes build the path under the write root, creating folders
-// as they go.
+// as they go. What a look-up that needed a scan found is kept (KeptOutcome)
+// and used again while the folders it went through keep their times.
 #include "HostFiles.h"
 
 #include <fcntl.h>
@@ -239,8 +240,8 @@ int lookUpComponent(const char* root, char* out, size_t& len, size_t outSize, co
 // below the longest that exists, knowing the state of the component after
 // it. A name spelled as on the disk costs one look-up, a miss in a folder
 // spelled so two and the folder's scan, whatever their depth.
-int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
-           int wholeAsWritten = kNotLookedAt, const FsStat* rootFacts = nullptr) {
+int walk(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
+         int wholeAsWritten, const FsStat* rootFacts) {
   if (outSize == 0) return kFileInvalid;
   out[0] = '\0';
   if (resolvedComponents) *resolvedComponents = 0;
@@ -292,6 +293,160 @@ int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* re
     if (resolvedComponents) *resolvedComponents = c + 1;
   }
   return 0;
+}
+
+// The outcomes of the last walks that took a folder's scan (a name spelled
+// otherwise than on the disk, or one that is not there), so that a name
+// looked up again and again (a bank opened once to learn its size and again
+// to read it, in the overlay and then in the data root) costs a stat of each
+// folder on its way instead of the walk's look-ups and open attempts. An
+// outcome depends only on the names in the folders the walk went through:
+// the root and each folder it found. It is kept with those folders'
+// modification times and used again only while each folder still is a
+// folder with the same time, by the listings' rule: never when one of them
+// changed within the last two seconds. Only the disk is kept, as for the
+// listings. Nothing is weakened: the folders are stat'ed beneath the root
+// (a folder become a link out of it fails, and the walk is taken anew and
+// refuses it), and a found entry is either checked beneath the root here or
+// opened beneath it by the caller. Host memory only; one lock.
+constexpr int kKeptFolders = 16;  // deeper paths are walked each time
+struct KeptOutcome {
+  bool held = false;
+  char root[kFilePathMax] = "";
+  char rel[kFilePathMax] = "";
+  int result = 0;                   // 0 or kFileNoEntry
+  char found[kFilePathMax] = "";    // the spelling (0), or the longest prefix that exists
+  int resolved = 0;                 // components of `found`
+  int folders = 0;                  // the root and the folders of `found` the walk went through
+  long long modified[kKeptFolders]; // their modification times
+  unsigned long long used = 0;
+};
+constexpr int kKeptOutcomes = 8;
+struct KeptOutcomes {
+  std::mutex lock;
+  KeptOutcome slots[kKeptOutcomes];
+  unsigned long long clock = 0;
+};
+KeptOutcomes g_outcomes;
+
+// The length of the first `k` components of `path` (k >= 0).
+size_t prefixLength(const char* path, int k) {
+  size_t n = 0;
+  for (int c = 0; c < k; ++c) {
+    const char* end = std::strchr(path + n + (c > 0 ? 1 : 0), '/');
+    n = end ? static_cast<size_t>(end - path) : std::strlen(path);
+  }
+  return n;
+}
+
+// The modification time of folder `prefix` of `found` (its first `k`
+// components) beneath the root; false when it is no folder there.
+bool folderTime(const char* root, const char* found, int k, const FsStat* rootFacts, long long* modified) {
+  FsStat st;
+  if (k == 0 && rootFacts) {
+    st = *rootFacts;
+  } else {
+    char prefix[kFilePathMax];
+    const size_t n = prefixLength(found, k);
+    std::memcpy(prefix, found, n);
+    prefix[n] = '\0';
+    if (fsStat(root, prefix, &st) != 0) return false;
+  }
+  if (!st.isDir) return false;
+  *modified = st.mtime;
+  return true;
+}
+
+int componentsOf(const char* path) {
+  if (!*path) return 0;
+  int n = 1;
+  for (const char* p = path; *p; ++p) n += *p == '/';
+  return n;
+}
+
+// The kept outcome of `rel` beneath `root` when it still holds: its result
+// (out and *resolvedComponents as the walk gives them); kNotLookedAt when
+// there is none. With `checkEntry`, a found entry is looked at beneath the
+// root as well (a caller that opens it beneath the root leaves that to the
+// open).
+int keptOutcome(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
+                const FsStat* rootFacts, bool checkEntry) {
+  if (fsBackend() != FsBackend::kDisk) return kNotLookedAt;
+  KeptOutcome k;
+  {
+    std::lock_guard<std::mutex> guard(g_outcomes.lock);
+    KeptOutcome* hit = nullptr;
+    for (KeptOutcome& o : g_outcomes.slots)
+      if (o.held && std::strcmp(o.rel, rel) == 0 && std::strcmp(o.root, root) == 0) hit = &o;
+    if (!hit) return kNotLookedAt;
+    hit->used = ++g_outcomes.clock;
+    k = *hit;
+  }
+  if (std::strlen(k.found) >= outSize) return kNotLookedAt;
+  for (int f = 0; f < k.folders; ++f) {
+    long long modified;
+    if (!folderTime(root, k.found, f, rootFacts, &modified) || modified != k.modified[f] ||
+        recentlyModified(modified))
+      return kNotLookedAt;
+  }
+  if (k.result == 0 && checkEntry) {
+    FsStat st;
+    if (entryState(root, k.found, &st) != 0) return kNotLookedAt;
+  }
+  std::snprintf(out, outSize, "%s", k.found);
+  if (resolvedComponents) *resolvedComponents = k.resolved;
+  return k.result;
+}
+
+// Keeps the outcome of a walk that took a scan (see KeptOutcome).
+void keepOutcome(const char* root, const char* rel, int result, const char* found, int resolved) {
+  if (fsBackend() != FsBackend::kDisk) return;
+  if (result != 0 && result != kFileNoEntry) return;
+  if (result == 0 && std::strcmp(found, rel) == 0) return;  // spelled as on the disk: one look-up anyway
+  const int folders = result == 0 ? componentsOf(found) : resolved + 1;
+  if (folders > kKeptFolders || std::strlen(root) >= kFilePathMax || std::strlen(rel) >= kFilePathMax) return;
+  long long modified[kKeptFolders];
+  for (int f = 0; f < folders; ++f)
+    if (!folderTime(root, found, f, nullptr, &modified[f]) || recentlyModified(modified[f])) return;
+  std::lock_guard<std::mutex> guard(g_outcomes.lock);
+  KeptOutcome* slot = &g_outcomes.slots[0];
+  for (KeptOutcome& o : g_outcomes.slots) {
+    if (o.held && std::strcmp(o.rel, rel) == 0 && std::strcmp(o.root, root) == 0) {
+      slot = &o;
+      break;
+    }
+    if (!o.held || o.used < slot->used) slot = &o;
+    if (!o.held) break;
+  }
+  KeptOutcome& o = *slot;
+  o.held = true;
+  std::snprintf(o.root, sizeof o.root, "%s", root);
+  std::snprintf(o.rel, sizeof o.rel, "%s", rel);
+  o.result = result;
+  std::snprintf(o.found, sizeof o.found, "%s", found);
+  o.resolved = resolved;
+  o.folders = folders;
+  std::memcpy(o.modified, modified, sizeof(long long) * static_cast<size_t>(folders));
+  o.used = ++g_outcomes.clock;
+}
+
+// The walk (see walk), its outcome kept when it took a scan.
+int walkAndKeep(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
+                int wholeAsWritten, const FsStat* rootFacts) {
+  int resolved = 0;
+  const int r = walk(root, rel, out, outSize, &resolved, wholeAsWritten, rootFacts);
+  if (resolvedComponents) *resolvedComponents = resolved;
+  keepOutcome(root, rel, r, out, resolved);
+  return r;
+}
+
+// Looks the relative path up beneath `root` (see walk), through the kept
+// outcomes when one still holds.
+int lookUp(const char* root, const char* rel, char* out, size_t outSize, int* resolvedComponents,
+           int wholeAsWritten = kNotLookedAt, const FsStat* rootFacts = nullptr) {
+  const int kept = keptOutcome(root, rel, out, outSize, resolvedComponents, rootFacts, true);
+  if (kept != kNotLookedAt) return kept;
+  return walkAndKeep(root, rel, out, outSize, resolvedComponents, wholeAsWritten, rootFacts);
 }
 
 // Which of the read-only roots holds `rel` (the overlay when it has it, else
@@ -426,9 +581,22 @@ int openForRead(const char* rel) {
     const bool last = root == g_dataRoot;
     FsStat top;
     if (!last && (fsStat(root, "", &top) != 0 || !top.isDir)) continue;
+    // A name found through a scan before: what the scan found, while that
+    // holds (opening it beneath the root checks it). An entry gone since is
+    // looked up anew.
+    const FsStat* rootFacts = last ? nullptr : &top;
+    const int kept = keptOutcome(root, rel, found, sizeof found, nullptr, rootFacts, false);
+    if (kept == 0) {
+      const int fd = fsOpen(root, found, O_RDONLY);
+      if (fd >= 0) return fileOnly(fd);
+      if (fd != -ENOENT && fd != -ENOTDIR) return filesErrorOf(fd);
+    } else if (kept == kFileNoEntry) {
+      if (last) return kFileNoEntry;
+      continue;
+    }
     const int fd = fsOpen(root, rel, O_RDONLY);
     if (fd >= 0) return fileOnly(fd);
-    const int r = lookUp(root, rel, found, sizeof found, nullptr, asWritten(fd), last ? nullptr : &top);
+    const int r = walkAndKeep(root, rel, found, sizeof found, nullptr, asWritten(fd), rootFacts);
     if (r == 0) return fileOnly(fsOpen(root, found, O_RDONLY));
     if (last || r == kFileInvalid || r == kFileRefused) return r;
   }

@@ -1,8 +1,9 @@
 // The host's file system seam: the disk, contained beneath roots, and the
 // memory trees.
 //
-// The disk. A call with a root opens the root (O_PATH) and works relative to
-// that descriptor. Paths beneath a root are relative and never hold ".."
+// The disk. A call with a root works relative to the root's descriptor
+// (O_PATH), kept open between calls while the root's path still names the
+// same folder (KeptRoots). Paths beneath a root are relative and never hold ".."
 // (refused before anything is looked at), so what can still lead outside is
 // a symbolic link. openat2 with RESOLVE_BENEATH refuses every resolution
 // that leaves the root, absolute links included; when it refuses (EXDEV) the
@@ -200,16 +201,103 @@ bool splitLast(const char* path, char* folder, size_t folderSize, const char** l
 std::atomic<int> g_openat2{0};  // 0 not yet known, 1 works, -1 missing or refused
 std::atomic<bool> g_forceRealPath{false};
 
-int openRoot(const char* root) {
-  const int fd = ::open(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  return fd < 0 ? -errno : fd;
-}
-
 struct FdCloser {
   int fd;
   ~FdCloser() {
     if (fd >= 0) ::close(fd);
   }
+};
+
+// The roots' descriptors, kept open between calls: every call beneath a root
+// works relative to its root's descriptor, and opening and closing it each
+// time was two of the few system calls a look-up makes. A kept descriptor is
+// used only while the root's path still names the very folder it was opened
+// on: each use first stats the path (links followed, as the open takes it)
+// and compares device and inode, so a root removed, renamed or replaced is
+// opened anew. (While a descriptor is held its folder's inode cannot be
+// reused.) Containment is unchanged: everything is still resolved beneath
+// the descriptor, exactly as beneath one just opened. A descriptor in use by
+// one thread is never closed by another: each slot counts its users, and
+// only an idle slot is given to another root. When every slot is busy the
+// caller gets a descriptor of its own, closed when it is done.
+struct KeptRoot {
+  char path[PATH_MAX];
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int users = 0;
+  unsigned long long used = 0;
+};
+constexpr int kKeptRoots = 4;
+struct KeptRoots {
+  std::mutex lock;
+  KeptRoot slots[kKeptRoots];
+  unsigned long long clock = 0;
+};
+KeptRoots g_keptRoots;
+
+// A root's descriptor for the length of one call (see KeptRoots).
+class RootFd {
+ public:
+  RootFd() = default;
+  explicit RootFd(const char* root) { m_fd = acquire(root); }
+  // Takes the root's descriptor (once); the descriptor or -errno.
+  int open(const char* root) { return m_fd = acquire(root); }
+  ~RootFd() {
+    if (m_slot) {
+      std::lock_guard<std::mutex> guard(g_keptRoots.lock);
+      --m_slot->users;
+    } else if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  RootFd(const RootFd&) = delete;
+  RootFd& operator=(const RootFd&) = delete;
+  // The descriptor, or -errno when the root cannot be opened.
+  int fd() const { return m_fd; }
+ private:
+  int acquire(const char* root) {
+    struct stat now;
+    if (::stat(root, &now) != 0) return -errno;
+    if (!S_ISDIR(now.st_mode)) return -ENOTDIR;
+    const size_t length = std::strlen(root);
+    KeptRoots& kept = g_keptRoots;
+    if (length < PATH_MAX) {
+      std::lock_guard<std::mutex> guard(kept.lock);
+      ++kept.clock;
+      for (KeptRoot& k : kept.slots) {
+        if (k.fd >= 0 && k.dev == now.st_dev && k.ino == now.st_ino && std::strcmp(k.path, root) == 0) {
+          ++k.users;
+          k.used = kept.clock;
+          m_slot = &k;
+          return k.fd;
+        }
+      }
+    }
+    const int fd = ::open(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -errno;
+    struct stat opened;
+    // What was opened must be what was stat'ed, else it is not kept.
+    if (length >= PATH_MAX || ::fstat(fd, &opened) != 0 || opened.st_dev != now.st_dev || opened.st_ino != now.st_ino)
+      return fd;
+    std::lock_guard<std::mutex> guard(kept.lock);
+    KeptRoot* idle = nullptr;
+    for (KeptRoot& k : kept.slots)
+      if (k.users == 0 && (!idle || k.used < idle->used)) idle = &k;
+    if (!idle) return fd;
+    if (idle->fd >= 0) ::close(idle->fd);
+    std::memcpy(idle->path, root, length + 1);
+    idle->fd = fd;
+    idle->dev = opened.st_dev;
+    idle->ino = opened.st_ino;
+    idle->users = 1;
+    idle->used = ++kept.clock;
+    m_slot = idle;
+    return fd;
+  }
+
+  int m_fd = -1;
+  KeptRoot* m_slot = nullptr;
 };
 
 long rawOpenat2(int dirFd, const char* path, int flags, int mode) {
@@ -324,28 +412,34 @@ int diskOpen(const char* root, const char* path, int flags, int mode) {
     return fd < 0 ? -errno : fd;
   }
   if (!containedPath(path)) return -EXDEV;
-  const int rootFd = openRoot(root);
-  if (rootFd < 0) return rootFd;
-  FdCloser closeRoot{rootFd};
-  return openBeneath(rootFd, path, flags, mode);
+  RootFd rootFd(root);
+  if (rootFd.fd() < 0) return rootFd.fd();
+  return openBeneath(rootFd.fd(), path, flags, mode);
 }
 
-// The folder holding `path`'s last component, opened beneath the root, and
-// that component. The folder descriptor is the caller's to close.
-int parentBeneath(const char* root, const char* path, int* parent, const char** leaf, char* leafBuffer) {
+// The folder holding an entry's last component, opened beneath the root: the
+// root's own descriptor for an entry at the top, else one of its own.
+struct ParentFd {
+  RootFd root;
+  FdCloser own{-1};
+  int fd = -1;
+};
+
+// Opens the folder of `path`'s last component beneath the root into
+// `parent` and names that component.
+int parentBeneath(const char* root, const char* path, ParentFd& parent, const char** leaf, char* leafBuffer) {
   if (!containedPath(path)) return -EXDEV;
   char folder[PATH_MAX];
   if (!splitLast(path, folder, sizeof folder, leaf, leafBuffer, NAME_MAX + 1)) return -EINVAL;
-  const int rootFd = openRoot(root);
+  const int rootFd = parent.root.open(root);
   if (rootFd < 0) return rootFd;
   if (!folder[0]) {
-    *parent = rootFd;
+    parent.fd = rootFd;
     return 0;
   }
-  FdCloser closeRoot{rootFd};
   const int fd = openBeneath(rootFd, folder, O_PATH | O_DIRECTORY, 0);
   if (fd < 0) return fd;
-  *parent = fd;
+  parent.own.fd = parent.fd = fd;
   return 0;
 }
 
@@ -365,13 +459,12 @@ int result(int r) { return r == 0 ? 0 : -errno; }
 template <class Act, class Plain>
 int onEntry(const char* root, const char* path, Act act, Plain plain) {
   if (!root) return result(plain(path));
-  int parent;
+  ParentFd parent;
   const char* leaf;
   char leafBuffer[NAME_MAX + 1];
-  const int r = parentBeneath(root, path, &parent, &leaf, leafBuffer);
+  const int r = parentBeneath(root, path, parent, &leaf, leafBuffer);
   if (r < 0) return r;
-  FdCloser closeParent{parent};
-  return result(act(parent, leaf));
+  return result(act(parent.fd, leaf));
 }
 
 // ---- the memory ------------------------------------------------------------------
@@ -776,12 +869,24 @@ int fsStat(const char* root, const char* path, FsStat* out, bool followLinks) {
     return 0;
   }
   if (namesRoot(path)) {
-    // The root itself, as openRoot takes it (links followed, a folder or
+    // The root itself, as its descriptor is taken (links followed, a folder or
     // nothing), in one call: every read asks after the write root first.
     if (::stat(root, &st) != 0) return -errno;
     if (!S_ISDIR(st.st_mode)) return -ENOTDIR;
     fillStat(st, out);
     return 0;
+  }
+  if (followLinks && std::strchr(path, '/') == nullptr && containedPath(path)) {
+    // An entry of the root itself that is no link is described where it
+    // stands, in one call beneath the root's descriptor (a name without a
+    // separator cannot leave the folder); a link is resolved as below.
+    RootFd rootFd(root);
+    if (rootFd.fd() < 0) return rootFd.fd();
+    if (::fstatat(rootFd.fd(), path, &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
+    if (!S_ISLNK(st.st_mode)) {
+      fillStat(st, out);
+      return 0;
+    }
   }
   if (followLinks) {
     const int fd = diskOpen(root, path, O_PATH, 0);
@@ -966,16 +1071,14 @@ int fsRename(const char* root, const char* from, const char* to) {
     });
   }
   if (!root) return result(::rename(from, to));
-  int fromParent, toParent;
+  ParentFd fromParent, toParent;
   const char *fromLeaf, *toLeaf;
   char fromBuffer[NAME_MAX + 1], toBuffer[NAME_MAX + 1];
-  int r = parentBeneath(root, from, &fromParent, &fromLeaf, fromBuffer);
+  int r = parentBeneath(root, from, fromParent, &fromLeaf, fromBuffer);
   if (r < 0) return r;
-  FdCloser closeFrom{fromParent};
-  r = parentBeneath(root, to, &toParent, &toLeaf, toBuffer);
+  r = parentBeneath(root, to, toParent, &toLeaf, toBuffer);
   if (r < 0) return r;
-  FdCloser closeTo{toParent};
-  return result(::renameat(fromParent, fromLeaf, toParent, toLeaf));
+  return result(::renameat(fromParent.fd, fromLeaf, toParent.fd, toLeaf));
 }
 
 int fsSetTime(const char* root, const char* path, long long seconds) {

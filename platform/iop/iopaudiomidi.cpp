@@ -11,8 +11,11 @@
 // when its options loop (m_looping), otherwise it ends, releasing its notes.
 // Anything the data gets wrong (a chunk, a length or an event that leaves
 // the block, a running status without a status, a division in frames) ends
-// the sequence; at most kEventsPerTick events are played in one tick, so no
-// data can hold the module.
+// the sequence. No data can hold the module: at most kEventsPerTick events
+// are played in one tick (far more than music sets on one millisecond; what
+// is left waits for the next tick), and a loop starts again at most once a
+// tick, so a loop shorter than a tick (a tempo of a few microseconds a
+// quarter note, say) plays once a millisecond instead of round and round.
 //
 // Sequence voices show 0x80000000 | handle in their status words.
 #include <cstring>
@@ -24,7 +27,7 @@ namespace zaudio_iop {
 
 namespace {
 
-constexpr int kEventsPerTick = 1024;
+constexpr int kEventsPerTick = 256;
 constexpr size_t kMaxTracks = 64;
 constexpr int kMaxSequences = 16;
 
@@ -204,6 +207,7 @@ void sequencesTick() {
     s.rem %= s.tempo;
     int budget = kEventsPerTick;
     bool broken = false;
+    bool restarted = false;
     for (;;) {
       for (Track& t : s.tracks) {
         while (!t.done && t.nextTick <= s.tickNow) {
@@ -233,9 +237,11 @@ void sequencesTick() {
         broken = true;  // a loop of no length would never move on
         break;
       }
+      if (restarted) break;  // the next start waits for the next tick
       const uint64_t over = s.tickNow - length;
       restart(s);
       s.tickNow = over;
+      restarted = true;
     }
     if (broken) {
       logLine("sequence %d: data ends or breaks; stopped", s.handle);

@@ -365,6 +365,39 @@ TEST_F(ZAudioSound, SequencePlaysOnTimePausesResumesAndStops) {
   sceSifFreeIopHeap(iop);
 }
 
+// A looping sequence far shorter than the module's millisecond tick (a
+// quarter note of 5 microseconds at 96 ticks a quarter: a 20-tick loop lasts
+// about a microsecond) starts its loop once a tick, not round and round
+// within one: its one note starts once a millisecond.
+TEST_F(ZAudioSound, ALoopShorterThanATickStartsOnceATick) {
+  const int bank = loadBank("dreskamb.bnk", 51200);
+  ASSERT_GT(bank, 0);
+  const soundtools::Bytes seq = soundtools::writeMidi(96, 5, {{0, {0x90, 57, 90}}}, 20);
+  const uint32_t iop = sceSifAllocIopHeap(static_cast<unsigned>(seq.size()));
+  ASSERT_NE(iop, 0u);
+  ASSERT_TRUE(iopMemoryWrite(iop, seq.data(), static_cast<uint32_t>(seq.size())));
+  MIDI_Manager* midi = si->m_MIDImanager;
+  const int seqHandle = midi->playSequence(bank, reinterpret_cast<uint8_t*>(uintptr_t{iop}));
+  auto sounding = [&] {
+    int n = 0;
+    for (int v = 0; v < 48; ++v) n += statusWord(v) == (0x80000000u | static_cast<uint32_t>(seqHandle));
+    return n;
+  };
+  frame();  // the start goes out
+  ASSERT_EQ(sounding(), 0);
+  const size_t from = now();
+  frame();
+  const int ms = static_cast<int>((now() - from) / 48);
+  ASSERT_GE(ms, 16);
+  // One note a millisecond (give or take the tick on the frame's edge);
+  // round and round, every voice would be taken within the first.
+  EXPECT_GE(sounding(), ms - 1);
+  EXPECT_LE(sounding(), ms + 1);
+  midi->stopSeq(seqHandle);
+  si->update();
+  sceSifFreeIopHeap(iop);
+}
+
 TEST_F(ZAudioSound, CrossFaderLayersFollowTheControlPoint) {
   const int bank = loadBank("dreskamb.bnk", 51200);
   ASSERT_GT(bank, 0);

@@ -302,6 +302,118 @@ TEST_F(HostFiles, OpeningForReadingTakesTheRootsInTurnAndIgnoresCase) {
   EXPECT_EQ(std::string(text, 3), "wad");
 }
 
+// The whole file a read of `name` opens, or "<error N>".
+std::string readOpened(const char* name) {
+  const int fd = host::filesOpenRead(name);
+  if (fd < 0) return "<error " + std::to_string(fd) + ">";
+  std::string out;
+  char buf[64];
+  for (long long n; (n = host::fsRead(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  host::fsClose(fd);
+  return out;
+}
+
+// A name found by a case-blind scan is found again through what the scan
+// found, while its folders stand as they were; each change to one of those
+// folders is seen at once, before and after the folder's time settles. The
+// folders' times are set back by hand, each time to a new moment, as they
+// stand when the game's data is at rest.
+TEST_F(HostFiles, AKeptCaseBlindLookUpSeesEveryLaterChangeOfItsFolders) {
+  const fs::path sound = m_data / "Sound";
+  spit(sound / "Bank.bnk", "bank");
+  const fs::path overlay = m_top / "overlay";
+  spit(overlay / "sound" / "other.bnk", "other");
+  host::filesSetDataOverlay(overlay.c_str());
+  int settled = 100;
+  auto settle = [&] {
+    const auto at = fs::file_time_type::clock::now() - std::chrono::seconds(settled--);
+    for (const fs::path& p : {m_data, sound, m_data / "SOUND", overlay, overlay / "sound"})
+      if (fs::exists(p)) fs::last_write_time(p, at);
+  };
+  settle();
+  int result = 0;
+  for (int round = 0; round < 3; ++round) {  // the first walks, the rest use what it found
+    SCOPED_TRACE(round);
+    EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "bank");
+    EXPECT_EQ(resolveRead("host0:sound/bank.bnk"), (sound / "Bank.bnk").string());
+    EXPECT_EQ(readOpened("host0:SOUND/LATER.BNK"), "<error -2>");
+    EXPECT_EQ(resolveRead("host0:sound/later.bnk", &result), "");
+    EXPECT_EQ(result, host::kFileNoEntry);
+  }
+  // A file added where a kept look-up found none, seen at once and after.
+  spit(sound / "Later.bnk", "later");
+  EXPECT_EQ(readOpened("host0:SOUND/LATER.BNK"), "later");
+  settle();
+  EXPECT_EQ(readOpened("host0:SOUND/LATER.BNK"), "later");
+  EXPECT_EQ(readOpened("host0:SOUND/LATER.BNK"), "later");
+  // A spelling earlier in byte order ("BaNK" before "Bank"), added, is the
+  // match from then on.
+  spit(sound / "BaNK.bnk", "earlier");
+  EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "earlier");
+  settle();
+  EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "earlier");
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "earlier");
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "earlier");
+  // The name as written, added beside the kept case-blind match, wins (and
+  // is the earliest spelling of all for the others).
+  spit(sound / "BANK.BNK", "exact");
+  EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "exact");
+  settle();
+  EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "exact");
+  EXPECT_EQ(readOpened("host0:SOUND/BANK.BNK"), "exact");
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "exact");
+  // The overlay gains the file: it stands over the data root's.
+  spit(overlay / "sound" / "LATER.bnk", "overlay later");
+  EXPECT_EQ(readOpened("host0:SOUND/LATER.BNK"), "overlay later");
+  settle();
+  EXPECT_EQ(readOpened("host0:Sound/Later.bnk"), "overlay later");
+  EXPECT_EQ(readOpened("host0:Sound/Later.bnk"), "overlay later");
+  // Files removed are gone, however they were found before.
+  fs::remove(overlay / "sound" / "LATER.bnk");
+  fs::remove(sound / "Later.bnk");
+  fs::remove(sound / "BaNK.bnk");
+  fs::remove(sound / "BANK.BNK");
+  EXPECT_EQ(readOpened("host0:Sound/Later.bnk"), "<error -2>");
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "bank");
+  settle();
+  EXPECT_EQ(readOpened("host0:Sound/Later.bnk"), "<error -2>");
+  EXPECT_EQ(resolveRead("host0:sound/later.bnk", &result), "");
+  EXPECT_EQ(result, host::kFileNoEntry);
+  // A folder renamed away and another made in its place.
+  fs::rename(sound, m_data / "Old");
+  spit(m_data / "SOUND" / "bank.BNK", "new folder");
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "new folder");
+  settle();
+  EXPECT_EQ(readOpened("host0:sound/bank.bnk"), "new folder");
+}
+
+// The roots' descriptors are kept between calls: a root removed and made
+// again, or renamed away with another folder put at its path, is the new
+// folder at once.
+TEST_F(HostFiles, ARootReplacedAtItsPathIsTheNewFolder) {
+  EXPECT_EQ(readOpened("host0:readme.txt"), "data copy");
+  EXPECT_EQ(readOpened("host0:README.TXT"), "data copy");
+  fs::remove_all(m_data);
+  EXPECT_EQ(readOpened("host0:readme.txt"), "<error -2>");
+  spit(m_data / "readme.txt", "made again");
+  EXPECT_EQ(readOpened("host0:readme.txt"), "made again");
+  EXPECT_EQ(readOpened("host0:README.TXT"), "made again");
+  fs::rename(m_data, m_top / "moved");
+  spit(m_data / "Readme.txt", "renamed over");
+  EXPECT_EQ(readOpened("host0:readme.txt"), "renamed over");
+  EXPECT_EQ(readOpened("host0:README.TXT"), "renamed over");
+  // The write root too: made, written, removed.
+  char out[host::kFilePathMax];
+  ASSERT_EQ(host::filesResolveWrite("host0:saves/a.bin", false, out, sizeof out), 0);
+  spit(out, "saved");
+  EXPECT_EQ(readOpened("host0:SAVES/A.BIN"), "saved");
+  fs::remove_all(m_write);
+  EXPECT_EQ(readOpened("host0:SAVES/A.BIN"), "<error -2>");
+  ASSERT_EQ(host::filesResolveWrite("host0:saves/a.bin", false, out, sizeof out), 0);
+  spit(out, "saved again");
+  EXPECT_EQ(readOpened("host0:saves/a.bin"), "saved again");
+}
+
 // A write below folders the write root already has in part: the part it has
 // keeps its spelling, the rest takes the data root's.
 TEST_F(HostFiles, AWriteBelowPartOfItsFoldersKeepsEachRootsSpelling) {

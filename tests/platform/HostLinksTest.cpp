@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -203,6 +204,38 @@ TEST_P(HostLinks, RemovingATreeTakesItsLinksNeverWhatTheyLeadTo) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(m_write / "w-out")));
   EXPECT_EQ(host::fsRemoveTree(m_write.c_str(), "w-in/../../outside"), -EXDEV);
   // TearDown checks that everything outside is as it was.
+}
+
+// What a case-blind look-up found is kept while its folders keep their
+// times; even with a folder's time put back by hand to what it was, a link
+// out put in place of the found file, or of a folder on the way, is refused.
+TEST_P(HostLinks, AKeptLookUpIsRefusedOnceALinkOutStandsInItsPlace) {
+  const fs::path sound = m_data / "Sound";
+  spit(sound / "Bank.bnk", "bank");
+  spit(sound / "Inner.txt", "own inner");
+  const auto at = fs::file_time_type::clock::now() - std::chrono::seconds(60);
+  auto putTimesBack = [&] {
+    fs::last_write_time(m_data, at);
+    if (!fs::is_symlink(sound)) fs::last_write_time(sound, at);
+  };
+  putTimesBack();
+  char out[host::kFilePathMax];
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(readThroughConsole("host0:SOUND/BANK.BNK"), "bank");
+    EXPECT_EQ(readThroughConsole("host0:SOUND/INNER.TXT"), "own inner");
+    EXPECT_EQ(host::filesResolveRead("host0:sound/bank.bnk", out, sizeof out), 0);
+  }
+  fs::remove(sound / "Bank.bnk");
+  fs::create_symlink(m_outside / "secret.txt", sound / "Bank.bnk");
+  putTimesBack();
+  EXPECT_EQ(readThroughConsole("host0:SOUND/BANK.BNK"), "<error -13>");
+  EXPECT_EQ(host::filesResolveRead("host0:sound/bank.bnk", out, sizeof out), host::kFileRefused);
+  EXPECT_EQ(readThroughConsole("host0:SOUND/INNER.TXT"), "own inner");
+  fs::remove_all(sound);
+  fs::create_directory_symlink(m_outside / "dir", sound);
+  putTimesBack();
+  EXPECT_EQ(readThroughConsole("host0:SOUND/INNER.TXT"), "<error -13>");
+  EXPECT_EQ(host::filesResolveRead("host0:sound/inner.txt", out, sizeof out), host::kFileRefused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, HostLinks, testing::Values(false, true),
