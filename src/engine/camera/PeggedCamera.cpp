@@ -25,7 +25,9 @@ bool PeggedCamera::initialize() {
   m_OriginalPosition = m_Position;
   findSubject();
   setBit(PROPERTY_WORLD_SPACE_VOLUMES, true);
+#if !defined(QUIMBLES_OLDER)
   setType(ENTITY_PEGGEDCAM);
+#endif
   setSolid(false);
   m_bCollidable = 0;
   if (std::fabs(m_Radius) < kSmallRadius) m_Radius = kSmallRadiusReplacement;

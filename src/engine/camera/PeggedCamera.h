@@ -32,8 +32,8 @@ class PeggedCamera : public ProximityTakeOverCamera {
   // The take-over rule (without a volume: nothing). True.
   bool evolve(const GameTimer& timer) override;
   // Peg = the present position; subject "torvo"; world-space volumes (bit
-  // 0x200), kind ENTITY_PEGGEDCAM, neither solid nor collidable; a radius
-  // below 100 in size becomes 600. True.
+  // 0x200), kind ENTITY_PEGGEDCAM (no kind in the older builds), neither
+  // solid nor collidable; a radius below 100 in size becomes 600. True.
   bool initialize() override;
   PeggedCamera& operator=(const SorbelCamera& other) override;
   // KeepSubjectInBound. True.

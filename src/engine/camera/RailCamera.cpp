@@ -80,7 +80,9 @@ bool RailCamera::evolve(const GameTimer&) {
 bool RailCamera::initialize() {
   findSubject();
   setBit(PROPERTY_WORLD_SPACE_VOLUMES, true);
+#if !defined(QUIMBLES_OLDER)
   setType(ENTITY_RAILCAM);
+#endif
   setSolid(false);
   m_bCollidable = 0;
   return true;

@@ -53,8 +53,8 @@ class RailCamera : public ProximityTakeOverCamera {
   bool render() override;
   // The take-over rule (without a volume: nothing). True.
   bool evolve(const GameTimer& timer) override;
-  // Subject "torvo"; world-space volumes (bit 0x200), kind ENTITY_RAILCAM,
-  // neither solid nor collidable. True.
+  // Subject "torvo"; world-space volumes (bit 0x200), kind ENTITY_RAILCAM
+  // (no kind in the older builds), neither solid nor collidable. True.
   bool initialize() override;
   RailCamera& operator=(const SorbelCamera& other) override;
   // KeepInBounds. True.

@@ -126,8 +126,14 @@ bool EntityList::evolve(const GameTimer& timer) {
     SceneEntity* entity = it.currentItem();
     if (entity->isSleeping() || entity->isStatic() || !entity->isActive()) continue;
     bool evolveIt = true;
+#if defined(QUIMBLES_OLDER)
+    // No rail-camera kind in the older builds: rail cameras are culled like
+    // any other entity.
+    const bool always = entity->isGlobalEntity() || entity->getType() == SceneEntity::ENTITY_PARTICLESYSTEM;
+#else
     const bool always = entity->isGlobalEntity() || entity->getType() == SceneEntity::ENTITY_RAILCAM ||
                         entity->getType() == SceneEntity::ENTITY_PARTICLESYSTEM;
+#endif
     if (!always && camera) {
       const float d2 = distanceSquared(entity->getPosition(), cameraPosition);
       if (entity->hasEvolveCullDistance())

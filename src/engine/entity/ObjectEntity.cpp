@@ -134,7 +134,12 @@ static_assert(sizeof kObjectSettings / sizeof kObjectSettings[0] == 84, "the per
 
 }  // namespace
 
-ObjectEntity::ObjectEntity() : m_ResourceReference("unknown") {}
+ObjectEntity::ObjectEntity() : m_ResourceReference("unknown") {
+#if defined(QUIMBLES_OLDER)
+  // The older builds have one kind for every object.
+  setType(ENTITY_OBJECT);
+#endif
+}
 
 ObjectEntity::~ObjectEntity() {
   delete m_pMovementResolver;
@@ -178,10 +183,12 @@ bool ObjectEntity::initialize() {
   if (m_Name.hasSubString("conveyor") >= 0) setProperties(getProperties() | PROPERTY_CONVEYOR);
   if (m_Name.hasSubString("canyoncammain") >= 0) m_bCullMe = 0;
 
+#if !defined(QUIMBLES_OLDER)
   // Kinds from the name's first characters; a later match overrides.
   if (startsWith(m_Name, "v_damage")) setType(ENTITY_SMASHER_PART2);
   if (startsWith(m_Name, "electric")) setType(ENTITY_SUDDEN_DEATH);
   if (startsWith(m_Name, "lbreak")) setType(ENTITY_BREAKABLE_LARGE);
+#endif
 
   // A scale carried by the rotation rows becomes the entity's scale.
   float* scale[3] = {&m_Scale.x, &m_Scale.y, &m_Scale.z};

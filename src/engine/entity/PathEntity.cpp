@@ -148,7 +148,9 @@ bool PathEntity::initialize() {
   // A ledge: an oriented box along the first segment.
   if (zstrncmp(m_Name.getAsChar(), "ledge", 5) == 0) {
     setProperties(getProperties() | PROPERTY_ACTIVE);
+#if !defined(QUIMBLES_OLDER)
     m_Type = ENTITY_LEDGE;
+#endif
     m_bCollidable = 0;
     if (m_ArraySize >= 2) {
       const ZVec3 p0 = *m_Points[0];

@@ -6,7 +6,8 @@
 // (the path takes the point objects over), then initialize, which adds the
 // extra points (a one-point path gets a copy of its point, a closed path a
 // copy of its first point at the end), computes the T values and turns a
-// path named "ledge..." into a ledge (kind ENTITY_LEDGE, an oriented box
+// path named "ledge..." into a ledge (kind ENTITY_LEDGE, none in the older
+// builds; an oriented box
 // along its first segment as bounding volume). The extra points are added
 // once per set of points: a second initialize (before clearPath) adds
 // none, and appends a second set of T values that no look-up uses.

@@ -51,6 +51,18 @@ class FiniteStateMachine;
 class SceneEntity {
  public:
   // Kind of entity; the AI's data refers to entities by these numbers.
+#if defined(QUIMBLES_OLDER)
+  // The older builds know five kinds only; what the later builds tell apart
+  // by kind (tokens, ladders, ledges, cameras, hazards) is an object or an
+  // entity of no kind there.
+  enum e_EntityType : uint8_t {
+    ENTITY_UNKNOWN = 0,
+    ENTITY_CHARACTER = 1,
+    ENTITY_OBJECT = 2,
+    ENTITY_LIGHT = 3,
+    ENTITY_PARTICLESYSTEM = 4,
+  };
+#else
   enum e_EntityType : uint8_t {
     ENTITY_UNKNOWN = 0,
     ENTITY_CHARACTER = 1,
@@ -79,6 +91,8 @@ class SceneEntity {
     ENTITY_BREAKABLE_LARGE = 24,
     ENTITY_SMASHER_PART2 = 25,
   };
+#endif
+  static_assert(sizeof(e_EntityType) == 1, "the kind is held in 8 bits");
 
   // Bits of the property word.
   enum : uint32_t {

@@ -29,7 +29,9 @@ bool SpawnPointEntity::evolve(const GameTimer&) { return true; }
 bool SpawnPointEntity::initialize() {
   if (m_Name.hasSubString("ledge") < 0) return true;
 
+#if !defined(QUIMBLES_OLDER)
   m_Type = ENTITY_LEDGE;
+#endif
   CollisionBoxOriented* box = SRB_NEW CollisionBoxOriented();
   m_bCollidable = 0;
   setBoundingVolume(box, false);

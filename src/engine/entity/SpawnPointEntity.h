@@ -3,7 +3,8 @@
 // A spawn point whose name contains "ledge" is a ledge box instead: its
 // level-file matrix carries the box's size in the lengths of its rows, and
 // initialize turns it into an oriented box volume reaching forward from the
-// spawn point (kind ENTITY_LEDGE, not collidable) and leaves the entity a
+// spawn point (kind ENTITY_LEDGE, none in the older builds; not
+// collidable) and leaves the entity a
 // pure rotation. The two ends of the last ledge initialised are kept for a
 // debug line that every spawn point draws.
 #pragma once

@@ -33,7 +33,9 @@ bool WayPointEntity::initialize() {
   setBoundingVolume(sphere, false);
   if (zip) {
     setProperties(m_PropertiesBitField | PROPERTY_ACTIVE);
+#if !defined(QUIMBLES_OLDER)
     m_Type = m_Name.hasSubString("s") >= 0 ? ENTITY_ZIP_TOP : ENTITY_ZIP_BOT;
+#endif
   } else {
     setProperties(m_PropertiesBitField | PROPERTY_ACTIVE | PROPERTY_TRAVERSE);
   }

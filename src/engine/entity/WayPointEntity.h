@@ -4,7 +4,8 @@
 // radius 150 when its name begins "zip" (a zip line end: kind
 // ENTITY_ZIP_TOP when the name contains an "s", else ENTITY_ZIP_BOT) or
 // "horiz" (a traverse end: property bit 0x40, kind unchanged), and makes it
-// active. The AI's chase code also makes way points as trail markers.
+// active (the older builds give a zip line end no kind). The AI's chase
+// code also makes way points as trail markers.
 #pragma once
 
 #include "SceneEntity.h"

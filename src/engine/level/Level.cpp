@@ -319,7 +319,9 @@ void Level::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* e
   for (it.first(); !it.isDone(); it.next()) {
     SceneEntity* e = it.currentItem();
     if (!e || !e->isActive() || !e->getBoundingVolume() || !e->getbCollidable()) continue;
+#if !defined(QUIMBLES_OLDER)
     if (e->getType() == SceneEntity::ENTITY_TOKEN1 || e->getType() == SceneEntity::ENTITY_TOKEN2) continue;
+#endif
     if (e == entity) continue;
     list.insertItem(e);
   }

@@ -275,7 +275,9 @@ void Zone::getAllEntityPathColliders(ZSList<SceneEntity*>& list, SceneEntity* en
   for (entities.first(); !entities.isDone(); entities.next()) {
     SceneEntity* e = entities.currentItem();
     if (!e || !e->getBoundingVolume() || !e->getbCollidable()) continue;
+#if !defined(QUIMBLES_OLDER)
     if (e->getType() == SceneEntity::ENTITY_TOKEN1 || e->getType() == SceneEntity::ENTITY_TOKEN2) continue;
+#endif
     if (e == entity) continue;
     list.insertItem(e);
   }

@@ -141,6 +141,8 @@ void CAIManager::placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float 
   const size_t length = std::strlen(name);
   const ZVec3 a = t->getPosition();
 
+#if !defined(QUIMBLES_OLDER)
+  // The zip and ledge kinds exist in the later builds only.
   switch (t->getType()) {
     case SceneEntity::ENTITY_ZIP_TOP: {
       // "<base>s..." pairs with "<base>end": E hangs 200 below the top,
@@ -187,6 +189,7 @@ void CAIManager::placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float 
     default:
       break;
   }
+#endif
 
   if (t->getProperties() & kSlidePairBit) {
     // From index 9 on: "end" after a start ('s' there), else "start".
@@ -205,7 +208,11 @@ void CAIManager::placeAgainst(SceneEntity* e, SceneEntity* t, bool useXZ, float 
   }
   // Beside a ladder top (50 behind it) or any other entity (125 in front),
   // at E's own height, facing it, stopped.
+#if defined(QUIMBLES_OLDER)
+  const ZVec3 local(0.0f, 0.0f, 125.0f);
+#else
   const ZVec3 local(0.0f, 0.0f, t->getType() == SceneEntity::ENTITY_LADDER_TOP ? -50.0f : 125.0f);
+#endif
   ZVec3 offset;
   t->getRotation().transformPoint(local, offset);
   offset.y = 0.0f;

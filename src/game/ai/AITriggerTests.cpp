@@ -89,6 +89,8 @@ bool CAIManager::IsOnTopOf(SceneEntity* a, SceneEntity* b) {
 
 bool CAIManager::VariableComparison(short row) { return compareVariables(row); }
 
+// The older builds' form is in AITriggerTestsOlderBuilds.cpp.
+#if !defined(QUIMBLES_OLDER)
 bool CAIManager::CollideWithEntityType(short code) {
   if (!m_ObjectList) return false;
   OBJECT_BLOCK& o = currentObject();
@@ -204,6 +206,7 @@ bool CAIManager::CollideWithEntityType(short code) {
   VexStopTimer(5);
   return result;
 }
+#endif
 
 // ---- the spatial and detection codes --------------------------------------------------------------
 

@@ -303,7 +303,9 @@ void RWCharacterActorEntity::applyStartUp() {
   if (facial.getLength() > 0) setFacialAnimation(facial);
 
   if (isOneOf(m_ResourceReference, {"springer_flr", "springer_flr_shd", "springer_shd"})) {
+#if !defined(QUIMBLES_OLDER)
     setType(ENTITY_BOUNCY);
+#endif
     CollisionBoxAxisAligned* box = SRB_NEW CollisionBoxAxisAligned();
     box->setDrawMe(true);
     if (m_ResourceReference == "springer_shd") {
@@ -317,7 +319,9 @@ void RWCharacterActorEntity::applyStartUp() {
     m_bCollidable = 1;
   }
   if (isOneOf(m_ResourceReference, {"vxd_bot01", "gstbot"})) {
+#if !defined(QUIMBLES_OLDER)
     setType(ENTITY_BREAKABLE_SMALL);
+#endif
     setTriggerVolume(sphereAt(0.0f, 0.0f, 0.0f, 115.0f), false);
   }
 }

@@ -34,25 +34,34 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Kinds from the entity name's first characters, all tested in order.
+// Kinds from the entity name's first characters, all tested in order. The
+// older builds have none of these kinds: there the rows only stop the spin.
+#if defined(QUIMBLES_OLDER)
+#define QUIMBLES_PREFIX_KIND(kind)
+#else
+#define QUIMBLES_PREFIX_KIND(kind) SceneEntity::kind,
+#endif
 struct PrefixKind {
   const char* prefix;
+#if !defined(QUIMBLES_OLDER)
   SceneEntity::e_EntityType kind;
+#endif
   bool stopsSpin;  // m_VelRot.y set to 0
 };
 const PrefixKind kPrefixKinds[] = {
-    {"smash", SceneEntity::ENTITY_SMASHER, true},
-    {"gsmash", SceneEntity::ENTITY_SMASHER, true},
-    {"h_smasher", SceneEntity::ENTITY_HSMASHER, true},
-    {"v_damage", SceneEntity::ENTITY_SMASHER_PART2, true},
-    {"train", SceneEntity::ENTITY_TRAIN, true},
-    {"electric", SceneEntity::ENTITY_SUDDEN_DEATH, true},
-    {"ball", SceneEntity::ENTITY_SNOWBALL, false},
-    {"pierce", SceneEntity::ENTITY_STALACTITE, false},
-    {"spring", SceneEntity::ENTITY_BOUNCY, false},
-    {"sbreak", SceneEntity::ENTITY_BREAKABLE_SMALL, false},
-    {"lbreak", SceneEntity::ENTITY_BREAKABLE_LARGE, false},
+    {"smash", QUIMBLES_PREFIX_KIND(ENTITY_SMASHER) true},
+    {"gsmash", QUIMBLES_PREFIX_KIND(ENTITY_SMASHER) true},
+    {"h_smasher", QUIMBLES_PREFIX_KIND(ENTITY_HSMASHER) true},
+    {"v_damage", QUIMBLES_PREFIX_KIND(ENTITY_SMASHER_PART2) true},
+    {"train", QUIMBLES_PREFIX_KIND(ENTITY_TRAIN) true},
+    {"electric", QUIMBLES_PREFIX_KIND(ENTITY_SUDDEN_DEATH) true},
+    {"ball", QUIMBLES_PREFIX_KIND(ENTITY_SNOWBALL) false},
+    {"pierce", QUIMBLES_PREFIX_KIND(ENTITY_STALACTITE) false},
+    {"spring", QUIMBLES_PREFIX_KIND(ENTITY_BOUNCY) false},
+    {"sbreak", QUIMBLES_PREFIX_KIND(ENTITY_BREAKABLE_SMALL) false},
+    {"lbreak", QUIMBLES_PREFIX_KIND(ENTITY_BREAKABLE_LARGE) false},
 };
+#undef QUIMBLES_PREFIX_KIND
 
 // Camera-collision spheres: centre the bounding volume's position lowered
 // by `drop` (or (0, -drop, 0)), radius `radius`.
@@ -171,7 +180,9 @@ bool RWObjectEntity::initialize() {
 
   for (const PrefixKind& row : kPrefixKinds) {
     if (!startsWith(m_Name, row.prefix)) continue;
+#if !defined(QUIMBLES_OLDER)
     setType(row.kind);
+#endif
     if (row.stopsSpin) m_VelRot.y = 0.0f;
   }
 
@@ -186,7 +197,9 @@ bool RWObjectEntity::initialize() {
     setProperties(getProperties() | PROPERTY_NOT_GATHERED);
 
   if (isOneOf(m_ResourceReference, {"health_01", "health_02", "health_03"})) {
+#if !defined(QUIMBLES_OLDER)
     setType(ENTITY_TOKEN2);
+#endif
     setBoundingVolume(sphereAt(0, 0, 0, 50), false);
     m_bCollidable = 0;
     m_ScaleDir = ZVec3(-0.04f, 0.04f, -0.04f);
@@ -195,13 +208,17 @@ bool RWObjectEntity::initialize() {
 
   if (!m_pBoundingVolume) {
     if (m_ResourceReference == "coin") {
+#if !defined(QUIMBLES_OLDER)
       setType(ENTITY_TOKEN1);
+#endif
       setBoundingVolume(sphereAt(0, 0, 0, 50), false);
       m_bCollidable = 0;
       m_VelRot.y = 8.0f;
     }
     if (m_ResourceReference == "coin1") {
+#if !defined(QUIMBLES_OLDER)
       setType(ENTITY_TOKEN1);
+#endif
       setBoundingVolume(sphereAt(0, 0, 0, 50), false);
       m_bCollidable = 0;
       m_ScaleDir.y = 0.04f;
@@ -217,12 +234,16 @@ bool RWObjectEntity::initialize() {
       m_bCollidable = 0;
     }
     if (m_Name == "scaremanual") {
+#if !defined(QUIMBLES_OLDER)
       setType(ENTITY_MANUAL);
+#endif
       setBoundingVolume(sphereAt(0, 0, 0, 50), false);
       m_bCollidable = 0;
     }
     if (isOneOf(m_ResourceReference, {"ladder1", "ice_ladder1"})) {
+#if !defined(QUIMBLES_OLDER)
       setType(ENTITY_LADDER_BOT);
+#endif
       CollisionBoxAxisAligned* box = SRB_NEW CollisionBoxAxisAligned();
       box->setDrawMe(true);
       box->setSides(160, -160, -110, 110, -20, 20);
@@ -232,7 +253,9 @@ bool RWObjectEntity::initialize() {
       m_bCollidable = 1;
     }
     if (isOneOf(m_ResourceReference, {"ladder3", "ice_ladder3"})) {
+#if !defined(QUIMBLES_OLDER)
       setType(ENTITY_LADDER_TOP);
+#endif
       setTriggerVolume(sphereAt(0, 120, 0, 120), false);
     }
   }

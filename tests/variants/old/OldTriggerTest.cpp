@@ -3,6 +3,8 @@
 // 20-byte trigger records of this build.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AIFixture.h"
 
 using namespace aitest;
@@ -34,7 +36,8 @@ static_assert(TRIGGER_TABLE::kSize == 20 && ENTITIES_TABLE::kSize == 42 && MUSIC
 }  // namespace
 
 // Entities: 1 "self" (the object under test), 2 "torvo", 3 "other",
-// 4 a type-13 row (the last collided entity).
+// 4 a type-13 row (the last collided entity), 5-8 entities of the designer
+// types 12, 14, 15 and 21.
 class OldTriggerTest : public AITest {
  protected:
   void SetUp() override {
@@ -42,12 +45,18 @@ class OldTriggerTest : public AITest {
     self = addProbe("self");
     torvo = addProbe("torvo", ZVec3(0.0f, 0.0f, 1000.0f));
     other = addProbe("other", ZVec3(30.0f, 0.0f, 40.0f));  // 50 from self
+    // Entities of the designers' contact types 12, 14, 15 and 21.
+    for (const char* name : {"ladderfoot", "laddertop", "ledgeedge", "healthjar"}) typed.push_back(addProbe(name));
     aiwriter::Database db = emptyDatabase();
     db.table("Entities.txt")
         .row({{"Internal_Name", "self"}})
         .row({{"Internal_Name", "torvo"}, {"type", 11}})
         .row({{"Internal_Name", "other"}})
-        .row({{"Internal_Name", "lastone"}, {"type", 13}});
+        .row({{"Internal_Name", "lastone"}, {"type", 13}})
+        .row({{"Internal_Name", "ladderfoot"}, {"type", 12}})
+        .row({{"Internal_Name", "laddertop"}, {"type", 14}})
+        .row({{"Internal_Name", "ledgeedge"}, {"type", 15}})
+        .row({{"Internal_Name", "healthjar"}, {"type", 21}});
     db.table("STATES.txt").row(stateRow(1, 0, 0, 0, 0));
     // VARCOMP 2 (rows 0 and 1 never compare): global variable 0 equals 5.
     db.table("VARCOMP.txt").row({}).row({{"variable", 5}, {"comparison", 1}, {"value1", 5}});
@@ -70,6 +79,7 @@ class OldTriggerTest : public AITest {
   Probe* self = nullptr;
   Probe* torvo = nullptr;
   Probe* other = nullptr;
+  std::vector<Probe*> typed;
 };
 
 TEST_F(OldTriggerTest, PadCodesTestTheirBitHeldNewlyOrClear) {
@@ -122,20 +132,22 @@ TEST_F(OldTriggerTest, CodeThirtyEightFiresOnlyInTheFirstFrameOfAPress) {
   }
 }
 
-TEST_F(OldTriggerTest, ContactCodesPassTheirEntityType) {
+TEST_F(OldTriggerTest, ContactCodesAskForTheDesignersEntityType) {
+  // Each contact code matches the entity whose "Entities.txt" row has the
+  // code's type, and records it as the last collided entity.
   struct Case {
     int code;
-    int type;
+    size_t entity;  // index in `typed`
   };
-  const Case cases[] = {{41, SceneEntity::ENTITY_LADDER_BOT},
-                        {56, SceneEntity::ENTITY_LADDER_TOP},
-                        {62, SceneEntity::ENTITY_TOKEN2}};
+  const Case cases[] = {{41, 0}, {56, 1}, {44, 2}, {62, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code);
     self->clearContacts();
-    other->setType(c.type);
+    me().LastCollide = nullptr;
     self->touch(other);
+    self->touch(typed[c.entity]);
     for (int code : {41, 44, 56, 62}) EXPECT_EQ(event(code, 0), code == c.code) << code;
+    EXPECT_EQ(me().LastCollide, typed[c.entity]);
     // Any contact at all (42), and the resolver's own collision flag (45).
     EXPECT_TRUE(event(42, 0));
   }
@@ -144,6 +156,26 @@ TEST_F(OldTriggerTest, ContactCodesPassTheirEntityType) {
   EXPECT_FALSE(event(45, 0));
   self->setbCollisionResult(true);
   EXPECT_TRUE(event(45, 0));
+}
+
+TEST_F(OldTriggerTest, ContactTypeIsNotTheEntitysKind) {
+  // "other" is an object (kind 2) with designer type 0: a trigger asking for
+  // type 2 does not see it; one asking for the designer type 12 sees the
+  // ladder foot, whatever its kind.
+  ASSERT_EQ(other->getType(), SceneEntity::ENTITY_UNKNOWN);
+  other->setType(SceneEntity::ENTITY_OBJECT);
+  self->touch(other);
+  me().LastCollide = nullptr;
+  EXPECT_FALSE(check(Trigger().contactType(2).all()));
+  EXPECT_EQ(me().LastCollide, nullptr);
+  self->touch(typed[0]);
+  EXPECT_TRUE(check(Trigger().contactType(12).all()));
+  EXPECT_EQ(me().LastCollide, typed[0]);
+  // An entity no row names has no designer type.
+  self->clearContacts();
+  Probe* stranger = addProbe("stranger");
+  self->touch(stranger);
+  for (int type : {2, 12, 13, 21}) EXPECT_FALSE(check(Trigger().contactType(type).all())) << type;
 }
 
 TEST_F(OldTriggerTest, ObjectAndConversationCodes) {
@@ -221,7 +253,7 @@ TEST_F(OldTriggerTest, AnyModeWithAPassingEventMakesNoDistanceTest) {
   std::string out = printed([&] { EXPECT_TRUE(check(t, 0x1)); });
   EXPECT_EQ(out.find("Entity1 99"), std::string::npos) << out;
   out = printed([&] { EXPECT_FALSE(check(t, 0)); });
-  EXPECT_NE(out.find("AI: TRIGGER.txt: Entity1 99 is not a row of Entities.txt (5 rows)"), std::string::npos) << out;
+  EXPECT_NE(out.find("AI: TRIGGER.txt: Entity1 99 is not a row of Entities.txt (9 rows)"), std::string::npos) << out;
   // In all-mode the distance test is made after a passing event.
   out = printed([&] { EXPECT_FALSE(check(Trigger(t).all(), 0x1)); });
   EXPECT_NE(out.find("Entity1 99"), std::string::npos) << out;
