@@ -57,8 +57,10 @@ class ParticleSystemManager : public EntityList {
   // Builds the page ("PARTICLE SYSTEM SETTINGS" with "SELECT SYSTEM") and
   // reads the texture list.
   void initialize();
-  // Lists a kit-drawn particle system at the head, once; other entities
-  // (the engine's own particle systems among them) are never listed. True
+  // Lists a kit-drawn particle system at the head, once. The level builder
+  // hands over every entity of kind ENTITY_PARTICLESYSTEM, and the engine's
+  // own particle systems are of that kind too; they are never listed, since
+  // the editor drives the kit's particle calls on what it selects. True
   // when the entity was added.
   bool addSystem(SceneEntity* entity);
   // One step a level evolve: the save request, the selection request, or

@@ -125,6 +125,30 @@ TEST_F(EarlyParticleSystems, EachSectionTakesACopyOfTheModelAndTheEditorListsThe
   EXPECT_EQ(ZSListIterator<SceneEntity*>(editor->getList()).currentItem(), second);
 }
 
+// The builder hands over every entity of kind ENTITY_PARTICLESYSTEM; the
+// engine's own systems are of that kind too, but the editor drives the
+// kit's particle calls, so only kit-drawn systems join its list.
+TEST_F(EarlyParticleSystems, OfTheHandedOverParticleSystemsOnlyTheKitDrawnOnesAreListed) {
+  ASSERT_TRUE(loadPackage({{wadfix::kObject, "twojets", fountainModel()}}));
+  const std::string out = load(inZone(std::string(R"(
+      SPARKPARTICLESYSTEM { NAME "sparks" POSITION 0 0 200 PROPERTIES 8 MAXPARTICLES 4 }
+      SPRITEPARTICLESYSTEM { NAME "dust" POSITION 0 0 250 PROPERTIES 8 MAXPARTICLES 4 })") +
+                                      kTwoFountains));
+  ASSERT_NE(m_level, nullptr) << out;
+  SceneEntity* sparks = m_level->findSceneEntity(ZSizedString<32>("sparks"));
+  SceneEntity* dust = m_level->findSceneEntity(ZSizedString<32>("dust"));
+  ASSERT_NE(sparks, nullptr) << out;
+  ASSERT_NE(dust, nullptr) << out;
+  EXPECT_EQ(sparks->getType(), SceneEntity::ENTITY_PARTICLESYSTEM);
+  EXPECT_EQ(dust->getType(), SceneEntity::ENTITY_PARTICLESYSTEM);
+  const ParticleSystemManager* editor = m_level->getParticleSystemManager();
+  EXPECT_EQ(editor->getList().getNumItems(), 2);
+  EXPECT_TRUE(editor->contains(rw("fountain1")));
+  EXPECT_TRUE(editor->contains(rw("fountain2")));
+  EXPECT_FALSE(editor->contains(sparks));
+  EXPECT_FALSE(editor->contains(dust));
+}
+
 TEST_F(EarlyParticleSystems, AMissingModelLeavesTheSystemWithoutACopy) {
   ASSERT_TRUE(loadPackage());
   const std::string out = load(inZone(R"(RWPARTICLESYSTEM { NAME "dry" PROPERTIES 8 RESOURCE "nosuchmodel" })"));
