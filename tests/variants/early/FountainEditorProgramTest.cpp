@@ -1,6 +1,7 @@
 // The oldest build's program with the particle editor on the fountains
 // (tests/variants/early/fountain-editor.input): torvo walks north until the
-// camera behind him looks down the hall at both fountains; from the pad the
+// camera, backing away before him, looks down the hall at both fountains
+// within the editor's reach and cone; from the pad the
 // debug menu selects fountain02 (handed to the editor last), raises START
 // COLOR RED one step and saves the system. The saved model, read back,
 // holds the edited colours on both of its atomics: start (105, 100, 100,
