@@ -16,7 +16,10 @@
 //   - the press is heard: its action also generates (OBJGEN, no object) a
 //     one-shot (type 2) at the camera, inner 300, outer 1000, volume 100,
 //     of the front-end bank's test sine (bank 2, sound 14: 441 Hz, 0.25 s,
-//     once).
+//     once);
+//   - crate01's hum (SNDDES 1) reaches 300 (the reference 200): inner 100,
+//     outer 300, volume 100, so that at 200 it is at 62 (100 x (300^2 -
+//     200^2) / (300^2 - 100^2) = 62.5).
 // Any other reference code would have no older meaning: the conversion
 // stops with a message instead of writing it.
 #include <cstdio>
@@ -75,6 +78,8 @@ Database demoDreskflrOlder() {
   const int testSine = sounds.rows();
   sounds.row({{"Bank", 2}, {"Sound", 14}});
   Table& descriptions = db.table("SNDDES.txt");
+  constexpr int kHum = 1;  // the level's start sound: music, ambience and crate01's hum
+  descriptions.set(kHum, "Outer_Radius", 300);
   const int pressSound = descriptions.rows();
   descriptions.row({{"Entity", 0}, {"Sound_ID_Start", testSine}, {"Volume_Start", 100}, {"Sound_Type", 2},
                     {"Inner_Radius", 300}, {"Outer_Radius", 1000}});

@@ -470,5 +470,8 @@ bool PathEntity::moveToGround(CollisionOctree* octree, SceneEntity*, bool fromLa
       point.y = m_Points[fromLast ? i + 1 : i - 1]->y;
     }
   }
+#if defined(QUIMBLES_OLDER)
+  if (count > 0) pointsMoved();
+#endif
   return true;
 }

@@ -118,6 +118,12 @@ class PathEntity : public SceneEntity {
   bool moveToGround(CollisionOctree* octree, SceneEntity* entity, bool fromLast);
 
  protected:
+#if defined(QUIMBLES_OLDER)
+  // Called when moveToGround has moved the points, so that a path that
+  // keeps something made from them (the spline path's curve, which these
+  // builds walk on) makes it again. Nothing here.
+  virtual void pointsMoved() {}
+#endif
   // The T values from the current points (initialize's step 4).
   void computeTs();
   // getDirection's blend of this segment's and the next segment's

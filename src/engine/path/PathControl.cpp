@@ -422,7 +422,23 @@ void PathControl::returnToStaticPath(ZVec3& startPos, float radius, CollisionOct
   // path.
 #if defined(QUIMBLES_OLDER)
   (void)entity;
-  if (findPath(startPos, target, radius, octree)) m_returningToStaticPath = 1;
+  if (findPath(startPos, target, radius, octree)) {
+    m_returningToStaticPath = 1;
+  } else if (m_pStaticPath && (target - startPos).length() < m_SearchRayLength) {
+    // Within one ray of the point left: this search makes no path there (a
+    // path needs two points besides the start), so the walker would stand
+    // for good. It is back already: onto the static path at the T it left,
+    // as the end of a path back links up.
+    std::printf("linking up with static path\n");
+    m_OnStaticPath = 1;
+    m_FollowPathDirection = m_StaticFollowDirection != 0.0f;
+    deleteDynamicPath();
+    setDynamicPath(nullptr);
+    bool reached = false;
+    m_t = walkPath(*m_pStaticPath, 0.0f, m_lastStaticT, m_PathPosition, m_PathDirection, m_FollowPathDirection,
+                   reached);
+    m_bIsActive = 1;
+  }
 #else
   if (findPath(startPos, target, radius, octree, entity)) m_returningToStaticPath = 1;
 #endif

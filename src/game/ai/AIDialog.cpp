@@ -381,6 +381,10 @@ void CAIManager::StopDialog() {
   SRBGameMode::setToNormal();
   m_DialogState = 0;
 #if defined(QUIMBLES_OLDER)
+  // The speech player's stop above purged the music stream, which the lines
+  // share with the level music: that music is no longer playing, so the
+  // restart below queues it again.
+  if (m_MusicHandle) m_musicActive = false;
   RestartMusic();
 #endif
   if (m_ObjectList) {

@@ -17,6 +17,11 @@ void RWPathSplineEntity::destroySpline() {
 
 bool RWPathSplineEntity::initialize() {
   if (!PathEntity::initialize()) return false;
+  buildSpline();
+  return true;
+}
+
+void RWPathSplineEntity::buildSpline() {
   destroySpline();
   const int count = getPointCount();
   if (count >= 4) {
@@ -25,7 +30,6 @@ bool RWPathSplineEntity::initialize() {
     m_RWSpline = RpSplineCreate(count, m_PathType == ePathOpen ? rpSPLINEOPEN : rpSPLINECLOSED, points);
     delete[] points;
   }
-  return true;
 }
 
 void RWPathSplineEntity::clearPath() {

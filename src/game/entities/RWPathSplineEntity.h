@@ -77,6 +77,13 @@ class RWPathSplineEntity : public PathEntity {
 
  protected:
   void destroySpline();
+  // A new spline through the current points when there are four or more.
+  void buildSpline();
+#if defined(QUIMBLES_OLDER)
+  // The points were dropped onto the ground: the curve walked on goes
+  // through them where they now lie, not where they were.
+  void pointsMoved() override { buildSpline(); }
+#endif
   // The kit curve's parameter at the path's t (needs the T values).
   float curveParameter(float t);
 
