@@ -115,25 +115,34 @@ void touch(MovementResolver* r, SceneEntity* other) {
   r->addEntityCollider(c);
 }
 
+// The fixture's later entity kinds. The older builds have only five kinds,
+// and their contact tests read the designer's type from the AI tables
+// instead, so there the movers are plain objects.
+#if defined(QUIMBLES_OLDER)
+#define FIXTURE_KIND(later) SceneEntity::ENTITY_OBJECT
+#else
+#define FIXTURE_KIND(later) SceneEntity::later
+#endif
+
 // The fixture level, made for one input.
 void buildFixture() {
   Level::setInstance(new Level);
   Character* torvo = place<Character>("torvo", ZVec3(0.0f, 0.0f, 0.0f), SceneEntity::ENTITY_CHARACTER);
   Character* nubo = place<Character>("nubo", ZVec3(0.0f, 0.0f, 400.0f), SceneEntity::ENTITY_CHARACTER);
   place<Mover>("crate01", ZVec3(150.0f, 0.0f, 0.0f), SceneEntity::ENTITY_UNKNOWN, 0x40 | 0x80);
-  Mover* smasher = place<Mover>("smasher", ZVec3(0.0f, 50.0f, 60.0f), SceneEntity::ENTITY_SMASHER);
-  Mover* part = place<Mover>("part", ZVec3(0.0f, 50.0f, 80.0f), SceneEntity::ENTITY_SMASHER_PART2);
-  Mover* h1 = place<Mover>("h1", ZVec3(30.0f, 0.0f, 0.0f), SceneEntity::ENTITY_HSMASHER);
-  Mover* h2 = place<Mover>("h2", ZVec3(-30.0f, 0.0f, 0.0f), SceneEntity::ENTITY_HSMASHER);
-  Mover* box = place<Mover>("box", ZVec3(0.0f, -50.0f, 0.0f), SceneEntity::ENTITY_BREAKABLE_SMALL);
-  place<Mover>("ziplinestart", ZVec3(0.0f, 100.0f, 0.0f), SceneEntity::ENTITY_ZIP_TOP);
-  place<Mover>("ziplineend", ZVec3(600.0f, 0.0f, 0.0f), SceneEntity::ENTITY_ZIP_BOT);
-  place<Mover>("zipend", ZVec3(0.0f, 0.0f, 50.0f), SceneEntity::ENTITY_ZIP_BOT);
+  Mover* smasher = place<Mover>("smasher", ZVec3(0.0f, 50.0f, 60.0f), FIXTURE_KIND(ENTITY_SMASHER));
+  Mover* part = place<Mover>("part", ZVec3(0.0f, 50.0f, 80.0f), FIXTURE_KIND(ENTITY_SMASHER_PART2));
+  Mover* h1 = place<Mover>("h1", ZVec3(30.0f, 0.0f, 0.0f), FIXTURE_KIND(ENTITY_HSMASHER));
+  Mover* h2 = place<Mover>("h2", ZVec3(-30.0f, 0.0f, 0.0f), FIXTURE_KIND(ENTITY_HSMASHER));
+  Mover* box = place<Mover>("box", ZVec3(0.0f, -50.0f, 0.0f), FIXTURE_KIND(ENTITY_BREAKABLE_SMALL));
+  place<Mover>("ziplinestart", ZVec3(0.0f, 100.0f, 0.0f), FIXTURE_KIND(ENTITY_ZIP_TOP));
+  place<Mover>("ziplineend", ZVec3(600.0f, 0.0f, 0.0f), FIXTURE_KIND(ENTITY_ZIP_BOT));
+  place<Mover>("zipend", ZVec3(0.0f, 0.0f, 50.0f), FIXTURE_KIND(ENTITY_ZIP_BOT));
   place<Mover>("spawn01", ZVec3(0.0f, 0.0f, -300.0f), SceneEntity::ENTITY_UNKNOWN);
   place<Mover>("spawn00", ZVec3(0.0f, 0.0f, 300.0f), SceneEntity::ENTITY_UNKNOWN);
   place<Mover>("slidebox1start", ZVec3(0.0f, 300.0f, 0.0f), SceneEntity::ENTITY_UNKNOWN, 0x40);
   place<Mover>("slidebox1end", ZVec3(0.0f, 0.0f, 400.0f), SceneEntity::ENTITY_UNKNOWN);
-  place<Mover>("ladder02", ZVec3(0.0f, 200.0f, -100.0f), SceneEntity::ENTITY_LADDER_TOP);
+  place<Mover>("ladder02", ZVec3(0.0f, 200.0f, -100.0f), FIXTURE_KIND(ENTITY_LADDER_TOP));
   PathEntity* ledge = new PathEntity;
   ledge->setName("ledge");
   ledge->setUpPoints(2);
