@@ -40,6 +40,16 @@ PlanarCollisionResolve* firstWithPriority(const ZSList<PlanarCollisionResolve*>&
   return nullptr;
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The contact a sphere test records (normal, point, depth, kind).
+void takeContact(CollisionPrimitive& to, const CollisionPrimitive& from) {
+  to.setCollisionNormal(from.getCollisionNormal());
+  to.setCollisionPoint(from.getCollisionPoint());
+  to.setCollisionValue(from.getCollisionValue());
+  to.setCollisionPriority(from.getCollisionPriority());
+}
+#endif
+
 }  // namespace
 
 #if defined(QUIMBLES_VARIANT_EARLY)
@@ -61,13 +71,34 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, Hier
   VexStartTimer(kPlanarTimer);
   // The player's volume is a CollisionSphere itself: its exact type spares
   // the cast.
-  CollisionSphere* moving = typeid(sphere) == typeid(CollisionSphere) ? static_cast<CollisionSphere*>(&sphere)
-                                                                      : dynamic_cast<CollisionSphere*>(&sphere);
+  const bool plainSphere = typeid(sphere) == typeid(CollisionSphere);
+  CollisionSphere* moving = plainSphere ? static_cast<CollisionSphere*>(&sphere) : dynamic_cast<CollisionSphere*>(&sphere);
   if (moving) moving->setTravel(travel);
   // A single sphere (no children) is tested by each polygon itself, as the
   // sphere's own test hands it over.
   CollisionSphere* single = moving && !moving->hasChildren() ? moving : nullptr;
   ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
+  if (plainSphere && single && single->getpParentPosition()) {
+    // A linked sphere (the player's, on his position and rotation) would
+    // work out its world centre from the entity's for every polygon and edge
+    // tested. Nothing moves during the walk, so a stand-in at that centre,
+    // worked out once, gives each polygon the same floats: the same radius,
+    // parent scale and travel, and the sphere's contact, which each hit
+    // hands back to it.
+    CollisionSphere placed;
+    placed.setPosition(single->getGlobalPosition());
+    placed.setRadius(single->getRadius());
+    placed.setpParentScale(single->getpParentScale());
+    placed.setTravel(travel);
+    takeContact(placed, *single);
+    for (it.first(); !it.isDone(); it.next()) {
+      if (!it.currentItem()->IsIntersecting(placed, true)) continue;
+      takeContact(*single, placed);
+      insert(single->getCollisionResolve());
+    }
+    VexStopTimer(kPlanarTimer);
+    return;
+  }
   for (it.first(); !it.isDone(); it.next()) {
     PlanarCollisionPrimitive& polygon = *it.currentItem();
     if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) continue;

@@ -3,7 +3,8 @@
 // itself, in list order, each record put right after the first one of at
 // least its depth (at the head when there is none), for volumes all over a
 // bumpy floor: single spheres and spheres with children, still and moving,
-// free and linked to an entity's place.
+// free and linked to an entity's place (turned or not, scaled or not). The
+// volume's own contact afterwards is that of the plain walk too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "IndexedCollisionQuad.h"
 #include "IndexedCollisionTriangle.h"
 #include "PlanarCollisionSet.h"
+#include "ZMatrix4.h"
 #include "ZSList.h"
 
 namespace {
@@ -31,6 +33,18 @@ bool same(const Record& a, const Record& b) {
   return a.type == b.type && a.priority == b.priority && a.value == b.value && a.normal.x == b.normal.x &&
          a.normal.y == b.normal.y && a.normal.z == b.normal.z && a.point.x == b.point.x && a.point.y == b.point.y &&
          a.point.z == b.point.z;
+}
+
+// The contact a sphere test leaves on the volume.
+Record contactOf(const CollisionPrimitive& c) {
+  return {0, c.getCollisionPriority(), c.getCollisionValue(), c.getCollisionNormal(), c.getCollisionPoint()};
+}
+
+void setContact(CollisionPrimitive& c, const Record& r) {
+  c.setCollisionPriority(r.priority);
+  c.setCollisionValue(r.value);
+  c.setCollisionNormal(r.normal);
+  c.setCollisionPoint(r.point);
 }
 
 Record recordOf(PlanarCollisionResolve& r) {
@@ -84,13 +98,28 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
 
   std::uniform_real_distribution<float> across(-10.0f, 90.0f), up(-6.0f, 14.0f), size(1.0f, 25.0f),
       step(-8.0f, 8.0f);
-  int filed = 0, withChildren = 0;
+  std::uniform_real_distribution<float> angle(-3.0f, 3.0f), stretch(0.5f, 1.5f);
+  int filed = 0, withChildren = 0, turned = 0, scaled = 0;
   for (int n = 0; n < 1500; ++n) {
     ZVec3 parent(step(random), step(random), step(random));
+    ZMatrix4 rotation;
+    rotation.buildRotY(angle(random));
+    ZVec3 scale(stretch(random), stretch(random), stretch(random));
     CollisionSphere volume;
     volume.setRadius(size(random));
     volume.setPosition(ZVec3(across(random), up(random), across(random)));
     if (n % 4 == 1) volume.setpParentPosition(&parent);
+    if (n % 8 == 1) {
+      volume.setpParentRotation(&rotation);
+      ++turned;
+    }
+    if (n % 3 == 1) {
+      volume.setpParentScale(&scale);
+      ++scaled;
+    }
+    // A contact left from an earlier test.
+    const Record before{0, 2, 1.5f, ZVec3(0.0f, 1.0f, 0.0f), ZVec3(3.0f, 4.0f, 5.0f)};
+    setContact(volume, before);
     if (n % 3 == 2) {
       for (int k = 0; k < 2; ++k) {
         CollisionSphere* child = new CollisionSphere();
@@ -110,9 +139,11 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
     for (it.first(); !it.isDone(); it.next()) got.push_back(recordOf(*it.currentItem()));
     std::vector<int> priorities;
     for (PlanarCollisionPrimitive* p : polygons) priorities.push_back(p->getCollisionPriority());
+    const Record left = contactOf(volume);
     set.clear();
 
     // The plain walk.
+    setContact(volume, before);
     set.resetPCS(candidates);
     volume.setTravel(travel);
     std::vector<Record> expected;
@@ -135,12 +166,17 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
     for (size_t k = 0; k < got.size(); ++k) ASSERT_TRUE(same(got[k], expected[k])) << "volume " << n << ", " << k;
     for (size_t i = 0; i < polygons.size(); ++i)
       ASSERT_EQ(polygons[i]->getCollisionPriority(), priorities[i]) << "volume " << n << ", polygon " << i;
+    ASSERT_TRUE(same(left, contactOf(volume))) << "volume " << n;
     filed += static_cast<int>(got.size());
     volume.setpParentPosition(nullptr);
+    volume.setpParentRotation(nullptr);
+    volume.setpParentScale(nullptr);
   }
   // The volumes met the floor, often more than once.
   EXPECT_GT(filed, 1500);
   EXPECT_EQ(withChildren, 500);
+  EXPECT_EQ(turned, 188);
+  EXPECT_EQ(scaled, 500);
 }
 
 }  // namespace
