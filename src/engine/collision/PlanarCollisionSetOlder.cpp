@@ -66,8 +66,13 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs,
   }
 }
 #else
-void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
-                                    const ZVec3& travel) {
+namespace {
+
+// Tests the volume against each candidate that forEach hands over, in the
+// list's order, filing a record per contact in the set.
+template <class ForEach>
+void fileContacts(PlanarCollisionSet& set, ForEach forEach, HierarchicalCollisionPrimitive& sphere,
+                  const ZVec3& travel) {
   VexStartTimer(kPlanarTimer);
   // The player's volume is a CollisionSphere itself: its exact type spares
   // the cast.
@@ -77,7 +82,6 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, Hier
   // A single sphere (no children) is tested by each polygon itself, as the
   // sphere's own test hands it over.
   CollisionSphere* single = moving && !moving->hasChildren() ? moving : nullptr;
-  ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
   if (plainSphere && single && single->getpParentPosition()) {
     // A linked sphere (the player's, on his position and rotation) would
     // work out its world centre from the entity's for every polygon and edge
@@ -91,20 +95,45 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, Hier
     placed.setpParentScale(single->getpParentScale());
     placed.setTravel(travel);
     takeContact(placed, *single);
-    for (it.first(); !it.isDone(); it.next()) {
-      if (!it.currentItem()->IsIntersecting(placed, true)) continue;
+    forEach([&](PlanarCollisionPrimitive& polygon) {
+      if (!polygon.IsIntersecting(placed, true)) return;
       takeContact(*single, placed);
-      insert(single->getCollisionResolve());
-    }
-    VexStopTimer(kPlanarTimer);
-    return;
-  }
-  for (it.first(); !it.isDone(); it.next()) {
-    PlanarCollisionPrimitive& polygon = *it.currentItem();
-    if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) continue;
-    insert(sphere.getCollisionResolve());
+      set.insert(single->getCollisionResolve());
+    });
+  } else {
+    forEach([&](PlanarCollisionPrimitive& polygon) {
+      if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) return;
+      set.insert(sphere.getCollisionResolve());
+    });
   }
   VexStopTimer(kPlanarTimer);
+}
+
+}  // namespace
+
+void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
+                                    const ZVec3& travel) {
+  fileContacts(
+      *this,
+      [&pcs](auto&& test) {
+        ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
+        for (it.first(); !it.isDone(); it.next()) test(*it.currentItem());
+      },
+      sphere, travel);
+}
+
+void PlanarCollisionSet::processPCS(const std::vector<PlanarCollisionPrimitive*>& pcs,
+                                    HierarchicalCollisionPrimitive& sphere, const ZVec3& travel) {
+  fileContacts(
+      *this,
+      [&pcs](auto&& test) {
+        for (auto it = pcs.rbegin(); it != pcs.rend(); ++it) test(**it);
+      },
+      sphere, travel);
+}
+
+void PlanarCollisionSet::resetPCS(const std::vector<PlanarCollisionPrimitive*>& pcs) {
+  for (auto it = pcs.rbegin(); it != pcs.rend(); ++it) (*it)->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
 }
 #endif
 
