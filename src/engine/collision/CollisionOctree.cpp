@@ -1,5 +1,6 @@
 #include "CollisionOctree.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CollisionLoader.h"
@@ -49,38 +50,56 @@ void visitFirstHit(const CollisionOctNode& node, Hit hit) {
   }
 }
 
-// One sphere gathering: the caller's list and sphere, with the sphere's
-// world centre and radius taken once (the node box test reads no other
-// state of the sphere), and whether it is a single sphere (no children),
-// which the polygons then test themselves, as the sphere's own test would
-// hand them.
+// One sphere gathering: the caller's list (or, in the older builds, its
+// kept array) and sphere, with the sphere's world centre and radius taken
+// once (the node box test reads no other state of the sphere), and whether
+// it is a single sphere (no children), which the polygons then test
+// themselves, as the sphere's own test would hand them.
+template <class Found>
 struct SphereQuery {
-  ZSList<PlanarCollisionPrimitive*>& list;
+  Found& list;
   CollisionSphere& sphere;
   ZVec3 centre;
   float radius;
   bool single;
 };
 
+bool holds(ZSList<PlanarCollisionPrimitive*>& list, PlanarCollisionPrimitive* polygon) {
+  ZSListIterator<PlanarCollisionPrimitive*> it(list);
+  return it.findItem(polygon, true);
+}
+// The list form puts each polygon at the head.
+void add(ZSList<PlanarCollisionPrimitive*>& list, PlanarCollisionPrimitive* polygon) { list.insertItem(polygon); }
+#if defined(QUIMBLES_OLDER)
+bool holds(std::vector<PlanarCollisionPrimitive*>& found, PlanarCollisionPrimitive* polygon) {
+  return std::find(found.begin(), found.end(), polygon) != found.end();
+}
+// The array form appends: read from its end it is the list form's order.
+void add(std::vector<PlanarCollisionPrimitive*>& found, PlanarCollisionPrimitive* polygon) {
+  found.push_back(polygon);
+}
+#endif
+
 // Tests a leaf's polygons in order; the first visit of a touched polygon
-// puts it at the list's head.
-inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery& query) {
+// adds it.
+template <class Found>
+inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery<Found>& query) {
   const unsigned int polygons = leaf.getNumPlanarCollisionPrimitives();
   PlanarCollisionPrimitive* const* polygon = leaf.getPlanarCollisionPrimitives();
   for (unsigned int i = 0; i < polygons; ++i) {
     const bool touches = query.single ? polygon[i]->IsIntersecting(query.sphere, false)
                                       : query.sphere.IsIntersecting(*polygon[i], false);
     if (!touches) continue;
-    ZSListIterator<PlanarCollisionPrimitive*> it(query.list);
-    if (it.findItem(polygon[i], true)) continue;
+    if (holds(query.list, polygon[i])) continue;
     polygon[i]->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
-    query.list.insertItem(polygon[i]);
+    add(query.list, polygon[i]);
   }
 }
 
 // Visits the child nodes in array order, entering each whose box the sphere
 // meets (a leaf's polygons are gathered in place), depth first.
-void visitSphere(const CollisionOctNode& node, SphereQuery& query) {
+template <class Found>
+void visitSphere(const CollisionOctNode& node, SphereQuery<Found>& query) {
   const unsigned int children = node.getNumChildOctNodes();
   if (children == 0) {
     gatherLeaf(node, query);
@@ -207,10 +226,23 @@ PlanarCollisionPrimitive* CollisionOctree::getFirstLineSegmentIntersection(ZVec3
 
 bool CollisionOctree::getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const {
   if (!m_pRootNode) return false;
-  SphereQuery query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius(), !sphere.hasChildren()};
+  SphereQuery<ZSList<PlanarCollisionPrimitive*>> query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius(),
+                                                        !sphere.hasChildren()};
   visitSphere(*m_pRootNode, query);
   return true;
 }
+
+#if defined(QUIMBLES_OLDER)
+bool CollisionOctree::getAllSphereColliders(std::vector<PlanarCollisionPrimitive*>& found,
+                                            CollisionSphere& sphere) const {
+  found.clear();
+  if (!m_pRootNode) return false;
+  SphereQuery<std::vector<PlanarCollisionPrimitive*>> query{found, sphere, sphere.getGlobalPosition(),
+                                                            sphere.getRadius(), !sphere.hasChildren()};
+  visitSphere(*m_pRootNode, query);
+  return true;
+}
+#endif
 
 void CollisionOctree::setResourceReference(const ZString& name) {
   if (name.getLength() >= static_cast<int>(decltype(m_ResourceReference)::ARRAY_SIZE)) {

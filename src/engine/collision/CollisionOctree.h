@@ -31,6 +31,8 @@
 //
 // Main thread only.
 #pragma once
+#include <vector>
+
 #include "CollisionBoxAxisAligned.h"
 #include "ZArray.h"
 #include "ZSList.h"
@@ -111,6 +113,12 @@ class CollisionOctree {
   PlanarCollisionPrimitive* getFirstLineSegmentIntersection(ZVec3& result, float& t, const LineSegment3D& lineseg);
   // False when the octree has no root (the list is unchanged).
   bool getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& list, CollisionSphere& sphere) const;
+#if defined(QUIMBLES_OLDER)
+  // The same gathering into an array the caller keeps, emptied first (no
+  // list node per polygon): the polygons in the order they were first
+  // found, so that read from the end they are the list form's list.
+  bool getAllSphereColliders(std::vector<PlanarCollisionPrimitive*>& found, CollisionSphere& sphere) const;
+#endif
 
   // Stores the base name of the zone's collision file in lower case. A name
   // longer than 31 characters is refused with a message (the name becomes

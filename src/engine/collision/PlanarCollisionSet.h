@@ -32,6 +32,10 @@
 #include "ZSList.h"
 #include "ZVec3.h"
 
+#if defined(QUIMBLES_VARIANT_OLD)
+#include <vector>
+#endif
+
 class SceneEntity;
 class PlanarCollisionPrimitive;
 class HierarchicalCollisionPrimitive;
@@ -72,6 +76,13 @@ class PlanarCollisionSet {
 #endif
   // Marks every candidate polygon untested (priority 10).
   void resetPCS(ZSList<PlanarCollisionPrimitive*>& pcs);
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The same two over the move's kept array of candidates, read from its
+  // end (the order of the list the octree's list form would give).
+  void processPCS(const std::vector<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
+                  const ZVec3& travel);
+  void resetPCS(const std::vector<PlanarCollisionPrimitive*>& pcs);
+#endif
   void clear();
   int size() const { return m_List.getNumItems(); }
   const ZSList<PlanarCollisionResolve*>& getList() const { return m_List; }

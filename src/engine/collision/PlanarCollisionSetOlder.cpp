@@ -40,6 +40,16 @@ PlanarCollisionResolve* firstWithPriority(const ZSList<PlanarCollisionResolve*>&
   return nullptr;
 }
 
+#if !defined(QUIMBLES_VARIANT_EARLY)
+// The contact a sphere test records (normal, point, depth, kind).
+void takeContact(CollisionPrimitive& to, const CollisionPrimitive& from) {
+  to.setCollisionNormal(from.getCollisionNormal());
+  to.setCollisionPoint(from.getCollisionPoint());
+  to.setCollisionValue(from.getCollisionValue());
+  to.setCollisionPriority(from.getCollisionPriority());
+}
+#endif
+
 }  // namespace
 
 #if defined(QUIMBLES_VARIANT_EARLY)
@@ -56,24 +66,74 @@ void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs,
   }
 }
 #else
-void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
-                                    const ZVec3& travel) {
+namespace {
+
+// Tests the volume against each candidate that forEach hands over, in the
+// list's order, filing a record per contact in the set.
+template <class ForEach>
+void fileContacts(PlanarCollisionSet& set, ForEach forEach, HierarchicalCollisionPrimitive& sphere,
+                  const ZVec3& travel) {
   VexStartTimer(kPlanarTimer);
   // The player's volume is a CollisionSphere itself: its exact type spares
   // the cast.
-  CollisionSphere* moving = typeid(sphere) == typeid(CollisionSphere) ? static_cast<CollisionSphere*>(&sphere)
-                                                                      : dynamic_cast<CollisionSphere*>(&sphere);
+  const bool plainSphere = typeid(sphere) == typeid(CollisionSphere);
+  CollisionSphere* moving = plainSphere ? static_cast<CollisionSphere*>(&sphere) : dynamic_cast<CollisionSphere*>(&sphere);
   if (moving) moving->setTravel(travel);
   // A single sphere (no children) is tested by each polygon itself, as the
   // sphere's own test hands it over.
   CollisionSphere* single = moving && !moving->hasChildren() ? moving : nullptr;
-  ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
-  for (it.first(); !it.isDone(); it.next()) {
-    PlanarCollisionPrimitive& polygon = *it.currentItem();
-    if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) continue;
-    insert(sphere.getCollisionResolve());
+  if (plainSphere && single && single->getpParentPosition()) {
+    // A linked sphere (the player's, on his position and rotation) would
+    // work out its world centre from the entity's for every polygon and edge
+    // tested. Nothing moves during the walk, so a stand-in at that centre,
+    // worked out once, gives each polygon the same floats: the same radius,
+    // parent scale and travel, and the sphere's contact, which each hit
+    // hands back to it.
+    CollisionSphere placed;
+    placed.setPosition(single->getGlobalPosition());
+    placed.setRadius(single->getRadius());
+    placed.setpParentScale(single->getpParentScale());
+    placed.setTravel(travel);
+    takeContact(placed, *single);
+    forEach([&](PlanarCollisionPrimitive& polygon) {
+      if (!polygon.IsIntersecting(placed, true)) return;
+      takeContact(*single, placed);
+      set.insert(single->getCollisionResolve());
+    });
+  } else {
+    forEach([&](PlanarCollisionPrimitive& polygon) {
+      if (!(single ? polygon.IsIntersecting(*single, true) : sphere.IsIntersecting(polygon, true))) return;
+      set.insert(sphere.getCollisionResolve());
+    });
   }
   VexStopTimer(kPlanarTimer);
+}
+
+}  // namespace
+
+void PlanarCollisionSet::processPCS(ZSList<PlanarCollisionPrimitive*>& pcs, HierarchicalCollisionPrimitive& sphere,
+                                    const ZVec3& travel) {
+  fileContacts(
+      *this,
+      [&pcs](auto&& test) {
+        ZSListIterator<PlanarCollisionPrimitive*> it(pcs);
+        for (it.first(); !it.isDone(); it.next()) test(*it.currentItem());
+      },
+      sphere, travel);
+}
+
+void PlanarCollisionSet::processPCS(const std::vector<PlanarCollisionPrimitive*>& pcs,
+                                    HierarchicalCollisionPrimitive& sphere, const ZVec3& travel) {
+  fileContacts(
+      *this,
+      [&pcs](auto&& test) {
+        for (auto it = pcs.rbegin(); it != pcs.rend(); ++it) test(**it);
+      },
+      sphere, travel);
+}
+
+void PlanarCollisionSet::resetPCS(const std::vector<PlanarCollisionPrimitive*>& pcs) {
+  for (auto it = pcs.rbegin(); it != pcs.rend(); ++it) (*it)->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
 }
 #endif
 

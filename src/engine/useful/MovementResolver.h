@@ -54,9 +54,14 @@
 #include "ZSList.h"
 #include "ZVec3.h"
 
+#if defined(QUIMBLES_VARIANT_OLD)
+#include <vector>
+#endif
+
 class SceneEntity;
 class PlanarCollisionResolve;
 class EntityCollisionResolve;
+class PlanarCollisionPrimitive;
 
 // Narrows the player's sweep to squeeze through doors; set and cleared by
 // the AI.
@@ -208,6 +213,11 @@ class MovementResolver {
   ZSListIterator<EntityCollisionResolve*>* m_pCollidedEntityListIterator;
   ZSList<PlanarCollisionResolve*> m_CollidedPrimitivesList;
   ZSListIterator<PlanarCollisionResolve*>* m_pCollidedPrimitivesListIterator;
+#if defined(QUIMBLES_VARIANT_OLD)
+  // The candidate polygons of the move under way, kept so that each move
+  // reuses the room of the last.
+  std::vector<PlanarCollisionPrimitive*> m_Candidates;
+#endif
 #if !defined(QUIMBLES_OLDER)
   SceneEntity* m_pCabEntity;
   ZVec3 m_vPrevCollisionDel;

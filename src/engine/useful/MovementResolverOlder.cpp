@@ -13,6 +13,7 @@
 // the displacement's y and sets the collision result. (The player's
 // collision step logs each of his moves; the move itself formats nothing.)
 #include <cmath>
+#include <vector>
 
 #include "CharacterActorEntity.h"
 #include "CollisionOctree.h"
@@ -108,7 +109,9 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     HierarchicalCollisionPrimitive& volume = *subject->getBoundingVolume();
     const float factor = g_HACK_TORVEY_SQUEEZE_THROUGH_DOOR ? kSqueezeFactor : kSweepFactor;
 
-    ZSList<PlanarCollisionPrimitive*> polygons(nullptr);
+    // The candidates go into the resolver's kept array (emptied by the
+    // gathering), read from its end: the order the list form would give.
+    std::vector<PlanarCollisionPrimitive*>& polygons = m_Candidates;
     CollisionSphere probe;
     ZSList<SceneEntity*> entities(nullptr);
     Level::instance()->getAllEntityColliders(entities, subject);
@@ -127,7 +130,7 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     const ZVec3 oldPosition = subject->getPosition();
     const ZVec3 oldTravel = travel;
     subject->setPosition(oldPosition + travel);
-    collisionsInList = polygons.getNumItems();
+    collisionsInList = static_cast<int>(polygons.size());
 
     float lift = 0.0f;
     if (CharacterActorEntity* actor = dynamic_cast<CharacterActorEntity*>(subject)) {

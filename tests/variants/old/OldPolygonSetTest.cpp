@@ -3,7 +3,8 @@
 // itself, in list order, each record put right after the first one of at
 // least its depth (at the head when there is none), for volumes all over a
 // bumpy floor: single spheres and spheres with children, still and moving,
-// free and linked to an entity's place.
+// free and linked to an entity's place (turned or not, scaled or not). The
+// volume's own contact afterwards is that of the plain walk too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "IndexedCollisionQuad.h"
 #include "IndexedCollisionTriangle.h"
 #include "PlanarCollisionSet.h"
+#include "ZMatrix4.h"
 #include "ZSList.h"
 
 namespace {
@@ -31,6 +33,18 @@ bool same(const Record& a, const Record& b) {
   return a.type == b.type && a.priority == b.priority && a.value == b.value && a.normal.x == b.normal.x &&
          a.normal.y == b.normal.y && a.normal.z == b.normal.z && a.point.x == b.point.x && a.point.y == b.point.y &&
          a.point.z == b.point.z;
+}
+
+// The contact a sphere test leaves on the volume.
+Record contactOf(const CollisionPrimitive& c) {
+  return {0, c.getCollisionPriority(), c.getCollisionValue(), c.getCollisionNormal(), c.getCollisionPoint()};
+}
+
+void setContact(CollisionPrimitive& c, const Record& r) {
+  c.setCollisionPriority(r.priority);
+  c.setCollisionValue(r.value);
+  c.setCollisionNormal(r.normal);
+  c.setCollisionPoint(r.point);
 }
 
 Record recordOf(PlanarCollisionResolve& r) {
@@ -84,13 +98,28 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
 
   std::uniform_real_distribution<float> across(-10.0f, 90.0f), up(-6.0f, 14.0f), size(1.0f, 25.0f),
       step(-8.0f, 8.0f);
-  int filed = 0, withChildren = 0;
+  std::uniform_real_distribution<float> angle(-3.0f, 3.0f), stretch(0.5f, 1.5f);
+  int filed = 0, withChildren = 0, turned = 0, scaled = 0;
   for (int n = 0; n < 1500; ++n) {
     ZVec3 parent(step(random), step(random), step(random));
+    ZMatrix4 rotation;
+    rotation.buildRotY(angle(random));
+    ZVec3 scale(stretch(random), stretch(random), stretch(random));
     CollisionSphere volume;
     volume.setRadius(size(random));
     volume.setPosition(ZVec3(across(random), up(random), across(random)));
     if (n % 4 == 1) volume.setpParentPosition(&parent);
+    if (n % 8 == 1) {
+      volume.setpParentRotation(&rotation);
+      ++turned;
+    }
+    if (n % 3 == 1) {
+      volume.setpParentScale(&scale);
+      ++scaled;
+    }
+    // A contact left from an earlier test.
+    const Record before{0, 2, 1.5f, ZVec3(0.0f, 1.0f, 0.0f), ZVec3(3.0f, 4.0f, 5.0f)};
+    setContact(volume, before);
     if (n % 3 == 2) {
       for (int k = 0; k < 2; ++k) {
         CollisionSphere* child = new CollisionSphere();
@@ -110,9 +139,11 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
     for (it.first(); !it.isDone(); it.next()) got.push_back(recordOf(*it.currentItem()));
     std::vector<int> priorities;
     for (PlanarCollisionPrimitive* p : polygons) priorities.push_back(p->getCollisionPriority());
+    const Record left = contactOf(volume);
     set.clear();
 
     // The plain walk.
+    setContact(volume, before);
     set.resetPCS(candidates);
     volume.setTravel(travel);
     std::vector<Record> expected;
@@ -135,12 +166,127 @@ TEST(OldPolygonSet, RecordsAreThoseOfTheVolumesOwnTestInListOrder) {
     for (size_t k = 0; k < got.size(); ++k) ASSERT_TRUE(same(got[k], expected[k])) << "volume " << n << ", " << k;
     for (size_t i = 0; i < polygons.size(); ++i)
       ASSERT_EQ(polygons[i]->getCollisionPriority(), priorities[i]) << "volume " << n << ", polygon " << i;
+    ASSERT_TRUE(same(left, contactOf(volume))) << "volume " << n;
+
+    // The move's kept array holds the candidates in the order they were
+    // found: read from its end it is the list.
+    set.clear();
+    setContact(volume, before);
+    set.resetPCS(order);
+    set.processPCS(order, volume, travel);
+    std::vector<Record> fromArray;
+    ZSListIterator<PlanarCollisionResolve*> filedFromArray(const_cast<ZSList<PlanarCollisionResolve*>&>(set.getList()));
+    for (filedFromArray.first(); !filedFromArray.isDone(); filedFromArray.next())
+      fromArray.push_back(recordOf(*filedFromArray.currentItem()));
+    ASSERT_EQ(fromArray.size(), expected.size()) << "volume " << n;
+    for (size_t k = 0; k < fromArray.size(); ++k)
+      ASSERT_TRUE(same(fromArray[k], expected[k])) << "volume " << n << ", " << k;
+    for (size_t i = 0; i < polygons.size(); ++i)
+      ASSERT_EQ(polygons[i]->getCollisionPriority(), priorities[i]) << "volume " << n << ", polygon " << i;
+    ASSERT_TRUE(same(left, contactOf(volume))) << "volume " << n;
     filed += static_cast<int>(got.size());
     volume.setpParentPosition(nullptr);
+    volume.setpParentRotation(nullptr);
+    volume.setpParentScale(nullptr);
   }
   // The volumes met the floor, often more than once.
   EXPECT_GT(filed, 1500);
   EXPECT_EQ(withChildren, 500);
+  EXPECT_EQ(turned, 188);
+  EXPECT_EQ(scaled, 500);
+}
+
+// The floor's polygons under a tree: four inner nodes of 4 x 4 cells, each
+// with a leaf per cell, and every leaf also holding the polygons of the next
+// cell along x, so that leaves overlap and a polygon is met more than once.
+void plantTree(CollisionOctree& octree, const std::vector<std::vector<PlanarCollisionPrimitive*>>& cells) {
+  CollisionOctNode* root = new CollisionOctNode();
+  root->getBoundingBox().setSides(10.0f, -10.0f, 0.0f, 80.0f, 0.0f, 80.0f);
+  for (int q = 0; q < 4; ++q) {
+    const int i0 = (q / 2) * 4, j0 = (q % 2) * 4;
+    CollisionOctNode* inner = new CollisionOctNode();
+    inner->getBoundingBox().setSides(10.0f, -10.0f, i0 * 10.0f, (i0 + 4) * 10.0f + 10.0f, j0 * 10.0f,
+                                     (j0 + 4) * 10.0f);
+    for (int i = i0; i < i0 + 4; ++i) {
+      for (int j = j0; j < j0 + 4; ++j) {
+        CollisionOctNode* leaf = new CollisionOctNode();
+        leaf->getBoundingBox().setSides(10.0f, -10.0f, i * 10.0f, (i + 2) * 10.0f, j * 10.0f, (j + 1) * 10.0f);
+        for (int k = i; k < i + 2 && k < 8; ++k)
+          for (PlanarCollisionPrimitive* p : cells[k * 8 + j]) leaf->addPlanarCollisionPrimitive(p);
+        inner->addChildOctNode(leaf);
+      }
+    }
+    root->addChildOctNode(inner);
+  }
+  octree.setOctNode(root);
+}
+
+TEST(OldPolygonSet, KeptArrayGathersTheListFormsPolygonsFromItsEnd) {
+  std::mt19937 random(20261220);
+  std::vector<PlanarCollisionPrimitive*> polygons;
+  std::unique_ptr<CollisionOctree> floor(bumpyFloor(random, polygons));
+  // The cells' polygons, as bumpyFloor lays them out.
+  std::vector<std::vector<PlanarCollisionPrimitive*>> cells;
+  size_t next = 0;
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j) {
+      const size_t count = (i + j) % 2 == 0 ? 1 : 2;
+      cells.emplace_back(polygons.begin() + static_cast<long>(next), polygons.begin() + static_cast<long>(next + count));
+      next += count;
+    }
+  ASSERT_EQ(next, polygons.size());
+
+  // No tree yet: false, and the array emptied.
+  CollisionSphere anywhere;
+  anywhere.setRadius(100.0f);
+  std::vector<PlanarCollisionPrimitive*> found(3, polygons[0]);
+  EXPECT_FALSE(floor->getAllSphereColliders(found, anywhere));
+  EXPECT_TRUE(found.empty());
+
+  plantTree(*floor, cells);
+  std::uniform_real_distribution<float> across(-15.0f, 95.0f), up(-10.0f, 10.0f), size(0.5f, 30.0f),
+      step(-6.0f, 6.0f);
+  std::uniform_int_distribution<int> priority(0, 10);
+  size_t total = 0, largest = 0;
+  for (int n = 0; n < 1000; ++n) {
+    ZVec3 parent(step(random), step(random), step(random));
+    CollisionSphere sphere;
+    sphere.setRadius(size(random));
+    sphere.setPosition(ZVec3(across(random), up(random), across(random)));
+    if (n % 3 == 0) sphere.setTravel(ZVec3(step(random), step(random), step(random)));
+    if (n % 4 == 1) sphere.setpParentPosition(&parent);
+    if (n % 7 == 3) {
+      CollisionSphere* child = new CollisionSphere();
+      child->setRadius(sphere.getRadius() * 0.5f);
+      child->setPosition(sphere.getPosition() + ZVec3(step(random), step(random), step(random)));
+      sphere.addHierarchicalCollisionPrimitive(child);
+    }
+    std::vector<int> priorities(polygons.size());
+    for (int& p : priorities) p = priority(random);
+
+    for (size_t i = 0; i < polygons.size(); ++i) polygons[i]->setCollisionPriority(priorities[i]);
+    ZSList<PlanarCollisionPrimitive*> list(nullptr);
+    ASSERT_TRUE(floor->getAllSphereColliders(list, sphere));
+    std::vector<PlanarCollisionPrimitive*> listed;
+    ZSListIterator<PlanarCollisionPrimitive*> it(list);
+    for (it.first(); !it.isDone(); it.next()) listed.push_back(it.currentItem());
+    std::vector<int> listPriorities;
+    for (PlanarCollisionPrimitive* p : polygons) listPriorities.push_back(p->getCollisionPriority());
+
+    for (size_t i = 0; i < polygons.size(); ++i) polygons[i]->setCollisionPriority(priorities[i]);
+    // What the last move left in the array goes.
+    found.assign(n % 5, polygons[static_cast<size_t>(n) % polygons.size()]);
+    ASSERT_TRUE(floor->getAllSphereColliders(found, sphere));
+    ASSERT_EQ(std::vector<PlanarCollisionPrimitive*>(found.rbegin(), found.rend()), listed) << "sphere " << n;
+    for (size_t i = 0; i < polygons.size(); ++i)
+      ASSERT_EQ(polygons[i]->getCollisionPriority(), listPriorities[i]) << "sphere " << n << ", polygon " << i;
+    total += listed.size();
+    largest = std::max(largest, listed.size());
+    sphere.setpParentPosition(nullptr);
+  }
+  // The spheres met many polygons at a time.
+  EXPECT_GT(total, 1500u);
+  EXPECT_GT(largest, 10u);
 }
 
 }  // namespace
