@@ -17,38 +17,25 @@
 #include "SceneEntity.h"
 #include "SorbelCameraManager.h"
 #include "eepad.h"
-#include "support/FreshPad.h"
-#include "support/LevelHarness.h"
+#include "older/OlderLevelDemo.h"
 
 namespace {
 
 constexpr const char* kLevelMusic = "music/dreskflr.zs";  // music.txt row 1
 constexpr const char* kSpeech = "SPEECH/QUIMBLES.TVX";
 
-class OldAISoundDemo : public testing::Test {
+class OldAISoundDemo : public OlderLevelDemo {
  protected:
-  void SetUp() override {
-    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options = harness::demoOptions(m_demo);
+  void configure(harness::Options& options) override {
     options.sound = true;
     options.hud = true;
-    harness::plugFreshPad0();
-    m_harness = std::make_unique<harness::LevelHarness>(options);
-    testing::internal::CaptureStdout();
-    const bool loaded = m_harness->load();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded);
+  }
+  void SetUp() override {
+    OlderLevelDemo::SetUp();
+    if (!levelLoaded()) return;
     ASSERT_TRUE(m_harness->soundStarted());
     ai = CAIManager::instance();
   }
-  void TearDown() override {
-    eePadSetButtons(0, 0);
-    testing::internal::CaptureStdout();
-    m_harness.reset();
-    testing::internal::GetCapturedStdout();
-    SorbelCameraManager::destroyInstanceForTest();
-  }
-  SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
   void frame(uint16_t buttons = 0) {
     eePadSetButtons(0, buttons);
     testing::internal::CaptureStdout();
@@ -88,8 +75,6 @@ class OldAISoundDemo : public testing::Test {
     return n;
   }
 
-  harness::DemoData m_demo;
-  std::unique_ptr<harness::LevelHarness> m_harness;
   CAIManager* ai = nullptr;
 };
 

@@ -45,8 +45,7 @@
 #include "ZBuildVariant.h"
 #include "ZString.h"
 #include "eepad.h"
-#include "support/FreshPad.h"
-#include "support/LevelHarness.h"
+#include "older/OlderLevelDemo.h"
 
 namespace {
 
@@ -56,29 +55,18 @@ constexpr float kLead = ZBuildVariant::kEarly ? 63.0f : 35.0f + 58.5f;
 constexpr float kFall = 0.95f * 100.0f / 30.0f;
 constexpr float kEarlyStand = 90.0f + kFall / 11.0f;
 
-class OlderWalkDemo : public testing::Test {
+class OlderWalkDemo : public OlderLevelDemo {
  protected:
-  void SetUp() override {
-    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options = harness::demoOptions(m_demo);
+  void configure(harness::Options& options) override {
     options.hud = true;
     options.rasterise = true;
-    harness::plugFreshPad0();
-    m_harness = std::make_unique<harness::LevelHarness>(options);
-    testing::internal::CaptureStdout();
-    const bool loaded = m_harness->load();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded);
+  }
+  void SetUp() override {
+    OlderLevelDemo::SetUp();
+    if (!levelLoaded()) return;
     m_torvo = find("torvo");
     ASSERT_NE(m_torvo, nullptr);
   }
-  void TearDown() override {
-    eePadSetButtons(0, 0);
-    eePadSetSticks(0, 128, 128, 128, 128);
-    m_harness.reset();
-    SorbelCameraManager::destroyInstanceForTest();
-  }
-  SceneEntity* find(const char* name) { return m_harness->level()->findSceneEntity(ZSizedString<32>(name)); }
 
   // n frames with the stick up; the log line of each frame, the positions
   // after each.
@@ -105,8 +93,6 @@ class OlderWalkDemo : public testing::Test {
     EXPECT_TRUE(rastertest::matchesGolden(name, rgba.data(), width, height));
   }
 
-  harness::DemoData m_demo;
-  std::unique_ptr<harness::LevelHarness> m_harness;
   SceneEntity* m_torvo = nullptr;
 };
 
