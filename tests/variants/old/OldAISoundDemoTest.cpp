@@ -13,6 +13,7 @@
 #include "CAIManager.h"
 #include "Game_SndInterface.h"
 #include "Level.h"
+#include "QuimblesTROV.h"
 #include "QuimblesFadingScreen.h"
 #include "SceneEntity.h"
 #include "SorbelCameraManager.h"
@@ -199,6 +200,59 @@ TEST_F(OldAISoundDemo, AfterTheConversationTheLevelMusicIsQueuedAgain) {
   frame();
   frame();
   EXPECT_EQ(countOf(kLevelMusic), 1);
+}
+
+// The speech player's stop at the conversation's end purges the shared
+// stream: the line being said stops at once and is read no further; its
+// item stays only until the file request it has outstanding ends (the
+// console's file layer runs one request at a time, two polls a request by
+// default, then its close, two more), so within four frames it is gone and
+// the restarted music is at the head and being opened.
+TEST_F(OldAISoundDemo, TheLineStoppedAtTheConversationsEndIsReadNoFurtherAndTheMusicFollows) {
+  SceneEntity* torvo = find("torvo");
+  SceneEntity* nubo = find("nubo");
+  ASSERT_NE(torvo, nullptr);
+  ASSERT_NE(nubo, nullptr);
+  waitForTheFade();
+  torvo->setPosition(nubo->getPosition() + ZVec3(-140.0f, torvo->getPosition().y - nubo->getPosition().y, 0.0f));
+  frame();
+  frame(EE_PAD_TRIANGLE);
+  frame();
+  ASSERT_EQ(ai->m_DialogState, 1);
+  for (int push = 0; push < 3 && ai->m_DialogState; ++push) {
+    frame(EE_PAD_X);
+    for (int i = 0; i < 3 && ai->m_DialogInfo.cur_speech == push + 1 && ai->m_DialogState; ++i) frame();
+    if (ai->m_DialogState) frame();
+  }
+  ASSERT_EQ(ai->m_DialogState, 0);
+  const int line = QuimblesTROV::instance()->itemHandle();
+  // Whatever of the line is still on the stream: its bytes read so far.
+  auto lineItem = [&]() -> ZAudio::QueueItem* {
+    for (ZDListIterator<ZAudio::QueueItem*> it(music()->m_request); !it.isDone(); it.next())
+      if (it.currentItem()->requestID == line) return it.currentItem();
+    for (ZDListIterator<ZAudio::QueueItem*> it(music()->m_buffered); !it.isDone(); it.next())
+      if (it.currentItem()->requestID == line) return it.currentItem();
+    return nullptr;
+  };
+  const ZAudio::QueueItem* stopped = lineItem();
+  const uint32_t readAtStop = stopped ? stopped->sizeRead : 0;
+  int frames = 0;
+  for (; frames < 10 && lineItem(); ++frames) {
+    const ZAudio::QueueItem* item = lineItem();
+    EXPECT_EQ(item->sizeRead, readAtStop) << "frame " << frames;
+    EXPECT_TRUE(item->state == ZAudio::QueueItem::STATE_PROCESSING_CANCEL ||
+                item->state == ZAudio::QueueItem::STATE_PROCESSING_CANCEL_CLOSE)
+        << "frame " << frames;
+    frame();
+  }
+  EXPECT_EQ(lineItem(), nullptr);
+  EXPECT_LE(frames, 4);
+  // The music is the stream's only item, at its head, being opened or read.
+  EXPECT_EQ(queued(), std::vector<std::string>{kLevelMusic});
+  ASSERT_EQ(music()->m_request.getNumItems(), 1);
+  ZDListIterator<ZAudio::QueueItem*> head(music()->m_request);
+  head.first();
+  EXPECT_NE(head.currentItem()->state, ZAudio::QueueItem::STATE_WAITING_IN_QUEUE);
 }
 
 }  // namespace
