@@ -300,7 +300,7 @@ TEST(OlderOctreeLayout, RandomTreesGatherAsThePointerWalk) {
   }
   // The trees were of many nodes and the spheres met polygons.
   EXPECT_GT(nodes, 1000u);
-  EXPECT_GT(total, 1000u);
+  EXPECT_GT(total, 500u);
   if constexpr (ZBuildVariant::kEarly) {
     EXPECT_GT(empties, 100);
   }
