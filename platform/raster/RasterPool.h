@@ -7,9 +7,15 @@
 // cache), and no thread idles while work is left. A thread out of work,
 // and the caller waiting for it, look again for 50 microseconds before they
 // sleep: the next camera update's work often follows at once, and a thread
-// woken from sleep starts late. The calling thread is one of the pool's
-// threads: it has a band of its own, drawn when it waits (so a caller that
-// goes on with other work after start() has the workers draw meanwhile).
+// woken from sleep starts late. Sleeping threads wait on the batch's number
+// itself (a futex), and start() wakes the batch's workers with one call, so
+// each starts on its own processor at once: none waits for a lock another
+// woken thread holds. A batch with fewer tiles to draw than threads wakes
+// only as many workers as it can keep busy (none for a single tile). The
+// last worker to finish wakes the caller only when the caller sleeps. The
+// calling thread is one of the pool's threads: it has a band of its own,
+// drawn when it waits (so a caller that goes on with other work after
+// start() has the workers draw meanwhile).
 // With one thread the tiles are drawn on the calling thread when the work
 // starts.
 //
@@ -19,9 +25,7 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace rwraster {
 
@@ -64,15 +68,20 @@ class TilePool {
   Worker* m_workerInfo = nullptr;
   Band* m_bands = nullptr;
   int m_started = 0;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_done;
-  uint64_t m_generation = 0;
-  bool m_stop = false;
-  const Batch* m_batch = nullptr;
-  std::atomic<uint64_t> m_published{0};  // m_generation, for workers looking without the lock
-  std::atomic<int> m_busy{0};  // workers still on the current generation
+  const Batch* m_batch = nullptr;  // written before m_generation moves on
+  int m_helpers = 0;               // workers 0 to m_helpers - 1 draw the current batch
   bool m_pending = false;
+  // The number of the batch the workers are to draw (wraps) above its
+  // m_helpers in the low bits, in one word so that a worker reads both at
+  // once; and whether they are to end instead. The workers sleep on it.
+  static constexpr int kHelperBits = 8;
+  static constexpr uint32_t kHelperMask = (uint32_t{1} << kHelperBits) - 1;
+  alignas(64) std::atomic<uint32_t> m_generation{0};
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_sleepers{0};  // workers asleep on m_generation, or about to be
+  // Workers still on the current batch; the caller sleeps on it.
+  alignas(64) std::atomic<uint32_t> m_busy{0};
+  std::atomic<bool> m_callerSleeps{false};
 };
 
 }  // namespace rwraster
