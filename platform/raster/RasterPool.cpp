@@ -98,12 +98,14 @@ void* TilePool::run(void* worker) {
 
 bool TilePool::take(int b, bool front, int* tile) {
   std::atomic<uint64_t>& range = m_bands[b].range;
-  uint64_t r = range.load(std::memory_order_relaxed);
+  uint64_t r = range.load(std::memory_order_acquire);
   for (;;) {
     const uint32_t first = static_cast<uint32_t>(r), end = static_cast<uint32_t>(r >> 32);
     if (first >= end) return false;
     const uint64_t next = front ? r + 1 : (uint64_t{end - 1} << 32) | first;
-    if (range.compare_exchange_weak(r, next, std::memory_order_relaxed)) {
+    // Acquire: the batch a band was filled for is seen whole by whoever
+    // takes its tiles, even a worker still looking from an earlier batch.
+    if (range.compare_exchange_weak(r, next, std::memory_order_acquire, std::memory_order_acquire)) {
       *tile = static_cast<int>(front ? first : end - 1);
       return true;
     }
@@ -143,21 +145,34 @@ void TilePool::work(int index) {
     seen = m_generation.load(std::memory_order_acquire);
     if (m_stop.load(std::memory_order_acquire)) return;
     if (index >= static_cast<int>(seen & kHelperMask)) continue;  // not one of this batch's threads
-    const Batch* batch = m_batch;
-    int tile;
-    while (take(index, true, &tile)) batch->drawTile(tile);
-    drawOthers(batch, index);
-    if (m_busy.fetch_sub(1, std::memory_order_seq_cst) == 1 && m_callerSleeps.load(std::memory_order_seq_cst))
-      futexWake(&m_busy);
+    // A worker that starts late may find every tile taken (and the caller
+    // gone on to a later batch): it then draws nothing.
+    finish(drawFrom(index, true) + drawOthers(index));
   }
 }
 
-void TilePool::drawOthers(const Batch* batch, int index) {
-  int tile;
-  for (int k = 1; k < m_threads; ++k) {
-    const int victim = (index + k) % m_threads;
-    while (take(victim, false, &tile)) batch->drawTile(tile);
+int TilePool::drawFrom(int b, bool front) {
+  int tile, drawn = 0;
+  // The batch is read after the take: a tile taken is one of the current
+  // batch, which stays as it is until that tile is counted done.
+  while (take(b, front, &tile)) {
+    m_batch->drawTile(tile);
+    ++drawn;
   }
+  return drawn;
+}
+
+int TilePool::drawOthers(int index) {
+  int drawn = 0;
+  for (int k = 1; k < m_threads; ++k) drawn += drawFrom((index + k) % m_threads, false);
+  return drawn;
+}
+
+void TilePool::finish(int drawn) {
+  if (drawn == 0) return;
+  const uint32_t n = static_cast<uint32_t>(drawn);
+  if (m_left.fetch_sub(n, std::memory_order_seq_cst) == n && m_callerSleeps.load(std::memory_order_seq_cst))
+    futexWake(&m_left);
 }
 
 void TilePool::start(const Batch* batch, int tiles) {
@@ -168,6 +183,7 @@ void TilePool::start(const Batch* batch, int tiles) {
     return;
   }
   m_batch = batch;
+  m_left.store(static_cast<uint32_t>(tiles), std::memory_order_relaxed);
   // A batch of n tiles that hold primitives keeps at most n threads busy:
   // the caller and n - 1 workers, the first ones (so each draws the same
   // band as in other batches of that size). The others are not woken.
@@ -186,9 +202,8 @@ void TilePool::start(const Batch* batch, int tiles) {
       first = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(part) / parts;
       end = static_cast<uint64_t>(tiles) * static_cast<uint64_t>(part + 1) / parts;
     }
-    m_bands[i].range.store(first | (end << 32), std::memory_order_relaxed);
+    m_bands[i].range.store(first | (end << 32), std::memory_order_release);
   }
-  m_busy.store(static_cast<uint32_t>(m_helpers), std::memory_order_relaxed);
   m_pending = true;
   if (m_helpers == 0) return;  // the caller draws it all when it waits
   // Everything above is published by this store; the batch's workers
@@ -203,14 +218,15 @@ void TilePool::start(const Batch* batch, int tiles) {
 
 void TilePool::wait() {
   if (!m_pending) return;
-  // The caller's own band (the last), then what the workers have not taken.
+  // The caller's own band (the last), then what the workers have not
+  // taken; then it waits for the tiles the workers are drawing, not for
+  // workers that have yet to start.
   const int own = m_threads - 1;
-  int tile;
-  while (take(own, true, &tile)) m_batch->drawTile(tile);
-  drawOthers(m_batch, own);
-  if (!spinUntil([&] { return m_busy.load(std::memory_order_acquire) == 0; })) {
+  const int drawn = drawFrom(own, true) + drawOthers(own);
+  m_left.fetch_sub(static_cast<uint32_t>(drawn), std::memory_order_seq_cst);
+  if (!spinUntil([&] { return m_left.load(std::memory_order_acquire) == 0; })) {
     m_callerSleeps.store(true, std::memory_order_seq_cst);
-    for (uint32_t busy; (busy = m_busy.load(std::memory_order_seq_cst)) != 0;) futexWait(&m_busy, busy);
+    for (uint32_t left; (left = m_left.load(std::memory_order_seq_cst)) != 0;) futexWait(&m_left, left);
     m_callerSleeps.store(false, std::memory_order_relaxed);
   }
   m_pending = false;

@@ -12,7 +12,9 @@
 // each starts on its own processor at once: none waits for a lock another
 // woken thread holds. A batch with fewer tiles to draw than threads wakes
 // only as many workers as it can keep busy (none for a single tile). The
-// last worker to finish wakes the caller only when the caller sleeps. The
+// caller waits for the batch's tiles, not its workers: one woken late (its
+// processor busy) finds the tiles drawn and holds up nothing. The thread
+// that draws the last tile wakes the caller only when the caller sleeps. The
 // calling thread is one of the pool's threads: it has a band of its own,
 // drawn when it waits (so a caller that goes on with other work after
 // start() has the workers draw meanwhile).
@@ -60,8 +62,15 @@ class TilePool {
   // Takes a tile of band `b`, from its front or its back; false when the
   // band is empty.
   bool take(int b, bool front, int* tile);
-  // Takes and draws what is left of every band but `index`'s, from their backs.
-  void drawOthers(const Batch* batch, int index);
+  // Takes and draws the tiles of band `b` from its front or back; returns
+  // how many.
+  int drawFrom(int b, bool front);
+  // Takes and draws what is left of every band but `index`'s, from their
+  // backs; returns how many.
+  int drawOthers(int index);
+  // Counts `drawn` tiles of a worker's done, waking the caller when they
+  // were the last.
+  void finish(int drawn);
 
   int m_threads = 1;
   pthread_t* m_workers = nullptr;
@@ -79,8 +88,8 @@ class TilePool {
   alignas(64) std::atomic<uint32_t> m_generation{0};
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_sleepers{0};  // workers asleep on m_generation, or about to be
-  // Workers still on the current batch; the caller sleeps on it.
-  alignas(64) std::atomic<uint32_t> m_busy{0};
+  // Tiles of the current batch not yet drawn; the caller sleeps on it.
+  alignas(64) std::atomic<uint32_t> m_left{0};
   std::atomic<bool> m_callerSleeps{false};
 };
 
