@@ -211,7 +211,8 @@ void TilePool::start(const Batch* batch, int tiles) {
   const uint32_t number = (m_generation.load(std::memory_order_relaxed) >> kHelperBits) + 1;
   m_generation.store((number << kHelperBits) | static_cast<uint32_t>(m_helpers), std::memory_order_seq_cst);
   // Every 65,536th batch wakes all sleepers, so that none sleeps through
-  // the number's wrap (2^24 batches) and takes a later batch for its last.
+  // the number's wrap (2^24 batches) and misses a batch it is to help with
+  // (the caller would draw that batch's tiles alone).
   const uint32_t bits = number % 65536 == 0 ? FUTEX_BITSET_MATCH_ANY : firstWorkersBits(m_helpers);
   if (m_sleepers.load(std::memory_order_seq_cst) > 0) futexWake(&m_generation, bits);
 }
