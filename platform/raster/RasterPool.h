@@ -7,9 +7,17 @@
 // cache), and no thread idles while work is left. A thread out of work,
 // and the caller waiting for it, look again for 50 microseconds before they
 // sleep: the next camera update's work often follows at once, and a thread
-// woken from sleep starts late. The calling thread is one of the pool's
-// threads: it has a band of its own, drawn when it waits (so a caller that
-// goes on with other work after start() has the workers draw meanwhile).
+// woken from sleep starts late. Sleeping threads wait on the batch's number
+// itself (a futex), and start() wakes the batch's workers with one call, so
+// each starts on its own processor at once: none waits for a lock another
+// woken thread holds. A batch with fewer tiles to draw than threads wakes
+// only as many workers as it can keep busy (none for a single tile). The
+// caller waits for the batch's tiles, not its workers: one woken late (its
+// processor busy) finds the tiles drawn and holds up nothing. The thread
+// that draws the last tile wakes the caller only when the caller sleeps. The
+// calling thread is one of the pool's threads: it has a band of its own,
+// drawn when it waits (so a caller that goes on with other work after
+// start() has the workers draw meanwhile).
 // With one thread the tiles are drawn on the calling thread when the work
 // starts.
 //
@@ -19,9 +27,7 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace rwraster {
 
@@ -56,23 +62,35 @@ class TilePool {
   // Takes a tile of band `b`, from its front or its back; false when the
   // band is empty.
   bool take(int b, bool front, int* tile);
-  // Takes and draws what is left of every band but `index`'s, from their backs.
-  void drawOthers(const Batch* batch, int index);
+  // Takes and draws the tiles of band `b` from its front or back; returns
+  // how many.
+  int drawFrom(int b, bool front);
+  // Takes and draws what is left of every band but `index`'s, from their
+  // backs; returns how many.
+  int drawOthers(int index);
+  // Counts `drawn` tiles of a worker's done, waking the caller when they
+  // were the last.
+  void finish(int drawn);
 
   int m_threads = 1;
   pthread_t* m_workers = nullptr;
   Worker* m_workerInfo = nullptr;
   Band* m_bands = nullptr;
   int m_started = 0;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_done;
-  uint64_t m_generation = 0;
-  bool m_stop = false;
-  const Batch* m_batch = nullptr;
-  std::atomic<uint64_t> m_published{0};  // m_generation, for workers looking without the lock
-  std::atomic<int> m_busy{0};  // workers still on the current generation
+  const Batch* m_batch = nullptr;  // written before m_generation moves on
+  int m_helpers = 0;               // workers 0 to m_helpers - 1 draw the current batch
   bool m_pending = false;
+  // The number of the batch the workers are to draw (wraps) above its
+  // m_helpers in the low bits, in one word so that a worker reads both at
+  // once; and whether they are to end instead. The workers sleep on it.
+  static constexpr int kHelperBits = 8;
+  static constexpr uint32_t kHelperMask = (uint32_t{1} << kHelperBits) - 1;
+  alignas(64) std::atomic<uint32_t> m_generation{0};
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_sleepers{0};  // workers asleep on m_generation, or about to be
+  // Tiles of the current batch not yet drawn; the caller sleeps on it.
+  alignas(64) std::atomic<uint32_t> m_left{0};
+  std::atomic<bool> m_callerSleeps{false};
 };
 
 }  // namespace rwraster

@@ -63,6 +63,56 @@ TEST_F(RasterKit, EveryThreadCountDrawsTheSameBytes) {
   }
 }
 
+// Camera updates that touch 1 to 5 of the picture's 32 tiles (fewer than
+// the threads), between updates that touch all of them, so that the
+// threads of one batch differ from those of the next. Each update adds a
+// small colour of its own, so a tile of any update left undrawn changes
+// the sum: every thread count draws the same bytes as one thread.
+rastertest::Image fewTileUpdates(RasterKit& k) {
+  RwCamera* camera = k.makeCamera(256, 128, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
+  const RwRGBA black{0, 0, 0, 255};
+  RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+  const int touched[] = {1, 2, 3, 5, 32, 1, 4, 2, 32, 1, 1, 3, 32, 5, 2, 1};
+  int step = 0;
+  for (int round = 0; round < 4; ++round)
+    for (int tiles : touched) {
+      EXPECT_TRUE(RwCameraBeginUpdate(camera));
+      RasterKit::state(rwRENDERSTATEVERTEXALPHAENABLE, TRUE);
+      RasterKit::state(rwRENDERSTATESRCBLEND, rwBLENDONE);
+      RasterKit::state(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+      RasterKit::state(rwRENDERSTATEZTESTENABLE, FALSE);
+      const RwRGBA c{static_cast<RwUInt8>(step % 7 + 1), static_cast<RwUInt8>(step % 5 + 1),
+                     static_cast<RwUInt8>(step % 3 + 1), 128};
+      if (tiles == 32) {
+        RasterKit::rect2d(0, 0, 256, 128, c);
+      } else {
+        // A band of `tiles` tiles in a row, starting part-way into a tile.
+        const float x = static_cast<float>((step * 3) % (8 - tiles + 1) * 32 + 5);
+        const float y = static_cast<float>(step % 4 * 32 + 3);
+        RasterKit::rect2d(x, y, x + 32.0f * static_cast<float>(tiles) - 10.0f, y + 20.0f, c);
+      }
+      RwCameraEndUpdate(camera);
+      ++step;
+    }
+  RwCameraShowRaster(camera, nullptr, 0);
+  const rwraster::Frame f = k.device().lastFrame();
+  rastertest::Image image;
+  if (f.rgba) image.rgba.assign(f.rgba, f.rgba + static_cast<size_t>(f.width) * f.height * 4);
+  k.destroyCamera(camera);
+  return image;
+}
+
+TEST_F(RasterKit, UpdatesOfFewerTilesThanThreadsDrawTheSameBytes) {
+  useDevice(1);
+  const rastertest::Image one = fewTileUpdates(*this);
+  ASSERT_FALSE(one.rgba.empty());
+  for (int threads : {2, 8, 15}) {
+    useDevice(threads);
+    const rastertest::Image many = fewTileUpdates(*this);
+    EXPECT_TRUE(many.rgba == one.rgba) << threads << " threads";
+  }
+}
+
 TEST_F(RasterKit, ALockAfterAnUpdateSeesTheFinishedPixels) {
   useDevice(4);
   RwCamera* camera = makeCamera(64, 64, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
