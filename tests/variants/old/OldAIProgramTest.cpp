@@ -83,6 +83,12 @@ class OldAIProgram : public testing::Test {
     return 2 * std::sqrt(re * re + im * im) / weights;
   }
 
+  // The checks, each on the one run.
+  void TheLevelsBanksLoadWhole();
+  void NuboPatrolsUntilTorvoComesWithin200ThenChasesHim();
+  void EachPressFiresCode38OnceAndSoundsTheTestSineOnce();
+  void AfterTheConversationTheLevelMusicIsHeardAgain();
+
   static std::filesystem::path* s_folder;
   static varianttest::DemoRun* s_run;
   static std::vector<double>* s_left;
@@ -95,7 +101,7 @@ std::vector<double>* OldAIProgram::s_left = nullptr;
 // The level's banks are read in whole through the sound library's file
 // class: the level's two banks named by its package, no read cut short.
 // (The press's sine below comes from the front-end bank, read the same way.)
-TEST_F(OldAIProgram, TheLevelsBanksLoadWhole) {
+void OldAIProgram::TheLevelsBanksLoadWhole() {
   const std::string& log = s_run->log;
   EXPECT_NE(log.find("Loading SWAD file: dreskamb.bnk"), std::string::npos);
   EXPECT_NE(log.find("Loading SWAD file: dresksfx.bnk"), std::string::npos);
@@ -108,7 +114,7 @@ TEST_F(OldAIProgram, TheLevelsBanksLoadWhole) {
 // (-200, -550), is sqrt(200^2 + 50^2) = 206.2 away. So nubo patrols until
 // torvo walks in; its chase (trigger 5: within 200) starts with torvo's
 // place within 200 of the patrol, and its 30-pass timer sends it back.
-TEST_F(OldAIProgram, NuboPatrolsUntilTorvoComesWithin200ThenChasesHim) {
+void OldAIProgram::NuboPatrolsUntilTorvoComesWithin200ThenChasesHim() {
   const std::string& log = s_run->log;
   const size_t chase = log.find("Entity Chaser start nubo  (m_bReturningToPath = false)");
   ASSERT_NE(chase, std::string::npos);
@@ -163,7 +169,7 @@ TEST_F(OldAIProgram, NuboPatrolsUntilTorvoComesWithin200ThenChasesHim) {
 // game frame (1600 WAV frames) after that frame began. The level music and
 // the hum play under it, so the sine is measured as the left side's
 // 555.6 Hz partial.
-TEST_F(OldAIProgram, EachPressFiresCode38OnceAndSoundsTheTestSineOnce) {
+void OldAIProgram::EachPressFiresCode38OnceAndSoundsTheTestSineOnce() {
   const std::string& log = s_run->log;
   const size_t use = log.find("AI LOG >> Trigger Description 10 true");
   ASSERT_NE(use, std::string::npos);
@@ -211,7 +217,7 @@ TEST_F(OldAIProgram, EachPressFiresCode38OnceAndSoundsTheTestSineOnce) {
 // lines share that stream: from the first push no music is heard while the
 // lines are said; after the third push ends the conversation the music is
 // queued again and heard within a second, to the end of the run.
-TEST_F(OldAIProgram, AfterTheConversationTheLevelMusicIsHeardAgain) {
+void OldAIProgram::AfterTheConversationTheLevelMusicIsHeardAgain() {
   const std::string& log = s_run->log;
   EXPECT_NE(log.find("AI LOG >> Trigger Description 10 true"), std::string::npos);
   const double amplitude = 2600.0 * 100.0 / 127.0;
@@ -237,6 +243,27 @@ TEST_F(OldAIProgram, AfterTheConversationTheLevelMusicIsHeardAgain) {
   // Back within a second of the last push, to the end.
   for (long f = at(kPushes[2] + 60); f + 24000 <= at(kQuit); f += 24000)
     EXPECT_NEAR(music(f), amplitude, 0.03 * amplitude) << "frame " << f;
+}
+
+// The program is run once (a run is most of a minute, several in the
+// sanitizer build) and every check reads that run.
+TEST_F(OldAIProgram, ShowsNuboThePressesAndTheMusicInOneRun) {
+  {
+    SCOPED_TRACE("TheLevelsBanksLoadWhole");
+    TheLevelsBanksLoadWhole();
+  }
+  {
+    SCOPED_TRACE("NuboPatrolsUntilTorvoComesWithin200ThenChasesHim");
+    NuboPatrolsUntilTorvoComesWithin200ThenChasesHim();
+  }
+  {
+    SCOPED_TRACE("EachPressFiresCode38OnceAndSoundsTheTestSineOnce");
+    EachPressFiresCode38OnceAndSoundsTheTestSineOnce();
+  }
+  {
+    SCOPED_TRACE("AfterTheConversationTheLevelMusicIsHeardAgain");
+    AfterTheConversationTheLevelMusicIsHeardAgain();
+  }
 }
 
 }  // namespace
