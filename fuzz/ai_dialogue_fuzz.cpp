@@ -114,6 +114,9 @@ bool setUp() {
   if (host::fsMkdirs(host::filesDataRoot(), "levels/fuzz") != 0) return false;
   eePadPlug(0, EePadKind::Digital);
   eePadPlug(1, EePadKind::Digital);
+  // The pads stay still for the whole run (nothing is pressed; the prompt is
+  // pushed by the script), so they are read here and not at every pass:
+  // reading them again would only decode the same empty reports.
   for (int i = 0; i < 4; ++i) ZInputManager::instance()->update();
   // What the AI makes on first use and keeps for the whole run.
   QuimblesTROV::instance();
@@ -195,7 +198,6 @@ void run(const uint8_t* data, size_t size, std::string* course) {
     ai->DoDialog(c);
     for (int i = 0; i < kPasses && ai->m_DialogState; ++i) {
       if (i % 7 == 6 && ai->m_DialogInfo.prompt_state == 1) ai->m_DialogInfo.prompt_state = 2;
-      ZInputManager::instance()->update();
       ai->Evolve();
       if (course) appendPass(*course, *ai);
     }

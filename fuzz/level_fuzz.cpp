@@ -383,9 +383,9 @@ void run(const uint8_t* data, size_t size, std::string* end) {
       timer.tick();
       for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next()) stepZone(it.currentItem(), timer);
     }
-    for (ZSListIterator<ParticleSystemInterface*> it(level->getParticleSystemFactory()->getSystemList()); !it.isDone();
+    for (ZSListIterator<ParticleSystemFactory::System*> it(level->getParticleSystemFactory()->getSystemList()); !it.isDone();
          it.next()) {
-      ParticleSystemInterface* copy = level->getParticleSystemFactory()->create(it.currentItem()->getName());
+      ParticleSystemFactory::System* copy = level->getParticleSystemFactory()->create(it.currentItem()->getName());
       FUZZ_CHECK(copy != nullptr);
       if (!copy) continue;
       FUZZ_CHECK(!copy->isControl());

@@ -351,7 +351,7 @@ void run(const uint8_t* data, size_t size, Outcome* outcome) {
   ZRandResetForTest();
   mc->setSelection(0, -1);
   mc->reset();
-  static Card card;
+  Card card;
   makeCard(data, size, card);
   mc->reset();
   settings->Reset();
@@ -471,6 +471,10 @@ void run(const uint8_t* data, size_t size, Outcome* outcome) {
   if (outcome) outcome->add("frames", frames);
   delete screen;
   releasePads();
+  // The input's card goes with it (an empty one takes its place), so that
+  // an input frees what it made: memory left over from one input to the next
+  // makes libFuzzer run the input a second time to look for a leak.
+  FUZZ_CHECK(eeMcInsertNewCard(0, kEeMcTypeConsoleCard, false, kEeMcDefaultCapacity));
 }
 
 void selfCheck() {

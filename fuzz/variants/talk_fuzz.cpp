@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "EntityList.h"
 #include "FiniteStateDictionary.h"
 #include "FreshPad.h"
 #include "FuzzCheck.h"
@@ -29,6 +30,7 @@
 #include "SceneEntity.h"
 #include "SceneEntityMessageHandler.h"
 #include "SorbelCameraManager.h"
+#include "Zone.h"
 #include "ZString.h"
 #include "eepad.h"
 
@@ -58,6 +60,14 @@ struct World {
 
 SceneEntity* find(const char* name) { return Level::instance()->findSceneEntity(ZGString(name)); }
 
+// The level's particle systems (the hall's fountains and atmospherics) take
+// no part in a talk, yet they made half of every frame's work: drawing their
+// sprites and moving them. They are stopped once, when the world is made.
+void stopParticleSystems(EntityList& entities) {
+  for (ZSListIterator<SceneEntity*> it(entities.getList()); !it.isDone(); it.next())
+    if (it.currentItem()->getType() == SceneEntity::ENTITY_PARTICLESYSTEM) it.currentItem()->setActive(false);
+}
+
 World* makeWorld() {
   World* world = new World();
   if (!demoData().available()) __builtin_trap();
@@ -80,6 +90,10 @@ World* makeWorld() {
     world->level->level()->getEntityList()->addSceneEntity(character);
     world->characters[i] = character;
   }
+  Level* level = world->level->level();
+  stopParticleSystems(*level->getEntityList());
+  for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next())
+    if (it.currentItem()) stopParticleSystems(*it.currentItem()->getEntityList());
   for (int i = 0; i < 30; ++i) world->level->runFrames(1);
   return world;
 }

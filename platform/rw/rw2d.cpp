@@ -150,6 +150,11 @@ Rt2dPath* drawPath(Rt2dPath* path, Rt2dBrush* brush, bool fill) {
 
 }  // namespace
 
+namespace {
+constexpr int kKeptWidths = 8;
+constexpr size_t kKeptTextLength = 47;
+}  // namespace
+
 struct Rt2dFont {
   rwi::Tag tag;
   char name[32];
@@ -165,6 +170,16 @@ struct Rt2dFont {
   } glyphs[256];
   RwUInt8* bitmap;
   RwUInt32 bitmapBytes;
+  // The widths of the last strings measured whole, so that a menu measuring
+  // and showing the same labels every frame walks their glyphs once. An
+  // entry holds the string's own characters (not its address): a string
+  // rewritten in place misses and is measured again.
+  struct KeptWidth {
+    RwUInt32 length;  // 0: empty slot
+    char text[kKeptTextLength];
+    RwReal pixels;
+  } kept[kKeptWidths];
+  RwUInt32 nextKept;
 };
 
 namespace rwi {
@@ -499,6 +514,21 @@ RwReal scaledWidth(const Rt2dFont* font, const char* text, size_t length, RwReal
   return pixelWidth(font, text, length) * (height / static_cast<RwReal>(font->pixelHeight));
 }
 
+// scaledWidth of a whole string, through the font's kept widths: the same
+// sum of the same advances, so the same value.
+RwReal keptScaledWidth(Rt2dFont* font, const char* text, size_t length, RwReal height) {
+  const RwReal scale = height / static_cast<RwReal>(font->pixelHeight);
+  if (length == 0 || length > kKeptTextLength) return pixelWidth(font, text, length) * scale;
+  for (const Rt2dFont::KeptWidth& k : font->kept)
+    if (k.length == length && std::memcmp(k.text, text, length) == 0) return k.pixels * scale;
+  Rt2dFont::KeptWidth& k = font->kept[font->nextKept];
+  font->nextKept = (font->nextKept + 1) % kKeptWidths;
+  k.length = static_cast<RwUInt32>(length);
+  std::memcpy(k.text, text, length);
+  k.pixels = pixelWidth(font, text, length);
+  return k.pixels * scale;
+}
+
 bool showRun(Rt2dFont* font, const char* text, size_t length, RwReal height, Rt2dPoint anchor, RwReal width,
              Rt2dBrush* brush) {
   RwCamera* camera = rwi::currentCamera();
@@ -610,7 +640,8 @@ RwReal Rt2dFontGetHeight(const Rt2dFont* font) { return font ? font->height : 0.
 
 RwReal Rt2dFontGetStringWidth(const Rt2dFont* font, const RwChar* string, RwReal height) {
   if (!font || !string) return 0.0f;
-  return scaledWidth(font, string, std::strlen(string), height);
+  // The kept widths are a cache: measuring changes nothing a caller sees.
+  return keptScaledWidth(const_cast<Rt2dFont*>(font), string, std::strlen(string), height);
 }
 
 Rt2dFont* Rt2dFontShow(Rt2dFont* font, const RwChar* string, RwReal height, Rt2dPoint* anchor, Rt2dBrush* brush) {
@@ -618,7 +649,7 @@ Rt2dFont* Rt2dFontShow(Rt2dFont* font, const RwChar* string, RwReal height, Rt2d
           anchor ? anchor->x : 0.0f, anchor ? anchor->y : 0.0f, rwi::tag(brush));
   if (!font || !string || !anchor || !brush) return nullptr;
   const size_t length = std::strlen(string);
-  const RwReal width = scaledWidth(font, string, length, height);
+  const RwReal width = keptScaledWidth(font, string, length, height);
   if (!showRun(font, string, length, height, *anchor, width, brush)) return nullptr;
   anchor->x = anchor->x + width;
   return font;

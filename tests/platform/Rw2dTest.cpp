@@ -153,6 +153,48 @@ TEST_F(Rw2d, FontsMeasureAndShowTextThroughTheTransformation) {
   Rt2dFontDestroy(font);
 }
 
+// Widths are kept per font between calls; a string rewritten in place, one
+// pushed out by later strings, and one too long to keep are measured again.
+TEST_F(Rw2d, AStringsWidthFollowsItsCharactersNotItsAddress) {
+  Rt2dFont* font = Rt2dFontRead("t12");
+  ASSERT_NE(font, nullptr);
+  const float unit = 0.12f / 12;  // one pixel at height 0.12
+  char label[] = "Hi!";
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, label, 0.12f), 18 * unit);
+  label[1] = '\xff';  // no glyph: takes no space
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, label, 0.12f), 12 * unit);
+  label[1] = 'i';
+  label[2] = '\0';  // shorter in place
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, label, 0.12f), 12 * unit);
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, label, 0.24f), 24 * unit);  // the height still scales
+
+  // More strings than the font keeps, then the first again.
+  std::string many;
+  for (int n = 1; n <= 12; ++n) {
+    many += 'a';
+    EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, many.c_str(), 0.12f), 6.0f * n * unit) << n;
+  }
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, "a", 0.12f), 6 * unit);
+
+  // Longer than a kept entry: 60 glyphs, one of them rewritten.
+  std::string longText(60, 'x');
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, longText.c_str(), 0.12f), 360 * unit);
+  longText[59] = '\xff';
+  EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, longText.c_str(), 0.12f), 354 * unit);
+
+  // Showing moves the anchor by the same kept width, rewritten or not.
+  char shown[] = "ab";
+  ASSERT_TRUE(RwCameraBeginUpdate(camera));
+  Rt2dPoint anchor{0.0f, 0.0f};
+  Rt2dFontShow(font, shown, 0.12f, &anchor, brush);
+  EXPECT_FLOAT_EQ(anchor.x, 12 * unit);
+  shown[0] = '\xff';
+  Rt2dFontShow(font, shown, 0.12f, &anchor, brush);
+  EXPECT_FLOAT_EQ(anchor.x, 18 * unit);
+  RwCameraEndUpdate(camera);
+  Rt2dFontDestroy(font);
+}
+
 TEST_F(Rw2d, FlowedTextWrapsAtWordsFromTheTopOfTheBox) {
   Rt2dFont* font = Rt2dFontRead("fbigtxt3");
   ASSERT_NE(font, nullptr);

@@ -12,7 +12,11 @@
 #include "GameTimer.h"
 #include "QuimblesDebugSwitches.h"
 #include "Level.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "ParticleSystemEntity.h"
+#else
 #include "ParticleSystemInterface.h"
+#endif
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
@@ -105,7 +109,11 @@ class ProbeEntity : public SceneEntity {
 
 // A particle system of a chosen kind, for the render pass's rule on
 // atmospheric systems.
+#if defined(QUIMBLES_VARIANT_EARLY)
+class ProbeParticleSystem : public ParticleSystemEntity {
+#else
 class ProbeParticleSystem : public ParticleSystemInterface {
+#endif
  public:
   ProbeParticleSystem(const char* name, eParticleSystemType type, CallLog* log) : m_pLog(log) {
     setName(name);
@@ -120,6 +128,9 @@ class ProbeParticleSystem : public ParticleSystemInterface {
     return true;
   }
   // The system operations a probe has no use for.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* clone() override { return nullptr; }
+#else
   bool hasActiveParticles() override { return false; }
   void setColorBegin(const ZColor&) override {}
   void setColorEnd(const ZColor&) override {}
@@ -128,6 +139,7 @@ class ProbeParticleSystem : public ParticleSystemInterface {
   ParticleSystemInterface* clone() override { return nullptr; }
   void setEmitter(ParticleEmitter*) override {}
   void addForce(ParticleForce*, bool) override {}
+#endif
 
  private:
   CallLog* m_pLog;

@@ -77,24 +77,30 @@ class CollisionBoxAxisAligned : public HierarchicalCollisionPrimitive {
   // (the sphere form passes its global position and radius). Inline: the
   // octree's sphere gathering tests every child box of the nodes it enters.
   bool isIntersecting(const ZVec3& centre, float radius) const {
-    const ZVec3 d = centre - getGlobalPosition();
+    return isIntersecting(getGlobalPosition(), m_BoundingVector, m_bEmptyBox, centre, radius);
+  }
+  // The same test for a box given by its world centre, half extents and
+  // emptiness (a copy of a box's values answers as the box itself).
+  static bool isIntersecting(const ZVec3& boxCentre, const ZVec3& half, bool emptyBox, const ZVec3& centre,
+                             float radius) {
+    const ZVec3 d = centre - boxCentre;
     // std::fabs only differs from ZAbs on -0, which compares the same.
     const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
     if constexpr (ZBuildVariant::kEarly) {
       // The squared distance from the centre to the nearest point of the box.
-      if (m_bEmptyBox) return false;
+      if (emptyBox) return false;
       float distance = 0.0f;
-      const float beyondX = ax - m_BoundingVector.x;
+      const float beyondX = ax - half.x;
       if (beyondX > 0.0f) distance += beyondX * beyondX;
-      const float beyondY = ay - m_BoundingVector.y;
+      const float beyondY = ay - half.y;
       if (beyondY > 0.0f) distance += beyondY * beyondY;
-      const float beyondZ = az - m_BoundingVector.z;
+      const float beyondZ = az - half.z;
       if (beyondZ > 0.0f) distance += beyondZ * beyondZ;
       return distance <= radius * radius;
     }
+    (void)emptyBox;
     // Across the ground first: the level's nodes part mostly on x and z.
-    return !(ax > m_BoundingVector.x + radius) && !(az > m_BoundingVector.z + radius) &&
-           !(ay > m_BoundingVector.y + radius);
+    return !(ax > half.x + radius) && !(az > half.z + radius) && !(ay > half.y + radius);
   }
 #if defined(QUIMBLES_VARIANT_EARLY)
   // Marks the box empty (nil); its sides stay as they are.

@@ -83,9 +83,8 @@ void add(std::vector<PlanarCollisionPrimitive*>& found, PlanarCollisionPrimitive
 // Tests a leaf's polygons in order; the first visit of a touched polygon
 // adds it.
 template <class Found>
-inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery<Found>& query) {
-  const unsigned int polygons = leaf.getNumPlanarCollisionPrimitives();
-  PlanarCollisionPrimitive* const* polygon = leaf.getPlanarCollisionPrimitives();
+inline void gatherPolygons(PlanarCollisionPrimitive* const* polygon, unsigned int polygons,
+                           SphereQuery<Found>& query) {
   for (unsigned int i = 0; i < polygons; ++i) {
     const bool touches = query.single ? polygon[i]->IsIntersecting(query.sphere, false)
                                       : query.sphere.IsIntersecting(*polygon[i], false);
@@ -94,6 +93,10 @@ inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery<Found>& query) 
     polygon[i]->setCollisionPriority(CollisionPrimitive::kUntestedPriority);
     add(query.list, polygon[i]);
   }
+}
+template <class Found>
+inline void gatherLeaf(const CollisionOctNode& leaf, SphereQuery<Found>& query) {
+  gatherPolygons(leaf.getPlanarCollisionPrimitives(), leaf.getNumPlanarCollisionPrimitives(), query);
 }
 
 // Visits the child nodes in array order, entering each whose box the sphere
@@ -115,6 +118,31 @@ void visitSphere(const CollisionOctNode& node, SphereQuery<Found>& query) {
       gatherLeaf(next, query);
   }
 }
+
+#if defined(QUIMBLES_OLDER)
+// The same walk over the laid-out tree: node `index`'s children are
+// entered in order where their boxes meet the sphere (the node's own box
+// is not tested), a leaf's polygons gathered in place.
+template <class Found>
+void visitSphere(const CollisionOctree::FlatNode* nodes, PlanarCollisionPrimitive* const* polygons, uint32_t index,
+                 SphereQuery<Found>& query) {
+  const CollisionOctree::FlatNode& node = nodes[index];
+  if (node.leaf) {
+    gatherPolygons(polygons + node.first, node.count, query);
+    return;
+  }
+  const uint32_t end = node.first + node.count;
+  for (uint32_t i = node.first; i < end; ++i) {
+    const CollisionOctree::FlatNode& next = nodes[i];
+    if (!CollisionBoxAxisAligned::isIntersecting(next.centre, next.half, next.empty, query.centre, query.radius))
+      continue;
+    if (next.leaf)
+      gatherPolygons(polygons + next.first, next.count, query);
+    else
+      visitSphere(nodes, polygons, i, query);
+  }
+}
+#endif
 
 // A resource name that is a plain file name: no separator, device or "..".
 bool plainName(const ZString& name) {
@@ -195,6 +223,9 @@ void CollisionOctree::unload() {
   }
   delete m_pRootNode;
   m_pRootNode = nullptr;
+#if defined(QUIMBLES_OLDER)
+  layOut();
+#endif
 }
 
 PlanarCollisionPrimitive* CollisionOctree::getFirstRayIntersection(ZVec3& result, float& t, const CollisionRay& ray) {
@@ -228,7 +259,11 @@ bool CollisionOctree::getAllSphereColliders(ZSList<PlanarCollisionPrimitive*>& l
   if (!m_pRootNode) return false;
   SphereQuery<ZSList<PlanarCollisionPrimitive*>> query{list, sphere, sphere.getGlobalPosition(), sphere.getRadius(),
                                                         !sphere.hasChildren()};
+#if defined(QUIMBLES_OLDER)
+  visitSphere(m_FlatNodes.data(), m_FlatPolygons.data(), 0, query);
+#else
   visitSphere(*m_pRootNode, query);
+#endif
   return true;
 }
 
@@ -239,8 +274,40 @@ bool CollisionOctree::getAllSphereColliders(std::vector<PlanarCollisionPrimitive
   if (!m_pRootNode) return false;
   SphereQuery<std::vector<PlanarCollisionPrimitive*>> query{found, sphere, sphere.getGlobalPosition(),
                                                             sphere.getRadius(), !sphere.hasChildren()};
-  visitSphere(*m_pRootNode, query);
+  visitSphere(m_FlatNodes.data(), m_FlatPolygons.data(), 0, query);
   return true;
+}
+
+void CollisionOctree::layOut() {
+  m_FlatNodes.clear();
+  m_FlatPolygons.clear();
+  if (!m_pRootNode) return;
+  // Breadth first, so that each node's children lie side by side; `source`
+  // holds the node each record was made from.
+  std::vector<const CollisionOctNode*> source;
+  auto record = [this, &source](const CollisionOctNode& node) {
+    const CollisionBoxAxisAligned& box = node.getBoundingBox();
+    m_FlatNodes.push_back(CollisionOctree::FlatNode{box.getGlobalPosition(), box.getBoundingVector(), 0, 0,
+                                                    node.getNumChildOctNodes() == 0, box.isEmpty()});
+    source.push_back(&node);
+  };
+  record(*m_pRootNode);
+  for (size_t i = 0; i < source.size(); ++i) {
+    const CollisionOctNode& node = *source[i];
+    if (m_FlatNodes[i].leaf) {
+      const unsigned int count = node.getNumPlanarCollisionPrimitives();
+      PlanarCollisionPrimitive* const* polygon = node.getPlanarCollisionPrimitives();
+      m_FlatNodes[i].first = static_cast<uint32_t>(m_FlatPolygons.size());
+      m_FlatNodes[i].count = count;
+      m_FlatPolygons.insert(m_FlatPolygons.end(), polygon, polygon + count);
+      continue;
+    }
+    const unsigned int count = node.getNumChildOctNodes();
+    CollisionOctNode* const* child = node.getChildOctNodes();
+    m_FlatNodes[i].first = static_cast<uint32_t>(m_FlatNodes.size());
+    m_FlatNodes[i].count = count;
+    for (unsigned int c = 0; c < count; ++c) record(*child[c]);
+  }
 }
 #endif
 
@@ -287,6 +354,9 @@ void CollisionOctree::addPlanarCollisionPrimitive(PlanarCollisionPrimitive* prim
 void CollisionOctree::setOctNode(CollisionOctNode* node) {
   if (m_pRootNode && m_pRootNode != node) delete m_pRootNode;
   m_pRootNode = node;
+#if defined(QUIMBLES_OLDER)
+  layOut();
+#endif
 }
 
 bool CollisionOctree::loadFromMemory(void* data, int length) {

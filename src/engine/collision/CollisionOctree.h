@@ -19,6 +19,14 @@
 //   - getAllSphereColliders: every polygon the sphere touches (without
 //     recording) is put at the head of the caller's list with priority 10,
 //     once; the list is not emptied first.
+//     In the older builds both sphere gatherings walk a copy of the tree
+//     laid out in two arrays (each node's box, the index and count of its
+//     children, which lie side by side, or of its leaf polygons), made
+//     when the root is handed over (setOctNode) and dropped by unload:
+//     the same visits in the same order, without following a pointer per
+//     node. The tree is complete when it is handed over (the loader and
+//     every builder make it from the leaves up); a node changed after that
+//     is not seen by those gatherings.
 // The two first-hit queries share file-level state: one query at a time.
 //
 // Loading (load): the raw collision of the resource name held in the level
@@ -31,6 +39,7 @@
 //
 // Main thread only.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "CollisionBoxAxisAligned.h"
@@ -118,6 +127,21 @@ class CollisionOctree {
   // list node per polygon): the polygons in the order they were first
   // found, so that read from the end they are the list form's list.
   bool getAllSphereColliders(std::vector<PlanarCollisionPrimitive*>& found, CollisionSphere& sphere) const;
+  // One node of the laid-out tree: its box's world centre, half extents
+  // and emptiness, and for an inner node its children (`first` their index
+  // in the node array, side by side), for a leaf its polygons (`first` the
+  // index in the polygon array).
+  struct FlatNode {
+    ZVec3 centre;
+    ZVec3 half;
+    uint32_t first;
+    uint32_t count;
+    bool leaf;
+    bool empty;
+  };
+  // The laid-out tree (empty without a root), for checks.
+  const std::vector<FlatNode>& getFlatNodes() const { return m_FlatNodes; }
+  const std::vector<PlanarCollisionPrimitive*>& getFlatPolygons() const { return m_FlatPolygons; }
 #endif
 
   // Stores the base name of the zone's collision file in lower case. A name
@@ -153,6 +177,12 @@ class CollisionOctree {
   bool loadFromMemory(void* data, int length);
 
  private:
+#if defined(QUIMBLES_OLDER)
+  // Lays out the tree from the root (nothing without one).
+  void layOut();
+  std::vector<FlatNode> m_FlatNodes;                      // the root first
+  std::vector<PlanarCollisionPrimitive*> m_FlatPolygons;  // the leaves' polygons, leaf by leaf
+#endif
   CollisionOctNode* m_pRootNode;
   PlanarArray* m_pPrimitiveArray;
   ZSizedString<32> m_ResourceReference;

@@ -2,7 +2,11 @@
 #include "EntityList.h"
 
 #include "MovementResolver.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "ParticleSystemEntity.h"
+#else
 #include "ParticleSystemInterface.h"
+#endif
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
@@ -176,8 +180,13 @@ bool EntityList::render() {
 
     bool draw = false;
     if (entity->getType() == SceneEntity::ENTITY_PARTICLESYSTEM) {
+#if defined(QUIMBLES_VARIANT_EARLY)
+      const ParticleSystemEntity* system = dynamic_cast<const ParticleSystemEntity*>(entity);
+      if (system && system->getSystemType() == ParticleSystemEntity::ePSAtmospheric) draw = true;
+#else
       const ParticleSystemInterface* system = dynamic_cast<const ParticleSystemInterface*>(entity);
       if (system && system->getSystemType() == ParticleSystemInterface::ePSAtmospheric) draw = true;
+#endif
     }
 
     if (!camera) {

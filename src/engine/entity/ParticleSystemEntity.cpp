@@ -33,7 +33,20 @@ int wholeParticles(float owed) {
 }  // namespace
 
 ParticleSystemEntity::ParticleSystemEntity()
-    : m_pParticleArray(nullptr),
+    :
+#if defined(QUIMBLES_VARIANT_EARLY)
+      m_EmissionRate(0.0f),
+      m_Emitting(0),
+      m_MaxParticleCount(0),
+      m_InitialSpeed(0.0f),
+      m_InitialSpeedVariance(0.0f),
+      m_eParticleSystemType(ePSSpark),
+      m_EmissionRateScale(1.0f),
+      m_LODRadiusFar(4000.0f),
+      m_LODRadiusNear(700.0f),
+      m_bDestroyWhenDone(0),
+#endif
+      m_pParticleArray(nullptr),
       m_LastGameTime(-1.0f),
       m_PrototypeParticle(nullptr),
       m_FirstUpdate(1),
@@ -50,6 +63,9 @@ ParticleSystemEntity::ParticleSystemEntity()
       m_bBoxKnown(0),
       m_BoxLow(0.0f, 0.0f, 0.0f),
       m_BoxHigh(0.0f, 0.0f, 0.0f) {
+#if defined(QUIMBLES_VARIANT_EARLY)
+  m_Type = ENTITY_PARTICLESYSTEM;
+#endif
   m_Box.empty();
   m_Emitting = 1;
   m_InitialSpeed = 0.0f;
@@ -151,7 +167,12 @@ void ParticleSystemEntity::updateSystemPositions(ZVec3& position, ZMatrix4& rota
     ZVec3 centre = position + turned;
     explosion->setPosition(centre);
   }
+#if defined(QUIMBLES_VARIANT_EARLY)
+  SceneEntity::setPosition(position);
+  SceneEntity::setRotation(rotation);
+#else
   ParticleSystemInterface::updateSystemPositions(position, rotation);
+#endif
 }
 
 void ParticleSystemEntity::setEmitter(ParticleEmitter* emitter) {
@@ -337,7 +358,9 @@ void ParticleSystemEntity::cloneInto(ParticleSystemEntity* copy, bool geometryKi
   copy->setEmissionRate(m_EmissionRate);
   copy->setMaxParticleCount(m_MaxParticleCount);
   copy->setInitialSpeed(m_InitialSpeed, m_InitialSpeedVariance);
+#if !defined(QUIMBLES_VARIANT_EARLY)
   copy->setLifeSpan(m_LifeSpan);
+#endif
   if (m_PrototypeParticle && copy->m_PrototypeParticle) {
     copy->CopyParticle(*m_PrototypeParticle, *copy->m_PrototypeParticle);
     copy->m_PrototypeParticle->setSystem(copy);

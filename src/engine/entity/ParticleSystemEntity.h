@@ -38,7 +38,13 @@
 #include <cstdint>
 
 #include "CollisionBoxAxisAligned.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "SceneActorEntity.h"
+#include "ZColor.h"
+#include "ZVec3.h"
+#else
 #include "ParticleSystemInterface.h"
+#endif
 #include "ZMatrix4.h"
 #include "ZSList.h"
 
@@ -47,8 +53,27 @@ class ParticleEmitter;
 class ParticleForce;
 struct RpAtomic;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+// The oldest build has no settings base: the system is a scene actor of kind
+// ENTITY_PARTICLESYSTEM that holds its emission settings itself. After the
+// scene entity's operations its virtual operations are CopyParticle,
+// setEmitter and getParticleMaxDim, in that order, then those the kinds
+// give their own forms (sizes, clone, placement); the settings' setters are
+// plain member functions. The factory and the clones hand out the system
+// itself.
+class ParticleSystemEntity : public SceneActorEntity {
+ public:
+  enum eParticleSystemType : uint8_t {
+    ePSSpark = 0,
+    ePSSprite = 1,
+    ePSSpriteHigh = 2,
+    ePSGeometry = 3,
+    ePSAtmospheric = 4,
+  };
+#else
 class ParticleSystemEntity : public ParticleSystemInterface {
  public:
+#endif
   // Largest pool a system makes: four vertices a particle must fit 16-bit
   // vertex indices.
   static constexpr int kMaxPoolSize = 16384;
@@ -67,6 +92,61 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   // position.
   bool initialize() override;
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // ---- the system's virtual operations, in slot order ----
+  // Copies a particle with the kind's own assignment.
+  virtual void CopyParticle(Particle& from, Particle& into);
+  // The system takes the emitter; deletes the one it replaces (unless it is
+  // the same one).
+  virtual void setEmitter(ParticleEmitter* emitter);
+  // The largest extent of one particle; 0 in the base.
+  virtual float getParticleMaxDim() { return 0.0f; }
+  // Only the sprite kinds have sizes.
+  virtual void setSizeBegin(float) {}
+  virtual void setSizeEnd(float) {}
+  // A new system of the same kind and settings, initialised, owned by the
+  // caller, placed nowhere.
+  virtual ParticleSystemEntity* clone() = 0;
+  // Moves the explosion centres with the system, then places it (position
+  // and rotation).
+  virtual void updateSystemPositions(ZVec3& position, ZMatrix4& rotation);
+
+  // ---- the settings, plain member functions ----
+  void setEmitting(bool on) { m_Emitting = on; }
+  void setEmissionRate(float rate) { m_EmissionRate = rate; }
+  void setMaxParticleCount(int count) { m_MaxParticleCount = count; }
+  void setInitialSpeed(float speed, float variance) {
+    m_InitialSpeed = speed;
+    m_InitialSpeedVariance = variance;
+  }
+  void setLODRadiusFar(float radius) { m_LODRadiusFar = radius; }
+  void setLODRadiusNear(float radius) { m_LODRadiusNear = radius; }
+  bool hasActiveParticles() { return !m_ActiveList.isEmpty(); }
+  // The prototype's life span.
+  void setLifeSpan(float life);
+  void setColorBegin(const ZColor& colour);
+  void setColorEnd(const ZColor& colour);
+  // Sets the first linear force; false when there is none.
+  bool setCurrentForce(ZVec3& force);
+  void setConeAngle(float degrees);
+  void triggerEvent();
+  void setExplosionPosition(ZVec3& centre);
+  // The system takes the force: at the head of the dampening list when
+  // `dampening`, else of the force list.
+  void addForce(ParticleForce* force, bool dampening);
+
+  bool isEmitting() const { return m_Emitting != 0; }
+  eParticleSystemType getSystemType() const { return m_eParticleSystemType; }
+  bool getDestroyWhenDone() const { return m_bDestroyWhenDone != 0; }
+  void setDestroyWhenDone(bool on) { m_bDestroyWhenDone = on; }
+  float getEmissionRate() const { return m_EmissionRate; }
+  int getMaxParticleCount() const { return m_MaxParticleCount; }
+  float getInitialSpeed() const { return m_InitialSpeed; }
+  float getInitialSpeedVariance() const { return m_InitialSpeedVariance; }
+  float getEmissionRateScale() const { return m_EmissionRateScale; }
+  float getLODRadiusFar() const { return m_LODRadiusFar; }
+  float getLODRadiusNear() const { return m_LODRadiusNear; }
+#else
   // ---- particle-system operations ----
   bool hasActiveParticles() override { return !m_ActiveList.isEmpty(); }
   // The prototype's life span (the interface's value is kept).
@@ -86,6 +166,8 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   virtual void CopyParticle(Particle& from, Particle& into);
   // The largest extent of one particle; 0 in the base.
   virtual float getParticleMaxDim() { return 0.0f; }
+
+#endif
 
   // Prepares a particle taken from the free list: the prototype's values,
   // the emitter's start, world axes unless local, the speed. Answers it.
@@ -118,6 +200,20 @@ class ParticleSystemEntity : public ParticleSystemInterface {
   bool getBoxGrew() const { return m_bBoxGrew != 0; }
 
  protected:
+#if defined(QUIMBLES_VARIANT_EARLY)
+  // The settings (kind ENTITY_PARTICLESYSTEM; LOD radii 700 and 4000,
+  // emission scale 1, not destroyed when done).
+  float m_EmissionRate;
+  uint8_t m_Emitting;
+  int32_t m_MaxParticleCount;
+  float m_InitialSpeed;
+  float m_InitialSpeedVariance;
+  eParticleSystemType m_eParticleSystemType;
+  float m_EmissionRateScale;
+  float m_LODRadiusFar;
+  float m_LODRadiusNear;
+  uint8_t m_bDestroyWhenDone;
+#endif
   // The pool size the kinds create: the record's count held in 0 to
   // kMaxPoolSize.
   int poolSize() const;

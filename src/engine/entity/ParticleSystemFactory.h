@@ -10,23 +10,35 @@
 #include "ZSList.h"
 #include "ZString.h"
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+class ParticleSystemEntity;
+#else
 class ParticleSystemInterface;
+#endif
 
 class ParticleSystemFactory {
  public:
+  // What it holds and hands out: the systems' settings base, or in the
+  // oldest build, which has none, the particle system itself.
+#if defined(QUIMBLES_VARIANT_EARLY)
+  using System = ParticleSystemEntity;
+#else
+  using System = ParticleSystemInterface;
+#endif
+
   ParticleSystemFactory();
   ~ParticleSystemFactory();
   ParticleSystemFactory(const ParticleSystemFactory&) = delete;
   ParticleSystemFactory& operator=(const ParticleSystemFactory&) = delete;
 
   // Inserts the prototype at the head; the factory owns it from then on.
-  void addSystem(ParticleSystemInterface* prototype);
+  void addSystem(System* prototype);
   // A clone of the first prototype, from the head, whose entity name equals
   // `name` exactly; null when none does. The clone is the caller's.
-  ParticleSystemInterface* create(const ZString& name);
+  System* create(const ZString& name);
   int getNumSystems() const { return m_systemList.getNumItems(); }
-  const ZSList<ParticleSystemInterface*>& getSystemList() const { return m_systemList; }
+  const ZSList<System*>& getSystemList() const { return m_systemList; }
 
  private:
-  ZSList<ParticleSystemInterface*> m_systemList;
+  ZSList<System*> m_systemList;
 };

@@ -225,7 +225,11 @@ void ParticleSystemGeometryEntity::updateSystemPositions(ZVec3& position, ZMatri
   }
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+ParticleSystemEntity* ParticleSystemGeometryEntity::clone() {
+#else
 ParticleSystemInterface* ParticleSystemGeometryEntity::clone() {
+#endif
   ParticleSystemGeometryEntity* copy = SRB_NEW ParticleSystemGeometryEntity();
   cloneInto(copy, true);
   copy->m_GroundY = m_GroundY;

@@ -78,7 +78,11 @@ class ParticleSystemGeometryEntity : public ParticleSystemEntity {
   bool evolve(const GameTimer& timer) override;
   // See above.
   bool initialize() override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* clone() override;
+#else
   ParticleSystemInterface* clone() override;
+#endif
   // Moves every live part with the system.
   void updateSystemPositions(ZVec3& position, ZMatrix4& rotation) override;
   // The particle part, then the source's part attached.

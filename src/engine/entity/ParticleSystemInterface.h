@@ -13,6 +13,9 @@
 //
 // Main thread only.
 #pragma once
+#if defined(QUIMBLES_VARIANT_EARLY)
+#error "the oldest build's particle systems have no settings base: use ParticleSystemEntity.h"
+#endif
 #include <cstdint>
 
 #include "SceneActorEntity.h"

@@ -95,7 +95,11 @@ void ParticleSystemSparkEntity::CopyParticle(Particle& from, Particle& into) {
   static_cast<ParticleSpark&>(into) = static_cast<ParticleSpark&>(from);
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+ParticleSystemEntity* ParticleSystemSparkEntity::clone() {
+#else
 ParticleSystemInterface* ParticleSystemSparkEntity::clone() {
+#endif
   ParticleSystemSparkEntity* copy = SRB_NEW ParticleSystemSparkEntity();
   cloneInto(copy, false);
   copy->initialize();

@@ -46,7 +46,11 @@ class ParticleSystemSparkEntity : public ParticleSystemEntity {
   bool render() override;
   // Alpha on, the pool on the free list, the prototype's tail. True.
   bool initialize() override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* clone() override;
+#else
   ParticleSystemInterface* clone() override;
+#endif
   void CopyParticle(Particle& from, Particle& into) override;
 
  private:

@@ -286,7 +286,11 @@ void ParticleSystemSpriteEntity::cloneSpriteValues(ParticleSystemSpriteEntity* c
   copy->m_bUseMask = m_bUseMask;
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+ParticleSystemEntity* ParticleSystemSpriteEntity::clone() {
+#else
 ParticleSystemInterface* ParticleSystemSpriteEntity::clone() {
+#endif
   ParticleSystemSpriteEntity* copy = SRB_NEW ParticleSystemSpriteEntity();
   cloneInto(copy, false);
   cloneSpriteValues(copy);

@@ -79,7 +79,11 @@ class ParticleSystemSpriteEntity : public ParticleSystemEntity {
   bool initialize() override;
   void setSizeBegin(float size) override;
   void setSizeEnd(float size) override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* clone() override;
+#else
   ParticleSystemInterface* clone() override;
+#endif
   void CopyParticle(Particle& from, Particle& into) override;
   // The prototype's larger size.
   float getParticleMaxDim() override;

@@ -109,7 +109,11 @@ bool ParticleSystemSpriteSpark::initialize() {
   return true;
 }
 
+#if defined(QUIMBLES_VARIANT_EARLY)
+ParticleSystemEntity* ParticleSystemSpriteSpark::clone() {
+#else
 ParticleSystemInterface* ParticleSystemSpriteSpark::clone() {
+#endif
   ParticleSystemSpriteSpark* copy = SRB_NEW ParticleSystemSpriteSpark();
   cloneInto(copy, false);
   cloneSpriteValues(copy);

@@ -57,7 +57,11 @@ class ParticleSystemSpriteSpark : public ParticleSystemSpriteEntity {
   // The pool of ParticleSpriteSpark on the free list, alpha on, the
   // texture (no quad buffers). True.
   bool initialize() override;
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* clone() override;
+#else
   ParticleSystemInterface* clone() override;
+#endif
 
  private:
   void deleteSparkPool();

@@ -49,6 +49,7 @@
 #include "ParticleSystemSpriteSpark.h"
 #include "SRBMemory.h"
 #include "StreamReader.h"
+#include "ZBuildVariant.h"
 #include "ZColor.h"
 #include "ZGString.h"
 #include "ZStdLib.h"
@@ -250,35 +251,10 @@ bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, Partic
 
 bool LevelLoader::readPointDirectionSection(StreamReader& reader, ParticleSystemEntity* system,
                                             ParticleEmitterCombiner* combiner) {
-  ParticleEmitterPointDirection* emitter = SRB_NEW ParticleEmitterPointDirection();
-  return readParticleSection(
-      reader, emitter, &IdReader::readParticleEmitterPointDirectionIdentifier, "EMITTERPOINTDIR",
-      "an EMITTERPOINTDIR section",
-      [&](eIdType id) {
-        ZVec3 v(0.0f, 0.0f, 0.0f);
-        float angle = 0.0f;
-        switch (id) {
-          case ePosition:  // the emitter's own place; the system stays where it is
-            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
-            emitter->setPosition(v);
-            return eSectionTaken;
-          case eDirection:  // DIR
-            if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
-            emitter->setDirection(v);
-            return eSectionTaken;
-          case eConeAngle:  // ANGLE
-            if (!reader.getFloat(angle)) return eSectionUnreadable;
-            emitter->setConeAngle(angle);
-            return eSectionTaken;
-          default:
-            return eSectionUnknown;
-        }
-      },
-      [&] { attachEmitter(emitter, system, combiner); });
-}
 #else
 bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, ParticleSystemEntity* system,
                                                     ParticleEmitterCombiner* combiner) {
+#endif
   ParticleEmitterPointDirection* emitter = SRB_NEW ParticleEmitterPointDirection();
   return readParticleSection(
       reader, emitter, &IdReader::readParticleEmitterPointDirectionIdentifier, "EMITTERPOINTDIR",
@@ -289,15 +265,24 @@ bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, Partic
         switch (id) {
           case ePosition:
             if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
-            if (system) system->setPosition(v);
-            emitter->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
+            if constexpr (ZBuildVariant::kEarly) {
+              // The emitter's own place; the system stays where it is.
+              emitter->setPosition(v);
+            } else {
+              if (system) system->setPosition(v);
+              emitter->setPosition(ZVec3(0.0f, 0.0f, 0.0f));
+            }
             return eSectionTaken;
-          case eDirection:
+          case eDirection:  // DIR in the oldest build
             if (!readVector(reader, v.x, v.y, v.z)) return eSectionUnreadable;
-            if (system) system->setDirection(v);
-            emitter->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
+            if constexpr (ZBuildVariant::kEarly) {
+              emitter->setDirection(v);
+            } else {
+              if (system) system->setDirection(v);
+              emitter->setDirection(ZVec3(0.0f, 0.0f, 1.0f));
+            }
             return eSectionTaken;
-          case eConeAngle:
+          case eConeAngle:  // ANGLE in the oldest build
             if (!reader.getFloat(angle)) return eSectionUnreadable;
             emitter->setConeAngle(angle);
             return eSectionTaken;
@@ -307,8 +292,6 @@ bool LevelLoader::readParticleEmitterPointDirection(StreamReader& reader, Partic
       },
       [&] { attachEmitter(emitter, system, combiner); });
 }
-
-#endif
 
 bool LevelLoader::readParticleEmitterVolume(StreamReader& reader, ParticleSystemEntity* system,
                                             ParticleEmitterCombiner* combiner) {

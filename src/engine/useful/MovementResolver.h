@@ -59,6 +59,7 @@
 #endif
 
 class SceneEntity;
+class CharacterActorEntity;
 class PlanarCollisionResolve;
 class EntityCollisionResolve;
 class PlanarCollisionPrimitive;
@@ -100,7 +101,12 @@ class MovementResolver {
   MovementResolver(const MovementResolver&) = delete;
   MovementResolver& operator=(const MovementResolver&) = delete;
 
-  void setSubject(SceneEntity* subject) { m_pSubject = subject; }
+  void setSubject(SceneEntity* subject) {
+    m_pSubject = subject;
+#if defined(QUIMBLES_VARIANT_OLD)
+    m_pKindTakenOf = nullptr;
+#endif
+  }
   SceneEntity* getSubject() const { return m_pSubject; }
 
 #if defined(QUIMBLES_OLDER)
@@ -217,6 +223,11 @@ class MovementResolver {
   // The candidate polygons of the move under way, kept so that each move
   // reuses the room of the last.
   std::vector<PlanarCollisionPrimitive*> m_Candidates;
+  // Whether the subject is a character, taken at its first move (an
+  // entity's kind never changes): m_pCharacter is the subject as one, or
+  // null, for the subject m_pKindTakenOf (null: not taken yet).
+  const SceneEntity* m_pKindTakenOf = nullptr;
+  CharacterActorEntity* m_pCharacter = nullptr;
 #endif
 #if !defined(QUIMBLES_OLDER)
   SceneEntity* m_pCabEntity;

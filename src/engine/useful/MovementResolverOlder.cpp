@@ -133,7 +133,11 @@ bool MovementResolver::move(ZVec3& movement, float time) {
     collisionsInList = static_cast<int>(polygons.size());
 
     float lift = 0.0f;
-    if (CharacterActorEntity* actor = dynamic_cast<CharacterActorEntity*>(subject)) {
+    if (m_pKindTakenOf != subject) {
+      m_pCharacter = dynamic_cast<CharacterActorEntity*>(subject);
+      m_pKindTakenOf = subject;
+    }
+    if (CharacterActorEntity* actor = m_pCharacter) {
       const ZVec3 right = actor->getrightFootPos();
       const ZVec3 left = actor->getleftFootPos();
       const float lowestFoot = right.y < left.y ? right.y : left.y;

@@ -42,7 +42,11 @@
 #include "MovementResolver.h"
 #include "ObjectEntity.h"
 #include "ParticleSystemFactory.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "ParticleSystemEntity.h"
+#else
 #include "ParticleSystemInterface.h"
+#endif
 #include "PathControl.h"
 #include "PathEntity.h"
 #include "QuimblesFE_GameInterface.h"
@@ -292,7 +296,7 @@ void CAIManager::particleCode(OBJECT_BLOCK& o, short parameter, const STATE_TABL
   Level* level = Level::existingInstance();
   if (field == 0 || !entityRowOk(field) || !self || !level) return;
   const AIName name = m_Entities.row(field).Internal_Name();
-  ParticleSystemInterface* system = level->getParticleSystemFactory()->create(ZSizedString<64>(name.c_str()));
+  ParticleSystemFactory::System* system = level->getParticleSystemFactory()->create(ZSizedString<64>(name.c_str()));
   if (!system) return;
   Zone* zone = self->getZone();
   if (!zone) {

@@ -10,7 +10,11 @@
 
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
+#if defined(QUIMBLES_VARIANT_EARLY)
+#include "ParticleSystemEntity.h"
+#else
 #include "ParticleSystemInterface.h"
+#endif
 #include "SceneEntity.h"
 #include "SorbelCamera.h"
 #include "SorbelCameraManager.h"
@@ -138,7 +142,11 @@ void CAIManager::ModifyParticle(short index) {
     return;
   }
   const PARTICLE_TABLE row = m_Particle.row(index);
+#if defined(QUIMBLES_VARIANT_EARLY)
+  ParticleSystemEntity* system = dynamic_cast<ParticleSystemEntity*>(lookUpEntity(row.Entity()));
+#else
   ParticleSystemInterface* system = dynamic_cast<ParticleSystemInterface*>(lookUpEntity(row.Entity()));
+#endif
   if (!system) {
     aiReport("Entity not found.\n");
     return;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "EarlyFountainHall.h"
 #include "Golden.h"
 #include "Level.h"
 #include "Particle.h"
@@ -44,18 +45,7 @@
 
 namespace {
 
-std::vector<RpAtomic*> atomicsOf(RpClump* clump) {
-  std::vector<RpAtomic*> out;
-  if (!clump) return out;
-  RpClumpForAllAtomics(
-      clump,
-      [](RpAtomic* atomic, void* data) {
-        static_cast<std::vector<RpAtomic*>*>(data)->push_back(atomic);
-        return atomic;
-      },
-      &out);
-  return out;
-}
+using earlyfountain::atomicsOf;
 
 std::vector<RpParticlesParticle> liveOf(RpAtomic* atomic) {
   std::vector<RpParticlesParticle> out;
@@ -66,38 +56,15 @@ std::vector<RpParticlesParticle> liveOf(RpAtomic* atomic) {
   return out;
 }
 
-class EarlyFountainDemo : public testing::Test {
+class EarlyFountainDemo : public earlyfountain::FountainHall {
  protected:
   void SetUp() override {
-    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options = harness::demoOptions(m_demo);
-    options.rasterise = true;
-    harness::plugFreshPad0();
-    m_harness = std::make_unique<harness::LevelHarness>(options);
-    testing::internal::CaptureStdout();
-    const bool loaded = m_harness->load();
-    m_loadLog = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded) << m_loadLog;
+    FountainHall::SetUp();
+    if (setUpStopped()) return;
     // A still camera behind torvo's start, looking down the hall at the
     // two fountains.
     m_harness->placeCamera(ZVec3(-400.0f, 260.0f, -1000.0f), ZVec3(-400.0f, 60.0f, -380.0f));
   }
-  void TearDown() override {
-    m_harness.reset();
-    SorbelCameraManager::destroyInstanceForTest();
-  }
-  void run(int frames) {
-    testing::internal::CaptureStdout();
-    m_harness->runFrames(frames);
-    testing::internal::GetCapturedStdout();
-  }
-  RWParticleSystemEntity* fountain(const char* name) {
-    return dynamic_cast<RWParticleSystemEntity*>(m_harness->level()->findSceneEntity(ZGString(name)));
-  }
-
-  harness::DemoData m_demo;
-  std::unique_ptr<harness::LevelHarness> m_harness;
-  std::string m_loadLog;
 };
 
 TEST_F(EarlyFountainDemo, BothFountainsFlowFromTheirPlacesAndFillTheirPools) {

@@ -41,6 +41,7 @@
 #include "DebugMenu.h"
 #include "DebugMenuItem.h"
 #include "DebugMenuMenu.h"
+#include "EarlyFountainHall.h"
 #include "Golden.h"
 #include "Level.h"
 #include "ParticleSystemManager.h"
@@ -61,18 +62,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<RpAtomic*> atomicsOf(RpClump* clump) {
-  std::vector<RpAtomic*> out;
-  if (!clump) return out;
-  RpClumpForAllAtomics(
-      clump,
-      [](RpAtomic* atomic, void* data) {
-        static_cast<std::vector<RpAtomic*>*>(data)->push_back(atomic);
-        return atomic;
-      },
-      &out);
-  return out;
-}
+using earlyfountain::atomicsOf;
 
 struct Colours {
   RwRGBA start{}, end{};
@@ -86,26 +76,18 @@ bool same(const RwRGBA& c, int r, int g, int b, int a) {
   return c.red == r && c.green == g && c.blue == b && c.alpha == a;
 }
 
-class EarlyFountainEditorDemo : public testing::Test {
+class EarlyFountainEditorDemo : public earlyfountain::FountainHall {
  protected:
   void SetUp() override {
-    if (!m_demo.available()) GTEST_SKIP() << m_demo.why();
-    harness::Options options = harness::demoOptions(m_demo);
-    options.rasterise = true;
-    harness::plugFreshPad0();
-    m_harness = std::make_unique<harness::LevelHarness>(options);
-    testing::internal::CaptureStdout();
-    const bool loaded = m_harness->load();
-    m_loadLog = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded) << m_loadLog;
+    FountainHall::SetUp();
+    if (setUpStopped()) return;
     m_eye = SorbelCameraManager::instance()->getpDefaultCamera();
     ASSERT_NE(m_eye, nullptr);
     m_eye->setSubject(nullptr);
   }
   void TearDown() override {
     eePadSetButtons(0, 0);
-    m_harness.reset();
-    SorbelCameraManager::destroyInstanceForTest();
+    FountainHall::TearDown();
   }
 
   // The default camera and the view at `eye` looking at `target`.
@@ -123,11 +105,6 @@ class EarlyFountainEditorDemo : public testing::Test {
     view.setUpVec(up);
     view.setForwardVec(at);
     m_harness->placeCamera(eye, target);
-  }
-  void run(int frames) {
-    testing::internal::CaptureStdout();
-    m_harness->runFrames(frames);
-    testing::internal::GetCapturedStdout();
   }
   // One frame with R1, R2 and `buttons` down; then, unless `release` is
   // false, one frame with the pad released (the menu acts on a press once).
@@ -154,9 +131,6 @@ class EarlyFountainEditorDemo : public testing::Test {
     EXPECT_NE(item, nullptr) << text;
     return item ? *item->get_pRefVar() : -1.0f;
   }
-  RWParticleSystemEntity* fountain(const char* name) {
-    return dynamic_cast<RWParticleSystemEntity*>(m_harness->level()->findSceneEntity(ZGString(name)));
-  }
   testing::AssertionResult frameMatches(const char* golden) {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
@@ -164,10 +138,7 @@ class EarlyFountainEditorDemo : public testing::Test {
     return rastertest::matchesGolden(golden, rgba.data(), width, height);
   }
 
-  harness::DemoData m_demo;
-  std::unique_ptr<harness::LevelHarness> m_harness;
   SorbelCamera* m_eye = nullptr;
-  std::string m_loadLog;
 };
 
 TEST_F(EarlyFountainEditorDemo, TheDeveloperSelectsTunesSavesAndWalksAwayFromTheFountainHandedOverLast) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EarlyFountainHall.h"
 #include "GameTimer.h"
 #include "HostClock.h"
 #include "Level.h"
@@ -35,18 +36,7 @@ std::string inZone(const std::string& records) {
   return R"(LEVEL "t" { ZONELIST 1 { ZONE "a" { ENTITYLIST { )" + records + " } } } }";
 }
 
-std::vector<RpAtomic*> atomicsOf(RpClump* clump) {
-  std::vector<RpAtomic*> out;
-  if (!clump) return out;
-  RpClumpForAllAtomics(
-      clump,
-      [](RpAtomic* atomic, void* data) {
-        static_cast<std::vector<RpAtomic*>*>(data)->push_back(atomic);
-        return atomic;
-      },
-      &out);
-  return out;
-}
+using earlyfountain::atomicsOf;
 
 class EarlyParticleSystems : public objfix::ObjectLevel {
  protected:
