@@ -221,11 +221,25 @@ bool g_mainReady = false;
 constexpr int kPriorities = 128;
 bool g_groupOn[kPriorities] = {};
 std::atomic<int> g_groups{0};
+int g_groupCpu[kPriorities] = {};  // the host processor a shared priority's threads run on
 uint64_t g_readySeq = 0;      // the ready queues' order
 uint64_t g_rotations = 0;     // rotations since the last reset (virtual time)
 
 thread_local int t_threadId = kMainThread;
 thread_local bool t_singleStep = false;  // copied from the record when the thread starts
+thread_local int t_pinnedCpu = -1;       // the host processor this thread is held to, or -1
+
+// The processors the program may run on, as it started: a thread held to one
+// processor goes back to these, and every console thread starts with them
+// (a host thread inherits its creator's processors).
+cpu_set_t startMask() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) != 0) CPU_ZERO(&mask);
+  return mask;
+}
+const cpu_set_t g_freeMask = startMask();
+const bool g_canHold = CPU_COUNT(&g_freeMask) > 1;
 
 struct ThreadExit {};
 
@@ -376,11 +390,37 @@ void changed() {
   g_changed.notify_all();
 }
 
+// The threads of a shared priority run one at a time on one host processor,
+// as on the console: the hand-off from one to the next is then a switch on
+// that processor, not a wake-up of another one. A thread holds to its
+// priority's processor while the rule is on and goes back to its own
+// processors at its first kernel call after.
+void holdToProcessor(const ThreadRecord* t) {
+  const int cpu = t && g_groups.load(std::memory_order_relaxed) != 0 && !t->singleStep && t->priority < kPriorities &&
+                          g_groupOn[t->priority]
+                      ? g_groupCpu[t->priority]
+                      : -1;
+  if (cpu == t_pinnedCpu || !g_canHold) return;
+  if (cpu < 0) {
+    pthread_setaffinity_np(pthread_self(), sizeof g_freeMask, &g_freeMask);
+    t_pinnedCpu = -1;
+    return;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) t_pinnedCpu = cpu;
+}
+
 // Waits until `t` may run (see mustWait). Leaves by ThreadExit when the
 // thread is to terminate. Interrupt handlers never wait. Without a wait
 // limit it sleeps on its word until a change lets it run (wakeTurns).
 void awaitTurn(Lock& lock, ThreadRecord& t) {
-  if (eeKernelInInterrupt() || g_groups.load(std::memory_order_relaxed) == 0) return;
+  if (eeKernelInInterrupt()) return;
+  if (g_groups.load(std::memory_order_relaxed) == 0) {
+    if (t_pinnedCpu >= 0) holdToProcessor(nullptr);
+    return;
+  }
   const int index = static_cast<int>(&t - g_threads);
   const bool mayLeave = index != 0;
   bool jittered = false;
@@ -415,13 +455,18 @@ void awaitTurn(Lock& lock, ThreadRecord& t) {
     --g_turnWaiters[index];
     jittered = false;
   }
+  holdToProcessor(&t);
   if (t.terminate && mayLeave) throw ThreadExit{};
 }
 
 // The calling thread's turn at a kernel call (see awaitTurn).
 void checkpoint() {
   eekernel::handOffJitter();
-  if (g_groups.load(std::memory_order_relaxed) == 0 || eeKernelInInterrupt()) return;
+  if (eeKernelInInterrupt()) return;
+  if (g_groups.load(std::memory_order_relaxed) == 0) {
+    if (t_pinnedCpu >= 0) holdToProcessor(nullptr);
+    return;
+  }
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
   if (t) awaitTurn(lock, *t);
@@ -530,7 +575,12 @@ int StartThread(int id, void* arg) {
   t->waiting = false;
   t->readySeq = ++g_readySeq;  // joins the end of its ready queue
   t->state = ThreadState::Started;
-  if (pthread_create(&t->host, nullptr, trampoline, t) != 0) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  if (g_canHold) pthread_attr_setaffinity_np(&attr, sizeof g_freeMask, &g_freeMask);
+  const int created = pthread_create(&t->host, &attr, trampoline, t);
+  pthread_attr_destroy(&attr);
+  if (created != 0) {
     t->state = ThreadState::Dormant;
     return EE_ERROR;
   }
@@ -648,6 +698,8 @@ int RotateThreadReadyQueue(int priority) {
     ensureMain();
     if (!g_groupOn[priority]) {
       g_groupOn[priority] = true;
+      const int cpu = sched_getcpu();
+      g_groupCpu[priority] = cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &g_freeMask) ? cpu : -1;
       g_groups.fetch_add(1);
     }
     // A thread that does not hold the processor rotates when its turn comes.
@@ -859,6 +911,7 @@ void resetThreadsAndSemaphores() {
   }
   g_waitLimitMs = 0;
   changed();
+  holdToProcessor(nullptr);  // no priority is shared now
 }
 
 }  // namespace eekernel
