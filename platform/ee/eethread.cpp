@@ -3,8 +3,12 @@
 // Every console thread is a host thread (pthread, so that creating one never
 // allocates from the program's heap). The kernel model keeps one table of
 // thread records and one of semaphores under a single lock, with a single
-// condition variable broadcast on every change: the tables are small and the
-// waits are rare, so simplicity wins over finer locking.
+// condition variable broadcast on every change for the blocking waits: the
+// tables are small and those waits are rare, so simplicity wins over finer
+// locking. The wait for the processor (below) is the exception: it is the
+// movie player's every turn, so each thread waits for it on a word of its
+// own, and a change wakes only a thread that may now run, once the lock is
+// released (a thread woken under the lock would only stop again on it).
 //
 // Blocking points are SleepThread and WaitSema (and a thread's start). A
 // thread in single-step mode stops at every blocking point, even one that
@@ -46,15 +50,20 @@
 // environment) puts random host yields and short sleeps at the points where
 // one thread hands work or the processor to another, to widen the windows
 // of races while hunting them; off, each point costs one load.
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
+#include <ctime>
 #include <mutex>
 
 #include "HostClock.h"
@@ -109,6 +118,63 @@ struct SemaRecord {
 };
 
 std::mutex g_lock;
+
+// ---- the wait for the processor: one word per thread record ----------------
+//
+// A thread that must wait for its turn reads its record's word under the
+// lock, releases the lock and sleeps on the word (a futex) until the word
+// changes. A change that lets it run bumps the word under the lock and
+// notes the record in the changing thread's pending set; the wake-up call
+// itself is made when that thread releases the lock, so that the woken
+// thread finds the lock free. The main thread's record may stand for several
+// host threads: its word wakes them all.
+std::atomic<uint32_t> g_turnWord[kMaxThreads];
+int g_turnWaiters[kMaxThreads] = {};        // under g_lock
+thread_local uint64_t t_pendingWakes = 0;   // records whose word this thread bumped
+static_assert(kMaxThreads <= 64, "one pending bit a thread record");
+
+void futexWake(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps while `*word` holds `seen`, at most `timeout` when one is given.
+void futexWait(std::atomic<uint32_t>* word, uint32_t seen, const struct timespec* timeout) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, seen, timeout, nullptr, 0);
+}
+
+void flushWakes() {
+  while (t_pendingWakes != 0) {
+    const int i = __builtin_ctzll(t_pendingWakes);
+    t_pendingWakes &= t_pendingWakes - 1;
+    futexWake(&g_turnWord[i]);
+  }
+}
+
+// The kernel lock; releasing it makes the wake-up calls of the turns it
+// handed on (see above).
+class Lock {
+ public:
+  explicit Lock(std::mutex& mutex) : m_mutex(mutex) { lock(); }
+  ~Lock() {
+    if (m_owns) unlock();
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  void lock() {
+    m_mutex.lock();
+    m_owns = true;
+  }
+  void unlock() {
+    m_owns = false;
+    m_mutex.unlock();
+    flushWakes();
+  }
+
+ private:
+  std::mutex& m_mutex;
+  bool m_owns = false;
+};
+
 // The kernel's one condition: every state change notifies it. It counts its
 // waiters (under g_lock) so that a change nobody waits for (the common
 // SignalSema of an uncontended semaphore) costs no wake-up call.
@@ -128,26 +194,21 @@ class KernelCondition {
     return result;
   }
   void notify_all() {
-    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() > 0) m_cv.notify_all();
   }
-  // Counts every change notified: a thread spinning for its turn watches it.
-  uint64_t changes() const { return m_changes.load(std::memory_order_acquire); }
   // For a change made without the kernel lock (a semaphore count): the
   // waiters are counted before they test their condition, so a waiter that
   // missed the change is seen here and woken under the lock.
   template <typename Mutex>
   void notify_all_unlocked(Mutex& mutex) {
-    m_changes.fetch_add(1, std::memory_order_release);
     if (m_waiters.load() == 0) return;
     std::lock_guard<Mutex> guard(mutex);
     m_cv.notify_all();
   }
 
  private:
-  std::condition_variable m_cv;
+  std::condition_variable_any m_cv;  // waits with the kernel Lock, so its wake-ups are made
   std::atomic<int> m_waiters{0};
-  std::atomic<uint64_t> m_changes{0};
 };
 KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
@@ -160,11 +221,25 @@ bool g_mainReady = false;
 constexpr int kPriorities = 128;
 bool g_groupOn[kPriorities] = {};
 std::atomic<int> g_groups{0};
+int g_groupCpu[kPriorities] = {};  // the host processor a shared priority's threads run on
 uint64_t g_readySeq = 0;      // the ready queues' order
 uint64_t g_rotations = 0;     // rotations since the last reset (virtual time)
 
 thread_local int t_threadId = kMainThread;
 thread_local bool t_singleStep = false;  // copied from the record when the thread starts
+thread_local int t_pinnedCpu = -1;       // the host processor this thread is held to, or -1
+
+// The processors the program may run on, as it started: a thread held to one
+// processor goes back to these, and every console thread starts with them
+// (a host thread inherits its creator's processors).
+cpu_set_t startMask() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) != 0) CPU_ZERO(&mask);
+  return mask;
+}
+const cpu_set_t g_freeMask = startMask();
+const bool g_canHold = CPU_COUNT(&g_freeMask) > 1;
 
 struct ThreadExit {};
 
@@ -190,8 +265,6 @@ uint32_t jitterRandom() {
   return x;
 }
 
-using Lock = std::unique_lock<std::mutex>;
-
 void ensureMain() {
   if (g_mainReady) return;
   ThreadRecord& m = g_threads[0];
@@ -216,7 +289,6 @@ SemaRecord* sema(int id) {
 }
 
 constexpr int kSemaSpins = 256;
-constexpr int kTurnSpinMicroseconds = 200;
 
 // Takes one unit of the count when there is one.
 bool takeUnit(SemaRecord& s) {
@@ -296,36 +368,105 @@ bool mustWait(ThreadRecord& t) {
   return false;
 }
 
-// Waits until `t` may run (see mustWait). Leaves by ThreadExit when the
-// thread is to terminate. Interrupt handlers never wait.
-void awaitTurn(Lock& lock, ThreadRecord& t) {
-  if (eeKernelInInterrupt() || g_groups.load(std::memory_order_relaxed) == 0) return;
-  while (mustWait(t)) {
-    if (t.terminate && &t != &g_threads[0]) throw ThreadExit{};
-    // The holder hands the processor on within microseconds (a turn is a
-    // short stretch of work): watch for a change for a while before going
-    // to sleep, so that a hand-over costs no wake-up of a sleeping thread.
-    const uint64_t seen = g_changed.changes();
-    lock.unlock();
-    eekernel::handOffJitter();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kTurnSpinMicroseconds);
-    for (int spin = 1; g_changed.changes() == seen; ++spin) {
-      __builtin_ia32_pause();
-      if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+// Wakes every thread waiting for the processor that may now run (or must
+// leave): its word changes now, the wake-up call follows when the caller
+// releases the lock. Called under the lock after every change of who may
+// run.
+void wakeTurns() {
+  for (int i = 0; i < kMaxThreads; ++i) {
+    if (g_turnWaiters[i] == 0) continue;
+    ThreadRecord& t = g_threads[i];
+    if ((t.terminate && i != 0) || !mustWait(t)) {
+      g_turnWord[i].fetch_add(1, std::memory_order_relaxed);
+      t_pendingWakes |= uint64_t{1} << i;
     }
-    lock.lock();
-    if (g_changed.changes() != seen) continue;
-    if (!waitUntil(lock, "the wait for the processor", g_waitLimitMs,
-                   [&] { return !mustWait(t) || (t.terminate && &t != &g_threads[0]); }))
-      return;
   }
-  if (t.terminate && &t != &g_threads[0]) throw ThreadExit{};
+}
+
+// A change every kind of wait may look at: the processor's turn and the
+// kernel's condition.
+void changed() {
+  wakeTurns();
+  g_changed.notify_all();
+}
+
+// The threads of a shared priority run one at a time on one host processor,
+// as on the console: the hand-off from one to the next is then a switch on
+// that processor, not a wake-up of another one. A thread holds to its
+// priority's processor while the rule is on and goes back to its own
+// processors at its first kernel call after.
+void holdToProcessor(const ThreadRecord* t) {
+  const int cpu = t && g_groups.load(std::memory_order_relaxed) != 0 && !t->singleStep && t->priority < kPriorities &&
+                          g_groupOn[t->priority]
+                      ? g_groupCpu[t->priority]
+                      : -1;
+  if (cpu == t_pinnedCpu || !g_canHold) return;
+  if (cpu < 0) {
+    pthread_setaffinity_np(pthread_self(), sizeof g_freeMask, &g_freeMask);
+    t_pinnedCpu = -1;
+    return;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) t_pinnedCpu = cpu;
+}
+
+// Waits until `t` may run (see mustWait). Leaves by ThreadExit when the
+// thread is to terminate. Interrupt handlers never wait. Without a wait
+// limit it sleeps on its word until a change lets it run (wakeTurns).
+void awaitTurn(Lock& lock, ThreadRecord& t) {
+  if (eeKernelInInterrupt()) return;
+  if (g_groups.load(std::memory_order_relaxed) == 0) {
+    if (t_pinnedCpu >= 0) holdToProcessor(nullptr);
+    return;
+  }
+  const int index = static_cast<int>(&t - g_threads);
+  const bool mayLeave = index != 0;
+  bool jittered = false;
+  std::chrono::steady_clock::time_point deadline;
+  if (g_waitLimitMs > 0) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_waitLimitMs);
+  while (mustWait(t)) {
+    if (t.terminate && mayLeave) throw ThreadExit{};
+    if (!jittered && g_jitter.load(std::memory_order_relaxed) != 0) {
+      jittered = true;
+      lock.unlock();
+      eekernel::handOffJitter();
+      lock.lock();
+      continue;
+    }
+    struct timespec timeout = {};
+    if (g_waitLimitMs > 0) {
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) {
+        std::fprintf(stderr, "eekernel: %s of thread %d ran over the wait limit of %d ms\n",
+                     "the wait for the processor", t_threadId, g_waitLimitMs);
+        return;
+      }
+      const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    ++g_turnWaiters[index];
+    const uint32_t seen = g_turnWord[index].load(std::memory_order_relaxed);
+    lock.unlock();
+    futexWait(&g_turnWord[index], seen, g_waitLimitMs > 0 ? &timeout : nullptr);
+    lock.lock();
+    --g_turnWaiters[index];
+    jittered = false;
+  }
+  holdToProcessor(&t);
+  if (t.terminate && mayLeave) throw ThreadExit{};
 }
 
 // The calling thread's turn at a kernel call (see awaitTurn).
 void checkpoint() {
   eekernel::handOffJitter();
-  if (g_groups.load(std::memory_order_relaxed) == 0 || eeKernelInInterrupt()) return;
+  if (eeKernelInInterrupt()) return;
+  if (g_groups.load(std::memory_order_relaxed) == 0) {
+    if (t_pinnedCpu >= 0) holdToProcessor(nullptr);
+    return;
+  }
   Lock lock(g_lock);
   ThreadRecord* t = thread(t_threadId);
   if (t) awaitTurn(lock, *t);
@@ -335,7 +476,7 @@ void checkpoint() {
 void becomeReady(ThreadRecord& t) {
   t.waiting = false;
   t.readySeq = ++g_readySeq;
-  g_changed.notify_all();
+  wakeTurns();  // only the turns look at the ready queue
 }
 
 // A single-stepped thread stops here until a step is granted. Leaves by
@@ -344,7 +485,7 @@ void parkHere(Lock& lock, ThreadRecord& t, Park where, int semaId) {
   t.park = where;
   t.parkSema = semaId;
   t.stepping = false;
-  g_changed.notify_all();
+  changed();
   g_changed.wait(lock, [&] { return t.go || t.terminate; });
   t.go = false;
   t.park = Park::None;
@@ -375,7 +516,7 @@ void* trampoline(void* param) {
   t.park = Park::None;
   t.stepping = false;
   t.waiting = false;
-  g_changed.notify_all();
+  changed();
   return nullptr;
 }
 
@@ -434,7 +575,12 @@ int StartThread(int id, void* arg) {
   t->waiting = false;
   t->readySeq = ++g_readySeq;  // joins the end of its ready queue
   t->state = ThreadState::Started;
-  if (pthread_create(&t->host, nullptr, trampoline, t) != 0) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  if (g_canHold) pthread_attr_setaffinity_np(&attr, sizeof g_freeMask, &g_freeMask);
+  const int created = pthread_create(&t->host, &attr, trampoline, t);
+  pthread_attr_destroy(&attr);
+  if (created != 0) {
     t->state = ThreadState::Dormant;
     return EE_ERROR;
   }
@@ -468,7 +614,7 @@ int TerminateThread(int id) {
   if (!t || id == kMainThread || id == t_threadId) return EE_UNKNOWN_ID;
   if (t->state != ThreadState::Started) return EE_DORMANT;
   t->terminate = true;
-  g_changed.notify_all();
+  changed();
   return 0;
 }
 
@@ -485,7 +631,7 @@ int ChangeThreadPriority(int id, int priority) {
   const int old = t->priority;
   t->priority = priority;
   t->readySeq = ++g_readySeq;  // the end of its new priority's queue
-  g_changed.notify_all();
+  changed();
   if (ThreadRecord* self = thread(t_threadId)) awaitTurn(lock, *self);
   return old;
 }
@@ -510,7 +656,7 @@ int SleepThread() {
     }
     if (t->singleStep) continue;  // the grant was taken back; stop again
     t->waiting = true;
-    g_changed.notify_all();  // the processor passes on
+    wakeTurns();  // the processor passes on
     const bool woken = waitUntil(lock, "SleepThread", g_waitLimitMs, [&] {
       return t->wakeupCount > 0 || (t->terminate && t_threadId != kMainThread);
     });
@@ -527,7 +673,7 @@ int WakeupThread(int id) {
   if (!t || id == t_threadId) return EE_UNKNOWN_ID;
   if (t->state != ThreadState::Started) return EE_DORMANT;
   ++t->wakeupCount;
-  g_changed.notify_all();
+  changed();
   return 0;
 }
 
@@ -538,7 +684,7 @@ int iWakeupThread(int id) {
   if (!t || id == t_threadId) return EE_UNKNOWN_ID;
   if (t->state != ThreadState::Started) return EE_DORMANT;
   ++t->wakeupCount;
-  g_changed.notify_all();
+  changed();
   return 0;
 }
 
@@ -552,6 +698,8 @@ int RotateThreadReadyQueue(int priority) {
     ensureMain();
     if (!g_groupOn[priority]) {
       g_groupOn[priority] = true;
+      const int cpu = sched_getcpu();
+      g_groupCpu[priority] = cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &g_freeMask) ? cpu : -1;
       g_groups.fetch_add(1);
     }
     // A thread that does not hold the processor rotates when its turn comes.
@@ -573,7 +721,7 @@ int RotateThreadReadyQueue(int priority) {
   } else if (ThreadRecord* first = holder(priority)) {
     first->readySeq = ++g_readySeq;
   }
-  g_changed.notify_all();
+  wakeTurns();  // only the turns look at the ready queue
   if (self) awaitTurn(lock, *self);
   return 0;
 }
@@ -594,7 +742,7 @@ bool eeThreadStep(int id) {
   if (t->state != ThreadState::Started || !canProceed(*t)) return false;
   t->go = true;
   t->stepping = true;
-  g_changed.notify_all();
+  changed();
   return waitUntil(lock, "eeThreadStep", g_waitLimitMs, [&] { return !t->stepping; });
 }
 
@@ -653,7 +801,7 @@ int DeleteSema(int id) {
   if (!s) return EE_UNKNOWN_ID;
   s->used = false;
   ++s->generation;
-  g_changed.notify_all();
+  changed();
   return id;
 }
 
@@ -682,7 +830,7 @@ int WaitSema(int id) {
     if (takeUnit(*s)) return id;
     if (t->singleStep) continue;
     t->waiting = true;
-    g_changed.notify_all();  // the processor passes on
+    wakeTurns();  // the processor passes on
     const bool taken = waitUntil(lock, "WaitSema", g_waitLimitMs, [&] {
       return s->count > 0 || deleted() || (t->terminate && t_threadId != kMainThread);
     });
@@ -762,7 +910,8 @@ void resetThreadsAndSemaphores() {
     ++s.generation;
   }
   g_waitLimitMs = 0;
-  g_changed.notify_all();
+  changed();
+  holdToProcessor(nullptr);  // no priority is shared now
 }
 
 }  // namespace eekernel
