@@ -20,38 +20,16 @@
 #include "SorbelCameraManager.h"
 #include "eepad.h"
 #include "iopaudio.h"
+#include "older/OlderWav.h"
 #include "support/FreshPad.h"
 #include "support/LevelHarness.h"
 
 namespace {
 
-constexpr int kRate = 48000;  // the module's output rate
-
-// The WAV's samples after its 44-byte header, as read back from the file.
-std::vector<int16_t> readWav(const std::string& path) {
-  std::vector<int16_t> out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  std::vector<uint8_t> bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  for (size_t at = 44; at + 1 < bytes.size(); at += 2)
-    out.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
-  return out;
-}
-
-double rms(const std::vector<int16_t>& s, size_t from, size_t to, int ch) {
-  double sum = 0;
-  size_t n = 0;
-  for (size_t f = from; f < to && 2 * f + 1 < s.size(); ++f, ++n) sum += double(s[2 * f + ch]) * s[2 * f + ch];
-  return n ? std::sqrt(sum / n) : 0.0;
-}
-
-int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
-  int p = 0;
-  for (size_t i = 2 * from; i < 2 * to && i < s.size(); ++i) p = std::max(p, std::abs(int(s[i])));
-  return p;
-}
+using olderwav::kRate;
+using olderwav::peak;
+using olderwav::readWav;
+using olderwav::rms;
 
 class OldPadPressSound : public testing::Test {
  protected:
