@@ -17,6 +17,17 @@
 
 namespace audiofuzz {
 
+// A bank's file image and the size of its data block (what code 8 takes),
+// both from one build of the bank: building a demo bank encodes its
+// samples, the costliest part of a target's start.
+struct BankImage {
+  soundtools::Bytes bytes;
+  uint32_t block;
+};
+inline BankImage bankImage(const soundtools::Bank& bank) {
+  return BankImage{soundtools::writeBank(bank), soundtools::bankDataBlockSize(bank)};
+}
+
 inline SifRpcClientData_t& client() {
   static SifRpcClientData_t c{};
   return c;

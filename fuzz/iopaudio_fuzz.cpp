@@ -9,10 +9,9 @@
 #include "AudioFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const soundtools::Bytes bank = soundtools::writeBank(soundtools::frontEndBank());
-  static const uint32_t block = soundtools::bankDataBlockSize(soundtools::frontEndBank());
+  static const audiofuzz::BankImage bank = audiofuzz::bankImage(soundtools::frontEndBank());
   audiofuzz::startModule();
-  FUZZ_CHECK(audiofuzz::loadBank(1, bank, block));
+  FUZZ_CHECK(audiofuzz::loadBank(1, bank.bytes, bank.block));
   size_t at = 0;
   if (size >= 2) {
     size_t n = data[0] | data[1] << 8;

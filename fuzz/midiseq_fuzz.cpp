@@ -8,10 +8,9 @@
 #include "AudioFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const soundtools::Bytes bank = soundtools::writeBank(soundtools::ambienceBank());
-  static const uint32_t block = soundtools::bankDataBlockSize(soundtools::ambienceBank());
+  static const audiofuzz::BankImage bank = audiofuzz::bankImage(soundtools::ambienceBank());
   audiofuzz::startModule();
-  FUZZ_CHECK(audiofuzz::loadBank(2, bank, block));
+  FUZZ_CHECK(audiofuzz::loadBank(2, bank.bytes, bank.block));
   const uint32_t at = audiofuzz::place(data, size);
   // handle 5, the address, options: bank 2, patch 0, key 64, velocity 127,
   // pan 0, looping 1, volume 127.

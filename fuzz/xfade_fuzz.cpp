@@ -8,10 +8,9 @@
 #include "AudioFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const soundtools::Bytes bank = soundtools::writeBank(soundtools::ambienceBank());
-  static const uint32_t block = soundtools::bankDataBlockSize(soundtools::ambienceBank());
+  static const audiofuzz::BankImage bank = audiofuzz::bankImage(soundtools::ambienceBank());
   audiofuzz::startModule();
-  FUZZ_CHECK(audiofuzz::loadBank(2, bank, block));
+  FUZZ_CHECK(audiofuzz::loadBank(2, bank.bytes, bank.block));
   const uint32_t at = audiofuzz::place(data, size);
   audiofuzz::sendWords({14, 3, 2, at});
   audiofuzz::sendWords({16, 3, 2, 0, 0x017F7F40, 0x7F, 0});
