@@ -13,7 +13,10 @@
 // each, every port's state, request state, report and identifier are read,
 // and every 60th blank a mode switch and an actuator table are sent. The
 // quit lines of a script are kept, never armed, so the run goes on to the
-// end.
+// end. Without a loaded script (the other readers, or a refused script)
+// nothing of the input reaches the pads: both stay unplugged, and those 600
+// blanks are the same for every such input. They are run once at start-up;
+// such an input checks that its pads are unplugged and runs one blank.
 //
 // Checked:
 //   - the script: a refusal names a line of the input ("input script line
@@ -63,14 +66,15 @@ alignas(64) unsigned char g_dma[kEePadPorts][kEePadDmaBufferSize];
 
 bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
 
-void readScript(const uint8_t* bytes, size_t size) {
+// Answers whether the script was loaded.
+bool readScript(const uint8_t* bytes, size_t size) {
   const std::string text(reinterpret_cast<const char*>(bytes), size);
   std::string error;
   // The loader reads up to a NUL, as a C string.
   const std::string asRead = text.substr(0, text.find('\0'));
   if (eePadLoadScript(asRead.c_str(), &error)) {
     if (eePadScriptQuitFrame() != kEePadNoQuit) FUZZ_CHECK(asRead.find("quit") != std::string::npos);
-    return;
+    return true;
   }
   FUZZ_CHECK(startsWith(error, "input script line "));
   const long line = std::strtol(error.c_str() + std::strlen("input script line "), nullptr, 10);
@@ -78,6 +82,7 @@ void readScript(const uint8_t* bytes, size_t size) {
   for (char c : asRead) lines += c == '\n';
   FUZZ_CHECK(line >= 1 && line <= lines);
   FUZZ_CHECK(eePadScriptQuitFrame() == kEePadNoQuit);
+  return false;
 }
 
 void readOptions(const uint8_t* bytes, size_t size) {
@@ -141,11 +146,11 @@ void checkReport(const unsigned char* r) {
   for (int i = 8; i < kEePadReportSize; ++i) FUZZ_CHECK(r[i] == 0);
 }
 
-void playPads() {
+void playPads(int frames) {
   FUZZ_CHECK(scePadInit(0) == 1);
   for (int port = 0; port < kEePadPorts; ++port) FUZZ_CHECK(scePadPortOpen(port, 0, g_dma[port]) == 1);
   static const unsigned char kAlign[kEePadActuatorBytes] = {0, 1, 0xFF, 0xFF, 0xFF, 0xFF};
-  for (int frame = 0; frame < kFrames; ++frame) {
+  for (int frame = 0; frame < frames; ++frame) {
     for (int port = 0; port < kEePadPorts; ++port) {
       const int state = scePadGetState(port, 0);
       FUZZ_CHECK(state == PAD_STATE_DISCONNECTED || state == PAD_STATE_CONNECTED || state == PAD_STATE_EXECUTING ||
@@ -171,15 +176,27 @@ void playPads() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The whole run of the unplugged pads, which every input without a
+  // script would repeat.
+  host::clockResetForTest();
+  eePadResetForTest();
+  playPads(kFrames);
+  eePadResetForTest();
+  host::clockResetForTest();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   host::clockResetForTest();
   eePadResetForTest();
   const uint8_t* rest = data + 1;
   const size_t restSize = size - 1;
+  bool scripted = false;
   switch (static_cast<Reader>(data[0] % kReaders)) {
     case kInputScript:
-      readScript(rest, restSize);
+      scripted = readScript(rest, restSize);
       break;
     case kHostOptions:
       readOptions(rest, restSize);
@@ -190,7 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default:
       break;
   }
-  playPads();
+  if (!scripted)
+    for (int port = 0; port < kEePadPorts; ++port) FUZZ_CHECK(eePadPlugged(port) == EePadKind::None);
+  playPads(scripted ? kFrames : 1);
   eePadResetForTest();
   host::clockResetForTest();
   return 0;

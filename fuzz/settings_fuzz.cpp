@@ -128,26 +128,34 @@ Capture g_capture;
 std::vector<uint8_t> g_frame;
 
 // Presents the frame and checks that it arrived moved by (x, y).
-// Each row is compared whole with the row it must be: pixel (col, row)
-// shows source pixel (col - x, row - y), and opaque black where that lies
-// outside the frame.
+// Pixel (col, row) must show source pixel (col - x, row - y), and opaque
+// black where that lies outside the frame. Each row is compared in its
+// runs: the black columns left and right of the source's, compared with a
+// row of black pixels, and the source's columns between, compared with the
+// source row they come from (a row wholly outside the source is black).
 void checkPresented(int x, int y) {
   host::displayPresent(g_frame.data(), kFrameWidth, kFrameHeight);
   FUZZ_CHECK(g_capture.rgba.size() == g_frame.size());
-  uint8_t expected[kFrameWidth * 4];
+  static const std::vector<uint8_t> black = [] {
+    std::vector<uint8_t> row;
+    for (int col = 0; col < kFrameWidth; ++col) row.insert(row.end(), {0, 0, 0, 255});
+    return row;
+  }();
+  constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 4;
+  // The columns that show the source: from - x clamped to the frame.
+  const int first = x < 0 ? 0 : x > kFrameWidth ? kFrameWidth : x;
+  const int end = x + kFrameWidth < 0 ? 0 : x + kFrameWidth > kFrameWidth ? kFrameWidth : x + kFrameWidth;
   for (int row = 0; row < kFrameHeight; ++row) {
+    const uint8_t* got = g_capture.rgba.data() + static_cast<size_t>(row) * kRowBytes;
     const int fromY = row - y;
-    for (int col = 0; col < kFrameWidth; ++col) {
-      uint8_t* p = expected + col * 4;
-      const int fromX = col - x;
-      const bool shown = fromX >= 0 && fromX < kFrameWidth && fromY >= 0 && fromY < kFrameHeight;
-      p[0] = static_cast<uint8_t>(shown ? fromX : 0);
-      p[1] = static_cast<uint8_t>(shown ? fromY : 0);
-      p[2] = shown ? 77 : 0;
-      p[3] = 255;
+    if (fromY < 0 || fromY >= kFrameHeight || first >= end) {
+      FUZZ_CHECK(std::memcmp(got, black.data(), kRowBytes) == 0);
+      continue;
     }
-    FUZZ_CHECK(std::memcmp(g_capture.rgba.data() + static_cast<size_t>(row) * kFrameWidth * 4, expected,
-                           sizeof expected) == 0);
+    const uint8_t* source = g_frame.data() + static_cast<size_t>(fromY) * kRowBytes;
+    FUZZ_CHECK(std::memcmp(got, black.data(), static_cast<size_t>(first) * 4) == 0);
+    FUZZ_CHECK(std::memcmp(got + first * 4, source + (first - x) * 4, static_cast<size_t>(end - first) * 4) == 0);
+    FUZZ_CHECK(std::memcmp(got + end * 4, black.data(), static_cast<size_t>(kFrameWidth - end) * 4) == 0);
   }
 }
 

@@ -41,6 +41,21 @@ bool writeFile(const uint8_t* bytes, size_t size) {
   return ok;
 }
 
+// A request's room and its guard byte hold at most this many bytes (the
+// longest length is 32,767).
+constexpr size_t kMostRoom = 32768;
+
+// Whether the bytes from `from` to the end of `out` all still hold the
+// guard value. A read past the end leaves up to 32 K bytes behind what it
+// delivered, at every read of the input: they are compared at once with a
+// block of guard bytes rather than one by one (traced and checked byte by
+// byte, that loop cost most of an input's run).
+bool untouchedFrom(const std::vector<uint8_t>& out, size_t from) {
+  static const std::vector<uint8_t> guard(kMostRoom, kUntouched);
+  FUZZ_CHECK(out.size() <= guard.size() && from <= out.size());
+  return std::memcmp(out.data() + from, guard.data(), out.size() - from) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -91,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int delivered = after - before;
     FUZZ_CHECK(delivered <= wanted);
     FUZZ_CHECK(std::memcmp(out.data(), file + before, static_cast<size_t>(delivered)) == 0);
-    for (int i = delivered; i <= wanted; ++i) FUZZ_CHECK(out[static_cast<size_t>(i)] == kUntouched);
+    FUZZ_CHECK(untouchedFrom(out, static_cast<size_t>(delivered)));
     if (!hadError && before + wanted <= measured) {
       // Within the file and no error before: the whole request arrives.
       FUZZ_CHECK(delivered == wanted && !reader->hasError());
