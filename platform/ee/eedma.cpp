@@ -199,7 +199,9 @@ void clearInput(int bitPointer) {
 
 void run2() {
   Channel& c = g_ch[2];
+  if (!running(c)) return;
   const bool chain = ((c.chcr >> 2) & 3) == 1;
+  eegs::GifRun gif;  // the whole list at once: the GS locked once
   while (running(c)) {
     if (c.qwc == 0) {
       if (!chain || (!c.fresh && tagEnds(c.chcr))) {
@@ -214,7 +216,7 @@ void run2() {
       busError(2, c.madr);
       return;
     }
-    eegs::gifQuadwords(src, c.qwc);
+    gif.quadwords(src, c.qwc);
     c.moved += c.qwc;
     c.madr += c.qwc * 16;
     c.qwc = 0;
@@ -426,6 +428,23 @@ bool eeIpuOutput(const uint8_t* bytes, size_t size) {
   }
   raiseEnded(lock);
   return ok;
+}
+
+bool eeIpuOutputInPlace(size_t size, void (*produce)(uint8_t* destination, void* context), void* context) {
+  Lock lock(g_lock);
+  Channel& c = g_ch[3];
+  const size_t quadwords = size / 16;
+  if (quadwords == 0 || size % 16 != 0 || !running(c) || quadwords > c.qwc) return false;
+  uint8_t* dst = physical(c.madr, size);
+  if (!dst) return false;
+  produce(dst, context);
+  const uint32_t n = static_cast<uint32_t>(quadwords);
+  c.madr += n * 16;
+  c.qwc -= n;
+  c.moved += n;
+  if (c.qwc == 0) endChannel(3);
+  raiseEnded(lock);
+  return true;
 }
 
 void eeIpuResetForTest() {

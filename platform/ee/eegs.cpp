@@ -483,11 +483,15 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   if (!textured) {
     if (frameInside) {
       // Inside memory: each row is the colour's word repeated.
+      // Four pixels at a time, then the rest of the row one by one.
       uint32_t word;
       std::memcpy(&word, flat, 4);
+      const U32x4 four = {word, word, word, word};
       for (int64_t py = py0; py < py1; ++py) {
         uint8_t* row = g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4;
-        for (int64_t px = px0; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
+        int64_t px = px0;
+        for (; px + 4 <= px1; px += 4, row += 16) std::memcpy(row, &four, 16);
+        for (; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
       }
       return;
     }
@@ -753,15 +757,21 @@ void takeField(Gs& g, uint8_t* out) {
     const uint32_t row = fbp * 8192 + static_cast<uint32_t>(y) * fbw * 4;
     if (row + kFieldWidth * 4 <= kGsMemoryBytes) {
       // Alpha 255: the fourth byte of each word on this little-endian host;
-      // four pixels at a time.
+      // sixteen pixels (four groups of four) at a time.
       const uint8_t* in = g.memory + row;
       const U32x4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-      static_assert(kFieldWidth % 4 == 0, "a field row is whole groups of four pixels");
-      for (int x = 0; x < kFieldWidth; x += 4) {
-        U32x4 pixels;
-        std::memcpy(&pixels, in + x * 4, sizeof pixels);
-        pixels |= opaque;
-        std::memcpy(o + x * 4, &pixels, sizeof pixels);
+      static_assert(kFieldWidth % 16 == 0, "a field row is whole groups of sixteen pixels");
+      for (int x = 0; x < kFieldWidth; x += 16) {
+        U32x4 a, b, c, d;
+        std::memcpy(&a, in + x * 4, 16);
+        std::memcpy(&b, in + x * 4 + 16, 16);
+        std::memcpy(&c, in + x * 4 + 32, 16);
+        std::memcpy(&d, in + x * 4 + 48, 16);
+        a |= opaque, b |= opaque, c |= opaque, d |= opaque;
+        std::memcpy(o + x * 4, &a, 16);
+        std::memcpy(o + x * 4 + 16, &b, 16);
+        std::memcpy(o + x * 4 + 32, &c, 16);
+        std::memcpy(o + x * 4 + 48, &d, 16);
       }
     } else {
       for (int x = 0; x < kFieldWidth; ++x) std::memcpy(o + x * 4, at(g, row + static_cast<uint32_t>(x) * 4), 4);
@@ -783,8 +793,9 @@ bool wideLanes() { return g_wideLanes.load(std::memory_order_relaxed); }
 
 namespace eegs {
 
-void gifQuadwords(const uint8_t* data, size_t quadwords) {
-  std::lock_guard<std::mutex> guard(g_lock);
+namespace {
+
+void gifQuadwordsLocked(const uint8_t* data, size_t quadwords) {
   Gs& g = gs();
   for (size_t i = 0; i < quadwords;) {
     if (g.loopsLeft > 0 && (g.flg == GIF_IMAGE || g.flg == 3)) {
@@ -799,6 +810,17 @@ void gifQuadwords(const uint8_t* data, size_t quadwords) {
     ++i;
   }
 }
+
+}  // namespace
+
+void gifQuadwords(const uint8_t* data, size_t quadwords) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  gifQuadwordsLocked(data, quadwords);
+}
+
+GifRun::GifRun() { g_lock.lock(); }
+GifRun::~GifRun() { g_lock.unlock(); }
+void GifRun::quadwords(const uint8_t* data, size_t quadwords) { gifQuadwordsLocked(data, quadwords); }
 
 void fieldStart(uint64_t index) {
   std::lock_guard<std::mutex> guard(g_lock);

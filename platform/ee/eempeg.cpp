@@ -360,7 +360,67 @@ void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uin
 
 namespace {
 
+// A decoded picture's planes, as colour conversion reads them.
+struct Planes {
+  const uint8_t *py, *pu, *pv;
+  int w, h, cw, ch;
+  bool halved;  // 4:2:0 with even sizes
+  bool wide;
+};
+
+// Macroblock (x, y) of the picture: 16 rows of 16 pixels, R, G, B, 0x80,
+// into the 1,024 bytes at mb.
+void convertMacroblock(const Planes& p, int x, int y, uint8_t* mb) {
+  const int w = p.w, h = p.h, cw = p.cw, ch = p.ch;
+#if defined(EEMPEG_WIDE_LANES)
+  if (p.halved && p.wide) {
+    const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
+    convertMacroblockWide(p.py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), p.pu + crow + x * 8,
+                          p.pv + crow + x * 8, static_cast<size_t>(cw), mb);
+    return;
+  }
+#endif
+  for (int r = 0; r < 16; ++r) {
+    const int line = y * 16 + r;
+    const uint8_t* yr = p.py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
+    // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
+    // (Halved, line * ch / h is line / 2.)
+    const size_t crow = static_cast<size_t>(p.halved ? line / 2 : line * ch / h) * static_cast<size_t>(cw);
+    const uint8_t* ur = p.pu + crow;
+    const uint8_t* vr = p.pv + crow;
+    uint8_t* o = mb + r * 64;
+    if (p.halved) {
+      // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
+      // general rule below gives the same), shared by a pair of pixels.
+      eeMpegColourRow16(yr, ur + x * 8, vr + x * 8, o);
+      continue;
+    }
+    for (int c = 0; c < 16; ++c, o += 4) {
+      const int cx = (x * 16 + c) * cw / w;
+      const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
+      o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
+      o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
+      o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
+      o[3] = 0x80;
+    }
+  }
+}
+
+// One column of macroblocks, top to bottom, as channel 3 stores it.
+struct Column {
+  const Planes* planes;
+  int x, rows;
+};
+
+void produceColumn(uint8_t* destination, void* context) {
+  const Column& c = *static_cast<const Column*>(context);
+  for (int y = 0; y < c.rows; ++y) convertMacroblock(*c.planes, c.x, y, destination + static_cast<size_t>(y) * 1024);
+}
+
 // Converts the output picture into rgb32 through the IPU and channel 3.
+// Each column of macroblocks is made where the channel stores it; when the
+// channel cannot take the whole column there, macroblock after macroblock
+// goes through the IPU's output, which stops at the first that fails.
 void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const int w = fb.width, h = fb.height;
   const int cw = fb.chromaWidth, ch = fb.chromaHeight;
@@ -371,13 +431,14 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   eeIpuTakeInput();
   const size_t bytes = static_cast<size_t>(mbw) * static_cast<size_t>(mbh) * 1024;
   const uint32_t address = eeAddress(rgb32, bytes);
-  const uint8_t* py = fb.planes;
-  const uint8_t* pu = py + static_cast<size_t>(w) * h;
-  const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
+  Planes planes;
+  planes.py = fb.planes;
+  planes.pu = planes.py + static_cast<size_t>(w) * h;
+  planes.pv = planes.pu + static_cast<size_t>(cw) * ch;
+  planes.w = w, planes.h = h, planes.cw = cw, planes.ch = ch;
+  planes.halved = 2 * cw == w && 2 * ch == h;
+  planes.wide = eehw::wideLanes();
   alignas(16) uint8_t mb[1024];
-  const bool halved = 2 * cw == w && 2 * ch == h;
-  const bool wide = eehw::wideLanes();
-  (void)wide;
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
     // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
@@ -385,40 +446,10 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
     *eeRegister(D3_MADR) = address + static_cast<uint32_t>(x * mbh * 1024);
     *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
     *eeRegister(D3_CHCR) = D_CHCR_STR;
+    Column column{&planes, x, mbh};
+    if (mbh > 0 && eeIpuOutputInPlace(static_cast<size_t>(mbh) * 1024, produceColumn, &column)) continue;
     for (int y = 0; y < mbh && ok; ++y) {
-#if defined(EEMPEG_WIDE_LANES)
-      if (halved && wide) {
-        const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
-        convertMacroblockWide(py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), pu + crow + x * 8,
-                              pv + crow + x * 8, static_cast<size_t>(cw), mb);
-        ok = eeIpuOutput(mb, sizeof mb);
-        continue;
-      }
-#endif
-      for (int r = 0; r < 16; ++r) {
-        const int line = y * 16 + r;
-        const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
-        // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
-        // (Halved, line * ch / h is line / 2.)
-        const size_t crow = static_cast<size_t>(halved ? line / 2 : line * ch / h) * static_cast<size_t>(cw);
-        const uint8_t* ur = pu + crow;
-        const uint8_t* vr = pv + crow;
-        uint8_t* o = mb + r * 64;
-        if (halved) {
-          // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
-          // general rule below gives the same), shared by a pair of pixels.
-          eeMpegColourRow16(yr, ur + x * 8, vr + x * 8, o);
-          continue;
-        }
-        for (int c = 0; c < 16; ++c, o += 4) {
-          const int cx = (x * 16 + c) * cw / w;
-          const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
-          o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
-          o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
-          o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
-          o[3] = 0x80;
-        }
-      }
+      convertMacroblock(planes, x, y, mb);
       ok = eeIpuOutput(mb, sizeof mb);
     }
   }
