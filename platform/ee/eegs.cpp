@@ -360,6 +360,17 @@ __attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const 
                                                       uint64_t fv, uint64_t* __restrict columns) {
   const __m256i w = _mm256_set1_epi16(static_cast<short>(fv));
   size_t c = 0;
+  // Eight columns a turn while they last, then four.
+  for (; c + 8 <= n; c += 8) {
+    const __m256i t0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
+    const __m256i b0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));
+    const __m256i t1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4 + 16)));
+    const __m256i b1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4 + 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c),
+                        _mm256_add_epi16(_mm256_slli_epi16(t0, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b0, t0), w)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c + 4),
+                        _mm256_add_epi16(_mm256_slli_epi16(t1, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b1, t1), w)));
+  }
   for (; c + 4 <= n; c += 4) {
     const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));

@@ -323,12 +323,57 @@ __attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
 }
 
-// A macroblock's 16 rows of a picture with halved chroma (see convert).
+// The chroma terms of convertRow16Wide for one row of chroma samples (each
+// sample twice, for its pair of pixels), shared by the two rows of pixels
+// that use them.
+struct ChromaTerms {
+  __m256i cu, cv;                 // U - 128, V - 128
+  __m256i red, green, blue;       // 153 v, 48 v - 100 u, 4 u
+};
+
+__attribute__((target("avx2"))) inline ChromaTerms chromaTermsWide(const uint8_t* u, const uint8_t* v) {
+  __m256i k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100), k48 = _mm256_set1_epi16(48);
+  __asm__("" : "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
+  const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+  const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+  ChromaTerms t;
+  t.cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
+  t.cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
+  t.red = _mm256_mullo_epi16(t.cv, k153);
+  t.green = _mm256_sub_epi16(_mm256_mullo_epi16(t.cv, k48), _mm256_mullo_epi16(t.cu, k100));
+  t.blue = _mm256_slli_epi16(t.cu, 2);
+  return t;
+}
+
+// convertRow16Wide with its chroma terms made already: the same lane sums
+// (in 16-bit lanes the order of additions does not change them).
+__attribute__((target("avx2"))) inline void convertRow16WideTerms(const uint8_t* yr, const ChromaTerms& t, __m256i k42,
+                                                                  uint8_t* o) {
+  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
+                                     _mm256_set1_epi16(16));
+  const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(y, k42), _mm256_set1_epi16(128));
+  const __m256i red = _mm256_add_epi16(_mm256_add_epi16(y, t.cv), _mm256_srai_epi16(_mm256_add_epi16(y42, t.red), 8));
+  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, t.cv), _mm256_srai_epi16(_mm256_add_epi16(y42, t.green), 8));
+  const __m256i blue =
+      _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(t.cu, t.cu)), _mm256_srai_epi16(_mm256_add_epi16(y42, t.blue), 8));
+  const __m256i rb = _mm256_packus_epi16(red, blue);
+  const __m256i ga = _mm256_packus_epi16(green, _mm256_set1_epi16(0x80));
+  const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
+  const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+// A macroblock's 16 rows of a picture with halved chroma (see convert):
+// each chroma row's terms made once for its two rows of pixels.
 __attribute__((target("avx2"))) void convertMacroblockWide(const uint8_t* yr, size_t w, const uint8_t* ur,
                                                            const uint8_t* vr, size_t cw, uint8_t* mb) {
-  for (int r = 0; r < 16; ++r, yr += w, mb += 64) {
-    convertRow16Wide(yr, ur, vr, mb);
-    if (r & 1) ur += cw, vr += cw;
+  __m256i k42 = _mm256_set1_epi16(42);
+  __asm__("" : "+x"(k42));
+  for (int r = 0; r < 16; r += 2, yr += 2 * w, mb += 128, ur += cw, vr += cw) {
+    const ChromaTerms t = chromaTermsWide(ur, vr);
+    convertRow16WideTerms(yr, t, k42, mb);
+    convertRow16WideTerms(yr + w, t, k42, mb + 64);
   }
 }
 #endif
