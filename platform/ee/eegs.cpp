@@ -253,6 +253,7 @@ struct RowPlan {
   std::vector<uint32_t> left;   // pixel i mixes columns left[i] and left[i] + 1
   std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
   std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
+  std::vector<U16x8> leftWeights;  // 16 - fx the same way
   // Group k of four pixels reads columns left[4k] + 0 .. 4 when runEnd[k] >
   // k; runEnd[k] is then the first group from k on that does not (or the
   // number of groups). A group that does not has runEnd[k] == k.
@@ -262,8 +263,12 @@ struct RowPlan {
 void planRow(RowPlan& plan, int64_t width) {
   const size_t n = static_cast<size_t>(width);
   plan.weights.assign((n + 1) / 2, U16x8{});
+  plan.leftWeights.assign((n + 1) / 2, U16x8{});
   for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
+    for (int k = 0; k < 4; ++k) {
+      plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
+      plan.leftWeights[i / 2][(i % 2) * 4 + k] = static_cast<uint16_t>(16 - plan.fx[i]);
+    }
   const size_t groups = n / 4;
   plan.runEnd.assign(groups, 0);
   for (size_t k = groups; k-- > 0;) {
@@ -385,14 +390,29 @@ __attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const 
   }
 }
 
-// Group k's four pixels' sums >> 8 (see blendRowWide).
+// Group k's four pixels' sums >> 8 (see blendRowWide), as (16 - f) a + f b:
+// the same integer as 16 a + f (b - a), at most 65,280, so exact in the
+// lanes either way.
 __attribute__((target("avx2"))) inline __m256i groupSums(const uint64_t* columns, const uint32_t* left,
-                                                         const U16x8* weights, size_t k) {
+                                                         const U16x8* weights, const U16x8* leftWeights, size_t k) {
   const uint64_t* c = columns + left[4 * k];
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
   const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+  const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leftWeights + 2 * k));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// Groups k and k + 1 (eight pixels) into out, their fourth bytes from
+// `alphas` where `alphaBytes` marks them.
+__attribute__((target("avx2"))) inline void twoGroups(const uint64_t* columns, const uint32_t* left, const U16x8* weights,
+                                                      const U16x8* leftWeights, size_t k, __m256i alphas,
+                                                      __m256i alphaBytes, uint8_t* out) {
+  const __m256i bytes = _mm256_permute4x64_epi64(
+      _mm256_packus_epi16(groupSums(columns, left, weights, leftWeights, k),
+                          groupSums(columns, left, weights, leftWeights, k + 1)),
+      0xD8);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), _mm256_blendv_epi8(bytes, alphas, alphaBytes));
 }
 
 __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict columns, const RowPlan& plan,
@@ -400,10 +420,13 @@ __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict col
   const uint32_t* left = plan.left.data();
   const uint8_t* fx = plan.fx.data();
   const U16x8* weights = plan.weights.data();
+  const U16x8* leftWeights = plan.leftWeights.data();
   const uint32_t* runEnd = plan.runEnd.data();
   const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
-  const __m256i keep2 = _mm256_set1_epi32(0x00FFFFFF);
+  // Each pixel's fourth byte taken from alphas2 (the mask's byte with its
+  // top bit set), the other three from the sums.
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i alphas2 = _mm256_set1_epi32(static_cast<int>(alpha));
   const size_t n = static_cast<size_t>(width), groups = n / 4;
   size_t k = 0;
@@ -414,13 +437,14 @@ __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict col
     // Two groups at once: each lane is at most 255, so packing gives the
     // bytes (per 128-bit half: group k's pixels, then group k + 1's), and the
     // eight-byte pieces are put back in pixel order.
-    for (; k + 2 <= end; k += 2) {
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), groupSums(columns, left, weights, k + 1)), 0xD8);
-      const __m256i pixels = _mm256_or_si256(_mm256_and_si256(bytes, keep2), alphas2);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), pixels);
+    for (; k + 4 <= end; k += 4) {
+      twoGroups(columns, left, weights, leftWeights, k, alphas2, alphaBytes, out);
+      twoGroups(columns, left, weights, leftWeights, k + 2, alphas2, alphaBytes, out);
     }
+    for (; k + 2 <= end; k += 2) twoGroups(columns, left, weights, leftWeights, k, alphas2, alphaBytes, out);
     for (; k < end; ++k) {
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), _mm256_setzero_si256()), 0xD8);
+      const __m256i bytes = _mm256_permute4x64_epi64(
+          _mm256_packus_epi16(groupSums(columns, left, weights, leftWeights, k), _mm256_setzero_si256()), 0xD8);
       const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm256_castsi256_si128(bytes), keep), alphas);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), pixels);
     }
