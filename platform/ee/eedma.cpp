@@ -432,6 +432,19 @@ void eeIpuTakeInput() {
   clearInput(0);
 }
 
+namespace {
+
+// Channel 3 stored n quadwords at MADR: it moves on, and ends with its count.
+void stored3(uint32_t n) {
+  Channel& c = g_ch[3];
+  c.madr += n * 16;
+  c.qwc -= n;
+  c.moved += n;
+  if (c.qwc == 0) endChannel(3);
+}
+
+}  // namespace
+
 bool eeIpuOutput(const uint8_t* bytes, size_t size) {
   Lock lock(g_lock);
   Channel& c = g_ch[3];
@@ -452,10 +465,7 @@ bool eeIpuOutput(const uint8_t* bytes, size_t size) {
     std::memcpy(dst, bytes, static_cast<size_t>(n) * 16);
     bytes += static_cast<size_t>(n) * 16;
     quadwords -= n;
-    c.madr += n * 16;
-    c.qwc -= n;
-    c.moved += n;
-    if (c.qwc == 0) endChannel(3);
+    stored3(n);
   }
   raiseEnded(lock);
   return ok;
@@ -469,11 +479,7 @@ bool eeIpuOutputInPlace(size_t size, void (*produce)(uint8_t* destination, void*
   uint8_t* dst = physical(c.madr, size);
   if (!dst) return false;
   produce(dst, context);
-  const uint32_t n = static_cast<uint32_t>(quadwords);
-  c.madr += n * 16;
-  c.qwc -= n;
-  c.moved += n;
-  if (c.qwc == 0) endChannel(3);
+  stored3(static_cast<uint32_t>(quadwords));
   raiseEnded(lock);
   return true;
 }

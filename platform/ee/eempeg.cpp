@@ -290,42 +290,9 @@ void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t
 #if defined(EEMPEG_WIDE_LANES)
 // convertRow16 in 256-bit lanes, all sixteen pixels at once: the same
 // integers (the rests fit the 16-bit lanes as above). Only called where the
-// processor has AVX2.
-__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
-                                                             uint8_t* o) {
-  __m256i k42 = _mm256_set1_epi16(42), k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100),
-          k48 = _mm256_set1_epi16(48);
-  __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
-  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
-                                     _mm256_set1_epi16(16));
-  // Each chroma sample twice, for its pair of pixels.
-  const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
-  const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-  const __m256i cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
-  const __m256i cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
-  const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(y, k42), _mm256_set1_epi16(128));
-  const __m256i red =
-      _mm256_add_epi16(_mm256_add_epi16(y, cv), _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(cv, k153)), 8));
-  const __m256i greenRest =
-      _mm256_add_epi16(_mm256_sub_epi16(y42, _mm256_mullo_epi16(cu, k100)), _mm256_mullo_epi16(cv, k48));
-  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cv), _mm256_srai_epi16(greenRest, 8));
-  const __m256i blue = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cu, cu)),
-                                        _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(cu, 2)), 8));
-  // Within each 128-bit half (pixels 0-7, then 8-15): red and blue, green
-  // and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs, then into
-  // R, G, B, A.
-  const __m256i rb = _mm256_packus_epi16(red, blue);
-  const __m256i ga = _mm256_packus_epi16(green, _mm256_set1_epi16(0x80));
-  const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
-  const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
-  // first: pixels 0-3 and 8-11; second: 4-7 and 12-15.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
-}
-
-// The chroma terms of convertRow16Wide for one row of chroma samples (each
-// sample twice, for its pair of pixels), shared by the two rows of pixels
-// that use them.
+// processor has AVX2. The chroma's part comes first, for one row of chroma
+// samples (each sample twice, for its pair of pixels), so that the two rows
+// of pixels sharing it make it once.
 struct ChromaTerms {
   __m256i cu, cv;                 // U - 128, V - 128
   __m256i red, green, blue;       // 153 v, 48 v - 100 u, 4 u
@@ -345,8 +312,12 @@ __attribute__((target("avx2"))) inline ChromaTerms chromaTermsWide(const uint8_t
   return t;
 }
 
-// convertRow16Wide with its chroma terms made already: the same lane sums
-// (in 16-bit lanes the order of additions does not change them).
+// A row of sixteen pixels from its chroma terms: red, green and blue as in
+// convertRow16 (in 16-bit lanes the order of the additions does not change
+// the sums). Within each 128-bit half (pixels 0-7, then 8-15): red and
+// blue, green and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs,
+// then into R, G, B, A; first holds pixels 0-3 and 8-11, second 4-7 and
+// 12-15.
 __attribute__((target("avx2"))) inline void convertRow16WideTerms(const uint8_t* yr, const ChromaTerms& t, __m256i k42,
                                                                   uint8_t* o) {
   const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
@@ -362,6 +333,14 @@ __attribute__((target("avx2"))) inline void convertRow16WideTerms(const uint8_t*
   const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+// One row alone: its chroma terms made for it.
+__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
+                                                             uint8_t* o) {
+  __m256i k42 = _mm256_set1_epi16(42);
+  __asm__("" : "+x"(k42));
+  convertRow16WideTerms(yr, chromaTermsWide(u, v), k42, o);
 }
 
 // A macroblock's 16 rows of a picture with halved chroma (see convert):

@@ -33,6 +33,20 @@ void fill1024(uint8_t* destination, void* context) {
   std::memset(destination, f.value, 1024);
 }
 
+// Bytes [from, to) of `buffer` hold `value`; the bytes on either side do not.
+void expectBytes(const uint8_t* buffer, size_t from, size_t to, uint8_t value) {
+  EXPECT_NE(buffer[from - 1], value);
+  for (size_t i = from; i < to; ++i) ASSERT_EQ(buffer[i], value) << "byte " << i;
+  EXPECT_NE(buffer[to], value);
+}
+
+void expectChannel3(uint32_t madr, uint32_t qwc, bool running, bool ended) {
+  EXPECT_EQ(reg(D3_MADR), madr);
+  EXPECT_EQ(reg(D3_QWC), qwc);
+  EXPECT_EQ((reg(D3_CHCR) & D_CHCR_STR) != 0, running);
+  EXPECT_EQ((reg(D_STAT) & kStatChannel3) != 0, ended);
+}
+
 class EeDmaRun : public testing::Test {
  protected:
   void SetUp() override { eeDmaResetForTest(); }
@@ -55,31 +69,21 @@ TEST_F(EeDmaRun, Channel3TakesOutputInPlaceOnlyWhenTheElementHoldsItWhole) {
   Fill first{0x11};
   ASSERT_TRUE(eeIpuOutputInPlace(1024, fill1024, &first));
   EXPECT_EQ(first.calls, 1);
-  EXPECT_EQ(buffer[1023], 0);
-  EXPECT_EQ(buffer[1024], 0x11);
-  EXPECT_EQ(buffer[2047], 0x11);
-  EXPECT_EQ(reg(D3_MADR), a + 2048);
-  EXPECT_EQ(reg(D3_QWC), 64u);
-  EXPECT_TRUE(reg(D3_CHCR) & D_CHCR_STR);
-  EXPECT_FALSE(reg(D_STAT) & kStatChannel3);
+  expectBytes(buffer, 1024, 2048, 0x11);
+  expectChannel3(a + 2048, 64, true, false);
 
   // 2,048 bytes with 1,024 left in the element: nothing made, nothing moved.
   Fill tooMuch{0x33};
   EXPECT_FALSE(eeIpuOutputInPlace(2048, fill1024, &tooMuch));
   EXPECT_EQ(tooMuch.calls, 0);
   EXPECT_EQ(buffer[2048], 0);
-  EXPECT_EQ(reg(D3_MADR), a + 2048);
-  EXPECT_EQ(reg(D3_QWC), 64u);
+  expectChannel3(a + 2048, 64, true, false);
 
   // The last 1,024: the channel ends.
   Fill last{0x22};
   ASSERT_TRUE(eeIpuOutputInPlace(1024, fill1024, &last));
-  EXPECT_EQ(buffer[2048], 0x22);
-  EXPECT_EQ(buffer[3071], 0x22);
-  EXPECT_EQ(buffer[3072], 0);
-  EXPECT_EQ(reg(D3_QWC), 0u);
-  EXPECT_FALSE(reg(D3_CHCR) & D_CHCR_STR);
-  EXPECT_TRUE(reg(D_STAT) & kStatChannel3);
+  expectBytes(buffer, 2048, 3072, 0x22);
+  expectChannel3(a + 3072, 0, false, true);
 
   // Stopped: refused.
   Fill stopped{0x44};
