@@ -82,6 +82,36 @@ uint8_t* physical(uint32_t address, size_t bytes) {
   return static_cast<uint8_t*>(eeHostPointer(address, bytes));
 }
 
+// The windows of the address map a channel's run has met (a list and the
+// buffers it refers to), so that element after element resolves without a
+// search: each range is still checked whole against its window, and the
+// windows are forgotten as soon as the map's layout changes.
+class RunWindows {
+ public:
+  // Host bytes of a physical range, or null (as physical()).
+  uint8_t* bytes(uint32_t address, size_t n) {
+    if (address & kSegmentMask) return nullptr;
+    const uint64_t layout = eeAddressLayout();
+    const uint64_t end = uint64_t{address} + (n ? n : 1);
+    for (int k = 0; k < m_count; ++k) {
+      const EeWindow& w = m_window[k];
+      if (w.layout == layout && address >= w.ee && end <= uint64_t{w.ee} + w.length) return w.host + (address - w.ee);
+    }
+    EeWindow found;
+    if (!eeHostWindow(address, n, &found)) return nullptr;
+    // The newest first; the one met longest ago goes.
+    if (m_count < kWindows) ++m_count;
+    for (int k = m_count - 1; k > 0; --k) m_window[k] = m_window[k - 1];
+    m_window[0] = found;
+    return found.host + (address - found.ee);
+  }
+
+ private:
+  static constexpr int kWindows = 2;
+  EeWindow m_window[kWindows];
+  int m_count = 0;
+};
+
 void endChannel(int n) {
   g_ch[n].chcr &= ~D_CHCR_STR;
   g_stat |= 1u << n;
@@ -100,9 +130,9 @@ bool tagEnds(uint32_t chcr) {
 }
 
 // Reads the tag at TADR into the channel; false when the channel stopped.
-bool readTag(int n) {
+bool readTag(int n, RunWindows* windows = nullptr) {
   Channel& c = g_ch[n];
-  const uint8_t* p = physical(c.tadr, 16);
+  const uint8_t* p = windows ? windows->bytes(c.tadr, 16) : physical(c.tadr, 16);
   if (!p) {
     busError(n, c.tadr);
     return false;
@@ -199,22 +229,25 @@ void clearInput(int bitPointer) {
 
 void run2() {
   Channel& c = g_ch[2];
+  if (!running(c)) return;
   const bool chain = ((c.chcr >> 2) & 3) == 1;
+  eegs::GifRun gif;  // the whole list at once: the GS locked once
+  RunWindows windows;
   while (running(c)) {
     if (c.qwc == 0) {
       if (!chain || (!c.fresh && tagEnds(c.chcr))) {
         endChannel(2);
         return;
       }
-      if (!readTag(2)) return;
+      if (!readTag(2, &windows)) return;
       continue;
     }
-    const uint8_t* src = physical(c.madr, static_cast<size_t>(c.qwc) * 16);
+    const uint8_t* src = windows.bytes(c.madr, static_cast<size_t>(c.qwc) * 16);
     if (!src) {
       busError(2, c.madr);
       return;
     }
-    eegs::gifQuadwords(src, c.qwc);
+    gif.quadwords(src, c.qwc);
     c.moved += c.qwc;
     c.madr += c.qwc * 16;
     c.qwc = 0;
@@ -399,6 +432,19 @@ void eeIpuTakeInput() {
   clearInput(0);
 }
 
+namespace {
+
+// Channel 3 stored n quadwords at MADR: it moves on, and ends with its count.
+void stored3(uint32_t n) {
+  Channel& c = g_ch[3];
+  c.madr += n * 16;
+  c.qwc -= n;
+  c.moved += n;
+  if (c.qwc == 0) endChannel(3);
+}
+
+}  // namespace
+
 bool eeIpuOutput(const uint8_t* bytes, size_t size) {
   Lock lock(g_lock);
   Channel& c = g_ch[3];
@@ -419,13 +465,23 @@ bool eeIpuOutput(const uint8_t* bytes, size_t size) {
     std::memcpy(dst, bytes, static_cast<size_t>(n) * 16);
     bytes += static_cast<size_t>(n) * 16;
     quadwords -= n;
-    c.madr += n * 16;
-    c.qwc -= n;
-    c.moved += n;
-    if (c.qwc == 0) endChannel(3);
+    stored3(n);
   }
   raiseEnded(lock);
   return ok;
+}
+
+bool eeIpuOutputInPlace(size_t size, void (*produce)(uint8_t* destination, void* context), void* context) {
+  Lock lock(g_lock);
+  Channel& c = g_ch[3];
+  const size_t quadwords = size / 16;
+  if (quadwords == 0 || size % 16 != 0 || !running(c) || quadwords > c.qwc) return false;
+  uint8_t* dst = physical(c.madr, size);
+  if (!dst) return false;
+  produce(dst, context);
+  stored3(static_cast<uint32_t>(quadwords));
+  raiseEnded(lock);
+  return true;
 }
 
 void eeIpuResetForTest() {

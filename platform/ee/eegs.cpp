@@ -253,6 +253,7 @@ struct RowPlan {
   std::vector<uint32_t> left;   // pixel i mixes columns left[i] and left[i] + 1
   std::vector<uint8_t> fx;      // with weights 16 - fx[i] and fx[i]
   std::vector<U16x8> weights;   // fx of pixels 2k and 2k + 1, each in four lanes
+  std::vector<U16x8> leftWeights;  // 16 - fx the same way
   // Group k of four pixels reads columns left[4k] + 0 .. 4 when runEnd[k] >
   // k; runEnd[k] is then the first group from k on that does not (or the
   // number of groups). A group that does not has runEnd[k] == k.
@@ -262,8 +263,12 @@ struct RowPlan {
 void planRow(RowPlan& plan, int64_t width) {
   const size_t n = static_cast<size_t>(width);
   plan.weights.assign((n + 1) / 2, U16x8{});
+  plan.leftWeights.assign((n + 1) / 2, U16x8{});
   for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
+    for (int k = 0; k < 4; ++k) {
+      plan.weights[i / 2][(i % 2) * 4 + k] = plan.fx[i];
+      plan.leftWeights[i / 2][(i % 2) * 4 + k] = static_cast<uint16_t>(16 - plan.fx[i]);
+    }
   const size_t groups = n / 4;
   plan.runEnd.assign(groups, 0);
   for (size_t k = groups; k-- > 0;) {
@@ -360,6 +365,17 @@ __attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const 
                                                       uint64_t fv, uint64_t* __restrict columns) {
   const __m256i w = _mm256_set1_epi16(static_cast<short>(fv));
   size_t c = 0;
+  // Eight columns a turn while they last, then four.
+  for (; c + 8 <= n; c += 8) {
+    const __m256i t0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
+    const __m256i b0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));
+    const __m256i t1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4 + 16)));
+    const __m256i b1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4 + 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c),
+                        _mm256_add_epi16(_mm256_slli_epi16(t0, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b0, t0), w)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + c + 4),
+                        _mm256_add_epi16(_mm256_slli_epi16(t1, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b1, t1), w)));
+  }
   for (; c + 4 <= n; c += 4) {
     const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4)));
@@ -374,14 +390,29 @@ __attribute__((target("avx2"))) void blendColumnsWide(const uint8_t* top, const 
   }
 }
 
-// Group k's four pixels' sums >> 8 (see blendRowWide).
+// Group k's four pixels' sums >> 8 (see blendRowWide), as (16 - f) a + f b:
+// the same integer as 16 a + f (b - a), at most 65,280, so exact in the
+// lanes either way.
 __attribute__((target("avx2"))) inline __m256i groupSums(const uint64_t* columns, const uint32_t* left,
-                                                         const U16x8* weights, size_t k) {
+                                                         const U16x8* weights, const U16x8* leftWeights, size_t k) {
   const uint64_t* c = columns + left[4 * k];
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1));
   const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * k));
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+  const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leftWeights + 2 * k));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// Groups k and k + 1 (eight pixels) into out, their fourth bytes from
+// `alphas` where `alphaBytes` marks them.
+__attribute__((target("avx2"))) inline void twoGroups(const uint64_t* columns, const uint32_t* left, const U16x8* weights,
+                                                      const U16x8* leftWeights, size_t k, __m256i alphas,
+                                                      __m256i alphaBytes, uint8_t* out) {
+  const __m256i bytes = _mm256_permute4x64_epi64(
+      _mm256_packus_epi16(groupSums(columns, left, weights, leftWeights, k),
+                          groupSums(columns, left, weights, leftWeights, k + 1)),
+      0xD8);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), _mm256_blendv_epi8(bytes, alphas, alphaBytes));
 }
 
 __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict columns, const RowPlan& plan,
@@ -389,10 +420,13 @@ __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict col
   const uint32_t* left = plan.left.data();
   const uint8_t* fx = plan.fx.data();
   const U16x8* weights = plan.weights.data();
+  const U16x8* leftWeights = plan.leftWeights.data();
   const uint32_t* runEnd = plan.runEnd.data();
   const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
-  const __m256i keep2 = _mm256_set1_epi32(0x00FFFFFF);
+  // Each pixel's fourth byte taken from alphas2 (the mask's byte with its
+  // top bit set), the other three from the sums.
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i alphas2 = _mm256_set1_epi32(static_cast<int>(alpha));
   const size_t n = static_cast<size_t>(width), groups = n / 4;
   size_t k = 0;
@@ -403,13 +437,14 @@ __attribute__((target("avx2"))) void blendRowWide(const uint64_t* __restrict col
     // Two groups at once: each lane is at most 255, so packing gives the
     // bytes (per 128-bit half: group k's pixels, then group k + 1's), and the
     // eight-byte pieces are put back in pixel order.
-    for (; k + 2 <= end; k += 2) {
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), groupSums(columns, left, weights, k + 1)), 0xD8);
-      const __m256i pixels = _mm256_or_si256(_mm256_and_si256(bytes, keep2), alphas2);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k), pixels);
+    for (; k + 4 <= end; k += 4) {
+      twoGroups(columns, left, weights, leftWeights, k, alphas2, alphaBytes, out);
+      twoGroups(columns, left, weights, leftWeights, k + 2, alphas2, alphaBytes, out);
     }
+    for (; k + 2 <= end; k += 2) twoGroups(columns, left, weights, leftWeights, k, alphas2, alphaBytes, out);
     for (; k < end; ++k) {
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(groupSums(columns, left, weights, k), _mm256_setzero_si256()), 0xD8);
+      const __m256i bytes = _mm256_permute4x64_epi64(
+          _mm256_packus_epi16(groupSums(columns, left, weights, leftWeights, k), _mm256_setzero_si256()), 0xD8);
       const __m128i pixels = _mm_or_si128(_mm_and_si128(_mm256_castsi256_si128(bytes), keep), alphas);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), pixels);
     }
@@ -483,11 +518,15 @@ void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   if (!textured) {
     if (frameInside) {
       // Inside memory: each row is the colour's word repeated.
+      // Four pixels at a time, then the rest of the row one by one.
       uint32_t word;
       std::memcpy(&word, flat, 4);
+      const U32x4 four = {word, word, word, word};
       for (int64_t py = py0; py < py1; ++py) {
         uint8_t* row = g.memory + fbp * 8192 + static_cast<uint32_t>(py) * rowBytes + static_cast<uint32_t>(px0) * 4;
-        for (int64_t px = px0; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
+        int64_t px = px0;
+        for (; px + 4 <= px1; px += 4, row += 16) std::memcpy(row, &four, 16);
+        for (; px < px1; ++px, row += 4) std::memcpy(row, &word, 4);
       }
       return;
     }
@@ -753,15 +792,21 @@ void takeField(Gs& g, uint8_t* out) {
     const uint32_t row = fbp * 8192 + static_cast<uint32_t>(y) * fbw * 4;
     if (row + kFieldWidth * 4 <= kGsMemoryBytes) {
       // Alpha 255: the fourth byte of each word on this little-endian host;
-      // four pixels at a time.
+      // sixteen pixels (four groups of four) at a time.
       const uint8_t* in = g.memory + row;
       const U32x4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-      static_assert(kFieldWidth % 4 == 0, "a field row is whole groups of four pixels");
-      for (int x = 0; x < kFieldWidth; x += 4) {
-        U32x4 pixels;
-        std::memcpy(&pixels, in + x * 4, sizeof pixels);
-        pixels |= opaque;
-        std::memcpy(o + x * 4, &pixels, sizeof pixels);
+      static_assert(kFieldWidth % 16 == 0, "a field row is whole groups of sixteen pixels");
+      for (int x = 0; x < kFieldWidth; x += 16) {
+        U32x4 a, b, c, d;
+        std::memcpy(&a, in + x * 4, 16);
+        std::memcpy(&b, in + x * 4 + 16, 16);
+        std::memcpy(&c, in + x * 4 + 32, 16);
+        std::memcpy(&d, in + x * 4 + 48, 16);
+        a |= opaque, b |= opaque, c |= opaque, d |= opaque;
+        std::memcpy(o + x * 4, &a, 16);
+        std::memcpy(o + x * 4 + 16, &b, 16);
+        std::memcpy(o + x * 4 + 32, &c, 16);
+        std::memcpy(o + x * 4 + 48, &d, 16);
       }
     } else {
       for (int x = 0; x < kFieldWidth; ++x) std::memcpy(o + x * 4, at(g, row + static_cast<uint32_t>(x) * 4), 4);
@@ -783,8 +828,9 @@ bool wideLanes() { return g_wideLanes.load(std::memory_order_relaxed); }
 
 namespace eegs {
 
-void gifQuadwords(const uint8_t* data, size_t quadwords) {
-  std::lock_guard<std::mutex> guard(g_lock);
+namespace {
+
+void gifQuadwordsLocked(const uint8_t* data, size_t quadwords) {
   Gs& g = gs();
   for (size_t i = 0; i < quadwords;) {
     if (g.loopsLeft > 0 && (g.flg == GIF_IMAGE || g.flg == 3)) {
@@ -799,6 +845,17 @@ void gifQuadwords(const uint8_t* data, size_t quadwords) {
     ++i;
   }
 }
+
+}  // namespace
+
+void gifQuadwords(const uint8_t* data, size_t quadwords) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  gifQuadwordsLocked(data, quadwords);
+}
+
+GifRun::GifRun() { g_lock.lock(); }
+GifRun::~GifRun() { g_lock.unlock(); }
+void GifRun::quadwords(const uint8_t* data, size_t quadwords) { gifQuadwordsLocked(data, quadwords); }
 
 void fieldStart(uint64_t index) {
   std::lock_guard<std::mutex> guard(g_lock);

@@ -28,6 +28,18 @@ namespace eegs {
 // Quadwords arriving through the GIF (path 3): a GIF packet's tags and data
 // in order, possibly split anywhere between quadwords.
 void gifQuadwords(const uint8_t* data, size_t quadwords);
+// The GIF held for a run of pieces (channel 2 running its list): the model
+// is locked once for all of them, from construction to destruction, and
+// quadwords() is gifQuadwords without locking again. Nothing else of the GS
+// model may be called on this thread meanwhile.
+class GifRun {
+ public:
+  GifRun();
+  ~GifRun();
+  GifRun(const GifRun&) = delete;
+  GifRun& operator=(const GifRun&) = delete;
+  void quadwords(const uint8_t* data, size_t quadwords);
+};
 // The start of vertical blank `index`: before the kernel's handlers run
 // (the status register's field changes), and after them (the field is taken).
 void fieldStart(uint64_t index);

@@ -52,6 +52,14 @@ void eeIpuTakeInput();
 // into memory. False (nothing stored past the point) when channel 3 is not
 // running or ends before all of it is stored.
 bool eeIpuOutput(const uint8_t* bytes, size_t size);
+// The same output made where channel 3 stores it: when the channel is
+// running and its current element takes all `size` bytes (a multiple of 16)
+// inside one mapped range, `produce` writes them there at once and the
+// channel moves on as eeIpuOutput would; true. Otherwise nothing is written
+// or changed (false), and the caller stores them through eeIpuOutput, which
+// stores what fits and meets the error where it lies. `produce` runs with
+// the model locked: it must not use the DMA registers or the IPU.
+bool eeIpuOutputInPlace(size_t size, void (*produce)(uint8_t* destination, void* context), void* context);
 
 // Back to reset (tests); eeKernelResetForTest calls it.
 void eeIpuResetForTest();

@@ -122,6 +122,19 @@ void* eeHostPointer(uint32_t addr, size_t length) {
   return reinterpret_cast<void*>(w.host + (cached - w.ee));
 }
 
+bool eeHostWindow(uint32_t addr, size_t length, EeWindow* out) {
+  uint32_t cached;
+  if (!out || !toCached(addr, &cached)) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  const int i = findByAddress(cached, length);
+  if (i < 0) return false;
+  const Window& w = g_windows[i];
+  *out = EeWindow{w.ee, w.length, reinterpret_cast<uint8_t*>(w.host), g_layout.load(std::memory_order_relaxed)};
+  return true;
+}
+
+uint64_t eeAddressLayout() { return g_layout.load(std::memory_order_acquire); }
+
 bool eeAddressRelease(uint32_t addr) {
   uint32_t cached;
   if (!toCached(addr, &cached)) return false;

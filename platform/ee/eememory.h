@@ -43,6 +43,21 @@ uint32_t eeAddress(const void* p, size_t length);
 // [addr, addr + length) lies inside one mapped window; otherwise null.
 void* eeHostPointer(uint32_t addr, size_t length);
 
+// The whole window holding [addr, addr + length) (either view), for a
+// reader that resolves many ranges inside a few buffers (a DMA channel
+// running a list): its console range in the cached view, [ee, ee + length),
+// starts at host byte `host`, and `layout` is the map's layout it was found
+// under. False when no window holds the range.
+struct EeWindow {
+  uint32_t ee = 0, length = 0;
+  uint8_t* host = nullptr;
+  uint64_t layout = 0;
+};
+bool eeHostWindow(uint32_t addr, size_t length, EeWindow* out);
+// Changes whenever a window is added or removed: a window found under one
+// value holds the same host bytes while the value lasts.
+uint64_t eeAddressLayout();
+
 // Gives back one use of the window holding addr (either view); the window
 // goes when its last user gives it back. False when addr is not mapped.
 bool eeAddressRelease(uint32_t addr);

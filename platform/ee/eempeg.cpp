@@ -290,45 +290,69 @@ void convertRow16(const uint8_t* yr, const uint8_t* u, const uint8_t* v, uint8_t
 #if defined(EEMPEG_WIDE_LANES)
 // convertRow16 in 256-bit lanes, all sixteen pixels at once: the same
 // integers (the rests fit the 16-bit lanes as above). Only called where the
-// processor has AVX2.
-__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
-                                                             uint8_t* o) {
-  __m256i k42 = _mm256_set1_epi16(42), k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100),
-          k48 = _mm256_set1_epi16(48);
-  __asm__("" : "+x"(k42), "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
-  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
-                                     _mm256_set1_epi16(16));
-  // Each chroma sample twice, for its pair of pixels.
+// processor has AVX2. The chroma's part comes first, for one row of chroma
+// samples (each sample twice, for its pair of pixels), so that the two rows
+// of pixels sharing it make it once.
+struct ChromaTerms {
+  __m256i cu, cv;                 // U - 128, V - 128
+  __m256i red, green, blue;       // 153 v, 48 v - 100 u, 4 u
+};
+
+__attribute__((target("avx2"))) inline ChromaTerms chromaTermsWide(const uint8_t* u, const uint8_t* v) {
+  __m256i k153 = _mm256_set1_epi16(153), k100 = _mm256_set1_epi16(100), k48 = _mm256_set1_epi16(48);
+  __asm__("" : "+x"(k153), "+x"(k100), "+x"(k48));  // multiplied, as in ColourFactors
   const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
   const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-  const __m256i cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
-  const __m256i cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
+  ChromaTerms t;
+  t.cu = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), _mm256_set1_epi16(128));
+  t.cv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), _mm256_set1_epi16(128));
+  t.red = _mm256_mullo_epi16(t.cv, k153);
+  t.green = _mm256_sub_epi16(_mm256_mullo_epi16(t.cv, k48), _mm256_mullo_epi16(t.cu, k100));
+  t.blue = _mm256_slli_epi16(t.cu, 2);
+  return t;
+}
+
+// A row of sixteen pixels from its chroma terms: red, green and blue as in
+// convertRow16 (in 16-bit lanes the order of the additions does not change
+// the sums). Within each 128-bit half (pixels 0-7, then 8-15): red and
+// blue, green and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs,
+// then into R, G, B, A; first holds pixels 0-3 and 8-11, second 4-7 and
+// 12-15.
+__attribute__((target("avx2"))) inline void convertRow16WideTerms(const uint8_t* yr, const ChromaTerms& t, __m256i k42,
+                                                                  uint8_t* o) {
+  const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yr))),
+                                     _mm256_set1_epi16(16));
   const __m256i y42 = _mm256_add_epi16(_mm256_mullo_epi16(y, k42), _mm256_set1_epi16(128));
-  const __m256i red =
-      _mm256_add_epi16(_mm256_add_epi16(y, cv), _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_mullo_epi16(cv, k153)), 8));
-  const __m256i greenRest =
-      _mm256_add_epi16(_mm256_sub_epi16(y42, _mm256_mullo_epi16(cu, k100)), _mm256_mullo_epi16(cv, k48));
-  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cv), _mm256_srai_epi16(greenRest, 8));
-  const __m256i blue = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cu, cu)),
-                                        _mm256_srai_epi16(_mm256_add_epi16(y42, _mm256_slli_epi16(cu, 2)), 8));
-  // Within each 128-bit half (pixels 0-7, then 8-15): red and blue, green
-  // and 0x80 as bytes, interleaved into (R, G) and (B, A) pairs, then into
-  // R, G, B, A.
+  const __m256i red = _mm256_add_epi16(_mm256_add_epi16(y, t.cv), _mm256_srai_epi16(_mm256_add_epi16(y42, t.red), 8));
+  const __m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, t.cv), _mm256_srai_epi16(_mm256_add_epi16(y42, t.green), 8));
+  const __m256i blue =
+      _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(t.cu, t.cu)), _mm256_srai_epi16(_mm256_add_epi16(y42, t.blue), 8));
   const __m256i rb = _mm256_packus_epi16(red, blue);
   const __m256i ga = _mm256_packus_epi16(green, _mm256_set1_epi16(0x80));
   const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
   const __m256i first = _mm256_unpacklo_epi16(rg, ba), second = _mm256_unpackhi_epi16(rg, ba);
-  // first: pixels 0-3 and 8-11; second: 4-7 and 12-15.
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(first, second, 0x31));
 }
 
-// A macroblock's 16 rows of a picture with halved chroma (see convert).
+// One row alone: its chroma terms made for it.
+__attribute__((target("avx2"))) inline void convertRow16Wide(const uint8_t* yr, const uint8_t* u, const uint8_t* v,
+                                                             uint8_t* o) {
+  __m256i k42 = _mm256_set1_epi16(42);
+  __asm__("" : "+x"(k42));
+  convertRow16WideTerms(yr, chromaTermsWide(u, v), k42, o);
+}
+
+// A macroblock's 16 rows of a picture with halved chroma (see convert):
+// each chroma row's terms made once for its two rows of pixels.
 __attribute__((target("avx2"))) void convertMacroblockWide(const uint8_t* yr, size_t w, const uint8_t* ur,
                                                            const uint8_t* vr, size_t cw, uint8_t* mb) {
-  for (int r = 0; r < 16; ++r, yr += w, mb += 64) {
-    convertRow16Wide(yr, ur, vr, mb);
-    if (r & 1) ur += cw, vr += cw;
+  __m256i k42 = _mm256_set1_epi16(42);
+  __asm__("" : "+x"(k42));
+  for (int r = 0; r < 16; r += 2, yr += 2 * w, mb += 128, ur += cw, vr += cw) {
+    const ChromaTerms t = chromaTermsWide(ur, vr);
+    convertRow16WideTerms(yr, t, k42, mb);
+    convertRow16WideTerms(yr + w, t, k42, mb + 64);
   }
 }
 #endif
@@ -360,7 +384,67 @@ void eeMpegColourRow16(const uint8_t* y, const uint8_t* u, const uint8_t* v, uin
 
 namespace {
 
+// A decoded picture's planes, as colour conversion reads them.
+struct Planes {
+  const uint8_t *py, *pu, *pv;
+  int w, h, cw, ch;
+  bool halved;  // 4:2:0 with even sizes
+  bool wide;
+};
+
+// Macroblock (x, y) of the picture: 16 rows of 16 pixels, R, G, B, 0x80,
+// into the 1,024 bytes at mb.
+void convertMacroblock(const Planes& p, int x, int y, uint8_t* mb) {
+  const int w = p.w, h = p.h, cw = p.cw, ch = p.ch;
+#if defined(EEMPEG_WIDE_LANES)
+  if (p.halved && p.wide) {
+    const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
+    convertMacroblockWide(p.py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), p.pu + crow + x * 8,
+                          p.pv + crow + x * 8, static_cast<size_t>(cw), mb);
+    return;
+  }
+#endif
+  for (int r = 0; r < 16; ++r) {
+    const int line = y * 16 + r;
+    const uint8_t* yr = p.py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
+    // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
+    // (Halved, line * ch / h is line / 2.)
+    const size_t crow = static_cast<size_t>(p.halved ? line / 2 : line * ch / h) * static_cast<size_t>(cw);
+    const uint8_t* ur = p.pu + crow;
+    const uint8_t* vr = p.pv + crow;
+    uint8_t* o = mb + r * 64;
+    if (p.halved) {
+      // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
+      // general rule below gives the same), shared by a pair of pixels.
+      eeMpegColourRow16(yr, ur + x * 8, vr + x * 8, o);
+      continue;
+    }
+    for (int c = 0; c < 16; ++c, o += 4) {
+      const int cx = (x * 16 + c) * cw / w;
+      const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
+      o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
+      o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
+      o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
+      o[3] = 0x80;
+    }
+  }
+}
+
+// One column of macroblocks, top to bottom, as channel 3 stores it.
+struct Column {
+  const Planes* planes;
+  int x, rows;
+};
+
+void produceColumn(uint8_t* destination, void* context) {
+  const Column& c = *static_cast<const Column*>(context);
+  for (int y = 0; y < c.rows; ++y) convertMacroblock(*c.planes, c.x, y, destination + static_cast<size_t>(y) * 1024);
+}
+
 // Converts the output picture into rgb32 through the IPU and channel 3.
+// Each column of macroblocks is made where the channel stores it; when the
+// channel cannot take the whole column there, macroblock after macroblock
+// goes through the IPU's output, which stops at the first that fails.
 void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   const int w = fb.width, h = fb.height;
   const int cw = fb.chromaWidth, ch = fb.chromaHeight;
@@ -371,13 +455,14 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
   eeIpuTakeInput();
   const size_t bytes = static_cast<size_t>(mbw) * static_cast<size_t>(mbh) * 1024;
   const uint32_t address = eeAddress(rgb32, bytes);
-  const uint8_t* py = fb.planes;
-  const uint8_t* pu = py + static_cast<size_t>(w) * h;
-  const uint8_t* pv = pu + static_cast<size_t>(cw) * ch;
+  Planes planes;
+  planes.py = fb.planes;
+  planes.pu = planes.py + static_cast<size_t>(w) * h;
+  planes.pv = planes.pu + static_cast<size_t>(cw) * ch;
+  planes.w = w, planes.h = h, planes.cw = cw, planes.ch = ch;
+  planes.halved = 2 * cw == w && 2 * ch == h;
+  planes.wide = eehw::wideLanes();
   alignas(16) uint8_t mb[1024];
-  const bool halved = 2 * cw == w && 2 * ch == h;
-  const bool wide = eehw::wideLanes();
-  (void)wide;
   bool ok = address != 0;
   for (int x = 0; x < mbw && ok; ++x) {
     // Channel 3 takes one column of macroblocks at a time (its count is 16 bits).
@@ -385,40 +470,10 @@ void convert(sceMpeg* mp, State& s, const FrameBuffer& fb, void* rgb32) {
     *eeRegister(D3_MADR) = address + static_cast<uint32_t>(x * mbh * 1024);
     *eeRegister(D3_QWC) = static_cast<uint32_t>(mbh * 64);
     *eeRegister(D3_CHCR) = D_CHCR_STR;
+    Column column{&planes, x, mbh};
+    if (mbh > 0 && eeIpuOutputInPlace(static_cast<size_t>(mbh) * 1024, produceColumn, &column)) continue;
     for (int y = 0; y < mbh && ok; ++y) {
-#if defined(EEMPEG_WIDE_LANES)
-      if (halved && wide) {
-        const size_t line = static_cast<size_t>(y) * 16, crow = line / 2 * static_cast<size_t>(cw);
-        convertMacroblockWide(py + line * static_cast<size_t>(w) + x * 16, static_cast<size_t>(w), pu + crow + x * 8,
-                              pv + crow + x * 8, static_cast<size_t>(cw), mb);
-        ok = eeIpuOutput(mb, sizeof mb);
-        continue;
-      }
-#endif
-      for (int r = 0; r < 16; ++r) {
-        const int line = y * 16 + r;
-        const uint8_t* yr = py + static_cast<size_t>(line) * static_cast<size_t>(w) + x * 16;
-        // Chroma rows and columns by the sequence's chroma size (4:2:0 halves both).
-        // (Halved, line * ch / h is line / 2.)
-        const size_t crow = static_cast<size_t>(halved ? line / 2 : line * ch / h) * static_cast<size_t>(cw);
-        const uint8_t* ur = pu + crow;
-        const uint8_t* vr = pv + crow;
-        uint8_t* o = mb + r * 64;
-        if (halved) {
-          // 4:2:0 with even sizes: column c's chroma is column c / 2 (the
-          // general rule below gives the same), shared by a pair of pixels.
-          eeMpegColourRow16(yr, ur + x * 8, vr + x * 8, o);
-          continue;
-        }
-        for (int c = 0; c < 16; ++c, o += 4) {
-          const int cx = (x * 16 + c) * cw / w;
-          const int Y = kColour.y[yr[c]], U = ur[cx], V = vr[cx];
-          o[0] = kColour.clamp((Y + kColour.rv[V]) >> 8);
-          o[1] = kColour.clamp((Y + kColour.gu[U] + kColour.gv[V]) >> 8);
-          o[2] = kColour.clamp((Y + kColour.bu[U]) >> 8);
-          o[3] = 0x80;
-        }
-      }
+      convertMacroblock(planes, x, y, mb);
       ok = eeIpuOutput(mb, sizeof mb);
     }
   }

@@ -14,6 +14,7 @@
 #include "HostFiles.h"
 #include "MovieHarness.h"
 #include "disp.h"
+#include "eehwPrivate.h"
 #include "videodec.h"
 
 namespace {
@@ -93,6 +94,20 @@ TEST_F(MovieEndToEnd, TwoRunsPresentTheSameFrames) {
   const PlayResult second = playOnce("host0:movies/vulogo.pss", WIDESCREEN, 640, 448);
   ASSERT_FALSE(first.hashes.empty());
   EXPECT_EQ(first.hashes, second.hashes);
+}
+
+// The colour conversion's macroblocks and the display's sprite in the
+// host's 256-bit lanes and in the 128-bit form: the same integers, so the
+// same frames (a fault in either form's rows, chroma or blends shows).
+TEST_F(MovieEndToEnd, TheWideAndTheNarrowLanesPresentTheSameFrames) {
+  const bool wasWide = eehw::setWideLanes(true);
+  const PlayResult wide = playOnce("host0:movies/vulogo.pss", WIDESCREEN, 640, 448);
+  eehw::setWideLanes(false);
+  const PlayResult narrow = playOnce("host0:movies/vulogo.pss", WIDESCREEN, 640, 448);
+  eehw::setWideLanes(wasWide);
+  ASSERT_EQ(wide.shown, upTo(30)) << wide.log;
+  ASSERT_EQ(narrow.shown, upTo(30)) << narrow.log;
+  EXPECT_EQ(wide.hashes, narrow.hashes);
 }
 
 TEST_F(MovieEndToEnd, FullScreenWithBPicturesAndActualSizeSmallPictures) {
