@@ -32,6 +32,9 @@
 #include "CAIManager.h"
 #include "CharacterActorEntity.h"
 #include "CollisionPrimitive.h"
+#include "DebugMenu.h"
+#include "DebugMenuItem.h"
+#include "DebugMenuMenu.h"
 #include "EntityList.h"
 #include "FuzzCheck.h"
 #include "FuzzOutput.h"
@@ -175,6 +178,33 @@ void dropFixture() {
   Level::killInstance();
 }
 
+// The debug menu's options page, where the oldest build's movement
+// resolvers each append two empty lines that stay when the resolver goes.
+DebugMenuMenu* optionsPage() {
+  DebugMenu* menu = DebugMenu::existingInstance();
+  DebugMenuMenu* root = menu ? menu->get_pMenu() : nullptr;
+  return root ? root->findMenu("OPTIONS") : nullptr;
+}
+
+int optionsLines() {
+  DebugMenuMenu* page = optionsPage();
+  return page ? page->get_NumItems() : 0;
+}
+
+// Takes out and deletes the lines an input appended to the options page
+// past the first `keep`: each input then finds the page as the one before
+// found it, and leaves the heap as it found it (a page growing by four
+// lines an input sent every input through libFuzzer's leak check).
+void trimOptionsPage(int keep) {
+  DebugMenuMenu* page = optionsPage();
+  while (page && page->get_NumItems() > keep) {
+    DebugMenuItem* last = page->get_Item(page->get_NumItems() - 1);
+    FUZZ_CHECK(last != nullptr);
+    page->DeleteItem(last);
+    delete last;
+  }
+}
+
 // Frame i of the pad script: each button in turn, the stick round its
 // directions and bands.
 void padFrame(int i) {
@@ -239,6 +269,7 @@ void run(const uint8_t* data, size_t size, std::string* end) {
   FUZZ_CHECK(size == 0 || host::fsWrite(fd, data, size) == static_cast<long long>(size));
   FUZZ_CHECK(host::fsClose(fd) == 0);
 
+  const int optionsKept = optionsLines();
   buildFixture();
   CAIManager::destroyInstanceForTest();
   CAIManager* ai = CAIManager::instance();
@@ -258,6 +289,7 @@ void run(const uint8_t* data, size_t size, std::string* end) {
   // The manager goes with the input that made it, and the fixture level.
   CAIManager::destroyInstanceForTest();
   dropFixture();
+  trimOptionsPage(optionsKept);
   ZCore::setPlatform(nullptr);
 }
 

@@ -10,9 +10,14 @@
 // talks, and the talk that runs can always be left by pushes: every line
 // waits for one push once it is shown, so a bounded number of waits and
 // pushes brings every script back to idle at step 1.
+//
+// Each input starts from the same talk state, with torvo and the characters
+// back where they stood when the world was made, and its frames are not
+// drawn (see stopDrawing).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "EntityList.h"
 #include "FiniteStateDictionary.h"
@@ -33,6 +38,7 @@
 #include "Zone.h"
 #include "ZString.h"
 #include "eepad.h"
+#include "rwsky.h"
 
 namespace {
 
@@ -56,6 +62,12 @@ struct World {
   std::unique_ptr<harness::LevelHarness> level;
   SceneEntity* torvo = nullptr;
   SceneEntity* characters[kCharacters] = {};
+  // Where each character stands in the ring, and its direction there.
+  ZVec3 home[kCharacters];
+  ZVec3 homeDirection[kCharacters];
+  // Where torvo stands once the world is made (a talk moves him).
+  ZVec3 torvoHome;
+  ZVec3 torvoDirection;
 };
 
 SceneEntity* find(const char* name) { return Level::instance()->findSceneEntity(ZGString(name)); }
@@ -67,6 +79,8 @@ void stopParticleSystems(EntityList& entities) {
   for (ZSListIterator<SceneEntity*> it(entities.getList()); !it.isDone(); it.next())
     if (it.currentItem()->getType() == SceneEntity::ENTITY_PARTICLESYSTEM) it.currentItem()->setActive(false);
 }
+
+void stopDrawing(World& w);
 
 World* makeWorld() {
   World* world = new World();
@@ -89,12 +103,17 @@ World* makeWorld() {
     character->setPosition(centre + ZVec3(x, 0.0f, z));
     world->level->level()->getEntityList()->addSceneEntity(character);
     world->characters[i] = character;
+    world->home[i] = character->getPosition();
+    world->homeDirection[i] = character->getDirection();
   }
   Level* level = world->level->level();
   stopParticleSystems(*level->getEntityList());
   for (ZSListIterator<Zone*> it(level->getZoneList()); !it.isDone(); it.next())
     if (it.currentItem()) stopParticleSystems(*it.currentItem()->getEntityList());
   for (int i = 0; i < 30; ++i) world->level->runFrames(1);
+  world->torvoHome = world->torvo->getPosition();
+  world->torvoDirection = world->torvo->getDirection();
+  stopDrawing(*world);
   return world;
 }
 
@@ -105,9 +124,32 @@ World& world() {
 
 HUDSpeechSystem* box() { return HUDManager::existingInstance()->get_HUDSpeech(); }
 
+int talking(InlineScript** which);
+
+// While set, every frame appends what a talk shows of itself to it: the
+// scripts talking and the stage of the one that talks, the speech box and
+// its text on screen, and where torvo and the characters stand.
+std::string* g_observed = nullptr;
+
+template <class T>
+void append(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void observe(World& w) {
+  InlineScript* script = nullptr;
+  append(*g_observed, talking(&script));
+  append(*g_observed, script ? script->getTalkStage() : 0u);
+  append(*g_observed, box()->is_OnScreen());
+  append(*g_observed, box()->is_TextOnScreen());
+  append(*g_observed, w.torvo->getPosition());
+  for (SceneEntity* character : w.characters) append(*g_observed, character->getPosition());
+}
+
 void frame(World& w, uint16_t buttons = 0) {
   eePadSetButtons(0, buttons);
   w.level->runFrames(1);
+  if (g_observed) observe(w);
 }
 
 // Stands the character 150 from torvo, facing him.
@@ -123,8 +165,14 @@ void reset(World& w) {
   InlineScriptManager::instance()->deleteAllScripts();
   InlineScriptManager::killInstance();
   InstallInlineScripts(1);
-  for (SceneEntity* character : w.characters) character->getMessageHandler()->onEndTalk();
+  for (int i = 0; i < kCharacters; ++i) {
+    w.characters[i]->getMessageHandler()->onEndTalk();
+    w.characters[i]->setPosition(w.home[i]);
+    w.characters[i]->setDirection(w.homeDirection[i]);
+  }
   w.torvo->getMessageHandler()->onEndTalk();
+  w.torvo->setPosition(w.torvoHome);
+  w.torvo->setDirection(w.torvoDirection);
   box()->HideButton();
   box()->Show(false);
   SorbelCameraManager::instance()->useDefaultCamera(false, 0.0f);
@@ -150,10 +198,8 @@ void waitForText(World& w) {
   for (int i = 0; i < kTypingFrames && !box()->is_TextOnScreen(); ++i) frame(w);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  World& w = world();
+// One input's operations, then the pushes that end the talk that runs.
+void play(World& w, const uint8_t* data, size_t size) {
   reset(w);
   size_t at = 0;
   auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
@@ -200,5 +246,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(talking(nullptr) == 0);
   if (script) FUZZ_CHECK(script->getTalkStage() == 1);
+}
+
+// Talks of the self-check: a whole act typed out and pushed through, pushes
+// while a line types, USE and a second begin during a talk, and ends of
+// talk to the talker and to another character.
+const uint8_t kProbes[][24] = {
+    {0, 5, 5, 0, 4, 0, 5, 0, 4, 0, 5, 0, 4, 0, 3, 20, 4, 0, 5, 0, 4, 0, 5, 0},
+    {0, 0, 4, 0, 3, 7, 1, 0, 0, 0, 5, 0, 2, 3, 4, 0, 2, 0, 0, 9, 3, 40, 4, 0},
+};
+
+// The frames' pictures are output nothing here reads: from now on they are
+// drawn into nothing (the kit's driver suspended, as while a movie plays),
+// which leaves out the skinning of every character for the view and for
+// its shadow's picture. Everything else a frame does still runs (the
+// entities' render steps included). The self-check proves the talks do not
+// notice: each probe shows the same frames drawn and not drawn. (The first
+// talks after the world is made find the speech box as the level left it,
+// not as a talk does: the probes run once before they are watched, and the
+// first input finds the world as every later one does.)
+void stopDrawing(World& w) {
+  for (const auto& probe : kProbes) play(w, probe, sizeof probe);
+  std::string drawn[2], undrawn[2];
+  for (int i = 0; i < 2; ++i) {
+    g_observed = &drawn[i];
+    play(w, kProbes[i], sizeof kProbes[i]);
+  }
+  FUZZ_CHECK(RpSkySuspend());
+  for (int i = 0; i < 2; ++i) {
+    g_observed = &undrawn[i];
+    play(w, kProbes[i], sizeof kProbes[i]);
+  }
+  g_observed = nullptr;
+  for (int i = 0; i < 2; ++i) FUZZ_CHECK(!drawn[i].empty() && undrawn[i] == drawn[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  play(world(), data, size);
   return 0;
 }
