@@ -19,14 +19,18 @@ else()
   set(QUIMBLES_FUZZ_SANITIZERS -fno-omit-frame-pointer)
 endif()
 # The list of code left out of coverage guidance is read by the compiler, not
-# seen by the build as an input: its digest is put among the flags, so that a
-# change to the list re-configures and rebuilds every object with it.
+# seen by the build as an input: the flag names a copy of the list under its
+# digest, so that a change to the list re-configures and rebuilds every object
+# with it. A compiler cache hashes the flag's text but not the file it names,
+# and, when it hashes the preprocessed source, none of the defines either: only
+# a new name makes it miss.
 set(QUIMBLES_COVERAGE_IGNORE ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUIMBLES_COVERAGE_IGNORE})
 file(MD5 ${QUIMBLES_COVERAGE_IGNORE} QUIMBLES_COVERAGE_IGNORE_MD5)
+set(QUIMBLES_COVERAGE_IGNORE_COPY ${CMAKE_BINARY_DIR}/coverage-ignore-${QUIMBLES_COVERAGE_IGNORE_MD5}.txt)
+configure_file(${QUIMBLES_COVERAGE_IGNORE} ${QUIMBLES_COVERAGE_IGNORE_COPY} COPYONLY)
 target_compile_options(quimbles_options INTERFACE -fsanitize=fuzzer-no-link ${QUIMBLES_FUZZ_SANITIZERS}
-  -fsanitize-coverage-ignorelist=${QUIMBLES_COVERAGE_IGNORE}
-  -DQUIMBLES_COVERAGE_IGNORE_MD5=${QUIMBLES_COVERAGE_IGNORE_MD5})
+  -fsanitize-coverage-ignorelist=${QUIMBLES_COVERAGE_IGNORE_COPY})
 
 function(quimbles_fuzz_target name)
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)

@@ -62,7 +62,10 @@
 // read answers the picture as it was read (name, mask, filter and
 // addressing as read), so an input spends no time decoding PNG files. The
 // HUD's own work on the input (its frames, texts, faces, fades) is all
-// still done.
+// still done. Likewise the files the kit's streams read (the panels' logo
+// halves and the plates' faces, at every panel and reset) are read from the
+// host's folders once and then answered from the bytes kept; the kit's
+// reader of each stream still reads every byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +74,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,7 @@
 #include "RWWrapper.h"
 #include "SRBMemcard.h"
 #include "SavedGameData.h"
+#include "SkyFileSystem.h"
 #include "SorbelCameraManager.h"
 #include "ZController.h"
 #include "ZCore.h"
@@ -117,6 +122,7 @@
 #include "eepad.h"
 #include "rwdevice.h"
 #include "rwimage.h"
+#include "rwstream.h"
 #include "rwtexture.h"
 
 namespace {
@@ -200,6 +206,143 @@ void readPictures() {
 void checkPicturesLetGo() {
   for (int i = 0; i < g_numPictures; ++i)
     if (RwTexture* t = g_pictures[i].texture) FUZZ_CHECK(RwTextureGetRefCount(t) == 1 && !RwTextureGetDictionary(t));
+}
+
+// ---- files, read once ----------------------------------------------------------------------------------
+
+// The kit's streams over named files (the models the tally and the bonus
+// results read for their logo halves at every panel) read a file through
+// the kit's file table, which the disc's file system fills: a path built,
+// the host's folders looked up and listed, the file opened and read in
+// blocks. While fuzzing, a file opened for reading is read that way once,
+// kept whole (or kept as not found), and every later open of the same name,
+// mode and sub-folder reads the kept bytes; the kit's reader of the stream
+// still reads every byte. A file opened to be written forgets every kept
+// file, so a read never answers what an earlier write replaced. Other
+// opens pass to the table as it was.
+struct KeptFile {
+  std::string key;  // sub-folder, name, mode
+  bool found;
+  std::vector<uint8_t> bytes;
+};
+// A plain global, so that the leak checker sees the bytes it keeps; an open
+// kept file holds its own reference, so forgetting one leaves it readable.
+std::vector<std::shared_ptr<const KeptFile>> g_files;
+RwFileFunctions g_diskFiles{};  // the table before the kept files' functions
+
+// An open kept file, told from the table's own handles by this list.
+struct KeptFileHandle {
+  std::shared_ptr<const KeptFile> file;
+  size_t at;
+};
+std::vector<KeptFileHandle*> g_openKeptFiles;
+
+KeptFileHandle* keptHandle(void* handle) {
+  for (KeptFileHandle* h : g_openKeptFiles)
+    if (h == handle) return h;
+  return nullptr;
+}
+
+std::shared_ptr<const KeptFile> readFileOnce(const RwChar* name, const RwChar* mode) {
+  std::string key = SubDir;
+  key += '\n';
+  key += name;
+  key += '\n';
+  key += mode;
+  for (const std::shared_ptr<const KeptFile>& f : g_files)
+    if (f->key == key) return f;
+  auto kept = std::make_shared<KeptFile>(KeptFile{key, false, {}});
+  if (void* file = g_diskFiles.rwfopen(name, mode)) {
+    kept->found = true;
+    uint8_t block[4096];
+    for (size_t n; (n = g_diskFiles.rwfread(block, 1, sizeof block, file)) > 0;)
+      kept->bytes.insert(kept->bytes.end(), block, block + n);
+    g_diskFiles.rwfclose(file);
+  }
+  g_files.push_back(kept);
+  return kept;
+}
+
+void* keptOpen(const RwChar* name, const RwChar* mode) {
+  if (!name || !mode) return g_diskFiles.rwfopen(name, mode);
+  if (mode[0] != 'r' || std::strchr(mode, '+')) {
+    g_files.clear();
+    return g_diskFiles.rwfopen(name, mode);
+  }
+  std::shared_ptr<const KeptFile> file = readFileOnce(name, mode);
+  if (!file->found) return nullptr;
+  KeptFileHandle* handle = new KeptFileHandle{std::move(file), 0};
+  g_openKeptFiles.push_back(handle);
+  return handle;
+}
+
+int keptClose(void* handle) {
+  KeptFileHandle* kept = keptHandle(handle);
+  if (!kept) return g_diskFiles.rwfclose(handle);
+  g_openKeptFiles.erase(std::find(g_openKeptFiles.begin(), g_openKeptFiles.end(), kept));
+  delete kept;
+  return 0;
+}
+
+size_t keptRead(void* buffer, size_t size, size_t count, void* handle) {
+  KeptFileHandle* kept = keptHandle(handle);
+  if (!kept) return g_diskFiles.rwfread(buffer, size, count, handle);
+  if (!buffer || size == 0 || count == 0) return 0;
+  const size_t left = kept->file->bytes.size() - kept->at;
+  const size_t items = std::min(count, left / size);
+  if (items) std::memcpy(buffer, kept->file->bytes.data() + kept->at, items * size);
+  kept->at += items * size;
+  return items;
+}
+
+// The kit's streams only open, read and close a file they read; any other
+// use of a kept file would need its own answer here.
+size_t keptWrite(const void* buffer, size_t size, size_t count, void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfwrite(buffer, size, count, handle);
+}
+RwChar* keptGets(RwChar* buffer, int maxLength, void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfgets(buffer, maxLength, handle);
+}
+int keptPuts(const RwChar* text, void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfputs(text, handle);
+}
+int keptEof(void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfeof(handle);
+}
+int keptSeek(void* handle, long offset, int origin) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfseek(handle, offset, origin);
+}
+int keptFlush(void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwfflush(handle);
+}
+int keptTell(void* handle) {
+  FUZZ_CHECK(!keptHandle(handle));
+  return g_diskFiles.rwftell(handle);
+}
+
+// Puts the kept files' functions in the kit's file table (after the disc's
+// file system filled it). The existence test opens through the table, so it
+// keeps its own.
+void keepFiles() {
+  RwFileFunctions* table = RwOsGetFileInterface();
+  g_diskFiles = *table;
+  FUZZ_CHECK(g_diskFiles.rwfopen && g_diskFiles.rwfread && g_diskFiles.rwfclose);
+  table->rwfopen = keptOpen;
+  table->rwfclose = keptClose;
+  table->rwfread = keptRead;
+  if (table->rwfwrite) table->rwfwrite = keptWrite;
+  if (table->rwfgets) table->rwfgets = keptGets;
+  if (table->rwfputs) table->rwfputs = keptPuts;
+  if (table->rwfeof) table->rwfeof = keptEof;
+  if (table->rwfseek) table->rwfseek = keptSeek;
+  if (table->rwfflush) table->rwfflush = keptFlush;
+  if (table->rwftell) table->rwftell = keptTell;
 }
 
 // ---- the start state ----------------------------------------------------------------------------------
@@ -1127,6 +1270,7 @@ void start() {
   // The demo level's package: the held object's models come from it.
   rw->setTextureDictionary(0, "dreskflr");
   if (!rw->initializeWad(ZSizedString<16>("dreskflr"))) std::abort();
+  keepFiles();
   HUDManager* hud = HUDManager::instance();
   hud->setHintMode(true);
   QuimblesFadingScreen::instance();
