@@ -3,11 +3,13 @@
 // into a camera texture and sampling it, the dither packet in order with
 // the draws, alpha testing, bad input, what the frustum test calls inside,
 // clipping at the near plane, forwarding to the recorder and PNG frames.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "HostDisplay.h"
 #include "RasterFixture.h"
@@ -67,8 +69,11 @@ TEST_F(RasterKit, EveryThreadCountDrawsTheSameBytes) {
 // the threads), between updates that touch all of them, so that the
 // threads of one batch differ from those of the next. Each update adds a
 // small colour of its own, so a tile of any update left undrawn changes
-// the sum: every thread count draws the same bytes as one thread.
-rastertest::Image fewTileUpdates(RasterKit& k) {
+// the sum: every thread count draws the same bytes as one thread. With
+// `pauseEvery` (n > 0) every nth update is followed by a pause of 3 ms, so
+// that the pool's threads, out of work, have gone to sleep before the next
+// one, while the others follow at once and find them still looking.
+rastertest::Image fewTileUpdates(RasterKit& k, int pauseEvery = 0) {
   RwCamera* camera = k.makeCamera(256, 128, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
   const RwRGBA black{0, 0, 0, 255};
   RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
@@ -93,6 +98,7 @@ rastertest::Image fewTileUpdates(RasterKit& k) {
       }
       RwCameraEndUpdate(camera);
       ++step;
+      if (pauseEvery > 0 && step % pauseEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
   RwCameraShowRaster(camera, nullptr, 0);
   const rwraster::Frame f = k.device().lastFrame();
@@ -111,6 +117,49 @@ TEST_F(RasterKit, UpdatesOfFewerTilesThanThreadsDrawTheSameBytes) {
     const rastertest::Image many = fewTileUpdates(*this);
     EXPECT_TRUE(many.rgba == one.rgba) << threads << " threads";
   }
+}
+
+// The same updates, some following at once and some after the threads
+// went to sleep, at 1, 2, 8 and 15 threads. Pixel (0, 0) lies in the
+// whole-picture updates only (steps 4, 8 and 12 of every 16), whose colours
+// (step % 7 + 1, step % 5 + 1, step % 3 + 1) add up to (46, 36, 24). Then
+// 40 devices in turn are made, add (1, 2, 3) to a picture in an update and
+// are destroyed at once: their threads are told to end while they still
+// look for work, and must, each device's update drawn first.
+TEST_F(RasterKit, UpdatesAtOnceOrAfterAPauseDrawTheSameBytes) {
+  useDevice(1);
+  const rastertest::Image one = fewTileUpdates(*this, 3);
+  ASSERT_FALSE(one.rgba.empty());
+  EXPECT_EQ(pixel(one, 0, 0), (RwRGBA{46, 36, 24, 255}));
+  for (int threads : {2, 8, 15}) {
+    useDevice(threads);
+    const rastertest::Image many = fewTileUpdates(*this, 3);
+    EXPECT_TRUE(many.rgba == one.rgba) << threads << " threads";
+  }
+  RwCamera* camera = makeCamera(64, 64, rwPERSPECTIVE, 32, rwRASTERFORMAT8888);
+  RwCameraClear(camera, &kBlack, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+  for (int i = 0; i < 40; ++i) {
+    useDevice(i % 2 ? 8 : 15);
+    ASSERT_TRUE(RwCameraBeginUpdate(camera));
+    RasterKit::state(rwRENDERSTATEVERTEXALPHAENABLE, TRUE);
+    RasterKit::state(rwRENDERSTATESRCBLEND, rwBLENDONE);
+    RasterKit::state(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+    RasterKit::state(rwRENDERSTATEZTESTENABLE, FALSE);
+    rect2d(0, 0, 64, 64, RwRGBA{1, 2, 3, 128});
+    RwCameraEndUpdate(camera);
+  }
+  const RwUInt8* p = RwRasterLock(RwCameraGetRaster(camera), 0, rwRASTERLOCKREAD);
+  ASSERT_NE(p, nullptr);
+  const int stride = RwRasterGetStride(RwCameraGetRaster(camera));
+  for (int y : {0, 31, 32, 63})
+    for (int x : {0, 31, 32, 63}) {
+      const RwUInt8* q = p + y * stride + x * 4;
+      EXPECT_EQ(q[0], 40) << x << ", " << y;
+      EXPECT_EQ(q[1], 80) << x << ", " << y;
+      EXPECT_EQ(q[2], 120) << x << ", " << y;
+    }
+  RwRasterUnlock(RwCameraGetRaster(camera));
+  destroyCamera(camera);
 }
 
 TEST_F(RasterKit, ALockAfterAnUpdateSeesTheFinishedPixels) {
