@@ -28,7 +28,14 @@ run_one() {
   # on a loaded machine) and the AI target's heaviest inputs found so far
   # (1000 objects firing rows for 30 frames: under two seconds); an input
   # that runs longer is a hang.
+  # -entropic_feature_frequency_threshold=16: the entropic scheduler keeps a
+  # list of the corpus's rarest features and searches it for every feature an
+  # input reaches; with the default threshold (255) the list stays long, and
+  # for targets whose inputs reach thousands of edges (the HUD, the level
+  # reader) that search took 40-50 % of the run. Features seen more than 16
+  # times leave the list; the scheduling still favours inputs with rare ones.
   "$program" -seed="$seed" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 \
+    -entropic_feature_frequency_threshold=16 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" >"$work/$name.log" 2>&1
 }
 
