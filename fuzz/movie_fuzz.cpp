@@ -3,6 +3,11 @@
 // demultiplexes, decodes, shows and sounds only inside its buffers, and the
 // movie always ends within a bounded number of fields (the file's own
 // length at 30 pictures a second, with the player's ten-second limits).
+// Nothing looks at the pictures: the GS reads every list the player sends
+// but draws no pixel (its memory and fields stay as reset left them). The
+// console is a consumer one, as shipped: the player's block comes from the
+// large-block store (poisoned for the sanitizer outside what is lent), not
+// a fresh host allocation for every input.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +20,9 @@
 #include "FuzzCheck.h"
 #include "HostClock.h"
 #include "MoviePlayer.h"
+#include "SRBMemory.h"
 #include "ZCore.h"
+#include "eegs.h"
 
 namespace {
 
@@ -45,7 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
   std::fclose(f);
 
+  static const bool started = [] {
+    eeGsSetPixelsDiscarded(true);
+    SRBMemory::consumer = true;
+    return true;
+  }();
+  (void)started;
   drivertest::resetConsole(root().c_str());
+  // The player's release of its block arms the store's next hint: every
+  // input starts with none armed, as the first.
+  SRBMemory::hintXLMA(0);
   ZCore::setPlatform(&kQuiet);
   const uint64_t start = host::clockNow();
   PlayMovie("movies/fuzz.pss", false);

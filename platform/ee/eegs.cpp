@@ -20,6 +20,7 @@
 // bilinear (MMAG 1) with four-bit weights, texel centres at (i + 0.5).
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,13 @@ struct Vertex {
 };
 
 struct Gs {
+  // Pixels: the local memory and the display's fields (first, so that a
+  // reset can leave them alone when nothing wrote them since the last one).
   uint8_t memory[kGsMemoryBytes];
+  uint8_t evenField[kFieldWidth * kFieldHeight * 4];
+  uint8_t oddField[kFieldWidth * kFieldHeight * 4];
+  uint8_t frame[kFieldWidth * 2 * kFieldHeight * 4];
+  // Everything from here on is cleared by every reset.
   uint64_t regs[128];
   // Privileged registers (64 bits; eeRegister sees the low half).
   uint64_t pmode, smode2, dispfb1, display1;
@@ -71,16 +78,20 @@ struct Gs {
   uint32_t trxX, trxY;
   // Display.
   bool owner;
-  uint8_t evenField[kFieldWidth * kFieldHeight * 4];
-  uint8_t oddField[kFieldWidth * kFieldHeight * 4];
-  uint8_t frame[kFieldWidth * 2 * kFieldHeight * 4];
   bool haveEven;
+  // Some packet or field may have written the pixels since the last reset.
+  bool pixelsTouched;
   uint64_t sprites;
   uint64_t frames;
 };
 
 std::mutex g_lock;
 Gs* g_gs = nullptr;
+// Pixels are discarded (eeGsSetPixelsDiscarded): a setting of the process,
+// which resets leave as it is.
+std::atomic<bool> g_discardPixels{false};
+
+bool discarding() { return g_discardPixels.load(std::memory_order_relaxed); }
 
 Gs& gs() {
   if (!g_gs) {
@@ -105,6 +116,7 @@ void startTransfer(Gs& g) {
 
 void imageQuadword(Gs& g, const uint8_t* qw) {
   if (!g.trxActive) return;
+  g.pixelsTouched = true;
   const uint64_t blt = g.regs[GS_BITBLTBUF];
   const uint32_t dbp = bits(blt, 32, 14), dbw = bits(blt, 48, 6) * 64, dpsm = bits(blt, 56, 6);
   const uint64_t pos = g.regs[GS_TRXPOS];
@@ -142,6 +154,7 @@ void imageQuadword(Gs& g, const uint8_t* qw) {
 // quadword then lands where imageQuadword would put it), else one quadword
 // at a time.
 void imageQuadwords(Gs& g, const uint8_t* qw, size_t n) {
+  g.pixelsTouched = true;
   const uint64_t blt = g.regs[GS_BITBLTBUF];
   const uint32_t dbp = bits(blt, 32, 14), dbw = bits(blt, 48, 6) * 64, dpsm = bits(blt, 56, 6);
   const uint64_t pos = g.regs[GS_TRXPOS];
@@ -475,6 +488,8 @@ SpriteScratch g_scratch;
 
 void drawSprite(Gs& g, const Vertex& a, const Vertex& b) {
   ++g.sprites;
+  if (discarding()) return;
+  g.pixelsTouched = true;
   const uint64_t frame = g.regs[GS_FRAME_1];
   const uint32_t fbp = bits(frame, 0, 9), fbw = bits(frame, 16, 6) * 64, psm = bits(frame, 24, 6);
   if (psm != SCE_GS_PSMCT32 || fbw == 0) return;
@@ -748,7 +763,7 @@ void gifQuadword(Gs& g, const uint8_t* qw) {
     return;
   }
   if (g.flg == GIF_IMAGE || g.flg == 3) {
-    imageQuadword(g, qw);
+    if (!discarding()) imageQuadword(g, qw);
     --g.loopsLeft;
     return;
   }
@@ -832,11 +847,12 @@ namespace {
 
 void gifQuadwordsLocked(const uint8_t* data, size_t quadwords) {
   Gs& g = gs();
+  const bool discard = discarding();
   for (size_t i = 0; i < quadwords;) {
     if (g.loopsLeft > 0 && (g.flg == GIF_IMAGE || g.flg == 3)) {
       // The rest of an image packet (or as much of it as is here) at once.
       const size_t n = std::min<size_t>(g.loopsLeft, quadwords - i);
-      imageQuadwords(g, data + i * 16, n);
+      if (!discard) imageQuadwords(g, data + i * 16, n);
       g.loopsLeft -= static_cast<uint32_t>(n);
       i += n;
       continue;
@@ -868,6 +884,15 @@ void vblank(uint64_t index) {
   g.blanks = index;
   if (!g.owner) return;
   const bool odd = (index & 1) != 0;
+  if (discarding()) {
+    // No field is taken: the frame is numbered and presented as it stands.
+    if (odd) {
+      ++g.frames;
+      host::displayPresent(g.frame, kFieldWidth, 2 * kFieldHeight);
+    }
+    return;
+  }
+  g.pixelsTouched = true;  // a field is taken (and on an odd blank a frame woven)
   if (!odd) {
     takeField(g, g.evenField);
     g.haveEven = true;
@@ -923,7 +948,11 @@ void writeRegister(uint32_t address, uint32_t value) {
 
 void resetForTest() {
   std::lock_guard<std::mutex> guard(g_lock);
-  std::memset(&gs(), 0, sizeof(Gs));
+  Gs& g = gs();
+  // Pixels nothing wrote since the last reset are still cleared.
+  static_assert(offsetof(Gs, regs) == offsetof(Gs, frame) + sizeof(Gs::frame), "the pixels come first");
+  const size_t from = g.pixelsTouched ? 0 : offsetof(Gs, regs);
+  std::memset(reinterpret_cast<uint8_t*>(&g) + from, 0, sizeof(Gs) - from);
 }
 
 }  // namespace eegs
@@ -1062,5 +1091,7 @@ bool eeGsOwnsDisplay() {
   std::lock_guard<std::mutex> guard(g_lock);
   return gs().owner;
 }
+
+bool eeGsSetPixelsDiscarded(bool on) { return g_discardPixels.exchange(on); }
 
 void eeGsResetForTest() { eegs::resetForTest(); }

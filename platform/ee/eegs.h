@@ -201,5 +201,13 @@ uint64_t eeGsFramesPresented();
 // The graphics kit takes the screen back: no more fields are taken.
 void eeGsReleaseDisplay();
 bool eeGsOwnsDisplay();
+// Pixels discarded (on) or drawn (off, the start): discarded, the GS still
+// reads every packet, keeps its registers and counts its sprites and frames,
+// but draws no sprite, transfers no image into memory and takes no field
+// (frames are presented as they stand), so the memory stays as the last
+// reset left it. For programs that never look at the pictures (a fuzz
+// target of the movie player); set before anything is drawn. Resets leave
+// the setting alone. The previous setting.
+bool eeGsSetPixelsDiscarded(bool on);
 // Back to reset, memory cleared (tests); eeKernelResetForTest calls it.
 void eeGsResetForTest();

@@ -212,6 +212,9 @@ class KernelCondition {
 };
 KernelCondition g_changed;
 ThreadRecord g_threads[kMaxThreads];
+// Every record that is not free lies below this index: the walks over the
+// table (at every turn of the processor) stop there.
+int g_inUse = 1;
 SemaRecord g_semas[kMaxSemaphores];
 int g_waitLimitMs = 0;
 bool g_mainReady = false;
@@ -329,6 +332,13 @@ bool canProceed(const ThreadRecord& t) {
 
 // ---- one processor per priority ---------------------------------------------
 
+// The records that may be in use (see g_inUse).
+struct InUse {
+  ThreadRecord* begin() const { return g_threads; }
+  ThreadRecord* end() const { return g_threads + g_inUse; }
+};
+InUse inUse() { return {}; }
+
 // Ready for the processor: started, not blocked, not single-stepped.
 bool ready(const ThreadRecord& t) {
   return t.state == ThreadState::Started && !t.waiting && !t.singleStep && t.park == Park::None;
@@ -337,7 +347,7 @@ bool ready(const ThreadRecord& t) {
 // The thread that stands first in the ready queue of `priority`, or null.
 ThreadRecord* holder(int priority) {
   ThreadRecord* first = nullptr;
-  for (ThreadRecord& t : g_threads)
+  for (ThreadRecord& t : inUse())
     if (t.priority == priority && ready(t) && (!first || t.readySeq < first->readySeq)) first = &t;
   return first;
 }
@@ -351,7 +361,7 @@ bool mustWait(ThreadRecord& t) {
   for (int p = 0; p <= t.priority && p < kPriorities; ++p) {
     if (!g_groupOn[p]) continue;
     int threads = 0;
-    for (const ThreadRecord& o : g_threads)
+    for (const ThreadRecord& o : inUse())
       if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) ++threads;
     if (threads < 2) {
       g_groupOn[p] = false;
@@ -373,7 +383,7 @@ bool mustWait(ThreadRecord& t) {
 // releases the lock. Called under the lock after every change of who may
 // run.
 void wakeTurns() {
-  for (int i = 0; i < kMaxThreads; ++i) {
+  for (int i = 0; i < g_inUse; ++i) {  // only a record in use has waiters
     if (g_turnWaiters[i] == 0) continue;
     ThreadRecord& t = g_threads[i];
     if ((t.terminate && i != 0) || !mustWait(t)) {
@@ -549,6 +559,7 @@ int CreateThread(ThreadParam* param) {
     if (t.state != ThreadState::Free) continue;
     t = ThreadRecord{};
     t.state = ThreadState::Dormant;
+    if (i + 1 > g_inUse) g_inUse = i + 1;
     t.entry = param->entry;
     t.initPriority = t.priority = param->initPriority;
     return i + 1;
@@ -762,7 +773,7 @@ bool eeThreadHeldByTurn(int id) {
   for (int p = 0; p < t->priority && p < kPriorities; ++p) {
     if (!g_groupOn[p]) continue;
     int threads = 0;
-    for (const ThreadRecord& o : g_threads)
+    for (const ThreadRecord& o : inUse())
       if (o.state == ThreadState::Started && o.priority == p && !o.singleStep) ++threads;
     if (threads >= 2 && holder(p)) return true;  // fewer than two: the rule is over
   }
@@ -898,6 +909,9 @@ void resetThreadsAndSemaphores() {
     joinEnded(lock, t);
     t = ThreadRecord{};
   }
+  g_inUse = 1;
+  for (int i = 1; i < kMaxThreads; ++i)
+    if (g_threads[i].state != ThreadState::Free) g_inUse = i + 1;  // left running
   g_mainReady = false;
   for (bool& on : g_groupOn) on = false;
   g_groups = 0;
