@@ -1,8 +1,10 @@
 // The packed data base reader, over files laid out by the fixture writer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,56 @@ TEST_F(BaseTest, RefusesWhatLiesOutsideTheFile) {
     EXPECT_EQ(read(c.b, c.i, c.length, nullptr, &printed), -2) << c.what;
     EXPECT_EQ(printed, "") << c.what;
   }
+}
+
+// Each size query answers from the fields of its own item, read from the
+// file open at the time. Two hand-laid files of 1064 bytes: the top header,
+// then sub-base 1's header at 524, then 16 bytes of items. Item 63 tests the
+// last entry of each field table (its offset at 12 + 4 * 63 = 264, its size
+// at 268 + 4 * 63 = 520 of the sub-base header).
+TEST_F(BaseTest, SizesComeFromTheItemsOwnFieldsOfTheOpenFile) {
+  struct Entry {
+    int item;
+    uint32_t offset, size;
+  };
+  const auto file = [](std::initializer_list<Entry> entries) {
+    Bytes bytes(1064, 0);
+    fixture::put32(bytes, 0, 5);                         // version
+    fixture::put32(bytes, 8, 2);                         // nfile
+    fixture::put32(bytes, 12 + 4 * 1, 524);              // sub-base 1 at 524
+    fixture::put32(bytes, 268 + 4 * 1, 540);             // of 524 + 16 bytes
+    fixture::put32(bytes, 524 + 0, 5);                   // its version
+    for (const Entry& e : entries) {
+      fixture::put32(bytes, 524 + 12 + 4 * e.item, e.offset);
+      fixture::put32(bytes, 524 + 268 + 4 * e.item, e.size);
+    }
+    return bytes;
+  };
+  // Item 0: 10 bytes at 524 + 524 = 1048; item 63: 6 bytes at 524 + 534 =
+  // 1058, ending at the file's end, 1064.
+  const Bytes first = file({{0, 524, 10}, {63, 534, 6}});
+  // Item 0: 4 bytes at 1048; item 63: 12 bytes at 524 + 528 = 1052, ending
+  // at 1064; item 62: 1 byte at 524 + 540 = 1064, one past the end.
+  const Bytes second = file({{0, 524, 4}, {63, 528, 12}, {62, 540, 1}});
+
+  ASSERT_EQ(open(first), 0);
+  EXPECT_EQ(BASE_GetDataSize(1, 0), 10u);
+  EXPECT_EQ(BASE_GetDataSize(1, 63), 6u);
+  EXPECT_EQ(BASE_GetDataSize(1, 0), 10u);  // asked again after another item
+  EXPECT_EQ(BASE_GetDataSize(1, 62), 0u);  // empty entry
+  Bytes data;
+  EXPECT_EQ(read(1, 63, 6, &data), 6);
+  EXPECT_EQ(read(1, 63, 7), -2);
+
+  // Another file opened after a close is read anew.
+  BASE_CloseForTest();
+  ASSERT_EQ(open(second), 0);
+  EXPECT_EQ(BASE_GetDataSize(1, 0), 4u);
+  EXPECT_EQ(BASE_GetDataSize(1, 63), 12u);
+  EXPECT_EQ(BASE_GetDataSize(1, 62), 0u);  // lies past the file's end
+  EXPECT_EQ(read(1, 63, 12, &data), 12);
+  EXPECT_EQ(read(1, 0, 5), -2);
+  EXPECT_EQ(read(1, 62, 1), -2);
 }
 
 TEST_F(BaseTest, AsyncReadNeverCallsProgress) {

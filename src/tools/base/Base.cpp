@@ -1,11 +1,13 @@
 // The packed data base reader.
 //
-// The top header is read once by BASE_InitBase and held with the open
-// file's descriptor and the file's size. Every size query and every read
-// fetches the sub-base header again from the file (nothing else is cached),
-// checks what it is about to use against the file's size, then seeks and
-// reads with the console's blocking file calls. Headers are decoded field
-// by field from their little-endian bytes.
+// The top header is read once by BASE_InitBase, decoded whole, and held with
+// the open file's descriptor and the file's size. Every size query and every
+// read fetches the sub-base header again from the file (nothing else is
+// cached, so a failing read is seen every time), checks what it is about to
+// use against the file's size, then seeks and reads with the console's
+// blocking file calls. A sub-base header serves one item, so only the fields
+// that item needs (version, offset, size) are decoded from its
+// little-endian bytes, not all 64 entries.
 #include "Base.h"
 
 #include <cstdio>
@@ -57,11 +59,21 @@ bool validNumbers(int subBase, int item) {
   return subBase >= 0 && subBase < kBaseEntries && item >= 0 && item < kBaseEntries;
 }
 
+// A sub-base header's bytes as read from the file; fields are decoded when
+// asked for.
+struct SubBaseHeader {
+  unsigned char bytes[kBaseHeaderSize];
+  uint32_t version() const { return readLittle32(bytes + 0); }
+  uint32_t offset(int item) const { return readLittle32(bytes + 12 + 4 * item); }
+  uint32_t size(int item) const { return readLittle32(bytes + 12 + 4 * kBaseEntries + 4 * item); }
+};
+
 // Reads the header of sub-base subBase; false when it does not lie inside
 // the file or cannot be read whole.
-bool readSubBaseHeader(int subBase, BaseHeader& header) {
+bool readSubBaseHeader(int subBase, SubBaseHeader& header) {
   const uint64_t position = base->offset[subBase];
-  return insideFile(position, kBaseHeaderSize) && seekTo(position) && readHeader(header);
+  return insideFile(position, kBaseHeaderSize) && seekTo(position) &&
+         sceRead(Base_offset, header.bytes, kBaseHeaderSize) == kBaseHeaderSize;
 }
 
 void printExpired(uint32_t found) {
@@ -114,25 +126,28 @@ int BASE_InitBase() {
 
 unsigned BASE_GetDataSize(int subBase, int item) {
   if (!base || !validNumbers(subBase, item)) return 0;
-  BaseHeader header;
+  SubBaseHeader header;
   if (!readSubBaseHeader(subBase, header)) return 0;
-  if (header.Version != kBaseVersion) {
-    printExpired(header.Version);
+  const uint32_t version = header.version();
+  if (version != kBaseVersion) {
+    printExpired(version);
     return 0;
   }
-  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset[item];
-  if (!insideFile(position, header.size[item])) return 0;
-  return header.size[item];
+  const uint32_t size = header.size(item);
+  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset(item);
+  if (!insideFile(position, size)) return 0;
+  return size;
 }
 
 int BASE_ReadData(int subBase, int item, void* dest, unsigned long length) {
   if (!base) return 0;
   const float start = timerSeconds();
   if (!validNumbers(subBase, item)) return -2;
-  BaseHeader header;
+  SubBaseHeader header;
   if (!readSubBaseHeader(subBase, header)) return -2;
-  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset[item];
-  if (!insideFile(position, header.size[item]) || length > header.size[item]) return -2;
+  const uint32_t size = header.size(item);
+  const uint64_t position = static_cast<uint64_t>(base->offset[subBase]) + header.offset(item);
+  if (!insideFile(position, size) || length > size) return -2;
   // length <= the item's size <= the file's size, which fits an int.
   const int count = static_cast<int>(length);
   if (!seekTo(position) || sceRead(Base_offset, dest, count) != count) return -2;
