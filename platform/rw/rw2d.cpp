@@ -127,7 +127,8 @@ Rt2dPath* drawPath(Rt2dPath* path, Rt2dBrush* brush, bool fill) {
   if (rwi::drawingSuspended()) return path;
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
-  rwhost::Path2DDraw draw{};
+  // Every field is set below, so the draw is not cleared first.
+  rwhost::Path2DDraw draw;
   draw.fill = fill;
   draw.points = path->points;
   draw.numPoints = path->numPoints;
@@ -180,6 +181,9 @@ struct Rt2dFont {
     RwReal pixels;
   } kept[kKeptWidths];
   RwUInt32 nextKept;
+  // Where the look-up starts: the entry after the last one found, since a
+  // menu measures its labels in the same order every frame.
+  RwUInt32 nextLook;
 };
 
 namespace rwi {
@@ -519,8 +523,13 @@ RwReal scaledWidth(const Rt2dFont* font, const char* text, size_t length, RwReal
 RwReal keptScaledWidth(Rt2dFont* font, const char* text, size_t length, RwReal height) {
   const RwReal scale = height / static_cast<RwReal>(font->pixelHeight);
   if (length == 0 || length > kKeptTextLength) return pixelWidth(font, text, length) * scale;
-  for (const Rt2dFont::KeptWidth& k : font->kept)
-    if (k.length == length && std::memcmp(k.text, text, length) == 0) return k.pixels * scale;
+  for (RwUInt32 n = 0, i = font->nextLook; n < kKeptWidths; ++n, i = (i + 1) % kKeptWidths) {
+    const Rt2dFont::KeptWidth& k = font->kept[i];
+    if (k.length == length && k.text[0] == text[0] && std::memcmp(k.text, text, length) == 0) {
+      font->nextLook = (i + 1) % kKeptWidths;
+      return k.pixels * scale;
+    }
+  }
   Rt2dFont::KeptWidth& k = font->kept[font->nextKept];
   font->nextKept = (font->nextKept + 1) % kKeptWidths;
   k.length = static_cast<RwUInt32>(length);
@@ -536,7 +545,8 @@ bool showRun(Rt2dFont* font, const char* text, size_t length, RwReal height, Rt2
   if (rwi::drawingSuspended() || length == 0) return true;
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
-  rwhost::Text2DDraw draw{};
+  // Every field is set below, so the draw is not cleared first.
+  rwhost::Text2DDraw draw;
   draw.font = font;
   draw.text = text;
   draw.length = static_cast<RwInt32>(length);
