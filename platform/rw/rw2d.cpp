@@ -181,9 +181,6 @@ struct Rt2dFont {
     RwReal pixels;
   } kept[kKeptWidths];
   RwUInt32 nextKept;
-  // Where the look-up starts: the entry after the last one found, since a
-  // menu measures its labels in the same order every frame.
-  RwUInt32 nextLook;
 };
 
 namespace rwi {
@@ -523,13 +520,8 @@ RwReal scaledWidth(const Rt2dFont* font, const char* text, size_t length, RwReal
 RwReal keptScaledWidth(Rt2dFont* font, const char* text, size_t length, RwReal height) {
   const RwReal scale = height / static_cast<RwReal>(font->pixelHeight);
   if (length == 0 || length > kKeptTextLength) return pixelWidth(font, text, length) * scale;
-  for (RwUInt32 n = 0, i = font->nextLook; n < kKeptWidths; ++n, i = (i + 1) % kKeptWidths) {
-    const Rt2dFont::KeptWidth& k = font->kept[i];
-    if (k.length == length && k.text[0] == text[0] && std::memcmp(k.text, text, length) == 0) {
-      font->nextLook = (i + 1) % kKeptWidths;
-      return k.pixels * scale;
-    }
-  }
+  for (const Rt2dFont::KeptWidth& k : font->kept)
+    if (k.length == length && std::memcmp(k.text, text, length) == 0) return k.pixels * scale;
   Rt2dFont::KeptWidth& k = font->kept[font->nextKept];
   font->nextKept = (font->nextKept + 1) % kKeptWidths;
   k.length = static_cast<RwUInt32>(length);

@@ -195,10 +195,8 @@ TEST_F(Rw2d, AStringsWidthFollowsItsCharactersNotItsAddress) {
   Rt2dFontDestroy(font);
 }
 
-// The kept widths are looked up from the entry after the last one found, so
-// that labels measured in the same order every frame are found first time.
-// Strings of one length and one first character, asked in and out of that
-// order, each keep their own width.
+// Strings of one length and one first character, kept side by side and
+// asked in turns and out of turn, each keep their own width.
 TEST_F(Rw2d, KeptWidthsAreFoundInAnyOrder) {
   Rt2dFont* font = Rt2dFontRead("t12");
   ASSERT_NE(font, nullptr);
