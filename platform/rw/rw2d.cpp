@@ -127,7 +127,8 @@ Rt2dPath* drawPath(Rt2dPath* path, Rt2dBrush* brush, bool fill) {
   if (rwi::drawingSuspended()) return path;
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
-  rwhost::Path2DDraw draw{};
+  // Every field is set below, so the draw is not cleared first.
+  rwhost::Path2DDraw draw;
   draw.fill = fill;
   draw.points = path->points;
   draw.numPoints = path->numPoints;
@@ -536,7 +537,8 @@ bool showRun(Rt2dFont* font, const char* text, size_t length, RwReal height, Rt2
   if (rwi::drawingSuspended() || length == 0) return true;
   rwhost::CameraView view;
   rwi::cameraView(camera, &view);
-  rwhost::Text2DDraw draw{};
+  // Every field is set below, so the draw is not cleared first.
+  rwhost::Text2DDraw draw;
   draw.font = font;
   draw.text = text;
   draw.length = static_cast<RwInt32>(length);

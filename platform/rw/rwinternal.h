@@ -112,9 +112,14 @@ const char* boolName(RwBool value);
 const char* fnName(const void* fn);  // "fn" / "null"
 
 inline bool tracing() { return host::traceEnabled(); }
-#define RWTRACE(...)                                    \
-  do {                                                  \
-    if (::rwi::tracing()) ::host::traceCall(__VA_ARGS__); \
+// The trace line is formatted in a function of its own, out of the caller's
+// way: a kit call with tracing off then tests one flag and goes on, without
+// first saving registers for the formatting call it does not make. The
+// arguments are the same expressions, read at the same point.
+#define RWTRACE(...)                                                         \
+  do {                                                                       \
+    if (__builtin_expect(::rwi::tracing(), 0))                               \
+      [=]() __attribute__((noinline, cold)) { ::host::traceCall(__VA_ARGS__); }(); \
   } while (0)
 
 inline bool fault(const char* call) { return host::faultShouldFail(call); }

@@ -195,6 +195,26 @@ TEST_F(Rw2d, AStringsWidthFollowsItsCharactersNotItsAddress) {
   Rt2dFontDestroy(font);
 }
 
+// Strings of one length and one first character, kept side by side and
+// asked in turns and out of turn, each keep their own width.
+TEST_F(Rw2d, KeptWidthsAreFoundInAnyOrder) {
+  Rt2dFont* font = Rt2dFontRead("t12");
+  ASSERT_NE(font, nullptr);
+  const float unit = 0.12f / 12;  // one pixel at height 0.12
+  struct Case {
+    const char* text;
+    float pixels;  // 6 a glyph; \xff has none
+  };
+  const Case cases[] = {
+      {"ab", 12},  {"a\xff", 6}, {"ab", 12}, {"ab", 12},   {"a\xff", 6}, {"a\xff", 6},  {"ab", 12},
+      {"aab", 18}, {"ab", 12},   {"aab", 18}, {"a\xff", 6}, {"ab", 12},  {"a\xff", 6}, {"aab", 18},
+  };
+  int step = 0;
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(Rt2dFontGetStringWidth(font, c.text, 0.12f), c.pixels * unit) << "step " << step++;
+  Rt2dFontDestroy(font);
+}
+
 TEST_F(Rw2d, FlowedTextWrapsAtWordsFromTheTopOfTheBox) {
   Rt2dFont* font = Rt2dFontRead("fbigtxt3");
   ASSERT_NE(font, nullptr);
