@@ -605,11 +605,13 @@ TEST_F(SRBMemoryTest, NothingOverlapsAnOutstandingBuffer) {
 #define SRB_TEST_ASAN 1
 #endif
 #endif
+#if defined(SRB_TEST_ASAN)
+bool poisoned(long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; }
+#endif
 TEST_F(SRBMemoryTest, OnlyTheBytesLentOfTheStoreCanBeTouched) {
 #if !defined(SRB_TEST_ASAN)
   GTEST_SKIP() << "needs AddressSanitizer";
 #else
-  auto poisoned = [](long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; };
   auto lend = [](unsigned hint, unsigned size) {
     SRBMemory::consumer = true;
     SRBMemory::hintXLMA(hint);
@@ -663,7 +665,6 @@ TEST_F(SRBMemoryTest, TheKitsArenaStaysPoisonedWhileTheKitHoldsIt) {
 #if !defined(SRB_TEST_ASAN)
   GTEST_SKIP() << "needs AddressSanitizer";
 #else
-  auto poisoned = [](long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; };
   auto lend = [](unsigned hint, unsigned size) {
     SRBMemory::hintXLMA(hint);
     void* p = nullptr;
