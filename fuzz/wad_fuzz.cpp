@@ -13,11 +13,11 @@
 // instead of a 6 MB system-heap block that costs the sanitizer a fresh
 // mapping and its shadow for every input. The store keeps what it has not
 // lent poisoned, and the buffer stays poisoned after the load under the
-// resource arena the graphics kit takes again (the kit never touches its
-// arena's bytes), so a use of the buffer past its end or after the load is
-// caught as it would be for a system-heap block.
+// resource arena the graphics kit takes again (the store lends the kit's
+// arena poisoned: the kit never touches its arena's bytes), so a use of the
+// buffer past its end or after the load is caught as it would be for a
+// system-heap block.
 #include <fcntl.h>
-#include <sanitizer/asan_interface.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,6 @@
 #include "HostFiles.h"
 #include "HostFs.h"
 #include "RWTextureRead.h"
-#include "RWWad.h"
 #include "RWWrapper.h"
 #include "SRBMemory.h"
 #include "WadFormat.h"
@@ -59,13 +58,13 @@ void writePackage(const uint8_t* data, size_t size) {
 }
 
 // The names of the records the input holds, read as the reader reads them
-// (at most 23 characters), with their types.
+// (at most 23 characters), with their types. Only the header fields the walk
+// needs are read: the record count and the length of each record passed.
 void forEachRecord(const uint8_t* data, size_t size, void (*fn)(uint32_t type, const char* name)) {
   if (size < kWadHeaderSize) return;
-  tagWAD_HEADER header;
-  wadformat::readHeader(data, header);
+  const uint32_t count = wadformat::get32(data);
   size_t at = kWadHeaderSize;
-  for (uint32_t i = 0; i < header.numberOfResources && i < kWadMaxResources; ++i) {
+  for (uint32_t i = 0; i < count && i < kWadMaxResources; ++i) {
     if (at + kWadBodyHeaderSize > size) return;
     tagWAD_BODY_HEADER body;
     wadformat::readBodyHeader(data + at, body);
@@ -77,8 +76,9 @@ void forEachRecord(const uint8_t* data, size_t size, void (*fn)(uint32_t type, c
     }
     name[n] = '\0';
     fn(body.type & 0xff, name);
-    if (header.resourceLengthArray[i] < kWadBodyHeaderSize) return;
-    at += header.resourceLengthArray[i];
+    const uint32_t length = wadformat::get32(data + 24 + 4 * i);  // resourceLengthArray[i]
+    if (length < kWadBodyHeaderSize) return;
+    at += length;
   }
 }
 
@@ -110,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RWWrapper* w = RWWrapper::instance();
   w->setTextureDictionary(0, "fz");
   g_loaded = w->initializeWad(ZGString("fz"));
-  ASAN_POISON_MEMORY_REGION(xlma_block + SRBMemory::kBufferOffset, RWWad::kWorkBufferSize);
   forEachRecord(data, size, lookUp);
   for (const char* table : {"MipMapTable.txt", "uvtable.TXT", "textureanimtable.txt"}) {
     ZGString name(table);

@@ -605,11 +605,13 @@ TEST_F(SRBMemoryTest, NothingOverlapsAnOutstandingBuffer) {
 #define SRB_TEST_ASAN 1
 #endif
 #endif
+#if defined(SRB_TEST_ASAN)
+bool poisoned(long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; }
+#endif
 TEST_F(SRBMemoryTest, OnlyTheBytesLentOfTheStoreCanBeTouched) {
 #if !defined(SRB_TEST_ASAN)
   GTEST_SKIP() << "needs AddressSanitizer";
 #else
-  auto poisoned = [](long offset) { return __asan_address_is_poisoned(xlma_block + offset) != 0; };
   auto lend = [](unsigned hint, unsigned size) {
     SRBMemory::consumer = true;
     SRBMemory::hintXLMA(hint);
@@ -651,6 +653,65 @@ TEST_F(SRBMemoryTest, OnlyTheBytesLentOfTheStoreCanBeTouched) {
   EXPECT_TRUE(bspGone);
   EXPECT_TRUE(arenaStays);
   EXPECT_TRUE(arenaGone);
+#endif
+}
+
+// The graphics kit never touches its arena's bytes, so the arena it takes
+// through its hook stays poisoned while it holds it: after each buffer's
+// release the whole arena area is poisoned again (with a BSP area out
+// beside it left whole), and each new buffer is whole over it. An arena
+// taken outside the hook is lent as any other area.
+TEST_F(SRBMemoryTest, TheKitsArenaStaysPoisonedWhileTheKitHoldsIt) {
+#if !defined(SRB_TEST_ASAN)
+  GTEST_SKIP() << "needs AddressSanitizer";
+#else
+  auto lend = [](unsigned hint, unsigned size) {
+    SRBMemory::hintXLMA(hint);
+    void* p = nullptr;
+    printed([&] { p = SRBMemory::malloc(size); });
+    return p;
+  };
+  FakeKit::sizes.clear();
+  FakeKit::arena = nullptr;
+  SRBMemory::consumer = true;
+  SRBMemory::setResourceArenaHooks(&FakeKit::empty, &FakeKit::setSize);
+  void* bsp = lend(1, 262144);
+  bool bufferWhole[2], arenaPoisoned[2], bspWhole[2];
+  void* arenas[2];
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    void* buffer = lend(5, 3145728);
+    bufferWhole[cycle] =
+        poisoned(1023) && !poisoned(1024) && !poisoned(1024 + 3145727) && poisoned(1024 + 3145728);
+    printed([&] { SRBMemory::free(buffer); });
+    arenas[cycle] = FakeKit::arena;
+    arenaPoisoned[cycle] = poisoned(0) && poisoned(1023) && poisoned(1024) && poisoned(2097152) && poisoned(4194303);
+    bspWhole[cycle] = !poisoned(4194304) && !poisoned(4194304 + 262143) && poisoned(4194304 + 262144);
+  }
+  printed([&] { rwfreetrap(FakeKit::arena); });
+  FakeKit::arena = nullptr;
+  const bool keptPoisoned = poisoned(0) && poisoned(4194303);
+  SRBMemory::setResourceArenaHooks(nullptr, nullptr);
+  void* arena = lend(2, 4194304);
+  const bool otherArenaWhole = !poisoned(0) && !poisoned(4194303);
+  printed([&] {
+    SRBMemory::free(arena);
+    SRBMemory::free(bsp);
+  });
+  const bool allGone = poisoned(0) && poisoned(4194303) && poisoned(4194304);
+  SRBMemory::consumer = false;
+  SRBMemory::xlma = 0;
+
+  EXPECT_EQ(storeOffset(bsp), 4194304);
+  EXPECT_EQ(storeOffset(arenas[0]), 0);
+  EXPECT_EQ(storeOffset(arenas[1]), 0);
+  EXPECT_EQ(storeOffset(arena), 0);
+  EXPECT_THAT(FakeKit::sizes, ElementsAre(1024u, 4194304u, 1024u, 4194304u));
+  EXPECT_THAT(bufferWhole, ElementsAre(true, true));
+  EXPECT_THAT(arenaPoisoned, ElementsAre(true, true));
+  EXPECT_THAT(bspWhole, ElementsAre(true, true));
+  EXPECT_TRUE(keptPoisoned);
+  EXPECT_TRUE(otherArenaWhole);
+  EXPECT_TRUE(allGone);
 #endif
 }
 

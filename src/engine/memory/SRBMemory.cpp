@@ -71,6 +71,16 @@ unsigned s_bufferOut = 0;
 unsigned s_arenaOut = 0;
 unsigned s_bspOut = 0;
 
+// True while the graphics kit sizes its arena through the hook, and while
+// the arena area it took then is out. The kit only counts its arena's use
+// and never reads or writes the arena's bytes, so under AddressSanitizer
+// that area stays poisoned while the kit holds it: a touch of it by anyone
+// is caught, and lending and taking it back (once per temporary buffer)
+// costs no shadow fill. (An arena area taken outside the hook is lent as
+// any other.)
+bool s_kitSizesArena = false;
+bool s_arenaUntouched = false;
+
 // "%ld" of a 32-bit value, as the console prints it.
 long asLong(uint32_t v) { return static_cast<long>(static_cast<int32_t>(v)); }
 
@@ -101,9 +111,11 @@ void resourcesEmptyArena() {
 }
 
 void resourcesSetArenaSize(unsigned size) {
-  if (s_setArenaSize)
+  if (s_setArenaSize) {
+    s_kitSizesArena = true;
     s_setArenaSize(size);
-  else
+    s_kitSizesArena = false;
+  } else
     host::traceCall("RwResourcesSetArenaSize", "%u", size);
 }
 
@@ -147,23 +159,26 @@ const Area kAreas[] = {{SRBMemory::kArenaOffset, &s_arenaOut},
                        {SRBMemory::kBufferOffset, &s_bufferOut},
                        {SRBMemory::kBSPOffset, &s_bspOut}};
 
-// Unpoisons what the areas still out hold of [begin, end).
+// Unpoisons what the areas still out hold of [begin, end) (but not the
+// kit's untouched arena).
 void unpoisonLent(unsigned begin, unsigned end) {
   for (const Area& a : kAreas) {
+    if (a.out == &s_arenaOut && s_arenaUntouched) continue;
     const unsigned from = a.offset > begin ? a.offset : begin;
     const unsigned to = a.offset + *a.out < end ? a.offset + *a.out : end;
     if (*a.out && from < to) ASAN_UNPOISON_MEMORY_REGION(xlma_block + from, to - from);
   }
 }
 
-// The area at `offset` is lent `size` bytes (its count already set).
-void* lend(unsigned offset, unsigned size) {
+// The area at `offset` is lent `size` bytes (its count already set); with
+// `untouched` its bytes stay poisoned.
+void* lend(unsigned offset, unsigned size, bool untouched = false) {
   static bool poisoned = false;
   if (!poisoned) {
     poisoned = true;
     ASAN_POISON_MEMORY_REGION(xlma_block, SRBMemory::kXLMASize);
   }
-  ASAN_UNPOISON_MEMORY_REGION(xlma_block + offset, size);
+  if (!untouched) ASAN_UNPOISON_MEMORY_REGION(xlma_block + offset, size);
   return xlma_block + offset;
 }
 
@@ -172,6 +187,10 @@ void* lend(unsigned offset, unsigned size) {
 void takeBack(unsigned offset, unsigned& out) {
   const unsigned size = out;
   out = 0;
+  if (&out == &s_arenaOut && s_arenaUntouched) {
+    s_arenaUntouched = false;
+    return;  // still poisoned, but where another area out holds bytes
+  }
   ASAN_POISON_MEMORY_REGION(xlma_block + offset, size);
   unpoisonLent(offset, offset + size);
 }
@@ -201,7 +220,8 @@ void* largeBlock(unsigned size) {
       if (s_bufferOut) return nullptr;  // the buffer holds this area now
       std::printf("Static XLMA : ResourceArena %ld\n", asLong(size));
       s_arenaOut = size;
-      return lend(SRBMemory::kArenaOffset, size);
+      s_arenaUntouched = s_kitSizesArena;
+      return lend(SRBMemory::kArenaOffset, size, s_arenaUntouched);
     case 1:
       SRBMemory::xlma = 0;
       if (size > SRBMemory::kBSPCapacity) {

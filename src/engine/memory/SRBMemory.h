@@ -29,7 +29,9 @@
 // released: the bucket's block size, the system block's requested size, 0
 // for the large-block store (nothing is released there). Under
 // AddressSanitizer the bytes of the store that no area holds (past the size
-// an area was lent, or after its release) are poisoned.
+// an area was lent, or after its release) are poisoned, and so are those of
+// the arena the graphics kit takes through its arena hook while it holds it
+// (the kit only counts its arena's use, never touching its bytes).
 //
 // Over-aligned requests (C++17 aligned new, alignment above 16) always come
 // from the system heap, aligned as asked.
@@ -136,6 +138,7 @@ class SRBMemory {
   // cycle makes. The graphics layer installs them; until it does they do
   // nothing. Each call is recorded in the host call trace
   // ("RwResourcesEmptyArena()", "RwResourcesSetArenaSize(<size>)").
+  // The arena the size hook takes from the store is lent poisoned.
   using EmptyArenaHook = bool (*)();
   using SetArenaSizeHook = bool (*)(unsigned size);
   static void setResourceArenaHooks(EmptyArenaHook emptyArena, SetArenaSizeHook setArenaSize);
