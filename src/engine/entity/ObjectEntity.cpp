@@ -146,14 +146,17 @@ ObjectEntity::~ObjectEntity() {
   m_pMovementResolver = nullptr;
 }
 
+#if !defined(QUIMBLES_OLDER)
 namespace {
 
-// Whether the name's first characters are `prefix` (as many as it has).
+// Whether the name's first characters are `prefix` (as many as it has); the
+// older builds give no kind by a name's beginning.
 bool startsWith(const ZString& name, const char* prefix) {
   return zstrncmp(name.getAsChar(), prefix, static_cast<int>(zstrlen(prefix))) == 0;
 }
 
 }  // namespace
+#endif
 
 bool ObjectEntity::initialize() {
   if (!SceneEntity::initialize()) return false;
