@@ -118,13 +118,16 @@ void checkWalk(PathEntity& path, float distance, float fromT, int backwards) {
   bool reachedEnd = false;
   const float t = path.moveAlongPath(distance, fromT, position, direction, backwards, reachedEnd);
 #endif
-  FUZZ_CHECK(t >= 0.0f && t <= 1.0f);
-  const bool forwards = (backwards != 0) == (distance < 0.0f);
-  if (path.getPointCount() == 2 && forwards && fromT == 1.0f) return;
+  // A path with a point at infinity has no length to take fractions of: its
+  // T table holds NaN, so neither the T a walk returns nor the place at that
+  // T can be checked.
   float size = 0.0f;
   for (int i = 0; i < path.getPointCount(); ++i)
     for (int axis = 0; axis < 3; ++axis) size = std::fmax(size, std::fabs((*path.getPoint(i))[axis]));
   if (!std::isfinite(size)) return;
+  FUZZ_CHECK(t >= 0.0f && t <= 1.0f);
+  const bool forwards = (backwards != 0) == (distance < 0.0f);
+  if (path.getPointCount() == 2 && forwards && fromT == 1.0f) return;
 #if defined(QUIMBLES_OLDER)
   auto* spline = dynamic_cast<RWPathSplineEntity*>(&path);
   const ZVec3 atT = spline && spline->getPointCount() >= 4 ? ZVec3(spline->getPos(t)) : ZVec3(path.getLinearPos(t));
